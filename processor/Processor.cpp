@@ -1,0 +1,177 @@
+#include "PluginProcessor.h"
+
+#include "../editor/PluginEditor.h"
+
+using namespace quav;
+
+QUAVAudioProcessor::BusesProperties QUAVAudioProcessor::makeBusesProperties()
+{
+    auto props = BusesProperties()
+                     .withInput ("Sample In", juce::AudioChannelSet::stereo(), true)
+                     .withOutput ("Main", juce::AudioChannelSet::stereo(), true);
+    for (int t = 1; t <= kNumTracks; ++t)
+        props = props.withOutput ("Track " + juce::String (t), juce::AudioChannelSet::stereo(), false);
+    return props;
+}
+
+QUAVAudioProcessor::QUAVAudioProcessor() : juce::AudioProcessor (makeBusesProperties())
+{
+    combLines.assign (static_cast<size_t> (kNumTracks) * 2 * kCombDelayFrames, 0.0f);
+    songTake.reserve (kMaxSongTakeEvents);
+    ccMappings.reserve (kNumTracks);
+
+    setPowerOnState();
+
+    for (int t = 0; t < kNumTracks; ++t)
+        for (int l = 0; l < kLfosPerTrack; ++l)
+            setLfoSettings (t, l, LfoSettings {});
+
+    formatManager.registerBasicFormats();
+
+    buildControllerMap (1);
+    fillDefaultCcMappings();
+
+    startTimer (kTimerIntervalMs);
+}
+
+QUAVAudioProcessor::~QUAVAudioProcessor()
+{
+    stopTimer();
+    // No drive tick and no warp job may run while members are being released.
+    xyDriveClock.stopTimer();
+    if (warpWorker != nullptr)
+    {
+        warpWorker->stopFlag.store (true);
+        warpWorker->stopThread (kWarpStopTimeoutMs);
+    }
+}
+
+void QUAVAudioProcessor::fillDefaultCcMappings()
+{
+    {
+        const juce::SpinLock::ScopedLockType lock (ccMappingLock);
+        ccMappings.clear();
+    }
+    for (int t = 0; t < kNumTracks; ++t)
+    {
+        CcMapping m;
+        m.channel = 1;
+        m.number = 5 + t;
+        m.kind = 0;
+        m.target = 1;
+        m.track = t;
+        m.minimum = 0.0f;
+        m.maximum = 1.5f;
+        m.inverted = false;
+        const juce::SpinLock::ScopedLockType lock (ccMappingLock);
+        ccMappings.push_back (m);
+    }
+}
+
+void QUAVAudioProcessor::buildControllerMap (int templateIndex)
+{
+    for (auto& entry : controllerMap)
+        entry.store (0);
+    controllerTemplate.store (clampInt (templateIndex, 0, 3));
+    controllerMapCounter.fetch_add (1);
+}
+
+bool QUAVAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    if (layouts.outputBuses.isEmpty() || layouts.outputBuses.getReference (0) != juce::AudioChannelSet::stereo())
+        return false;
+
+    for (const auto& in : layouts.inputBuses)
+        if (! in.isDisabled() && in != juce::AudioChannelSet::stereo() && in != juce::AudioChannelSet::mono())
+            return false;
+
+    for (const auto& out : layouts.outputBuses)
+        if (! out.isDisabled() && out != juce::AudioChannelSet::stereo())
+            return false;
+
+    return true;
+}
+
+void QUAVAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    // The instrument hands back only its own MIDI; incoming messages never pass through.
+    buffer.clear();
+    midi.clear();
+}
+
+juce::AudioProcessorEditor* QUAVAudioProcessor::createEditor()
+{
+    return new QUAVAudioProcessorEditor (*this);
+}
+
+void QUAVAudioProcessor::getStateInformation (juce::MemoryBlock&)
+{
+}
+
+void QUAVAudioProcessor::setStateInformation (const void*, int)
+{
+    // A load always ends a SONG REC take without turning it into a song list.
+    const juce::ScopedLock lock (songRecordLock);
+    songTake.clear();
+    songTakeRunning = false;
+    songRecording.store (false);
+}
+
+void QUAVAudioProcessor::timerCallback()
+{
+    {
+        const juce::ScopedLock lock (songRecordLock);
+        songTakeLastTick = juce::Time::getMillisecondCounterHiRes();
+    }
+
+    for (auto* p : hostParameters)
+    {
+        const float v = p->isTrackParameter() ? getTrackParam (p->track, p->row) : getGlobalParam (p->row);
+        const float n = normaliseParameterValue (*p, v);
+        if (std::abs (n - p->value.load()) > 0.0005f)
+        {
+            p->syncing.store (true);
+            p->setValueNotifyingHost (n);
+            p->syncing.store (false);
+        }
+    }
+}
+
+juce::String QUAVAudioProcessor::getTrackRole (int track) const
+{
+    if (! validTrack (track))
+        return {};
+    const juce::ScopedLock lock (sampleLock);
+    return role[static_cast<size_t> (track)];
+}
+
+void QUAVAudioProcessor::setTrackRole (int track, const juce::String& newRole)
+{
+    if (! validTrack (track))
+        return;
+    const juce::ScopedLock lock (sampleLock);
+    role[static_cast<size_t> (track)] = newRole;
+}
+
+//==============================================================================
+QUAVAudioProcessor::WarpWorker::WarpWorker (QUAVAudioProcessor& owner) : juce::Thread ("QUAV warp"), processor (owner)
+{
+}
+
+void QUAVAudioProcessor::WarpWorker::run()
+{
+    juce::ignoreUnused (processor);
+    while (! threadShouldExit() && ! stopFlag.load())
+        wait (40);
+}
+
+QUAVAudioProcessor::XyDriveClock::~XyDriveClock()
+{
+    stopTimer();
+}
+
+void QUAVAudioProcessor::XyDriveClock::timerCallback()
+{
+    if (drive)
+        drive();
+}
