@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Installs everything QUAV needs to build and test on Debian 12: the toolchain, Debian's
+# JUCE 7 modules with the libraries they link against, GoogleTest, and a virtual X server
+# with fonts for the window tests. Runs apt only when a package is missing, so a second
+# run is quick.
+set -euo pipefail
+
+packages=(
+    # Toolchain
+    build-essential g++ cmake ninja-build pkg-config ccache git ca-certificates
+    # JUCE 7 modules and what they compile against
+    juce-modules-source juce-modules-source-data
+    libasound2-dev libfreetype-dev libfontconfig-dev libx11-dev libxext-dev libxrandr-dev
+    libxinerama-dev libxcursor-dev libxcomposite-dev libxrender-dev libgl-dev
+    libcurl4-openssl-dev libgtk-3-dev libwebkit2gtk-4.0-dev
+    # Audio file codecs
+    libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
+    # Tests
+    libgtest-dev libgmock-dev
+    # A display for the window tests and the standalone program on a machine without one
+    xvfb xauth x11-xkb-utils xkb-data x11-utils fontconfig fontconfig-config fonts-dejavu-core
+    # Used by the scripts themselves
+    coreutils procps
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    status="$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)"
+    [[ "$status" == "installed" ]] || missing+=("$p")
+done
+
+if [[ ${#missing[@]} -eq 0 ]]; then
+    echo "install-deps: all ${#packages[@]} packages already installed"
+    exit 0
+fi
+
+echo "install-deps: installing ${missing[*]}"
+
+sudo_cmd=()
+if [[ "$(id -u)" -ne 0 ]]; then
+    if command -v sudo > /dev/null; then
+        sudo_cmd=(sudo)
+    else
+        echo "install-deps: missing packages and not root (no sudo): ${missing[*]}" >&2
+        exit 1
+    fi
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update
+"${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y --no-install-recommends "${missing[@]}" < /dev/null

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Starts the built standalone program, waits until its window "QUAV" is on screen, lets it
+# run for a few seconds, then asks it to quit with SIGINT (the JUCE program's own clean
+# quit) and expects exit status 0. Fails if it does not start, shows no window, crashes,
+# or does not quit. Without a DISPLAY it runs itself again under a virtual X server.
+set -uo pipefail
+
+program="${1:-}"
+run_seconds="${QUAV_SMOKE_SECONDS:-3}"
+
+fail() {
+    echo "standalone smoke: FAIL: $*"
+    if [[ -n "${log:-}" && -s "$log" ]]; then
+        echo "--- program output ---"
+        tail -n 50 "$log"
+    fi
+    exit 1
+}
+
+[[ -n "$program" && -x "$program" ]] || fail "no standalone program at '$program'"
+
+if [[ -z "${DISPLAY:-}" ]]; then
+    command -v xvfb-run > /dev/null || fail "no DISPLAY and no xvfb-run"
+    exec xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" bash "$0" "$@"
+fi
+
+work="$(mktemp -d)"
+log="$work/program.log"
+pid=""
+cleanup() {
+    if [[ -n "$pid" ]] && kill -0 "$pid" 2> /dev/null; then
+        kill -KILL "$pid" 2> /dev/null
+        wait "$pid" 2> /dev/null
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A fresh home, so settings left by an earlier run or by a person cannot change the start.
+mkdir -p "$work/home/.config"
+HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" "$program" > "$log" 2>&1 < /dev/null &
+pid=$!
+echo "standalone smoke: started $program (pid $pid) on DISPLAY $DISPLAY"
+
+window_seen=0
+deadline=$((SECONDS + 30))
+while ((SECONDS < deadline)); do
+    if ! kill -0 "$pid" 2> /dev/null; then
+        wait "$pid"
+        fail "the program ended by itself with status $? before it was asked to quit"
+    fi
+    if command -v xwininfo > /dev/null && xwininfo -root -tree 2> /dev/null | grep -q '"QUAV"'; then
+        window_seen=1
+        break
+    fi
+    sleep 0.2
+done
+
+if command -v xwininfo > /dev/null; then
+    ((window_seen)) || fail "no window named \"QUAV\" appeared within 30 s"
+    echo "standalone smoke: window \"QUAV\" is on screen"
+else
+    echo "standalone smoke: xwininfo missing, window not checked"
+fi
+
+sleep "$run_seconds"
+kill -0 "$pid" 2> /dev/null || { wait "$pid"; fail "the program ended by itself with status $? while running"; }
+
+kill -INT "$pid"
+for _ in $(seq 1 150); do
+    kill -0 "$pid" 2> /dev/null || break
+    sleep 0.1
+done
+if kill -0 "$pid" 2> /dev/null; then
+    fail "the program did not quit within 15 s of SIGINT"
+fi
+
+wait "$pid"
+status=$?
+pid=""
+[[ $status -eq 0 ]] || fail "the program quit with status $status"
+echo "standalone smoke: quit cleanly with status 0"
