@@ -1,11 +1,21 @@
 #pragma once
 
+#include "ControllerMap.h"
+#include "EqDesigner.h"
+#include "InsertFx.h"
+#include "MasterChain.h"
+#include "MidiOutProfiles.h"
 #include "ParamTables.h"
+#include "PlayQueue.h"
 #include "QuavConstants.h"
 #include "QuavHostParameter.h"
 #include "SettingsRecords.h"
+#include "SoundEngineHooks.h"
 #include "StateRecords.h"
+#include "StepEvents.h"
+#include "TrackFilter.h"
 #include "TrackSample.h"
+#include "Voices.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -14,6 +24,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -264,8 +275,8 @@ public:
     juce::AudioBuffer<float> inputScratch; // under sampleInLock
     juce::AudioBuffer<float> recordBuffer; // under sampleInLock
     double recordRate = quav::kFallbackSampleRate;
-    int recordState = 0;
-    float recordThresholdDb = -40.0f;
+    std::atomic<int> recordState { 0 };             // SAMPLE IN: 0 idle, 1 armed, 2 recording, 3 complete
+    std::atomic<float> recordThresholdDb { -40.0f }; // ON SOUND threshold, −70..0 dB
     juce::MidiBuffer midiOutBuffer;
     int midiOutPendingCount = 0;
     std::array<int, kTracks * quav::kMidiNumbers> midiOutLastCc {};
@@ -323,6 +334,418 @@ public:
     juce::CriticalSection warpLock;
     std::array<juce::String, kTracks> warpBeatsSample; // under warpLock
     std::unique_ptr<WarpWorker> warpWorker;
+
+    //==============================================================================
+    // Samples, pool, slices and step data
+    //
+    // Unless noted, these run on the message thread or on the thread that restores a
+    // state. Decoding runs on the caller's thread outside every lock; the sample lock is
+    // held only to look at records and swap results in, and old audio is freed after it
+    // is left.
+    using PoolSample = quav::PoolSample;
+    using StepLock = quav::StepLock;
+
+    // Track samples. A refused load (bad track, empty path, no regular file) returns false
+    // and changes nothing; a file that does not decode returns true with an empty sample.
+    bool loadTrackSample (int track, const juce::String& path);
+    // Unloads the track's sample; a live track also drops its kept-aside sample and leaves
+    // live input.
+    void clearTrackSample (int track);
+    // Any thread, the audio thread included (transport stop): a short sample-lock section.
+    void stopAllVoices() noexcept;
+    // One value 0..1 per column (columns at least 1) of the track's audio, or of pool slot
+    // 1..64 when it is occupied. Scans in chunks, taking the sample lock per chunk.
+    std::vector<float> getWaveformPeaks (int track, int columns, int poolSlotNumber = 0);
+    float getQuavStart (int track) const;
+    float getQuavEnd (int track) const;
+    void setQuavStart (int track, float value);
+    void setQuavEnd (int track, float value);
+    void setQuavWindow (int track, float a, float b);
+    juce::String getTrackSampleName (int track) const;
+    juce::String getTrackSamplePath (int track) const;
+    bool hasTrackSample (int track) const;
+    juce::String getMissingSampleName (int track) const;
+    // The number of frames of the track's audio (the live ring while live input is on).
+    int getTrackSampleFrames (int track) const;
+
+    // Live input: 0 OFF, 1 THRU, 2 GATE (clamped). The ring is allocated here, off the
+    // audio thread; a failed allocation leaves the track as it was.
+    void setTrackLiveMode (int track, int mode);
+    // Audio thread, once per block before the voices: writes the block's captured input
+    // (`capturedFrames` of `input`, silence after them) into the ring of every live track.
+    // Only tries the sample lock and skips the block when it is taken; never allocates.
+    void writeLiveInput (const juce::AudioBuffer<float>& input, int capturedFrames, int numFrames) noexcept;
+
+    // Pool slots 1..64. A slot lets go of a sample only after detaching every voice that
+    // plays it, and the sample is released after the sample lock is left.
+    std::shared_ptr<const PoolSample> decodePoolSample (const juce::String& path);
+    bool loadPoolSlot (int slot, const juce::String& path);
+    int getOrLoadPoolSlot (const juce::String& path);
+    int countUsedPoolSlots() const;
+    void clearPoolSlot (int slot);
+    juce::String getPoolSlotName (int slot) const;
+    // The slot's sample, shared (null for an empty or out-of-range slot).
+    std::shared_ptr<const PoolSample> getPoolSample (int slot) const;
+
+    // Browser preview: the first 30 s of a file, armed at once. `copy` receives the decoded
+    // audio and `rateOut` the file's rate when given.
+    bool loadPreviewSample (const juce::String& path, juce::AudioBuffer<float>* copy = nullptr,
+                            double* rateOut = nullptr);
+    // Ends the preview with a 5 ms fade.
+    void stopPreview();
+    // Audio thread, once per block after the tracks: adds the preview into the first two
+    // channels of `output` (the main bus). Only tries the preview lock; never allocates.
+    void renderPreview (juce::AudioBuffer<float>& output, int startSample, int numSamples) noexcept;
+    std::atomic<bool> previewArmed { false };
+    std::atomic<float> previewVolume { 0.8f };
+    std::unique_ptr<quav::PreviewRecord> preview; // under previewLock
+
+    // Slices. rebuildSlices and convertToFreeSlices expect the caller to hold sampleLock;
+    // the others take it.
+    void rebuildSlices (int track, bool remap);
+    void convertToFreeSlices (int track);
+    int getSliceCount (int track) const;
+    std::vector<float> getSliceStarts (int track) const;
+    void setSliceMode (int track, int mode);
+    void setEvenSliceCount (int track, int count);
+    int addFreeSlice (int track, float position);
+    float moveSlice (int track, int slice, float position);
+    bool hasEditedSlices (int track) const;
+    void clearSlicePitches (int track) noexcept;
+
+    // Step data. The lock pair is lock- and allocation-free (audio thread too).
+    bool setStepLock (int track, int step, int row, float value) noexcept;
+    bool getStepLock (int track, int step, int row, float& valueOut) const noexcept;
+    StepLock getStepLockSlot (int track, int step, int slot) const noexcept;
+    void clearStepLocks (int track, int step) noexcept;
+    void setSequenceLength (int track, int length) noexcept;
+    void rotatePattern (int track, int direction) noexcept;
+
+    // Play position the editor draws per track, 0..1 of the played buffer; −1 = silent.
+    AtomicArray<float, kTracks> playheadDisplay;
+
+    // Voice resets used by the sample operations; the caller holds sampleLock.
+    // Main voice off, no ratchet repeats, all tails off.
+    void silenceTrackVoicesLocked (int track) noexcept;
+    // Silenced, position 0 and the slice region off: the voice knows nothing of old audio.
+    void resetTrackVoicesLocked (int track) noexcept;
+    // The main voice plays the live ring at `ringRate` from now on.
+    void startLiveVoiceLocked (int track, double ringRate) noexcept;
+    // Back to the track's own sample, main voice off.
+    void endLiveVoiceLocked (int track) noexcept;
+    // Every main and tail voice that plays `audio` stops and forgets it.
+    void detachVoicesLocked (const juce::AudioBuffer<float>* audio) noexcept;
+
+    // Peaks of each track's last scan, keyed by its audio generation; never kept for a
+    // live ring, whose content changes every block. Guarded by peakCacheLock.
+    struct PeakCache
+    {
+        bool valid = false;
+        uint64_t generation = 0;
+        int columns = 0;
+        std::vector<float> peaks;
+    };
+    std::array<PeakCache, kTracks> peakCache;
+    juce::CriticalSection peakCacheLock;
+
+    //==============================================================================
+    // Render: transport and clock, voices, hits
+    //
+    // Audio thread unless a comment says otherwise. The render waits only for the sample
+    // lock, and only for short sections (each voice range, the start or end of a hit).
+
+    // One block: host values, transport, step events, voices, master chain, MIDI OUT. On
+    // return the MIDI buffer holds only the instrument's own messages due in this block.
+    void renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
+    // Any thread: a quarter of the longest track length that holds a step.
+    double getLoopLengthBeats() const noexcept;
+    // Any thread: starts one song entry; the render anchors it at its next block.
+    void startSongEntry (int fromScene, int toScene, int cycles, bool morph) noexcept;
+    // Queues one MIDI OUT message at a sample offset of the current block (later offsets
+    // wait for their block); false when the 512-entry list is full.
+    bool queueMidiOut (int offset, int status, int data1, int data2) noexcept;
+
+    // The parts of one block, in their order.
+    enum class TransportState { stopped, playingWithoutPosition, stepping };
+    TransportState runTransport (int numSamples, double rate, quav::TransportPosition& position, bool& playedBefore);
+    void advanceSongEntry (double ppq, double posSteps, double blockSteps) noexcept;
+    void runStoppedPath (bool playedBefore);
+    void clearRatchetRepeats();
+
+    // Voices: renders samples [startSample, endSample) of all sixteen chains, adding into
+    // the buffer; holds the sample lock for the range.
+    void renderVoices (juce::AudioBuffer<float>& buffer, int startSample, int endSample);
+    // Caller holds the sample lock (renderVoices does).
+    void updateVoiceParameters (int track, quav::VoiceParams& params, bool audible) noexcept;
+    // Preparation call: gives every envelope the rate and the stored times.
+    void prepareVoices (double rate);
+
+    // Hits. Any thread (the editor auditions from the message thread); each takes the
+    // sample lock for its whole work. Tracks outside 0..15 are ignored.
+    void triggerTrack (int track, float velocity, float accent);
+    void triggerSlice (int track, int slice, float velocity, float accent, bool reverseHit, float gap);
+    // Ends a held gate: the voice fades over max(A.RELEASE, 5 ms); takes the sample lock.
+    void releaseTrackVoice (int track);
+    // The caller holds the sample lock for these four.
+    int getActivePoolSlot (int track) const noexcept;
+    int moveVoiceToTail (int track, bool force) noexcept;
+    void fadeOutTrackVoice (int track) noexcept;
+    void chokeOtherTracks (int track) noexcept;
+
+    // The sounding value of a track row: hand, step lock, lane, then the LFO offset.
+    // Any thread; reads only atomics.
+    float getModulatedTrackParam (int track, int row) const noexcept;
+    // The same without the LFO offset.
+    float getBaseTrackParam (int track, int row) const noexcept;
+    // Draws the next uniform number 0..1 from the render's generator; safe from any thread.
+    float nextRenderRandom() noexcept;
+
+    // Step events (the step window, auditions, releases) and starting them.
+    void collectStepEvents (double posSteps, double blockSteps, int numSamples) noexcept;
+    void addStepAudition (int numSamples) noexcept;
+    void addScheduledReleases (int numSamples) noexcept;
+    bool addStepEvent (const quav::StepEvent& event) noexcept;
+    void startStepEvent (const quav::StepEvent& event) noexcept;
+    // When step t's hit k falls (k plus swing and micro-timing, in steps).
+    double stepEventTime (int track, int64_t k, int step) const noexcept;
+    // Conditions and probability of a pattern step that is on.
+    bool stepPasses (int track, int step, int64_t k) noexcept;
+    // The slice a step event plays, with its reverse and gap.
+    void chooseEventSlice (const quav::StepEvent& event, int& slice, bool& reverse, float& gap) noexcept;
+    // Chord notes after a whole-window hit.
+    void playChordNotes (const quav::StepEvent& event, float velocity, float gain) noexcept;
+
+    // Hooks of the sound shaping; until it is built they pass the signal through.
+    quav::TrackFilterSetup prepareTrackFilter (int track, const quav::VoiceParams& params, float fenv,
+                                               bool filterEnabled) noexcept;
+    float processTrackFilter (int track, int channel, const quav::TrackFilterSetup& setup, float sample) noexcept;
+    void resetInsertFx (int slotIndex) noexcept;
+    void processInsertFx (int slotIndex, float& left, float& right, int type, float a, float b, float mix,
+                          double samplesPerBeat) noexcept;
+    void setInsertSpaceValues (int track, float preMs, float lowDb, float highDb) noexcept;
+    // The 18 modulated EQ values of a track, in TrackParam order from EQ LOW FREQ.
+    void updateTrackEqSections (int track, const std::array<float, quav::kEqValues>& values) noexcept;
+    // Filters the pair through the track EQ; false (pair untouched) while the EQ is flat.
+    bool processTrackEq (int track, float& left, float& right) noexcept;
+    // Returns, master inserts, master EQ and bus, meters and analyser on the main channels.
+    void renderMasterChain (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+    // SAMPLE IN recording and input monitoring.
+    void renderSampleIn (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+
+    // Hooks of the modulation, MIDI, song and warp work; no-ops until those are built.
+    void startLfoBlock (int numSamples, const quav::TransportPosition& position, bool stepping) noexcept;
+    void applyLfos (int track, int sampleOffset) noexcept;
+    void retriggerLfos (int track, int sampleOffset) noexcept;
+    void syncAuditionLfos (int track, int step) noexcept;
+    void finishLfoBlock (int numSamples) noexcept;
+    float getTrackLaneValue (int track, int row, double position) const noexcept;
+    void handleMidiInput (const juce::MidiBuffer& midi, int numSamples) noexcept;
+    void drainPlayQueue (int numSamples) noexcept;
+    void sendBlockMidiControllers() noexcept;
+    void queueHitMidiOut (const quav::StepEvent& event, float gain) noexcept;
+    void recallScene (int scene) noexcept;
+    void morphSceneMix (int fromScene, int toScene, float progress) noexcept;
+    bool isSceneSlotUsed (int scene) const noexcept;
+    // Caller holds the sample lock: the re-stretched audio when it still fits the track.
+    const juce::AudioBuffer<float>* validWarpedAudio (int track) const noexcept;
+
+    // Block state.
+    std::array<quav::StepEvent, quav::kMaxStepEventsPerBlock> stepEvents {};
+    int stepEventCount = 0;
+    std::array<quav::MidiOutMessage, quav::kMaxMidiOutPending> midiOutPending {};
+    int64_t blockStartSample = 0;
+    double echoTempo = 120.0;
+    int renderBlockLength = 0;
+    int mainChannelCount = 0;
+    int sendValidLength = 0;
+    std::array<int, kTracks> trackOutLeft = quav::filledArray<int, kTracks> (-1);
+    std::array<int, kTracks> trackOutRight = quav::filledArray<int, kTracks> (-1);
+
+    // Step clock per track (audio thread).
+    std::array<int, kTracks> triggerSerial {};
+    std::array<int64_t, kTracks> releaseAt = quav::filledArray<int64_t, kTracks> (-1);
+    std::array<int, kTracks> auditionStep = quav::filledArray<int, kTracks> (-1);
+
+    // Shared with auditions from the message thread, so relaxed atomics: the step locks of
+    // the sounding hit (NaN none) and the summed LFO offsets, per track × TrackParam.
+    quav::FilledAtomicArray<float, kTracks * quav::kNumTrackParams> stepLockNow {
+        std::numeric_limits<float>::quiet_NaN()
+    };
+    quav::FilledAtomicArray<float, kTracks * quav::kNumTrackParams> lfoOffset { 0.0f };
+    quav::FilledAtomicArray<double, kTracks> lanePosition { -1.0 };
+
+    // Voice run-time state beside the records.
+    std::array<float, kTracks> followLevel {}, trackLevel {};
+    std::array<int, kTracks> insertTailSamples {};
+    quav::FilledAtomicArray<float, kTracks * quav::kGrainsPerTrack> grainDisplayPos { -1.0f };
+    quav::FilledAtomicArray<float, kTracks * quav::kGrainsPerTrack> grainDisplayWindow { 0.0f };
+    quav::FilledAtomicArray<float, kTracks> scrubPosition { -1.0f };
+    std::array<double, kTracks> scrubVelocity {};
+    juce::Random voiceRandom;
+
+    // Pool picks per hit (under the sample lock) and the slicer's follow fields.
+    std::array<int, kTracks> poolHitSlot = quav::filledArray<int, kTracks> (-1);
+    std::array<int, kTracks> poolCycleIndex {};
+    std::atomic<int> lastTriggeredSlice { -1 }, lastTriggeredTrack { -1 };
+
+    //==============================================================================
+    // Host parameters, play queue, MIDI
+    //
+    // What the render calls runs on the audio thread: it never allocates and never waits.
+
+    // Constructor only: the 272 host parameters in host order, then their current values.
+    void createHostParameters();
+    // Audio thread, first thing in every block: applies each host change still pending.
+    void applyPendingHostValues() noexcept;
+    // Message thread (the 33 ms timer): tells the host about rows moved inside the
+    // instrument. A row whose host change still waits for a block is left alone.
+    void pushHostParameters();
+    // The parameter of a track row (track 0..15) or a master row (track −1 or 16); null
+    // where the row has none.
+    QuavHostParameter* findHostParameter (int track, int row) const noexcept;
+    // Message thread: a knob drag or XY pad starts and ends a host change gesture.
+    void beginHostGesture (int track, int row);
+    void endHostGesture (int track, int row);
+
+    // Play queue. Message thread: one push each; a full queue drops the event silently.
+    void queueLiveNote (int note, float velocity) noexcept;
+    void queueTrackTrigger (int track, float velocity) noexcept;
+    void queuePoolTrigger (int track, int poolSlot, float velocity) noexcept;
+    void queueChordTrigger (int track, int semitones, int chordType, float velocity) noexcept;
+    void queueTrackRelease (int track) noexcept;
+    // Audio thread, once per block after the MIDI input: plays every waiting event in order.
+    void playQueuedEvents() noexcept;
+    void handlePlayQueueEvent (const quav::PlayQueueEvent& event) noexcept;
+    // Ends the hold a live note or chord pad is recording into its step.
+    void closeRecordedHold (int track) noexcept;
+    quav::PlayQueue playQueue;
+    // 1: notes from 48 play the selected track chromatically; else they play its slices.
+    std::atomic<int> keyboardMode { 0 };
+
+    // Scrub and warp settings (message thread).
+    void scrubTrack (int track, float position);
+    void setWarp (int track, int mode);
+    void setWarpBeats (int track, float beats);
+    // Beats in the track's sample: from a tempo in its name, else the likeliest bar count.
+    float estimateSampleBeats (int track);
+
+    // Control surface and MIDI learn (message thread).
+    void forgetMidiLearn (int scope, int target);
+    // The taught layout the map is built from; the editor keeps it in its settings.
+    quav::ControllerLayout controllerLayout = quav::kDefaultControllerLayout;
+    std::atomic<int> controllerBank { 0 }, controllerSelectRequest { -1 }, controllerTemplateRequest { -1 };
+
+    // Live MIDI input (audio thread).
+    void processMidiInput (const juce::MidiBuffer& midi) noexcept;
+    void handleControlChange (int channel0, int number, int value, int sampleOffset) noexcept;
+    void handleLiveNoteOn (int note, float velocity, int sampleOffset) noexcept;
+    void handleLiveNoteOff (int note) noexcept;
+    void learnControllerLink (int channel0, int number) noexcept;
+    // While recording: the nearest step of a played note gets its timing, accent and
+    // velocity; returns that step, or −1 when not recording.
+    int recordPlayedStep (int track, int sampleOffset, float velocity) noexcept;
+    void applyControllerMapAction (int code, int value, float x, double positionSteps) noexcept;
+    // A controller value x (0..1) set on a row, and written as motion while recording.
+    void applyControllerToTrack (int track, int row, float x, double positionSteps) noexcept;
+    void applyControllerToGlobal (int row, float x, double positionSteps) noexcept;
+    void recordControllerToTrackLane (int track, int row, float value, double positionSteps) noexcept;
+    void recordControllerToGlobalLane (int row, float value, int lengthSteps, double positionSteps) noexcept;
+    void handleSustainPedal (bool down) noexcept;
+    void applyFixedControllers (int channel, int number, float x) noexcept;
+    // Any thread: one of the switches 200..228 that MIDI learn can link (per-track codes
+    // act on the track clamped to 0..15; 218, 219 and unknown codes do nothing).
+    void setSwitchTarget (int track, int code, bool value) noexcept;
+    bool getSwitchTarget (int track, int code) const noexcept;
+    std::atomic<bool>* switchTargetField (int track, int code) noexcept;
+    void setPlaying (bool shouldPlay) noexcept;
+    // A program change's recall: false for a scene that is out of range or unused.
+    bool recallSceneFromMidi (int scene) noexcept;
+    std::atomic<bool> teachArmed { false };
+    std::atomic<int> teachCapture { 0 }, midiMonitorMessage { 0 }, midiMonitorCount { 0 }, midiActivityKind { 0 },
+        midiActionCount { 0 };
+    std::array<uint8_t, quav::kLearnTableSize> ccLastValue {}; // audio thread only
+
+    // MIDI OUT (audio thread), into midiOutPending through queueMidiOut.
+    // Block start, every block: after a profile change every value is sent afresh; then
+    // each device track's changed controllers.
+    void sendMidiOutBlockStart() noexcept;
+    void sendTrackControllers (int track, int sampleOffset, double positionSteps) noexcept;
+    // The notes (and first the controllers) of one hit, by the chosen profile. A note-on
+    // is queued only together with its note-off.
+    void sendHitMidiNotes (const quav::StepEvent& event) noexcept;
+    // Preparation call: empties the pending list but keeps its note-offs, due at the start
+    // of the next block, so no note is left sounding on the outside device.
+    void keepOnlyPendingNoteOffs() noexcept;
+    int midiOutLastProfile = 0;
+
+    //==============================================================================
+    // Inserts, master chain and SAMPLE IN
+
+    // The track insert slots (track × 2 + slot); the two master slots live in the chain.
+    std::array<quav::InsertFx, quav::kTrackInsertSlots> trackInserts;
+    quav::MasterChain masterChain;
+    // Slot 0..31 a track slot, 32 and 33 the master slots; null for any other index.
+    quav::InsertFx* insertSlot (int slotIndex) noexcept;
+    // Any thread but the audio thread (message thread, a host restoring state, the
+    // export's processor before it renders): gives the slot the engine `type` needs.
+    // Serialised per slot; an existing engine is never replaced. Refused on the audio thread.
+    void ensureFxEngine (int slotIndex, int type);
+    // Preparation call: the 32 track slots, then the master chain (shared echo and SPACE,
+    // master slots, master EQ, bus state), all at `rate`.
+    void prepareInsertsAndMaster (double rate);
+    // Audio thread, after the last voice range: returns, master inserts, EQ and bus on
+    // the main channels, then the master meters and the analyser feed.
+    void runMasterChain (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+    // Audio thread, after the master chain: the SAMPLE IN take (only tries sampleInLock)
+    // and input monitoring.
+    void runSampleIn (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+    // Audio thread: the master settings as they stand for this block.
+    quav::MasterBlockSettings gatherMasterSettings() const noexcept;
+    // A GlobalParam row's value for this block.
+    float blockGlobalParam (int row) const noexcept;
+
+    // SAMPLE IN, beside recordState and recordThresholdDb: the panel arms and stops a take
+    // through these atomics; write position and limit belong to the take (sampleInLock).
+    std::atomic<bool> recordResample { false }, recordMonitor { false }, recordStopRequest { false };
+    std::atomic<int> recordStartMode { 0 }, recordBars { 0 }, recordedLength { 0 };
+    int recordWritePos = 0, recordMaxLength = 0;
+
+    //==============================================================================
+    // Sound shaping: filter, EQ, echo and SPACE
+    //
+    // Each track's filter (stage memories, smoothed cutoff, cutoff LFO phase; its comb lines
+    // are its pair in `combLines` with `combWrite`) and each track's EQ belong to the audio
+    // thread once prepared. The shared echo and SPACE and the master EQ live in the master
+    // chain. Other threads never touch a filter: they ask for a clear, which the render
+    // carries out at the start of its next block.
+
+    // Preparation call, while no block is processed: every filter and track EQ takes the
+    // rate; filter memories and comb lines zeroed, cutoffs unset, EQs redesigned at their
+    // next update; pending clear requests dropped (all is clear).
+    void prepareSoundShaping (double rate);
+    // Any thread: the track's filter memories and the reachable part of its comb lines are
+    // zeroed at the start of the render's next block (switching the filter or its kind,
+    // DRIVE switching it on, XY grabs, scene recall, state load, track reset, randomise).
+    void requestTrackFilterClear (int track) noexcept;
+    // Audio thread, at the start of a block (and after a recall the render makes itself):
+    // carries out every pending clear request.
+    void applyTrackFilterClears() noexcept;
+    // Audio thread, once per sample a track renders: advances its cutoff LFO and, with the
+    // filter on, computes the sample's coefficients from the modulated CUTOFF, RESO,
+    // F.ENV AMT, DRIVE, the filter envelope level and the stored kind and cutoff LFO.
+    void prepareTrackFilterSample (int track, float cutoff, float resonance, float envAmount, float drive,
+                                   float filterEnvelope, bool filterOn) noexcept;
+    // Audio thread: one sample of one channel (0, 1) through the track filter.
+    float processTrackFilterSample (int track, int channel, float sample) noexcept;
+    // Audio thread, once per control period: the 18 modulated EQ values (TrackParam order
+    // from EQ LOW FREQ); redesigns only when a value changed.
+    void updateTrackEq (int track, const std::array<float, quav::kEqValues>& values) noexcept;
+    // Audio thread: filters the pair through the track EQ; false (pair untouched) when flat.
+    bool processTrackEqSample (int track, float& left, float& right) noexcept;
+
+    std::array<quav::TrackFilter, kTracks> trackFilters;
+    std::array<quav::EqFilter, kTracks> trackEqs;
+    AtomicArray<bool, kTracks> trackFilterClearRequest;
 
 private:
     static BusesProperties makeBusesProperties();

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "QuavConstants.h"
+#include "Voices.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -19,8 +21,7 @@ struct PoolSample
 };
 
 // What one track plays: the file, its decoded audio, the QUAV window and the slice layout.
-// Every field is guarded by the processor's sample lock. Voice state joins this record
-// with the voices.
+// Every field is guarded by the processor's sample lock.
 struct TrackSample
 {
     juce::String path;
@@ -30,15 +31,47 @@ struct TrackSample
     float quavStart = 0.0f;
     float quavEnd = 1.0f;
 
+    // Rises whenever `audio` is replaced (a load, a clear, live input on or off). A reader
+    // that works on the audio in several lock sections compares it to see whether it still
+    // looks at the same audio; the data address alone can be reused by a new buffer.
+    uint64_t audioGeneration = 0;
+
     bool sliceMap = false;
     int sliceMode = 1; // 0 GRID, 1 TRANSIENT, 2 FREE
     int sliceCount = 16;
     std::vector<float> sliceStarts;
     std::vector<float> sliceEdits;
     std::vector<float> sliceFree;
-    float sliceEditStart = 0.0f;
-    float sliceEditEnd = 1.0f;
+    // The window, count and mode in force when sliceEdits was taken; the edits apply only
+    // while all four still match.
+    float sliceEditStart = -1.0f;
+    float sliceEditEnd = -1.0f;
     int sliceEditCount = 0;
-    int sliceEditMode = -1;
+    int sliceEditMode = 1;
+
+    // Live input: while a live mode is on, `audio` is the input ring and the sample waits here.
+    juce::AudioBuffer<float> keptAudio;
+    double keptSampleRate = 0.0;
+    int ringWrite = 0;      // ring frame the render writes next
+    int ringBlockStart = 0; // ring write position at the start of the current block
+
+    // Written by the warp worker: the sample re-stretched to the tempo. It counts only while
+    // both source marks still match the current audio.
+    juce::AudioBuffer<float> warpedAudio;
+    int warpSourceFrames = 0;
+    const float* warpSourceId = nullptr;
+    TrackVoice voice;
+};
+
+// The browser's preview player: the first seconds of a file, played into the main output.
+// Guarded by the processor's preview lock.
+struct PreviewRecord
+{
+    juce::AudioBuffer<float> audio;
+    double step = 1.0;     // audio frames per output frame
+    double position = 0.0; // frames
+    int playedCount = 0;   // output frames played so far (fade-in)
+    bool stopping = false;
+    float gain = 1.0f; // fade-out gain while stopping
 };
 } // namespace quav

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <memory>
+#include <vector>
+
+// Turning audio files into buffers for tracks, the pool and the preview. Everything here
+// runs on the caller's thread without any processor lock and allocates freely; nothing
+// here may be called from the audio thread.
+namespace quav
+{
+// A channel whose mean is larger than this is re-centred on zero.
+inline constexpr float kDcThreshold = 0.0005f;
+// How much of a file the pool and the preview keep, in seconds at the file's rate.
+inline constexpr double kPoolSeconds = 60.0;
+inline constexpr double kPreviewSeconds = 30.0;
+// A compressed file can claim any length in its header and its size says little about the
+// truth. Claims longer than an hour at 48 kHz are taken as a damaged or hostile header.
+inline constexpr juce::int64 kMaxCompressedFrames = 48000LL * 60 * 60;
+// The most channels any decoded buffer keeps (the file's first two).
+inline constexpr int kMaxDecodedChannels = 2;
+
+// True only for a regular file: folders, FIFOs and devices are refused, because opening a
+// FIFO named like an audio file would block the caller until something writes into it.
+bool isRegularFile (const juce::File& file);
+
+// A reader chosen by extension (.wav/.wave, .aif/.aiff, .flac), falling back to the format
+// manager for anything else or when the chosen reader cannot be made. Null when the file
+// is not a regular file or no format reads it.
+std::unique_ptr<juce::AudioFormatReader> openTrackSampleReader (juce::AudioFormatManager& formats,
+                                                                const juce::File& file);
+
+// A reader from the format manager alone (pool and preview). Null for anything that is not
+// a regular file or that no registered format reads.
+std::unique_ptr<juce::AudioFormatReader> openManagedReader (juce::AudioFormatManager& formats,
+                                                            const juce::File& file);
+
+// Whether `frames` frames of the reader's channels can really be in a file of `fileBytes`
+// bytes: for WAV and AIFF the file must be large enough to hold them; for compressed
+// formats the claim must stay below kMaxCompressedFrames.
+bool claimedFramesArePlausible (const juce::AudioFormatReader& reader, juce::int64 frames, juce::int64 fileBytes);
+
+// Sizes `out` to `channels` × `frames` (zeroed) and reads the file's first channels into
+// it from frame 0. False when the allocation fails, or when the read fails and
+// `readErrorsFail` is set; `out` is then empty.
+bool readFrames (juce::AudioFormatReader& reader, int channels, int frames, bool readErrorsFail,
+                 juce::AudioBuffer<float>& out);
+
+// Subtracts each channel's mean (summed in double, rounded to float) when its magnitude is
+// above kDcThreshold.
+void removeDcOffset (juce::AudioBuffer<float>& audio);
+
+// Onset positions (fractions 0..1 of the length, ascending) found by an energy detector
+// with a 2 ms hop and at least 30 ms between markers.
+std::vector<float> findTransientMarkers (const juce::AudioBuffer<float>& audio, double rate);
+
+// A whole file decoded for a track: de-meaned, with its transient markers.
+struct TrackDecode
+{
+    bool decoded = false;
+    juce::AudioBuffer<float> audio;
+    double sampleRate = 44100.0;
+    std::vector<float> transients;
+};
+
+TrackDecode decodeTrackSampleFile (juce::AudioFormatManager& formats, const juce::File& file);
+
+// The first `maxSeconds` of a file through the format manager, for the pool and the preview.
+struct CappedDecode
+{
+    bool decoded = false;
+    juce::AudioBuffer<float> audio;
+    double sampleRate = 0.0;
+};
+
+CappedDecode decodeCappedFile (juce::AudioFormatManager& formats, const juce::File& file, double maxSeconds,
+                               bool removeMean);
+} // namespace quav

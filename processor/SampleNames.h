@@ -1,0 +1,19 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Names shown for sample paths. They work on the text alone, so a stored path from another
+// machine (Windows separators included) still gives its file name without a file-system
+// look-up.
+namespace quav
+{
+// The last component of a path, split at '/' or '\'.
+juce::String fileNameOfPath (const juce::String& path);
+
+// The last component without its extension (a leading dot is not an extension).
+juce::String fileStemOfPath (const juce::String& path);
+
+// The name shown for the sample of a kit's or sound's TRACK element: its "sample" attribute
+// (that exact name) reduced to the file name without folder and extension, or "EMPTY".
+juce::String getTrackElementSampleName (const juce::XmlElement& element);
+} // namespace quav
