@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 
 #include "../editor/PluginEditor.h"
+#include "../state/StateWriter.h"
 
 using namespace quav;
 
@@ -104,8 +105,9 @@ juce::AudioProcessorEditor* QUAVAudioProcessor::createEditor()
     return new QUAVAudioProcessorEditor (*this);
 }
 
-void QUAVAudioProcessor::getStateInformation (juce::MemoryBlock&)
+void QUAVAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    quav::state::writeStateBlob (*this, destData);
 }
 
 void QUAVAudioProcessor::setStateInformation (const void*, int)

@@ -1,0 +1,102 @@
+#include "Folders.h"
+
+#include "platform/PlatformFiles.h"
+
+namespace quav
+{
+namespace
+{
+// juce::File asserts on, and then misreads, a path that is not absolute here (for
+// instance "C:\..." on Linux), so stored text becomes a File only after this test.
+juce::File absoluteFileOrNone (const juce::String& path)
+{
+    return path.isNotEmpty() && juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+}
+
+juce::File musicFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userMusicDirectory);
+}
+} // namespace
+
+juce::File getFactoryFolder()
+{
+    const auto configured = platform::readEnvironmentVariable (kFactoryDirVariable);
+    if (configured.isNotEmpty())
+    {
+        if (juce::File::isAbsolutePath (configured))
+            return juce::File (configured);
+        return juce::File::getCurrentWorkingDirectory().getChildFile (configured);
+    }
+
+    return juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory)
+        .getChildFile ("TRELK")
+        .getChildFile ("QUAV")
+        .getChildFile ("Factory");
+}
+
+juce::File resolveStoredSamplePath (const juce::String& storedPath)
+{
+    const auto stored = absoluteFileOrNone (storedPath);
+    if (platform::isRegularFile (stored))
+        return stored;
+
+    const auto normalised = storedPath.replaceCharacter ('\\', '/');
+    const int marker = normalised.indexOf (kFactoryPathMarker);
+    if (marker >= 0)
+    {
+        // getChildFile takes a rest that looks absolute ("/x", "~x") as a path of its own and
+        // would leave the factory folder; anchoring it with "./" keeps it inside.
+        auto rest = normalised.substring (marker + juce::String (kFactoryPathMarker).length());
+        while (rest.startsWithChar ('/'))
+            rest = rest.substring (1);
+        if (rest.startsWithChar ('~'))
+            rest = "./" + rest;
+        if (rest.isNotEmpty())
+        {
+            const auto factoryFile = getFactoryFolder().getChildFile (rest);
+            if (platform::isRegularFile (factoryFile))
+                return factoryFile;
+        }
+    }
+
+    return stored;
+}
+
+juce::File resolveSampleFile (const juce::String& storedPath)
+{
+    const auto file = resolveStoredSamplePath (storedPath);
+    return platform::isRegularFile (file) ? file : juce::File();
+}
+
+void migrateOldLocation (const juce::File& oldLocation, const juce::File& newLocation)
+{
+    if (newLocation.getFullPathName().isEmpty() || newLocation.exists())
+        return;
+    if (oldLocation.getFullPathName().isEmpty() || ! oldLocation.exists())
+        return;
+
+    newLocation.getParentDirectory().createDirectory();
+    // A half-finished copy is not retried: once the new folder exists it is the user's.
+    if (oldLocation.isDirectory())
+        oldLocation.copyDirectoryTo (newLocation);
+    else
+        oldLocation.copyFileTo (newLocation);
+}
+
+juce::File getUserFolder()
+{
+    const auto music = musicFolder();
+    const auto folder = music.getChildFile ("Trelk").getChildFile ("QUAV");
+    migrateOldLocation (music.getChildFile ("QUAV 2"), folder);
+    return folder;
+}
+
+juce::File getUserLibraryFolder()
+{
+    const auto folder = getUserFolder();
+    folder.getChildFile ("Sounds").createDirectory();
+    folder.getChildFile ("Kits").createDirectory();
+    return folder;
+}
+} // namespace quav

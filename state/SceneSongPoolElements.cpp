@@ -1,0 +1,86 @@
+#include "SceneTrackWriter.h"
+#include "StateElements.h"
+#include "StateEncoding.h"
+
+#include "processor/PluginProcessor.h"
+
+namespace quav::state
+{
+namespace
+{
+// Writes the sixteen SCENE_TRACK children once the scene record carries its track
+// snapshots; until then a used scene is written with its index only.
+template <typename SceneT>
+void appendSceneTracks (juce::XmlElement& sceneElement, const SceneT& scene)
+{
+    if constexpr (requires { scene.tracks[0]; })
+    {
+        for (int t = 0; t < kNumTracks; ++t)
+            writeSceneTrackElement (*sceneElement.createNewChildElement ("SCENE_TRACK"), t,
+                                    scene.tracks[static_cast<size_t> (t)]);
+    }
+    else
+    {
+        juce::ignoreUnused (sceneElement, scene);
+    }
+}
+} // namespace
+
+void appendSceneElements (juce::XmlElement& root, const QUAVAudioProcessor& p)
+{
+    // Stored scenes are plain records that only the message thread changes; they are read
+    // without a lock, as the rest of the state is.
+    for (int s = 0; s < kNumScenes; ++s)
+    {
+        const auto& scene = p.scenes[static_cast<size_t> (s)];
+        if (! scene.used)
+            continue;
+        auto& el = *root.createNewChildElement ("SCENE");
+        writeInt (el, "index", s);
+        appendSceneTracks (el, scene);
+    }
+}
+
+void appendSongElement (juce::XmlElement& root, const QUAVAudioProcessor& p)
+{
+    auto& el = *root.createNewChildElement ("SONG");
+    writeFlag (el, "loop", p.songLoop.load());
+
+    const int count = clampInt (p.songEntryCount.load(), 0, kNumSongEntries);
+    for (int i = 0; i < count; ++i)
+    {
+        const auto e = static_cast<size_t> (i);
+        auto& entry = *el.createNewChildElement ("ENTRY");
+        writeInt (entry, "scene", p.songScene[e].load());
+        writeInt (entry, "cycles", p.songCycles[e].load());
+        writeFlag (entry, "morph", p.songMorph[e].load());
+    }
+}
+
+void appendPoolElement (juce::XmlElement& root, const QUAVAudioProcessor& p)
+{
+    auto& el = *root.createNewChildElement ("POOL");
+
+    // Only the paths are copied under the lock, so no slot is swapped or freed meanwhile.
+    std::array<juce::String, kNumPoolSlots> paths;
+    std::array<bool, kNumPoolSlots> held {};
+    {
+        const juce::ScopedLock lock (p.sampleLock);
+        for (size_t i = 0; i < paths.size(); ++i)
+            if (const auto& sample = p.pool[i]; sample != nullptr)
+            {
+                held[i] = true;
+                paths[i] = sample->path;
+            }
+    }
+
+    for (size_t i = 0; i < paths.size(); ++i)
+    {
+        if (! held[i])
+            continue;
+        auto& slot = *el.createNewChildElement ("SLOT");
+        writeInt (slot, "index", static_cast<int> (i) + 1);
+        slot.setAttribute ("file", paths[i]);
+    }
+}
+} // namespace quav::state

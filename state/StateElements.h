@@ -1,0 +1,43 @@
+#pragma once
+
+#include "processor/QuavConstants.h"
+#include "processor/SettingsRecords.h"
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+
+class QUAVAudioProcessor;
+
+// The element builders of the state XML. Each appends its element(s) to the parent it is
+// given and reads the processor the way the state blob needs: atomics one load each, the
+// TrackSample records and the pool under the sample lock (copied, then formatted outside).
+// Callable from any thread but the audio thread.
+namespace quav::state
+{
+using LfoTriple = std::array<LfoSettings, kLfosPerTrack>;
+
+// FX: the master section and the global lanes.
+void appendFxElement (juce::XmlElement& root, const QUAVAudioProcessor& processor);
+
+// One TRACK element for track 0..15 (nothing for another index).
+void appendTrackElement (juce::XmlElement& root, const QUAVAudioProcessor& processor, int track);
+
+// The three LFO children with their four SLOT children each, as TRACK and SCENE_TRACK
+// carry them.
+void appendLfoElements (juce::XmlElement& parent, const LfoTriple& lfos);
+
+// Fills three records from the LFO children of a TRACK or SCENE_TRACK, or from the older
+// MOD children when no LFO child was accepted. Records not named keep the default LFO.
+// The values are not clamped here; setLfoSettings clamps them when they are stored.
+void parseLfoElements (const juce::XmlElement& element, LfoTriple& lfos);
+
+// One SCENE per used scene slot, slot order.
+void appendSceneElements (juce::XmlElement& root, const QUAVAudioProcessor& processor);
+
+// SONG with its loop flag and one ENTRY per song entry.
+void appendSongElement (juce::XmlElement& root, const QUAVAudioProcessor& processor);
+
+// POOL with one SLOT (index 1..64, file) per occupied slot.
+void appendPoolElement (juce::XmlElement& root, const QUAVAudioProcessor& processor);
+} // namespace quav::state

@@ -1,0 +1,220 @@
+#include "StateElements.h"
+
+#include "StateEncoding.h"
+
+#include "processor/PluginProcessor.h"
+
+#include <cmath>
+
+namespace quav::state
+{
+namespace
+{
+constexpr int kRatchetMin = 1;
+constexpr int kRatchetMax = 4;
+constexpr int kFilterKindMax = 6;
+constexpr float kSlicePitchSilence = 0.001f;
+
+// What the TRACK element needs of the track's TrackSample, copied under the sample lock so
+// that the text is built without holding it.
+struct SampleBlock
+{
+    juce::String path;
+    float quavStart = 0.0f;
+    float quavEnd = 1.0f;
+    bool sliceMap = false;
+    int sliceMode = 1;
+    int sliceCount = 16;
+    std::vector<float> sliceFree;
+    std::vector<float> sliceEdits;
+    std::array<float, kMaxSlices> slicePitch {};
+};
+
+SampleBlock copySampleBlock (const QUAVAudioProcessor& p, int t)
+{
+    const auto ti = static_cast<size_t> (t);
+    SampleBlock b;
+    const juce::ScopedLock lock (p.sampleLock);
+    const auto& s = p.trackSamples[ti];
+    // A track whose file was missing at load keeps naming it, so saving loses nothing.
+    b.path = s.path.isNotEmpty() ? s.path : p.missingSamplePath[ti];
+    b.quavStart = s.quavStart;
+    b.quavEnd = s.quavEnd;
+    b.sliceMap = s.sliceMap;
+    b.sliceMode = s.sliceMode;
+    b.sliceCount = s.sliceCount;
+    b.sliceFree = s.sliceFree;
+    b.sliceEdits = s.sliceEdits;
+    for (int i = 0; i < kMaxSlices; ++i)
+        b.slicePitch[static_cast<size_t> (i)] = p.slicePitch[ti * kMaxSlices + static_cast<size_t> (i)].load();
+    return b;
+}
+
+void writeSampleBlock (juce::XmlElement& el, const SampleBlock& b)
+{
+    el.setAttribute ("sample", b.path);
+    writeReal (el, "quavStart", b.quavStart);
+    writeReal (el, "quavEnd", b.quavEnd);
+    writeFlag (el, "sliceMap", b.sliceMap);
+    writeInt (el, "sliceMode", b.sliceMode);
+    writeInt (el, "sliceCount", b.sliceCount);
+
+    bool pitched = false;
+    for (const float v : b.slicePitch)
+        pitched = pitched || std::abs (v) > kSlicePitchSilence;
+    if (pitched)
+        el.setAttribute ("slicePitch", formatFixedList (b.slicePitch, 2));
+    if (! b.sliceFree.empty())
+        el.setAttribute ("sliceFree", formatFixedList (b.sliceFree, 6));
+    if (! b.sliceEdits.empty())
+        el.setAttribute ("sliceEdits", formatFixedList (b.sliceEdits, 6));
+}
+
+template <typename T, size_t N>
+std::array<T, kNumSteps> stepRow (const std::array<std::atomic<T>, N>& field, int track)
+{
+    std::array<T, kNumSteps> row {};
+    for (int s = 0; s < kNumSteps; ++s)
+        row[static_cast<size_t> (s)] = field[static_cast<size_t> (stepIndex (track, s))].load();
+    return row;
+}
+
+void writeStepData (juce::XmlElement& el, const QUAVAudioProcessor& p, int t)
+{
+    auto ratchets = stepRow (p.ratchets, t);
+    for (auto& r : ratchets)
+        r = clampInt (r, kRatchetMin, kRatchetMax);
+
+    el.setAttribute ("pattern", formatFlagString (stepRow (p.pattern, t)));
+    el.setAttribute ("sliceAddresses", formatIntList (stepRow (p.sliceAddresses, t)));
+    el.setAttribute ("pitchLocks", formatFixedList (stepRow (p.pitchLocks, t), 2));
+    el.setAttribute ("probabilities", formatFixedList (stepRow (p.probabilities, t), 3));
+    el.setAttribute ("microtiming", formatFixedList (stepRow (p.microtiming, t), 3));
+    el.setAttribute ("ratchets", formatIntList (ratchets));
+    el.setAttribute ("accents", formatFlagString (stepRow (p.accents, t)));
+
+    const auto chords = stepRow (p.chords, t);
+    const auto holds = stepRow (p.holds, t);
+    const auto velocities = stepRow (p.velocities, t);
+    const auto conditions = stepRow (p.conditions, t);
+    if (anyAboveZero (chords))
+        el.setAttribute ("chords", formatStepPairs (chords));
+    if (anyAboveZero (holds))
+        el.setAttribute ("holds", formatStepPairsFixed (holds, 3));
+    if (anyAboveZero (velocities))
+        el.setAttribute ("velocities", formatStepPairs (velocities));
+    if (anyAboveZero (conditions))
+        el.setAttribute ("conditions", formatStepPairs (conditions));
+
+    el.setAttribute ("locks",
+                     formatLockList (
+                         [&p, t] (int step, int slot)
+                         {
+                             const auto i = static_cast<size_t> (stepIndex (t, step) * kNumLockSlots + slot);
+                             // The row is read first: a writer stores the value before the row.
+                             StepLock lock;
+                             lock.param = p.lockParam[i].load();
+                             lock.value = p.lockValue[i].load();
+                             return lock;
+                         }));
+
+    el.setAttribute ("trace",
+                     formatLaneList ([&p, t] (int lane) { return p.laneParam[static_cast<size_t> (t * kNumLanes + lane)].load(); },
+                                     [&p, t] (int lane, int cell)
+                                     {
+                                         const auto i = (static_cast<size_t> (t) * kNumLanes + static_cast<size_t> (lane)) * kLaneCells;
+                                         return p.laneValues[i + static_cast<size_t> (cell)].load();
+                                     }));
+}
+} // namespace
+
+void appendTrackElement (juce::XmlElement& root, const QUAVAudioProcessor& p, int t)
+{
+    if (! validTrack (t))
+        return;
+    const auto ti = static_cast<size_t> (t);
+
+    auto& el = *root.createNewChildElement ("TRACK");
+    writeInt (el, "index", t);
+
+    writeSampleBlock (el, copySampleBlock (p, t));
+
+    writeReal (el, "volume", p.volume[ti].load());
+    writeFlag (el, "mute", p.mute[ti].load());
+    writeFlag (el, "solo", p.solo[ti].load());
+    writeFlag (el, "smooth", p.smooth[ti].load());
+    writeFlag (el, "transientSnap", p.transientSnap[ti].load());
+    writeReal (el, "pitch", p.pitch[ti].load());
+    writeReal (el, "fineTune", p.fineTune[ti].load());
+    writeReal (el, "swing", p.swing[ti].load());
+    writeFlag (el, "reverse", p.reverse[ti].load());
+    writeFlag (el, "loop", p.loop[ti].load());
+    writeFlag (el, "once", p.once[ti].load());
+    writeInt (el, "sequenceLength", clampInt (p.sequenceLength[ti].load(), 1, kNumSteps));
+    writeReal (el, "lfoRate", p.lfoRate[ti].load());
+    writeReal (el, "lfoDepth", p.lfoDepth[ti].load());
+
+    LfoTriple lfos;
+    for (int l = 0; l < kLfosPerTrack; ++l)
+        lfos[static_cast<size_t> (l)] = p.getLfoSettings (t, l);
+    appendLfoElements (el, lfos);
+
+    // Adding +0.0 turns a negative zero into a plain one, so a centred pan never reads "-0".
+    writeReal (el, "pan", static_cast<double> (p.pan[ti].load()) + 0.0);
+    juce::StringArray params;
+    for (int row = 0; row < kNumTrackParams; ++row)
+        params.add (formatPrintfReal (static_cast<double> (p.getTrackParam (t, row)) + 0.0));
+    el.setAttribute ("params", params.joinIntoString (","));
+
+    writeFlag (el, "filterOn", p.filterOn[ti].load());
+    writeInt (el, "filterKind", clampInt (p.filterKind[ti].load(), 0, kFilterKindMax));
+    writeFlag (el, "grainOn", p.grainOn[ti].load());
+    writeReal (el, "sampleGainDb", p.sampleGainDb[ti].load());
+    writeReal (el, "accentLevel", p.accentLevel[ti].load());
+    writeReal (el, "grainDensity", p.grainDensity[ti].load());
+    writeReal (el, "grainPitch", p.grainPitch[ti].load());
+    writeReal (el, "grainStereo", p.grainStereo[ti].load());
+    writeReal (el, "sliceRandom", p.sliceRandom[ti].load());
+    writeReal (el, "sliceReverse", p.sliceReverse[ti].load());
+    writeReal (el, "sliceGap", p.sliceGap[ti].load());
+    writeFlag (el, "sliceFlow", p.sliceFlow[ti].load());
+    writeFlag (el, "bleed", p.bleed[ti].load());
+    writeInt (el, "choke", p.choke[ti].load());
+    writeReal (el, "smoothMs", p.smoothMs[ti].load());
+
+    if (const int live = p.liveMode[ti].load(); live != 0)
+        writeInt (el, "liveMode", live);
+    if (const int pick = p.poolMode[ti].load(); pick != 0)
+        writeInt (el, "poolMode", pick);
+    if (const float q = p.trackQuantize[ti].load(); q > 0.0f)
+        writeReal (el, "quantize", q);
+    const int warpMode = p.warp[ti].load();
+    const float beats = p.warpBeats[ti].load();
+    if (warpMode != 0 || beats > 0.0f)
+    {
+        writeInt (el, "warp", warpMode);
+        writeReal (el, "warpBeats", beats);
+    }
+    if (const auto role = p.getTrackRole (t); role.isNotEmpty())
+        el.setAttribute ("role", role);
+
+    for (int i = 0; i < kEqValues; ++i)
+        writeReal (el, "eq" + juce::String (i), p.eq[ti * kEqValues + static_cast<size_t> (i)].load());
+    for (int slot = 0; slot < kInsertSlots; ++slot)
+    {
+        const auto i = ti * kInsertSlots + static_cast<size_t> (slot);
+        writeInt (el, "insert" + juce::String (slot + 1), p.insert[i].load());
+        writeFlag (el, "insertOn" + juce::String (slot + 1), p.insertOn[i].load());
+    }
+    std::array<bool, kTrackModules> modules {};
+    for (int m = 0; m < kTrackModules; ++m)
+        modules[static_cast<size_t> (m)] = p.moduleOn[ti * kTrackModules + static_cast<size_t> (m)].load();
+    el.setAttribute ("moduleOn", formatFlagString (modules));
+    writeInt (el, "midiCh", p.midiCh[ti].load());
+    writeInt (el, "midiNote", p.midiNote[ti].load());
+    for (int i = 0; i < kTrackFxValues; ++i)
+        writeReal (el, "fx" + juce::String (i), p.fx[ti * kTrackFxValues + static_cast<size_t> (i)].load());
+
+    writeStepData (el, p, t);
+}
+} // namespace quav::state
