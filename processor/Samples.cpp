@@ -38,7 +38,8 @@ bool QUAVAudioProcessor::loadTrackSample (int track, const juce::String& path)
             const juce::ScopedLock lock (sampleLock);
             missingSamplePath[t] = {};
 
-            // A file that fails to decode must not leave the previous sample playing.
+            // A file that fails to decode must not leave the previous sample playing. The
+            // window goes back to 0..1, so slices are laid out again for it.
             auto& ts = trackSamples[t];
             ts.path = path;
             std::swap (oldAudio, ts.audio);
@@ -50,6 +51,8 @@ bool QUAVAudioProcessor::loadTrackSample (int track, const juce::String& path)
             if (ts.sliceMode == 2)
                 ts.sliceMode = 0;
             clearSlicePitches (track);
+            if (ts.sliceMap)
+                rebuildSlices (track, false);
             resetTrackVoicesLocked (track);
             playheadDisplay[t].store (-1.0f);
         }
@@ -84,8 +87,8 @@ bool QUAVAudioProcessor::loadTrackSample (int track, const juce::String& path)
         std::swap (oldTransients, ts.transients);
         ts.transients = std::move (decoded.transients);
 
-        // Slice starts are positions in the sample and the window went back to 0..1:
-        // starts kept from the previous sample would cut the new one in the wrong places.
+        // Slice starts are positions in the sample: starts kept from the previous sample
+        // would cut the new one in the wrong places.
         if (ts.sliceMap)
             rebuildSlices (track, false);
     }

@@ -316,6 +316,12 @@ TEST_F (SampleLoading, NewLoadReplacesEverythingOfTheOldSample)
     EXPECT_FLOAT_EQ (processor.getQuavEnd (4), 1.0f);
     EXPECT_FLOAT_EQ (processor.slicePitch[4 * quav::kMaxSlices + 1].load(), 0.0f);
     EXPECT_TRUE (processor.getMissingSampleName (4).isEmpty());
+
+    // The slices are laid out again on the new sample's 0..1 window.
+    const auto starts = processor.getSliceStarts (4);
+    ASSERT_EQ (starts.size(), 16u);
+    EXPECT_FLOAT_EQ (starts[1], 1.0f / 16.0f);
+
     const juce::ScopedLock lock (processor.sampleLock);
     EXPECT_EQ (processor.trackSamples[4].sliceMode, 0); // FREE falls back to GRID
     EXPECT_TRUE (processor.trackSamples[4].sliceFree.empty());
