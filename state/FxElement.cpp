@@ -49,12 +49,10 @@ void appendFxElement (juce::XmlElement& root, const QUAVAudioProcessor& p)
     for (int i = 0; i < kMasterFxValues; ++i)
         writeReal (el, "masterFx" + juce::String (i), fx.masterFx[static_cast<size_t> (i)]);
 
-    el.setAttribute ("globalTrace",
-                     formatGlobalLaneList ([&p] (int lane) { return p.globalLaneParam[static_cast<size_t> (lane)].load(); },
-                                           [&p] (int lane) { return p.globalLaneLength[static_cast<size_t> (lane)].load(); },
-                                           [&p] (int lane, int cell)
-                                           {
-                                               return p.globalLaneValues[static_cast<size_t> (lane * kLaneCells + cell)].load();
-                                           }));
+    const auto binding = [&p] (int lane) { return p.globalLaneParam[static_cast<size_t> (lane)].load(); };
+    const auto length = [&p] (int lane) { return p.globalLaneLength[static_cast<size_t> (lane)].load(); };
+    const auto cell = [&p] (int lane, int c)
+    { return p.globalLaneValues[static_cast<size_t> (lane * kLaneCells + c)].load(); };
+    el.setAttribute ("globalTrace", formatGlobalLaneList (binding, length, cell));
 }
 } // namespace quav::state

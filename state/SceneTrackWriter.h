@@ -130,13 +130,15 @@ void writeSceneTrackElement (juce::XmlElement& el, int index, const SceneTrackT&
     if (anyAboveZero (conditions))
         el.setAttribute ("conditions", formatStepPairs (conditions));
 
-    el.setAttribute ("locks", formatLockList ([&st] (int step, int slot) -> StepLock
-                                              {
-                                                  const auto& lock = st.steps[static_cast<size_t> (step)].locks[static_cast<size_t> (slot)];
-                                                  return { lock.param, lock.value };
-                                              }));
-    el.setAttribute ("trace",
-                     formatLaneList ([&st] (int lane) { return static_cast<int> (st.laneParam[static_cast<size_t> (lane)]); },
-                                     [&st] (int lane, int cell) { return detail::sceneLaneCell (st, lane, cell); }));
+    const auto lockSlot = [&st] (int step, int slot) -> StepLock
+    {
+        const auto& lock = st.steps[static_cast<size_t> (step)].locks[static_cast<size_t> (slot)];
+        return { lock.param, lock.value };
+    };
+    el.setAttribute ("locks", formatLockList (lockSlot));
+
+    const auto binding = [&st] (int lane) { return static_cast<int> (st.laneParam[static_cast<size_t> (lane)]); };
+    const auto cell = [&st] (int lane, int c) { return detail::sceneLaneCell (st, lane, c); };
+    el.setAttribute ("trace", formatLaneList (binding, cell));
 }
 } // namespace quav::state

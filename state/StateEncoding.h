@@ -79,7 +79,8 @@ bool anyAboveZero (std::span<const float> values) noexcept;
 // before it (the whole entry without a ":"), the value text what follows (empty without
 // one). Entries whose step is not 0..63 are skipped; the callback gets the others in text
 // order, so a later entry for a step overwrites an earlier one.
-void parseStepPairs (const juce::String& text, const std::function<void (int step, const juce::String& value)>& onEntry);
+void parseStepPairs (const juce::String& text,
+                     const std::function<void (int step, const juce::String& value)>& onEntry);
 
 //==============================================================================
 // The MIDI learn key map: key ":" value ";" for every non-zero entry, in key order, the

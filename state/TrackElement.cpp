@@ -118,13 +118,11 @@ void writeStepData (juce::XmlElement& el, const QUAVAudioProcessor& p, int t)
                              return lock;
                          }));
 
-    el.setAttribute ("trace",
-                     formatLaneList ([&p, t] (int lane) { return p.laneParam[static_cast<size_t> (t * kNumLanes + lane)].load(); },
-                                     [&p, t] (int lane, int cell)
-                                     {
-                                         const auto i = (static_cast<size_t> (t) * kNumLanes + static_cast<size_t> (lane)) * kLaneCells;
-                                         return p.laneValues[i + static_cast<size_t> (cell)].load();
-                                     }));
+    const auto laneIndex = [t] (int lane) { return static_cast<size_t> (t * kNumLanes + lane); };
+    const auto binding = [&p, laneIndex] (int lane) { return p.laneParam[laneIndex (lane)].load(); };
+    const auto cell = [&p, laneIndex] (int lane, int c)
+    { return p.laneValues[laneIndex (lane) * kLaneCells + static_cast<size_t> (c)].load(); };
+    el.setAttribute ("trace", formatLaneList (binding, cell));
 }
 } // namespace
 

@@ -45,7 +45,9 @@ XyPadSettings parseXyPad (const juce::String& text, int pad)
         return s;
 
     const bool master = pad == kMasterXyPad;
-    if (! parseXyTargetList (fields[3], master, s.axisTargets) || ! parseXyTargetList (fields[4], master, s.cornerTargets))
+    if (! parseXyTargetList (fields[3], master, s.axisTargets))
+        return s;
+    if (! parseXyTargetList (fields[4], master, s.cornerTargets))
         return s;
 
     s.cornersMode = fields[0] == "1";
@@ -60,7 +62,8 @@ XyPadSettings parseXyPad (const juce::String& text, int pad)
     {
         s.driveShape = clampInt (state::readInt (drive[0]), 0, kXyDriveChoiceMax);
         s.driveRate = clampInt (state::readInt (drive[1]), 0, kXyDriveChoiceMax);
-        s.driveAmount = clampOr (state::readFloat (drive[2]), kDriveAmountMin, kDriveAmountMax, XyPadSettings {}.driveAmount);
+        const float fallback = XyPadSettings {}.driveAmount;
+        s.driveAmount = clampOr (state::readFloat (drive[2]), kDriveAmountMin, kDriveAmountMax, fallback);
     }
 
     s.valid = true;

@@ -53,6 +53,11 @@ juce::StringArray attributeNames (const juce::XmlElement& el)
     return names;
 }
 
+size_t stepAt (size_t track, int step)
+{
+    return static_cast<size_t> (stepIndex (static_cast<int> (track), step));
+}
+
 juce::StringArray numbered (const char* stem, int count)
 {
     juce::StringArray names;
@@ -193,7 +198,7 @@ TEST_F (StateWriterFixture, ConditionalAttributesAreWrittenExactlyUnderTheirCond
         const char* text; // expected value when present, or nullptr
     };
 
-    const auto track = [] (auto&& field) { return [field] (QUAVAudioProcessor& q) { field (q, 1); }; };
+    const auto track = [] (auto&& field) { return [field] (QUAVAudioProcessor& q) { field (q, size_t { 1 }); }; };
     const Case cases[] = {
         { "global quantize", "root", "quantize", [] (auto& q) { q.quantize.store (0.0f); },
           [] (auto& q) { q.quantize.store (0.25f); }, "0.25" },
@@ -206,41 +211,41 @@ TEST_F (StateWriterFixture, ConditionalAttributesAreWrittenExactlyUnderTheirCond
           "a|b" },
         { "master transpose", "FX", "masterTranspose", [] (auto& q) { q.masterTranspose.store (0.0f); },
           [] (auto& q) { q.masterTranspose.store (-0.5f); }, "-0.5" },
-        { "live mode", "TRACK", "liveMode", track ([] (auto& q, int t) { q.liveMode[t].store (0); }),
-          track ([] (auto& q, int t) { q.liveMode[t].store (2); }), "2" },
-        { "pool mode", "TRACK", "poolMode", track ([] (auto& q, int t) { q.poolMode[t].store (0); }),
-          track ([] (auto& q, int t) { q.poolMode[t].store (1); }), "1" },
-        { "track quantize", "TRACK", "quantize", track ([] (auto& q, int t) { q.trackQuantize[t].store (0.0f); }),
-          track ([] (auto& q, int t) { q.trackQuantize[t].store (0.5f); }), "0.5" },
-        { "warp mode alone", "TRACK", "warp", track ([] (auto& q, int t) { q.warp[t].store (0); }),
-          track ([] (auto& q, int t) { q.warp[t].store (1); }), "1" },
-        { "warp beats come with the mode", "TRACK", "warpBeats", track ([] (auto& q, int t) { q.warp[t].store (0); }),
-          track ([] (auto& q, int t) { q.warp[t].store (2); }), "0.0" },
-        { "warp beats alone", "TRACK", "warpBeats", track ([] (auto& q, int t) { q.warpBeats[t].store (0.0f); }),
-          track ([] (auto& q, int t) { q.warpBeats[t].store (8.0f); }), "8.0" },
-        { "warp mode comes with the beats", "TRACK", "warp", track ([] (auto& q, int t) { q.warpBeats[t].store (0.0f); }),
-          track ([] (auto& q, int t) { q.warpBeats[t].store (8.0f); }), "0" },
-        { "role", "TRACK", "role", track ([] (auto& q, int t) { q.setTrackRole (t, {}); }),
-          track ([] (auto& q, int t) { q.setTrackRole (t, "KICK"); }), "KICK" },
+        { "live mode", "TRACK", "liveMode", track ([] (auto& q, size_t t) { q.liveMode[t].store (0); }),
+          track ([] (auto& q, size_t t) { q.liveMode[t].store (2); }), "2" },
+        { "pool mode", "TRACK", "poolMode", track ([] (auto& q, size_t t) { q.poolMode[t].store (0); }),
+          track ([] (auto& q, size_t t) { q.poolMode[t].store (1); }), "1" },
+        { "track quantize", "TRACK", "quantize", track ([] (auto& q, size_t t) { q.trackQuantize[t].store (0.0f); }),
+          track ([] (auto& q, size_t t) { q.trackQuantize[t].store (0.5f); }), "0.5" },
+        { "warp mode alone", "TRACK", "warp", track ([] (auto& q, size_t t) { q.warp[t].store (0); }),
+          track ([] (auto& q, size_t t) { q.warp[t].store (1); }), "1" },
+        { "warp beats come with the mode", "TRACK", "warpBeats", track ([] (auto& q, size_t t) { q.warp[t].store (0); }),
+          track ([] (auto& q, size_t t) { q.warp[t].store (2); }), "0.0" },
+        { "warp beats alone", "TRACK", "warpBeats", track ([] (auto& q, size_t t) { q.warpBeats[t].store (0.0f); }),
+          track ([] (auto& q, size_t t) { q.warpBeats[t].store (8.0f); }), "8.0" },
+        { "warp mode comes with the beats", "TRACK", "warp", track ([] (auto& q, size_t t) { q.warpBeats[t].store (0.0f); }),
+          track ([] (auto& q, size_t t) { q.warpBeats[t].store (8.0f); }), "0" },
+        { "role", "TRACK", "role", track ([] (auto& q, size_t t) { q.setTrackRole (static_cast<int> (t), {}); }),
+          track ([] (auto& q, size_t t) { q.setTrackRole (static_cast<int> (t), "KICK"); }), "KICK" },
         { "slice pitch", "TRACK", "slicePitch",
-          track ([] (auto& q, int t)
+          track ([] (auto& q, size_t t)
                  {
                      for (int i = 0; i < kMaxSlices; ++i)
-                         q.slicePitch[static_cast<size_t> (t * kMaxSlices + i)].store (i % 2 == 0 ? 0.0005f : -0.0005f);
+                         q.slicePitch[t * kMaxSlices + static_cast<size_t> (i)].store (i % 2 == 0 ? 0.0005f : -0.0005f);
                  }),
-          track ([] (auto& q, int t) { q.slicePitch[static_cast<size_t> (t * kMaxSlices + 31)].store (0.002f); }), nullptr },
-        { "free markers", "TRACK", "sliceFree", track ([] (auto& q, int t) { q.trackSamples[t].sliceFree.clear(); }),
-          track ([] (auto& q, int t) { q.trackSamples[t].sliceFree = { 0.25f, 0.5f }; }), "0.250000,0.500000" },
-        { "edited slices", "TRACK", "sliceEdits", track ([] (auto& q, int t) { q.trackSamples[t].sliceEdits.clear(); }),
-          track ([] (auto& q, int t) { q.trackSamples[t].sliceEdits = { 0.125f }; }), "0.125000" },
-        { "chords", "TRACK", "chords", track ([] (auto& q, int t) { q.chords[stepIndex (t, 5)].store (0); }),
-          track ([] (auto& q, int t) { q.chords[stepIndex (t, 5)].store (11); }), "5:11" },
-        { "holds", "TRACK", "holds", track ([] (auto& q, int t) { q.holds[stepIndex (t, 0)].store (0.0f); }),
-          track ([] (auto& q, int t) { q.holds[stepIndex (t, 0)].store (2.5f); }), "0:2.500" },
-        { "velocities", "TRACK", "velocities", track ([] (auto& q, int t) { q.velocities[stepIndex (t, 63)].store (0); }),
-          track ([] (auto& q, int t) { q.velocities[stepIndex (t, 63)].store (100); }), "63:100" },
-        { "conditions", "TRACK", "conditions", track ([] (auto& q, int t) { q.conditions[stepIndex (t, 9)].store (0); }),
-          track ([] (auto& q, int t) { q.conditions[stepIndex (t, 9)].store (15); }), "9:15" },
+          track ([] (auto& q, size_t t) { q.slicePitch[t * kMaxSlices + 31].store (0.002f); }), nullptr },
+        { "free markers", "TRACK", "sliceFree", track ([] (auto& q, size_t t) { q.trackSamples[t].sliceFree.clear(); }),
+          track ([] (auto& q, size_t t) { q.trackSamples[t].sliceFree = { 0.25f, 0.5f }; }), "0.250000,0.500000" },
+        { "edited slices", "TRACK", "sliceEdits", track ([] (auto& q, size_t t) { q.trackSamples[t].sliceEdits.clear(); }),
+          track ([] (auto& q, size_t t) { q.trackSamples[t].sliceEdits = { 0.125f }; }), "0.125000" },
+        { "chords", "TRACK", "chords", track ([] (auto& q, size_t t) { q.chords[stepAt (t, 5)].store (0); }),
+          track ([] (auto& q, size_t t) { q.chords[stepAt (t, 5)].store (11); }), "5:11" },
+        { "holds", "TRACK", "holds", track ([] (auto& q, size_t t) { q.holds[stepAt (t, 0)].store (0.0f); }),
+          track ([] (auto& q, size_t t) { q.holds[stepAt (t, 0)].store (2.5f); }), "0:2.500" },
+        { "velocities", "TRACK", "velocities", track ([] (auto& q, size_t t) { q.velocities[stepAt (t, 63)].store (0); }),
+          track ([] (auto& q, size_t t) { q.velocities[stepAt (t, 63)].store (100); }), "63:100" },
+        { "conditions", "TRACK", "conditions", track ([] (auto& q, size_t t) { q.conditions[stepAt (t, 9)].store (0); }),
+          track ([] (auto& q, size_t t) { q.conditions[stepAt (t, 9)].store (15); }), "9:15" },
     };
 
     for (const auto& c : cases)
@@ -270,7 +275,9 @@ TEST_F (StateWriterFixture, ConditionalAttributesAreWrittenExactlyUnderTheirCond
         const auto* el = find (*root);
         ASSERT_TRUE (el->hasAttribute (c.attribute)) << c.name;
         if (c.text != nullptr)
+        {
             EXPECT_EQ (el->getStringAttribute (c.attribute), c.text) << c.name;
+        }
     }
 }
 
@@ -661,7 +668,9 @@ TEST (SceneTrackWriter, ExtrasBlockAndStartFollowTheirFlags)
         expected.addArray (juce::StringArray { "locks", "trace" });
         EXPECT_EQ (attributeNames (el), expected) << "extras " << c.extras << " start " << c.start;
         if (c.extras)
+        {
             EXPECT_EQ (el.getStringAttribute ("insertOn"), "10");
+        }
         EXPECT_EQ (el.getNumChildElements(), kLfosPerTrack);
     }
 }
