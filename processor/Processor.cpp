@@ -95,9 +95,7 @@ bool QUAVAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) con
 
 void QUAVAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    // The instrument hands back only its own MIDI; incoming messages never pass through.
-    buffer.clear();
-    midi.clear();
+    renderBlock (buffer, midi);
 }
 
 juce::AudioProcessorEditor* QUAVAudioProcessor::createEditor()

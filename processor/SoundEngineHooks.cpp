@@ -1,13 +1,69 @@
 #include "PluginProcessor.h"
 
-// The sound engine's parts (inserts, echo and SPACE, master bus, EQs, envelopes) prepare
-// here as they join the render.
+// The sound engine's shaping stages as the render calls them. Each passes the signal
+// through unchanged until its own engine (filter kinds, insert effects, EQ designer, echo
+// and SPACE, master bus, SAMPLE IN) takes its place behind the same call.
+
+// Preparation call, while no block is processed.
 void QUAVAudioProcessor::prepareSoundEngine (double rate)
 {
-    juce::ignoreUnused (rate);
+    for (int slot = 0; slot < quav::kTrackInsertSlots + quav::kInsertSlots; ++slot)
+        resetInsertFx (slot);
+    prepareVoices (rate);
 }
 
 void QUAVAudioProcessor::ensureMasterFxEngine (int slot, int requestedType)
 {
     juce::ignoreUnused (slot, requestedType);
+}
+
+quav::TrackFilterSetup QUAVAudioProcessor::prepareTrackFilter (int track, const quav::VoiceParams& params, float fenv,
+                                                               bool filterEnabled) noexcept
+{
+    juce::ignoreUnused (track, params, fenv, filterEnabled);
+    return {};
+}
+
+float QUAVAudioProcessor::processTrackFilter (int track, int channel, const quav::TrackFilterSetup& setup,
+                                              float sample) noexcept
+{
+    juce::ignoreUnused (track, channel, setup);
+    return sample;
+}
+
+void QUAVAudioProcessor::resetInsertFx (int slotIndex) noexcept
+{
+    juce::ignoreUnused (slotIndex);
+}
+
+void QUAVAudioProcessor::processInsertFx (int slotIndex, float& left, float& right, int type, float a, float b,
+                                          float mix, double samplesPerBeat) noexcept
+{
+    juce::ignoreUnused (slotIndex, left, right, type, a, b, mix, samplesPerBeat);
+}
+
+void QUAVAudioProcessor::setInsertSpaceValues (int track, float preMs, float lowDb, float highDb) noexcept
+{
+    juce::ignoreUnused (track, preMs, lowDb, highDb);
+}
+
+void QUAVAudioProcessor::updateTrackEqSections (int track, const std::array<float, quav::kEqValues>& values) noexcept
+{
+    juce::ignoreUnused (track, values);
+}
+
+bool QUAVAudioProcessor::processTrackEq (int track, float& left, float& right) noexcept
+{
+    juce::ignoreUnused (track, left, right);
+    return false;
+}
+
+void QUAVAudioProcessor::renderMasterChain (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+{
+    juce::ignoreUnused (buffer, numSamples);
+}
+
+void QUAVAudioProcessor::renderSampleIn (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+{
+    juce::ignoreUnused (buffer, numSamples);
 }
