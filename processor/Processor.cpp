@@ -31,6 +31,7 @@ QUAVAudioProcessor::QUAVAudioProcessor() : juce::AudioProcessor (makeBusesProper
 
     buildControllerMap (1);
     fillDefaultCcMappings();
+    createHostParameters();
 
     startTimer (kTimerIntervalMs);
 }
@@ -67,14 +68,6 @@ void QUAVAudioProcessor::fillDefaultCcMappings()
         const juce::SpinLock::ScopedLockType lock (ccMappingLock);
         ccMappings.push_back (m);
     }
-}
-
-void QUAVAudioProcessor::buildControllerMap (int templateIndex)
-{
-    for (auto& entry : controllerMap)
-        entry.store (0);
-    controllerTemplate.store (clampInt (templateIndex, 0, 3));
-    controllerMapCounter.fetch_add (1);
 }
 
 bool QUAVAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -124,17 +117,7 @@ void QUAVAudioProcessor::timerCallback()
         songTakeLastTick = juce::Time::getMillisecondCounterHiRes();
     }
 
-    for (auto* p : hostParameters)
-    {
-        const float v = p->isTrackParameter() ? getTrackParam (p->track, p->row) : getGlobalParam (p->row);
-        const float n = normaliseParameterValue (*p, v);
-        if (std::abs (n - p->value.load()) > 0.0005f)
-        {
-            p->syncing.store (true);
-            p->setValueNotifyingHost (n);
-            p->syncing.store (false);
-        }
-    }
+    pushHostParameters();
 }
 
 juce::String QUAVAudioProcessor::getTrackRole (int track) const

@@ -107,11 +107,20 @@ float QuavHostParameter::getValue() const
 
 void QuavHostParameter::setValue (float newValue)
 {
-    if (! std::isfinite (newValue))
-        return;
-    value.store (juce::jlimit (0.0f, 1.0f, newValue));
-    if (! syncing.load())
+    const float position = std::isfinite (newValue) ? juce::jlimit (0.0f, 1.0f, newValue) : getDefaultValue();
+    value.store (position);
+    const bool ownPush = syncing.load() && syncingThread.load() == juce::Thread::getCurrentThreadId();
+    if (! ownPush)
         pending.store (true);
+}
+
+void QuavHostParameter::pushToHost (float normalisedValue)
+{
+    syncingThread.store (juce::Thread::getCurrentThreadId());
+    syncing.store (true);
+    setValueNotifyingHost (normalisedValue);
+    syncing.store (false);
+    syncingThread.store (nullptr);
 }
 
 float QuavHostParameter::getDefaultValue() const
@@ -126,7 +135,7 @@ static juce::String roundedHalfEven (double v)
 
 juce::String QuavHostParameter::getText (float normalisedValue, int) const
 {
-    const auto n = std::isfinite (normalisedValue) ? juce::jlimit (0.0f, 1.0f, normalisedValue) : 0.0f;
+    const auto n = std::isfinite (normalisedValue) ? juce::jlimit (0.0f, 1.0f, normalisedValue) : getDefaultValue();
     const double v = denormaliseParameterValue (*this, n);
     switch (hostTextKind (track, row))
     {
@@ -156,8 +165,38 @@ juce::String QuavHostParameter::getText (float normalisedValue, int) const
     return roundedHalfEven (v * 100.0) + "%";
 }
 
+// Pan as the host shows it: "L50" is half left, "R100" fully right, "C" the centre.
+// Returns false for text without that form, which then reads as a bare number.
+static bool readPanText (const juce::String& text, float& valueOut)
+{
+    const auto t = text.trim();
+    if (t.equalsIgnoreCase ("C"))
+    {
+        valueOut = 0.0f;
+        return true;
+    }
+    const auto first = juce::CharacterFunctions::toUpperCase (t[0]);
+    if (first != 'L' && first != 'R')
+        return false;
+    const auto magnitude = std::abs (static_cast<float> (t.substring (1).retainCharacters ("0123456789.").getDoubleValue()));
+    if (! std::isfinite (magnitude))
+        return false;
+    valueOut = (first == 'L' ? -magnitude : magnitude) / 100.0f;
+    return true;
+}
+
 float QuavHostParameter::getValueForText (const juce::String& text) const
 {
+    // "-inf dB" is what getText shows for silence; read as a number it would be 0 dB.
+    if (text.containsIgnoreCase ("-inf"))
+        return 0.0f;
+    if (hostTextKind (track, row) == HostTextKind::pan)
+    {
+        float pan = 0.0f;
+        if (readPanText (text, pan))
+            return normaliseParameterValue (*this, pan);
+    }
+
     const auto digits = text.retainCharacters ("0123456789.-");
     auto v = static_cast<float> (digits.getDoubleValue());
     if (! std::isfinite (v))

@@ -15,7 +15,8 @@ public:
     ~QuavHostParameter() override = default;
 
     float getValue() const override;
-    // Any thread: host automation may arrive on the audio thread.
+    // Any thread: host automation may arrive on the audio thread. A non-finite value
+    // stands for the parameter's default.
     void setValue (float newValue) override;
     float getDefaultValue() const override;
     juce::String getLabel() const override { return {}; }
@@ -24,6 +25,11 @@ public:
     bool isAutomatable() const override { return true; }
 
     bool isTrackParameter() const noexcept { return track >= 0; }
+
+    // Message thread: tells the host about the processor's own value. The nested setValue
+    // on this thread does not mark the value pending, so it never travels back into the
+    // processor; a host change arriving on another thread meanwhile still counts.
+    void pushToHost (float normalisedValue);
 
     const int track;
     const int row;
@@ -35,6 +41,8 @@ public:
     std::atomic<float> value { 0.0f };
     std::atomic<bool> pending { false };
     std::atomic<bool> syncing { false };
+    // The thread running the push while `syncing` is set; only its setValue is exempt.
+    std::atomic<juce::Thread::ThreadID> syncingThread { nullptr };
 };
 
 namespace quav

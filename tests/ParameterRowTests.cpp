@@ -227,12 +227,12 @@ TEST (HostParameterValue, HostChangesAreParkedUnlessThePushIsRunning)
     EXPECT_EQ (vol.getValue(), 1.0f);
     EXPECT_TRUE (vol.pending.exchange (false));
 
-    vol.syncing = true;
-    vol.setValue (0.25f);
-    vol.syncing = false;
+    vol.pushToHost (0.25f);
     EXPECT_EQ (vol.getValue(), 0.25f);
     EXPECT_FALSE (vol.pending);
 
+    // A non-finite host value stands for the default.
     vol.setValue (kNan);
-    EXPECT_EQ (vol.getValue(), 0.25f);
+    EXPECT_NEAR (vol.getValue(), 1.0f / 1.5f, 1e-6f);
+    EXPECT_TRUE (vol.pending.exchange (false));
 }
