@@ -108,13 +108,11 @@ float QUAVAudioProcessor::getBaseTrackParam (int track, int row) const noexcept
     return getTrackParam (track, row);
 }
 
-float QUAVAudioProcessor::getModulatedTrackParam (int track, int row) const noexcept
+namespace
 {
-    const float base = getBaseTrackParam (track, row);
-    if (! validTrack (track) || row < 0 || row >= kNumTrackParams)
-        return base;
-
-    const float o = lfoOffset[static_cast<size_t> (track * kNumTrackParams + row)].load (std::memory_order_relaxed);
+// A base value moved by a normalised LFO offset along its row's curve, kept in range.
+float offsetAlongRow (int row, float base, float o) noexcept
+{
     if (o == 0.0f || ! std::isfinite (o))
         return base;
 
@@ -140,6 +138,15 @@ float QUAVAudioProcessor::getModulatedTrackParam (int track, int row) const noex
             return lo + std::clamp (n + o, 0.0f, 1.0f) * (hi - lo);
         }
     }
+}
+} // namespace
+
+float QUAVAudioProcessor::getModulatedTrackParam (int track, int row) const noexcept
+{
+    const float base = getBaseTrackParam (track, row);
+    if (! validTrack (track) || row < 0 || row >= kNumTrackParams)
+        return base;
+    return offsetAlongRow (row, base, lfoOffset[static_cast<size_t> (track * kNumTrackParams + row)].load (std::memory_order_relaxed));
 }
 
 //==============================================================================
@@ -172,8 +179,28 @@ void QUAVAudioProcessor::updateVoiceParameters (int track, VoiceParams& p, bool 
         return;
     const auto t = static_cast<size_t> (track);
     const auto& voice = trackSamples[t].voice;
-    const auto m = [this, track] (int row) { return getModulatedTrackParam (track, row); };
     const double rate = std::max (sampleRate.load (std::memory_order_relaxed), 1.0);
+
+    // The same order as getModulatedTrackParam, with the track's masks read once for the
+    // forty-odd rows of one control period.
+    const uint64_t held = heldTrackParams[t].load (std::memory_order_relaxed);
+    const double lane = lanePosition[t].load (std::memory_order_relaxed);
+    const uint64_t laned = lane >= 0.0 ? trackLaneMask[t].load (std::memory_order_relaxed) : 0;
+    const size_t rows = t * kNumTrackParams;
+    const auto m = [&] (int row) {
+        const uint64_t bit = uint64_t { 1 } << row;
+        float base = 0.0f;
+        if ((held & bit) != 0)
+            base = getTrackParam (track, row);
+        else if (const float locked = stepLockNow[rows + static_cast<size_t> (row)].load (std::memory_order_relaxed);
+                 ! std::isnan (locked))
+            base = locked;
+        else if ((laned & bit) != 0)
+            base = getTrackLaneValue (track, row, lane);
+        else
+            base = getTrackParam (track, row);
+        return offsetAlongRow (row, base, lfoOffset[rows + static_cast<size_t> (row)].load (std::memory_order_relaxed));
+    };
 
     if (liveMode[t].load (std::memory_order_relaxed) != 0)
     {

@@ -23,6 +23,7 @@ struct HitFixture : public ::testing::Test
 
     HitFixture()
     {
+        p.enableAllBuses();
         p.prepareToPlay (kRate, 512);
         for (int t = 0; t < kNumTracks; ++t)
             makeTrackPlain (p, t);
@@ -111,7 +112,6 @@ TEST_F (HitFixture, ChokeSilencesTheGroupWithin6ms)
     p.choke[0].store (2);
     p.choke[1].store (2);
     p.choke[2].store (3);
-    p.setTrackParam (2, tpVolume, 0.0f); // sounds, but silently: listen to track 1 only
     p.triggerTrack (1, 1.0f, 1.0f);
     p.triggerTrack (2, 1.0f, 1.0f);
     render (512);
@@ -126,11 +126,11 @@ TEST_F (HitFixture, ChokeSilencesTheGroupWithin6ms)
     EXPECT_EQ (p.playheadDisplay[1].load(), -1.0f);
     EXPECT_TRUE (voiceOf (p, 2).active); // another group rings on
 
-    const auto out = renderSamples (p, 600, 600);
-    EXPECT_GT (std::abs (out.main[10]), 0.0f);
+    const auto out = renderSamples (p, 600, 600, 1);
+    EXPECT_GT (std::abs (out.track[10]), 0.0f);
     const int sixMs = static_cast<int> (0.006 * kRate);
     for (int i = sixMs + 1; i < 600; ++i)
-        ASSERT_EQ (out.main[static_cast<size_t> (i)], 0.0f) << i;
+        ASSERT_EQ (out.track[static_cast<size_t> (i)], 0.0f) << i;
 }
 
 TEST_F (HitFixture, GroupZeroChokesNothing)

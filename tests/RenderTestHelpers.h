@@ -88,19 +88,29 @@ inline TrackVoice& voiceOf (QUAVAudioProcessor& p, int track)
     return p.trackSamples[static_cast<size_t> (track)].voice;
 }
 
-// Renders `total` samples in blocks whose sizes `nextBlock` gives, collecting the main
-// output's left channel (and, when asked, one more channel of the buffer).
+// First channel of a track's own output bus in the process buffer; −1 while disabled.
+inline int trackBusChannel (QUAVAudioProcessor& p, int track)
+{
+    const auto* bus = p.getBus (false, track + 1);
+    return bus != nullptr && bus->isEnabled() ? p.getChannelIndexInProcessBlockBuffer (false, track + 1, 0) : -1;
+}
+
+// Renders `total` samples in blocks whose sizes `nextBlock` gives. Collects the main
+// output's left channel and, for `listenTrack`, the left channel of that track's own
+// output: the voices' signal before the master chain, which reshapes "Main".
 struct RenderedAudio
 {
     std::vector<float> main;
-    std::vector<float> extra;
+    std::vector<float> track;
 };
 
 inline RenderedAudio renderSamples (QUAVAudioProcessor& p, int total, const std::function<int()>& nextBlock,
-                                    int channels = 2, int extraChannel = -1)
+                                    int listenTrack = -1)
 {
     RenderedAudio out;
     out.main.reserve (static_cast<size_t> (total));
+    const int channels = std::max (p.getTotalNumOutputChannels(), 2);
+    const int listen = listenTrack >= 0 ? trackBusChannel (p, listenTrack) : -1;
     juce::MidiBuffer midi;
     int done = 0;
     while (done < total)
@@ -112,17 +122,17 @@ inline RenderedAudio renderSamples (QUAVAudioProcessor& p, int total, const std:
         for (int i = 0; i < n; ++i)
         {
             out.main.push_back (buffer.getSample (0, i));
-            if (extraChannel >= 0)
-                out.extra.push_back (buffer.getSample (extraChannel, i));
+            if (listen >= 0)
+                out.track.push_back (buffer.getSample (listen, i));
         }
         done += n;
     }
     return out;
 }
 
-inline RenderedAudio renderSamples (QUAVAudioProcessor& p, int total, int block, int channels = 2, int extraChannel = -1)
+inline RenderedAudio renderSamples (QUAVAudioProcessor& p, int total, int block, int listenTrack = -1)
 {
-    return renderSamples (p, total, [block] { return block; }, channels, extraChannel);
+    return renderSamples (p, total, [block] { return block; }, listenTrack);
 }
 
 // Sample indices where the signal leaves silence.

@@ -32,17 +32,19 @@ void startOwnClock (QUAVAudioProcessor& p)
 TEST (VoiceTiming, HitStartsOnItsExactSample)
 {
     QUAVAudioProcessor p;
+    p.enableAllBuses();
     prepared (p, 48000.0, 512);
     putTrackAudio (p, 0, constantAudio (32, 0.5f), 48000.0);
     makeTrackPlain (p, 0);
     p.pattern[stepIndex (0, 1)].store (true);
     startOwnClock (p);
 
-    const auto out = renderSamples (p, 12000, 512);
-    const auto found = onsets (out.main);
+    const auto out = renderSamples (p, 12000, 512, 0);
+    const auto found = onsets (out.track);
     ASSERT_EQ (found.size(), 1u);
     EXPECT_EQ (found[0], 6000); // step 1 at 120 bpm and 48 kHz
-    EXPECT_FLOAT_EQ (out.main[6000], 0.5f);
+    EXPECT_FLOAT_EQ (out.track[6000], 0.5f);
+    EXPECT_EQ (onsets (out.main).front(), 6000); // and on "Main"
 }
 
 struct BlockCase
@@ -64,22 +66,17 @@ TEST_P (BlockSizeIndependence, EveryHitLandsOnTheSameSample)
 
     const std::vector<int> stepsA { 0, 3, 5, 8, 13 };
     const std::vector<int> stepsB { 2, 7, 10 };
-    for (int track : { 0, 9 })
-    {
-        putTrackAudio (p, track, constantAudio (32, 0.5f), c.rate);
-        makeTrackPlain (p, track);
-        for (int s : track == 0 ? stepsA : stepsB)
-            p.pattern[stepIndex (track, s)].store (true);
-    }
+    putTrackAudio (p, 0, constantAudio (32, 0.5f), c.rate);
+    makeTrackPlain (p, 0);
+    for (int s : stepsA)
+        p.pattern[stepIndex (0, s)].store (true);
     startOwnClock (p);
 
     const double sps = c.rate * 60.0 / 120.0 / 4.0;
     const int total = static_cast<int> (sps * 31.5); // two passes of 16 steps
     juce::Random sizes (1234);
-    const int channels = p.getTotalNumOutputChannels();
-    const int track9 = p.getChannelIndexInProcessBlockBuffer (false, 10, 0);
-    const auto out = renderSamples (
-        p, total, [&] { return c.block > 0 ? c.block : 1 + sizes.nextInt (1500); }, channels, track9);
+    const auto nextBlock = [&] { return c.block > 0 ? c.block : 1 + sizes.nextInt (1500); };
+    const auto outA = renderSamples (p, total, nextBlock, 0);
 
     // Exact where a step falls on a whole sample; one sample either way where the step
     // lies on a half sample (44.1 kHz at 120 bpm) and the position sum rounds the other way.
@@ -97,10 +94,19 @@ TEST_P (BlockSizeIndependence, EveryHitLandsOnTheSameSample)
                 << "onset " << i << " block " << c.block;
         }
     };
-    std::vector<int> union_ (stepsA);
-    union_.insert (union_.end(), stepsB.begin(), stepsB.end());
-    expectOnsets (onsets (out.main), union_);
-    expectOnsets (onsets (out.extra), stepsB);
+    expectOnsets (onsets (outA.track), stepsA);
+
+    // Track 9 through its own output, rendered again from the start with fresh sizes.
+    QUAVAudioProcessor q;
+    q.enableAllBuses();
+    prepared (q, c.rate, c.block > 0 ? c.block : 1500);
+    putTrackAudio (q, 9, constantAudio (32, 0.5f), c.rate);
+    makeTrackPlain (q, 9);
+    for (int s : stepsB)
+        q.pattern[stepIndex (9, s)].store (true);
+    startOwnClock (q);
+    sizes.setSeed (4321);
+    expectOnsets (onsets (renderSamples (q, total, nextBlock, 9).track), stepsB);
 }
 
 INSTANTIATE_TEST_SUITE_P (RatesAndBlocks, BlockSizeIndependence,
@@ -117,11 +123,13 @@ struct VoiceFixture : public ::testing::Test
 
     VoiceFixture()
     {
+        p.enableAllBuses();
         p.prepareToPlay (kRate, 512);
         makeTrackPlain (p, 0);
     }
 
-    RenderedAudio render (int samples, int block = 512) { return renderSamples (p, samples, block); }
+    // Listens to track 0's own output: the voices before the master chain.
+    RenderedAudio render (int samples, int block = 512) { return renderSamples (p, samples, block, 0); }
 
     QUAVAudioProcessor p;
 };
@@ -137,8 +145,8 @@ TEST_F (VoiceFixture, OneShotEndsAndShowsNoPlayhead)
     const auto out = render (1024);
     EXPECT_FALSE (voiceOf (p, 0).active);
     EXPECT_EQ (p.playheadDisplay[0].load(), -1.0f);
-    EXPECT_NE (out.main[400], 0.0f);
-    EXPECT_EQ (out.main[600], 0.0f); // 999 frames after the hit the window is done
+    EXPECT_NE (out.track[400], 0.0f);
+    EXPECT_EQ (out.track[600], 0.0f); // 999 frames after the hit the window is done
 }
 
 TEST_F (VoiceFixture, LoopSeamLeavesAFiveMillisecondTailAndFadesIn)
@@ -220,9 +228,9 @@ TEST_F (VoiceFixture, AccentRaisesTheFirst35MillisecondsLinearly)
     putTrackAudio (p, 0, constantAudio (48000, 0.5f), kRate);
     p.triggerTrack (0, 1.0f, 1.65f);
     const auto out = render (2048);
-    EXPECT_NEAR (out.main[0], 0.5f * 1.65f, 1e-5f);
-    EXPECT_NEAR (out.main[840], 0.5f * (1.0f + 0.65f * 0.5f), 1e-3f);
-    EXPECT_NEAR (out.main[1700], 0.5f, 1e-6f);
+    EXPECT_NEAR (out.track[0], 0.5f * 1.65f, 1e-5f);
+    EXPECT_NEAR (out.track[840], 0.5f * (1.0f + 0.65f * 0.5f), 1e-3f);
+    EXPECT_NEAR (out.track[1700], 0.5f, 1e-6f);
 }
 
 struct PanCase
@@ -242,11 +250,13 @@ TEST_P (PanLaw, UnityInTheMiddle)
     putTrackAudio (p, 0, constantAudio (4800, 0.5f), kRate);
     p.setTrackParam (0, tpPan, c.pan);
     p.triggerTrack (0, 1.0f, 1.0f);
-    juce::AudioBuffer<float> buffer (2, 256);
+    juce::AudioBuffer<float> buffer (p.getTotalNumOutputChannels(), 256);
+    buffer.clear();
     juce::MidiBuffer midi;
     p.processBlock (buffer, midi);
-    EXPECT_NEAR (buffer.getSample (0, 100), 0.5f * c.left, 1e-5f);
-    EXPECT_NEAR (buffer.getSample (1, 100), 0.5f * c.right, 1e-5f);
+    const int bus = trackBusChannel (p, 0);
+    EXPECT_NEAR (buffer.getSample (bus, 100), 0.5f * c.left, 1e-5f);
+    EXPECT_NEAR (buffer.getSample (bus + 1, 100), 0.5f * c.right, 1e-5f);
 }
 
 INSTANTIATE_TEST_SUITE_P (Pans, PanLaw,
@@ -262,17 +272,17 @@ TEST_F (VoiceFixture, MutedOrUnsoloedTracksAreSilent)
     }
     p.solo[1].store (true);
     p.triggerTrack (0, 1.0f, 1.0f);
-    EXPECT_EQ (render (256).main[100], 0.0f);
+    EXPECT_EQ (render (256).track[100], 0.0f);
 
     p.solo[1].store (false);
     p.mute[0].store (true);
     p.triggerTrack (0, 1.0f, 1.0f);
-    EXPECT_EQ (render (256).main[100], 0.0f);
+    EXPECT_EQ (render (256).track[100], 0.0f);
 
     p.mute[0].store (false);
     render (6000); // the silent hits have played out and their tails are gone
     p.triggerTrack (0, 1.0f, 1.0f);
-    EXPECT_NEAR (render (256).main[100], 0.5f, 1e-3f);
+    EXPECT_NEAR (render (256).track[100], 0.5f, 1e-3f);
 }
 
 TEST_F (VoiceFixture, TrackOutputGetsItsTrackAndSendsGetTheirShare)
@@ -287,13 +297,19 @@ TEST_F (VoiceFixture, TrackOutputGetsItsTrackAndSendsGetTheirShare)
     }
     q.setTrackParam (3, tpSendEcho, 0.5f);
     q.setTrackParam (3, tpSendSpace, 0.25f);
-    q.triggerTrack (3, 1.0f, 1.0f);
-    q.triggerTrack (4, 1.0f, 1.0f);
 
+    // One block finds the bus layout; then the voices alone render into a clean buffer,
+    // ahead of the master chain, which would reshape "Main" and use up the sends.
     juce::AudioBuffer<float> buffer (q.getTotalNumOutputChannels(), 256);
     buffer.clear();
     juce::MidiBuffer midi;
     q.processBlock (buffer, midi);
+    buffer.clear();
+    q.echoSendBus.clear();
+    q.spaceSendBus.clear();
+    q.triggerTrack (3, 1.0f, 1.0f);
+    q.triggerTrack (4, 1.0f, 1.0f);
+    q.renderVoices (buffer, 0, 256);
     const int bus3 = q.getChannelIndexInProcessBlockBuffer (false, 4, 0);
     const int bus4 = q.getChannelIndexInProcessBlockBuffer (false, 5, 0);
     const int bus5 = q.getChannelIndexInProcessBlockBuffer (false, 6, 0);
@@ -329,7 +345,7 @@ TEST_F (VoiceFixture, TextureRunsGrainsAndStopsThemCleanly)
     p.setTrackParam (0, tpGrainSize, 20.0f);
     p.triggerTrack (0, 1.0f, 1.0f);
     const auto out = render (4096);
-    EXPECT_GT (std::abs (out.main[3000]), 0.0f);
+    EXPECT_GT (std::abs (out.track[3000]), 0.0f);
     EXPECT_GE (p.grainDisplayPos[0].load(), 0.0f);
 
     p.grainOn[0].store (false);
@@ -371,7 +387,7 @@ TEST_F (VoiceFixture, RatchetsRepeatWithinTheStep)
     startOwnClock (p);
     const auto out = render (6000);
     EXPECT_EQ (p.triggerCount[0].load(), 3);
-    const auto found = onsets (out.main);
+    const auto found = onsets (out.track);
     // The countdown includes the hit's own sample, so the first repeat sounds one sample
     // before a whole interval; the next is a whole interval after it.
     ASSERT_EQ (found.size(), 3u);
