@@ -45,21 +45,25 @@ float QUAVAudioProcessor::getTrackLaneValue (int track, int row, double position
 
 void QUAVAudioProcessor::handleMidiInput (const juce::MidiBuffer& midi, int numSamples) noexcept
 {
-    juce::ignoreUnused (midi, numSamples);
+    juce::ignoreUnused (numSamples);
+    processMidiInput (midi);
 }
 
 void QUAVAudioProcessor::drainPlayQueue (int numSamples) noexcept
 {
     juce::ignoreUnused (numSamples);
+    playQueuedEvents();
 }
 
 void QUAVAudioProcessor::sendBlockMidiControllers() noexcept
 {
+    sendMidiOutBlockStart();
 }
 
 void QUAVAudioProcessor::queueHitMidiOut (const quav::StepEvent& event, float gain) noexcept
 {
-    juce::ignoreUnused (event, gain);
+    juce::ignoreUnused (gain);
+    sendHitMidiNotes (event);
 }
 
 //==============================================================================
