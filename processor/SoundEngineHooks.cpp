@@ -7,6 +7,7 @@
 // Preparation call, while no block is processed.
 void QUAVAudioProcessor::prepareSoundEngine (double rate)
 {
+    prepareInsertsAndMaster (rate);
     for (int slot = 0; slot < quav::kTrackInsertSlots + quav::kInsertSlots; ++slot)
         resetInsertFx (slot);
     prepareVoices (rate);
@@ -14,7 +15,8 @@ void QUAVAudioProcessor::prepareSoundEngine (double rate)
 
 void QUAVAudioProcessor::ensureMasterFxEngine (int slot, int requestedType)
 {
-    juce::ignoreUnused (slot, requestedType);
+    if (slot >= 0 && slot < quav::kInsertSlots)
+        ensureFxEngine (quav::kMasterInsertSlotBase + slot, requestedType);
 }
 
 quav::TrackFilterSetup QUAVAudioProcessor::prepareTrackFilter (int track, const quav::VoiceParams& params, float fenv,
@@ -33,18 +35,23 @@ float QUAVAudioProcessor::processTrackFilter (int track, int channel, const quav
 
 void QUAVAudioProcessor::resetInsertFx (int slotIndex) noexcept
 {
-    juce::ignoreUnused (slotIndex);
+    if (auto* slot = insertSlot (slotIndex))
+        slot->reset();
 }
 
 void QUAVAudioProcessor::processInsertFx (int slotIndex, float& left, float& right, int type, float a, float b,
                                           float mix, double samplesPerBeat) noexcept
 {
-    juce::ignoreUnused (slotIndex, left, right, type, a, b, mix, samplesPerBeat);
+    if (auto* slot = insertSlot (slotIndex))
+        slot->process (left, right, type, a, b, mix, samplesPerBeat);
 }
 
 void QUAVAudioProcessor::setInsertSpaceValues (int track, float preMs, float lowDb, float highDb) noexcept
 {
-    juce::ignoreUnused (track, preMs, lowDb, highDb);
+    if (! quav::validTrack (track))
+        return;
+    for (int slot = 0; slot < quav::kInsertSlots; ++slot)
+        trackInserts[static_cast<size_t> (quav::insertSlotIndex (track, slot))].setSpaceValues (preMs, lowDb, highDb);
 }
 
 void QUAVAudioProcessor::updateTrackEqSections (int track, const std::array<float, quav::kEqValues>& values) noexcept
@@ -60,10 +67,10 @@ bool QUAVAudioProcessor::processTrackEq (int track, float& left, float& right) n
 
 void QUAVAudioProcessor::renderMasterChain (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
 {
-    juce::ignoreUnused (buffer, numSamples);
+    runMasterChain (buffer, numSamples);
 }
 
 void QUAVAudioProcessor::renderSampleIn (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
 {
-    juce::ignoreUnused (buffer, numSamples);
+    runSampleIn (buffer, numSamples);
 }

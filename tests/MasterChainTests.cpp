@@ -489,7 +489,6 @@ TEST (MasterChainProcessor, ReadsTheStoredMasterSettings)
 {
     QUAVAudioProcessor p;
     p.prepareToPlay (kRate, kBlock);
-    p.prepareInsertsAndMaster (kRate);
     auto fx = p.getFxSettings();
     fx.masterVolume = 0.5f;
     fx.masterTilt = 0.8f;
@@ -514,6 +513,22 @@ TEST (MasterChainProcessor, ReadsTheStoredMasterSettings)
 
     p.echoTempo = 5.0; // the master slots take at least 20 bpm
     EXPECT_DOUBLE_EQ (p.gatherMasterSettings().samplesPerBeat, kRate * 60.0 / 20.0);
+}
+
+TEST (MasterChainProcessor, PrepareToPlayPreparesEverySlotAndTheChain)
+{
+    QUAVAudioProcessor p;
+    p.prepareToPlay (96000.0, kBlock);
+    EXPECT_DOUBLE_EQ (p.masterChain.getSampleRate(), 96000.0);
+    EXPECT_DOUBLE_EQ (p.masterChain.sharedEcho().getSampleRate(), 96000.0);
+    for (int slot = 0; slot < kTrackInsertSlots + kInsertSlots; ++slot)
+    {
+        ASSERT_TRUE (p.insertSlot (slot)->isPrepared()) << slot;
+        ASSERT_DOUBLE_EQ (p.insertSlot (slot)->getSampleRate(), 96000.0) << slot;
+    }
+    p.prepareToPlay (0.0, kBlock); // no rate: the fallback
+    EXPECT_DOUBLE_EQ (p.masterChain.getSampleRate(), 44100.0);
+    EXPECT_DOUBLE_EQ (p.insertSlot (7)->getSampleRate(), 44100.0);
 }
 
 TEST (MasterChainProcessor, InsertSlotIndicesAndEnginesOffTheMessageThread)
