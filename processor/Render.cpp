@@ -64,15 +64,7 @@ void QUAVAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     const juce::ScopedNoDenormals noDenormals;
 
     // Host values parked since the last block take effect first.
-    for (auto* parameter : hostParameters)
-        if (parameter != nullptr && parameter->pending.exchange (false))
-        {
-            const float value = denormaliseParameterValue (*parameter, parameter->value.load());
-            if (parameter->isTrackParameter())
-                setTrackParam (parameter->track, parameter->row, value);
-            else
-                setGlobalParam (parameter->row, value);
-        }
+    applyPendingHostValues();
 
     const int n = buffer.getNumSamples();
     const double rate = sampleRate.load();
@@ -146,8 +138,8 @@ void QUAVAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::Mi
         stepEvents[static_cast<size_t> (j + 1)] = e;
     }
 
-    if (midiOutDevice.load() != 0)
-        sendBlockMidiControllers();
+    // Every block: a change of profile must be seen even when it is to "none".
+    sendBlockMidiControllers();
 
     const bool stepping = state == TransportState::stepping;
     startLfoBlock (n, position, stepping);

@@ -1,9 +1,9 @@
 #include "PluginProcessor.h"
 
 // Where the block render hands over to work that lives elsewhere: the LFOs and lanes, live
-// MIDI and the play queue, MIDI OUT, scene recall and the warp results. Until that work is
-// built, each call does nothing and leaves the state it would write at its neutral value,
-// so the render, the voices and the hits run as they will with it.
+// MIDI and the play queue, MIDI OUT, scene recall and the warp results. Where that work is
+// not built yet, the call does nothing and leaves the state it would write at its neutral
+// value, so the render, the voices and the hits run as they will with it.
 
 //==============================================================================
 // LFOs and lanes (audio thread).
