@@ -11,6 +11,7 @@ void QUAVAudioProcessor::prepareSoundEngine (double rate)
     for (int slot = 0; slot < quav::kTrackInsertSlots + quav::kInsertSlots; ++slot)
         resetInsertFx (slot);
     prepareVoices (rate);
+    prepareSoundShaping (rate);
 }
 
 void QUAVAudioProcessor::ensureMasterFxEngine (int slot, int requestedType)
@@ -22,15 +23,17 @@ void QUAVAudioProcessor::ensureMasterFxEngine (int slot, int requestedType)
 quav::TrackFilterSetup QUAVAudioProcessor::prepareTrackFilter (int track, const quav::VoiceParams& params, float fenv,
                                                                bool filterEnabled) noexcept
 {
-    juce::ignoreUnused (track, params, fenv, filterEnabled);
+    // The track filter keeps this sample's coefficients itself; the returned setup is unused.
+    prepareTrackFilterSample (track, params.cutoff, params.resonance, params.envAmount, params.drive, fenv,
+                              filterEnabled);
     return {};
 }
 
 float QUAVAudioProcessor::processTrackFilter (int track, int channel, const quav::TrackFilterSetup& setup,
                                               float sample) noexcept
 {
-    juce::ignoreUnused (track, channel, setup);
-    return sample;
+    juce::ignoreUnused (setup);
+    return processTrackFilterSample (track, channel, sample);
 }
 
 void QUAVAudioProcessor::resetInsertFx (int slotIndex) noexcept
@@ -56,13 +59,12 @@ void QUAVAudioProcessor::setInsertSpaceValues (int track, float preMs, float low
 
 void QUAVAudioProcessor::updateTrackEqSections (int track, const std::array<float, quav::kEqValues>& values) noexcept
 {
-    juce::ignoreUnused (track, values);
+    updateTrackEq (track, values);
 }
 
 bool QUAVAudioProcessor::processTrackEq (int track, float& left, float& right) noexcept
 {
-    juce::ignoreUnused (track, left, right);
-    return false;
+    return processTrackEqSample (track, left, right);
 }
 
 void QUAVAudioProcessor::renderMasterChain (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
