@@ -21,7 +21,12 @@ packages=(
     xvfb xauth x11-xkb-utils xkb-data x11-utils fontconfig fontconfig-config fonts-dejavu-core
     # Used by the scripts themselves
     coreutils procps
+    # A locale with a decimal comma, for the tests that prove number formatting ignores it
+    locales
 )
+
+# Generated once; the tests that need it skip themselves when it is missing.
+test_locale="de_DE.UTF-8"
 
 missing=()
 for p in "${packages[@]}"; do
@@ -29,24 +34,37 @@ for p in "${packages[@]}"; do
     [[ "$status" == "installed" ]] || missing+=("$p")
 done
 
-if [[ ${#missing[@]} -eq 0 ]]; then
+has_test_locale() {
+    locale -a 2> /dev/null | grep -qix 'de_DE\.utf-\?8'
+}
+
+if [[ ${#missing[@]} -eq 0 ]] && has_test_locale; then
     echo "install-deps: all ${#packages[@]} packages already installed"
     exit 0
 fi
-
-echo "install-deps: installing ${missing[*]}"
 
 sudo_cmd=()
 if [[ "$(id -u)" -ne 0 ]]; then
     if command -v sudo > /dev/null; then
         sudo_cmd=(sudo)
     else
-        echo "install-deps: missing packages and not root (no sudo): ${missing[*]}" >&2
+        echo "install-deps: not root and no sudo; missing: ${missing[*]:-} ${test_locale}" >&2
         exit 1
     fi
 fi
 
-export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update
-"${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive \
-    apt-get install -y --no-install-recommends "${missing[@]}" < /dev/null
+if [[ ${#missing[@]} -gt 0 ]]; then
+    echo "install-deps: installing ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo_cmd[@]}" apt-get update
+    "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive \
+        apt-get install -y --no-install-recommends "${missing[@]}" < /dev/null
+fi
+
+if ! has_test_locale; then
+    echo "install-deps: generating the ${test_locale} locale"
+    if ! grep -q "^${test_locale} UTF-8" /etc/locale.gen 2> /dev/null; then
+        echo "${test_locale} UTF-8" | "${sudo_cmd[@]}" tee -a /etc/locale.gen > /dev/null
+    fi
+    "${sudo_cmd[@]}" locale-gen
+fi
