@@ -146,6 +146,10 @@ void QUAVAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     for (int t = 0; t < kNumTracks; ++t)
         applyLfos (t, 0);
 
+    // Filter clears asked for by other threads, or by a scene recall earlier in this block,
+    // happen before any voice renders.
+    applyTrackFilterClears();
+
     // The voices render range by range; each event's hit starts on its own sample.
     int from = 0;
     for (int i = 0; i < stepEventCount; ++i)
