@@ -1,8 +1,10 @@
 // Guards the processor's side of the track filters and EQs: a clear asked for from the
 // message thread must wait for the render's block start (never racing the audio thread),
 // must then silence the old comb tail, and must touch only its own track; each track's comb
-// lines must be its own pair of the shared block; the per-sample calls must not allocate.
+// lines must be its own pair of the shared block; the filter and EQ must really shape what
+// the render plays; and neither they nor the shared echo and SPACE may allocate in a block.
 
+#include "RenderTestHelpers.h"
 #include "processor/PluginProcessor.h"
 #include "support/AllocationCounter.h"
 
@@ -153,4 +155,125 @@ TEST_F (ShapingFixture, PerSampleCallsDoNotAllocate)
             p.requestTrackFilterClear (n % kNumTracks);
     }
     EXPECT_EQ (counter.count(), 0u);
+}
+
+namespace
+{
+// High-frequency share of a signal: the energy of its first difference over its energy.
+double brightness (const std::vector<float>& x)
+{
+    double e = 0.0, d = 0.0;
+    for (size_t i = 1; i < x.size(); ++i)
+    {
+        e += static_cast<double> (x[i]) * x[i];
+        d += static_cast<double> (x[i] - x[i - 1]) * (x[i] - x[i - 1]);
+    }
+    return e > 0.0 ? d / e : 0.0;
+}
+
+// Track 0 loops white noise; returns its own output (before the master chain).
+std::vector<float> renderNoiseTrack (const std::function<void (QUAVAudioProcessor&)>& shape)
+{
+    QUAVAudioProcessor p;
+    p.enableAllBuses();
+    p.prepareToPlay (kRate, 512);
+    juce::Random random (3);
+    juce::AudioBuffer<float> noise (1, 48000);
+    for (int i = 0; i < noise.getNumSamples(); ++i)
+        noise.setSample (0, i, random.nextFloat() - 0.5f);
+    test::putTrackAudio (p, 0, noise, kRate);
+    test::makeTrackPlain (p, 0);
+    p.loop[0] = true;
+    shape (p);
+    p.triggerTrack (0, 1.0f, 0.0f);
+    return test::renderSamples (p, 24000, 512, 0).track;
+}
+} // namespace
+
+TEST (SoundShapingRender, FilterAndEqShapeWhatTheTrackPlays)
+{
+    const auto plain = renderNoiseTrack ([] (QUAVAudioProcessor&) {});
+    ASSERT_GT (brightness (plain), 1.0);
+
+    const auto lowPassed = renderNoiseTrack ([] (QUAVAudioProcessor& p) {
+        p.filterOn[0] = true;
+        p.filterKind[0] = fkLowPass24;
+        p.setTrackParam (0, tpCutoff, 300.0f);
+    });
+    EXPECT_LT (brightness (lowPassed), 0.02 * brightness (plain));
+
+    const auto highCut = renderNoiseTrack ([] (QUAVAudioProcessor& p) {
+        p.setTrackParam (0, tpEqHighCut, 500.0f);
+        p.setTrackParam (0, tpEqHcutSlope, 3.0f);
+    });
+    EXPECT_LT (brightness (highCut), 0.02 * brightness (plain));
+
+    const auto lowCut = renderNoiseTrack ([] (QUAVAudioProcessor& p) {
+        p.setTrackParam (0, tpEqLowCut, 8000.0f);
+        p.setTrackParam (0, tpEqLcutSlope, 3.0f);
+    });
+    EXPECT_GT (brightness (lowCut), 1.3 * brightness (plain));
+}
+
+// Every filter kind with drive, busy EQs, both sends, every echo and SPACE kind and freeze,
+// with clear requests arriving: after a warm-up, not one allocation in processBlock.
+TEST (SoundShapingRender, BusyShapingRendersWithoutAllocating)
+{
+    QUAVAudioProcessor p;
+    p.prepareToPlay (kRate, 512);
+    juce::Random random (5);
+    for (int t = 0; t < kNumTracks; ++t)
+    {
+        const auto ti = static_cast<size_t> (t);
+        juce::AudioBuffer<float> audio (2, 3000 + 100 * t);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < audio.getNumSamples(); ++i)
+                audio.setSample (c, i, random.nextFloat() * 2.0f - 1.0f);
+        test::putTrackAudio (p, t, audio, kRate);
+        for (int s = 0; s < kNumSteps; ++s)
+            p.pattern[static_cast<size_t> (stepIndex (t, s))] = true;
+        p.loop[ti] = t % 2 == 0;
+        p.filterOn[ti] = true;
+        p.filterKind[ti] = t % kNumFilterKinds;
+        p.lfoDepth[ti] = 1.0f;
+        p.lfoRate[ti] = 3.0f;
+        p.setTrackParam (t, tpCutoff, 400.0f + 300.0f * static_cast<float> (t));
+        p.setTrackParam (t, tpReso, 0.5f + 0.6f * static_cast<float> (t));
+        p.setTrackParam (t, tpDrive, static_cast<float> (t % 4) / 3.0f);
+        p.setTrackParam (t, tpFilterEnvAmount, 2.0f);
+        p.setTrackParam (t, tpEqLowGain, 4.0f);
+        p.setTrackParam (t, tpEqHmidGain, -6.0f);
+        p.setTrackParam (t, tpEqLcutSlope, static_cast<float> (t % 4));
+        p.setTrackParam (t, tpEqHcutSlope, static_cast<float> ((t + 1) % 4));
+        p.setTrackParam (t, tpSendEcho, 0.5f);
+        p.setTrackParam (t, tpSendSpace, 0.5f);
+    }
+    p.playing = true;
+    p.resetOnStart = true;
+
+    juce::AudioBuffer<float> buffer (p.getTotalNumOutputChannels(), 512);
+    juce::MidiBuffer midi;
+    const auto block = [&] {
+        buffer.clear();
+        midi.clear();
+        const test::ScopedAllocationCounter counter;
+        p.processBlock (buffer, midi);
+        return counter.count();
+    };
+    for (int i = 0; i < 4; ++i)
+        block();
+
+    size_t allocations = 0;
+    for (int i = 0; i < 240; ++i)
+    {
+        p.echoType = (i / 20) % kNumEchoKinds;
+        p.spaceType = (i / 40) % kNumSpaceKinds;
+        p.spaceFreeze = (i / 30) % 2 == 1;
+        if (i % 10 == 0)
+            p.requestTrackFilterClear (i % kNumTracks);
+        allocations += block();
+        ASSERT_TRUE (std::isfinite (buffer.getSample (0, 100))) << i;
+    }
+    EXPECT_EQ (allocations, 0u);
+    EXPECT_GT (buffer.getMagnitude (0, 0, 512), 0.0f);
 }
