@@ -58,7 +58,31 @@ void loadBusyInstrument (QUAVAudioProcessor& p)
         p.setTrackParam (t, tpSendSpace, 0.2f);
         p.setTrackParam (t, tpPan, static_cast<float> (t) / 7.5f - 1.0f);
         p.setTrackParam (t, tpVolume, 0.3f);
+        // Every insert type on some track, both slots busy (ECHO and SPACE with their engines).
+        const int firstInsert = t % 15 + 1;
+        const int secondInsert = (t + 6) % 15 + 1;
+        p.insert[ti * kInsertSlots].store (firstInsert);
+        p.insert[ti * kInsertSlots + 1].store (secondInsert);
+        p.ensureFxEngine (insertSlotIndex (t, 0), firstInsert);
+        p.ensureFxEngine (insertSlotIndex (t, 1), secondInsert);
+        p.setTrackParam (t, tpFx1Mix, 0.7f);
+        p.setTrackParam (t, tpFx2Mix, 0.5f);
     }
+    // The master section fully on: ECHO and SPACE in the master slots, master EQ with both
+    // cuts, GLUE, TAPE and TILT, and the analyser fed from the mix.
+    auto fx = p.getFxSettings();
+    fx.masterFxType = { 12, 13 };
+    fx.masterEq[1] = 3.0f;
+    fx.masterEq[5] = -2.0f;
+    fx.masterEq[15] = 3.0f;
+    fx.masterEq[17] = 2.0f;
+    fx.masterGlue = 0.5f;
+    fx.masterTape = 0.4f;
+    fx.masterTilt = 0.6f;
+    p.setFxSettings (fx);
+    p.ensureMasterFxEngine (0, 12);
+    p.ensureMasterFxEngine (1, 13);
+    p.analyserTrack.store (-1);
     p.playing.store (true);
     p.resetOnStart.store (true);
 }
@@ -109,8 +133,8 @@ int main()
     const double renderSeconds = std::chrono::duration<double> (t3 - t2).count();
     const double blockSeconds = kBlock / kRate;
     std::printf ("construct: %.2f ms\n", std::chrono::duration<double, std::milli> (t1 - t0).count());
-    std::printf ("render %.0f s at %.0f Hz / %d frames, 16 tracks, every step on (%d voice starts)\n", kSeconds, kRate,
-                 kBlock, hits);
+    std::printf ("render %.0f s at %.0f Hz / %d frames, 16 tracks, every step on, all effects on (%d voice starts)\n",
+                 kSeconds, kRate, kBlock, hits);
     std::printf ("render time: %.5f of real time\n", renderSeconds / kSeconds);
     std::printf ("worst block: %.3f ms (%.4f of the block's %.3f ms)\n", worstBlock * 1000.0, worstBlock / blockSeconds,
                  blockSeconds * 1000.0);

@@ -4,8 +4,11 @@
 // engine must pass the signal through, engine creation must be safe from several threads
 // and refused on the audio thread, and processing must never allocate.
 
+#include "RenderTestHelpers.h"
 #include "processor/EchoEngine.h"
 #include "processor/InsertFx.h"
+#include "processor/PluginProcessor.h"
+#include "processor/SampleInRecorder.h"
 #include "processor/SpaceEngine.h"
 #include "support/AllocationCounter.h"
 
@@ -695,4 +698,81 @@ TEST (InsertFxTypes, MixBlendsDryAndWetLinearly)
     const auto half = run (*halfSlot, in, { itRing, 0.3f, 0.5f, 0.25f });
     for (size_t i = 0; i < in.size(); ++i)
         ASSERT_NEAR (half.l[i], in.l[i] + 0.25f * (wet.l[i] - in.l[i]), 1e-6) << i;
+}
+
+//==============================================================================
+// Through the processor's render.
+
+TEST (InsertFxRender, EveryTypeOnSomeTrackRendersWithoutAllocating)
+{
+    QUAVAudioProcessor p;
+    p.prepareToPlay (kRate, 512);
+    juce::Random random (5);
+    for (int t = 0; t < kNumTracks; ++t)
+    {
+        const auto ti = static_cast<size_t> (t);
+        juce::AudioBuffer<float> audio (2, 3000 + 200 * t);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < audio.getNumSamples(); ++i)
+                audio.setSample (c, i, random.nextFloat() - 0.5f);
+        quav::test::putTrackAudio (p, t, audio, kRate);
+        for (int s = 0; s < kNumSteps; s += 2)
+            p.pattern[static_cast<size_t> (stepIndex (t, s))].store (true);
+        // Types 1..15 in insert 1 of tracks 0..14, and another type in every insert 2.
+        const int first = t % 15 + 1;
+        const int second = (t + 6) % 15 + 1;
+        p.insert[ti * kInsertSlots].store (first);
+        p.insert[ti * kInsertSlots + 1].store (second);
+        p.ensureFxEngine (insertSlotIndex (t, 0), first);
+        p.ensureFxEngine (insertSlotIndex (t, 1), second);
+        p.setTrackParam (t, tpFx1A, 0.6f);
+        p.setTrackParam (t, tpFx1Mix, 0.8f);
+        p.setTrackParam (t, tpFx2Mix, 0.5f);
+        p.setTrackParam (t, tpSpacePre, 20.0f);
+        p.setTrackParam (t, tpSendEcho, 0.3f);
+        p.setTrackParam (t, tpSendSpace, 0.3f);
+    }
+    auto fx = p.getFxSettings();
+    fx.masterFxType = { itEcho, itSpace };
+    fx.masterEq[1] = 4.0f;
+    fx.masterEq[15] = 2.0f;
+    fx.masterGlue = 0.5f;
+    fx.masterTape = 0.5f;
+    fx.masterTilt = 0.7f;
+    p.setFxSettings (fx);
+    p.ensureMasterFxEngine (0, itEcho);
+    p.ensureMasterFxEngine (1, itSpace);
+    p.analyserTrack.store (-1);
+    p.recordResample.store (true);
+    p.recordBars.store (1);
+    p.recordState.store (recordArmed);
+    p.playing.store (true);
+    p.resetOnStart.store (true);
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    const auto block = [&] {
+        buffer.clear();
+        midi.clear();
+        const quav::test::ScopedAllocationCounter counter;
+        p.processBlock (buffer, midi);
+        return counter.count();
+    };
+    for (int i = 0; i < 4; ++i)
+        block();
+    size_t allocations = 0;
+    float loudest = 0.0f;
+    for (int i = 0; i < 300; ++i)
+    {
+        if (i == 150)
+            p.masterFxOn[0].store (false); // a master slot switched off and on resets
+        if (i == 160)
+            p.masterFxOn[0].store (true);
+        allocations += block();
+        loudest = std::max (loudest, buffer.getMagnitude (0, 0, 512));
+    }
+    EXPECT_EQ (allocations, 0u);
+    EXPECT_GT (loudest, 0.01f);
+    EXPECT_LT (loudest, 1.0f);
+    EXPECT_NE (p.recordState.load(), recordArmed); // the take ran through the render
 }
