@@ -69,7 +69,7 @@ TEST_P (BlockSizeIndependence, EveryHitLandsOnTheSameSample)
     putTrackAudio (p, 0, constantAudio (32, 0.5f), c.rate);
     makeTrackPlain (p, 0);
     for (int s : stepsA)
-        p.pattern[stepIndex (0, s)].store (true);
+        p.pattern[static_cast<size_t> (stepIndex (0, s))].store (true);
     startOwnClock (p);
 
     const double sps = c.rate * 60.0 / 120.0 / 4.0;
@@ -103,7 +103,7 @@ TEST_P (BlockSizeIndependence, EveryHitLandsOnTheSameSample)
     putTrackAudio (q, 9, constantAudio (32, 0.5f), c.rate);
     makeTrackPlain (q, 9);
     for (int s : stepsB)
-        q.pattern[stepIndex (9, s)].store (true);
+        q.pattern[static_cast<size_t> (stepIndex (9, s))].store (true);
     startOwnClock (q);
     sizes.setSeed (4321);
     expectOnsets (onsets (renderSamples (q, total, nextBlock, 9).track), stepsB);
@@ -359,7 +359,7 @@ TEST_F (VoiceFixture, TextureRunsGrainsAndStopsThemCleanly)
 
 TEST_F (VoiceFixture, RingingInsertsKeepTheTrackRenderingForTwoSeconds)
 {
-    for (const auto [type, keepsRendering] : { std::pair { 12, true }, std::pair { 3, false } })
+    for (const auto& [type, keepsRendering] : { std::pair { 12, true }, std::pair { 3, false } })
     {
         QUAVAudioProcessor q;
         q.prepareToPlay (kRate, 512);
