@@ -8,8 +8,11 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="${QUAV_BUILD_DIR:-$root/build}"
 jobs="${QUAV_JOBS:-$(nproc)}"
 
-# ccache (used by CMakeLists.txt when present) shares hits between clones of the repo.
+# ccache (used by CMakeLists.txt when present) shares hits between clones of the repo: paths
+# are hashed relative to the clone, and the build folder is left out of the hash of objects
+# built with debug information (their debug info then names the first clone's folder).
 export CCACHE_BASEDIR="$root"
+export CCACHE_NOHASHDIR=1
 
 configure_args=(-S "$root" -B "$build_dir")
 if [[ ! -f "$build_dir/CMakeCache.txt" ]]; then
