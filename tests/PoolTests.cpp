@@ -64,7 +64,7 @@ TEST_F (Pool, LowestFreeSlotIsTaken)
     EXPECT_EQ (processor.countUsedPoolSlots(), 3);
 }
 
-TEST_F (Pool, FullPoolReturnsMinusOne)
+TEST_F (Pool, FullPoolReturnsMinusOneWithoutDecoding)
 {
     const auto path = write ("one.wav", 10);
     for (int slot = 1; slot <= quav::kNumPoolSlots; ++slot)
@@ -75,8 +75,17 @@ TEST_F (Pool, FullPoolReturnsMinusOne)
     }
     ASSERT_EQ (processor.countUsedPoolSlots(), quav::kNumPoolSlots);
 
-    const auto extra = write ("extra.wav", 10);
-    EXPECT_EQ (processor.getOrLoadPoolSlot (extra), -1);
+    // A file of a format that counts its readers: a full pool never opens it.
+    auto* counting = new FakeFormat (44100.0, 100);
+    processor.formatManager.registerFormat (counting, false);
+    const auto extra = temp.file ("extra.fake");
+    ASSERT_TRUE (extra.replaceWithText ("header"));
+    EXPECT_EQ (processor.getOrLoadPoolSlot (extra.getFullPathName()), -1);
+    EXPECT_EQ (counting->readersMade, 0);
+    processor.clearPoolSlot (9);
+    EXPECT_EQ (processor.getOrLoadPoolSlot (extra.getFullPathName()), 9);
+    EXPECT_EQ (counting->readersMade, 1);
+
     EXPECT_EQ (processor.getOrLoadPoolSlot (temp.file ("slot7.wav").getFullPathName()), 7);
     EXPECT_EQ (processor.countUsedPoolSlots(), quav::kNumPoolSlots);
 }

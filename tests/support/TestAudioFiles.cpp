@@ -143,6 +143,7 @@ FakeFormat::FakeFormat (double reportedRate, juce::int64 reportedLength)
 
 juce::AudioFormatReader* FakeFormat::createReaderFor (juce::InputStream* source, bool)
 {
+    ++readersMade;
     return new FakeReader (source, rate, length);
 }
 } // namespace quav::test

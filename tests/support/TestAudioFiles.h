@@ -62,6 +62,9 @@ public:
         return nullptr;
     }
 
+    // How many readers this format has made: a test can prove that nothing was decoded.
+    int readersMade = 0;
+
 private:
     double rate;
     juce::int64 length;
