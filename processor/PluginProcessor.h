@@ -747,6 +747,19 @@ public:
     std::array<quav::EqFilter, kTracks> trackEqs;
     AtomicArray<bool, kTracks> trackFilterClearRequest;
 
+    //==============================================================================
+    // Project files and the sound and kit track element (message thread)
+
+    // Writes the state blob to the file with the ".quavproj" extension forced, through a
+    // temporary file; false when nothing was written (an existing file stays as it was).
+    bool saveProject (const juce::File& file);
+    // Applies a ".quavproj" file (extension in any letter case) whose bytes are a state
+    // blob with the state's root; false, with the state untouched, for anything else.
+    bool loadProject (const juce::File& file);
+    // The track element of a sound or kit: the track's TRACK without its sequence keys,
+    // with its sample copied into `folder`'s "Samples" folder; null when there is none.
+    std::unique_ptr<juce::XmlElement> createSoundXml (int track, const juce::File& folder);
+
 private:
     static BusesProperties makeBusesProperties();
     void setPowerOnState();

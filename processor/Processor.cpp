@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 
 #include "../editor/PluginEditor.h"
+#include "../state/StateReader.h"
 #include "../state/StateWriter.h"
 
 using namespace quav;
@@ -101,13 +102,11 @@ void QUAVAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     quav::state::writeStateBlob (*this, destData);
 }
 
-void QUAVAudioProcessor::setStateInformation (const void*, int)
+void QUAVAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    // A load always ends a SONG REC take without turning it into a song list.
-    const juce::ScopedLock lock (songRecordLock);
-    songTake.clear();
-    songTakeRunning = false;
-    songRecording.store (false);
+    // An accepted load ends a SONG REC take without turning it into a song list; a refused
+    // blob changes nothing, the take included.
+    quav::state::readStateBlob (*this, data, sizeInBytes);
 }
 
 void QUAVAudioProcessor::timerCallback()

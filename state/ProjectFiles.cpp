@@ -1,0 +1,59 @@
+#include "ProjectFiles.h"
+
+#include "StateEncoding.h"
+#include "StateWriter.h"
+
+#include "platform/PlatformFiles.h"
+#include "processor/PluginProcessor.h"
+
+#include <limits>
+
+namespace quav::state
+{
+bool hasProjectExtension (const juce::File& file)
+{
+    return file.getFileExtension().equalsIgnoreCase (kProjectExtension);
+}
+
+juce::File withProjectExtension (const juce::File& file)
+{
+    return hasProjectExtension (file) ? file : file.withFileExtension (kProjectExtension);
+}
+
+bool isStateBlob (const juce::MemoryBlock& bytes)
+{
+    if (bytes.getSize() == 0 || bytes.getSize() > static_cast<size_t> (std::numeric_limits<int>::max()))
+        return false;
+    const auto root = juce::AudioProcessor::getXmlFromBinary (bytes.getData(), static_cast<int> (bytes.getSize()));
+    return root != nullptr && tagNameIs (*root, kStateRootTag);
+}
+} // namespace quav::state
+
+bool QUAVAudioProcessor::saveProject (const juce::File& file)
+{
+    if (file == juce::File())
+        return false;
+    const auto target = quav::state::withProjectExtension (file);
+
+    juce::MemoryBlock bytes;
+    getStateInformation (bytes);
+    if (bytes.getSize() == 0)
+        return false;
+    // replaceWithData writes a temporary file first, so a failed write never leaves a
+    // half-written project in place of the old one.
+    return target.replaceWithData (bytes.getData(), bytes.getSize());
+}
+
+bool QUAVAudioProcessor::loadProject (const juce::File& file)
+{
+    // Only an ordinary file: reading a FIFO or device would block or never end.
+    if (file == juce::File() || ! quav::platform::isRegularFile (file) || ! quav::state::hasProjectExtension (file))
+        return false;
+
+    juce::MemoryBlock bytes;
+    if (! file.loadFileAsData (bytes) || ! quav::state::isStateBlob (bytes))
+        return false;
+
+    setStateInformation (bytes.getData(), static_cast<int> (bytes.getSize()));
+    return true;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Project files: a ".quavproj" file is the state blob, byte for byte. Saving and loading
+// are QUAVAudioProcessor::saveProject and loadProject; these are the checks they share.
+namespace quav::state
+{
+inline constexpr const char* kProjectExtension = ".quavproj";
+
+// True for ".quavproj" in any mix of letter case.
+bool hasProjectExtension (const juce::File& file);
+
+// The file with the project extension: kept when it already has it, else gained or
+// swapped for the one it had.
+juce::File withProjectExtension (const juce::File& file);
+
+// True when the bytes parse as a state blob whose root is the state's root element.
+bool isStateBlob (const juce::MemoryBlock& bytes);
+} // namespace quav::state

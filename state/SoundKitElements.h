@@ -1,0 +1,40 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// The track element of sound (".quavsound") and kit (".quavkit") files: a state TRACK
+// without the keys of the track's pattern and place, with its sample copied into a
+// "Samples" folder beside the file so the file travels with its samples. The outer
+// structure of both files belongs to the sound and kit commands. Message thread.
+namespace quav::state
+{
+// The 20 TRACK attributes that belong to a track's pattern and place, not its sound.
+inline constexpr const char* kSequenceKeys[] = {
+    "index", "mute",  "solo",      "swing", "sequenceLength", "pattern",  "sliceAddresses",
+    "pitchLocks", "probabilities", "microtiming", "ratchets", "accents", "chords", "locks",
+    "trace", "midiCh", "midiNote", "holds", "velocities", "conditions",
+};
+
+// True for exactly one of the sequence keys (letter case counts).
+bool isSequenceKey (const juce::Identifier& name);
+
+// Copies the source into folder/"Samples" and returns the copy; an empty File on failure.
+// A file there with the same name and the same bytes is the same sample and is reused;
+// a same-named file with other bytes makes the copy take a free numbered name.
+juce::File copyIntoSamplesFolder (const juce::File& source, const juce::File& folder);
+
+// Replaces state TRACKs by the sound's root (only the TRACK whose index is `target`) or by
+// the kit's TRACK children (matched by index; by position when no kit TRACK has one). The
+// sequence keys always stay the state's. With `samplesOnly` a replaced TRACK keeps only
+// those keys, the sample and a clean sound. True when at least one TRACK was replaced.
+bool mergeSoundIntoState (juce::XmlElement& stateRoot, const juce::XmlElement& source, const juce::File& folder,
+                          int target, bool samplesOnly);
+
+// Rewrites a kit file with the sample (copied into the kit's Samples folder) on pad 0..15,
+// the TRACK of that index (appended when the kit has none). False, with the file on disk
+// unchanged, on any failure.
+bool setKitPadSample (const juce::File& kitFile, int pad, const juce::File& sampleFile);
+
+// The relative form of a copy inside `folder`, with "/" separators.
+juce::String samplePathRelativeTo (const juce::File& copy, const juce::File& folder);
+} // namespace quav::state

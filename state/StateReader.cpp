@@ -1,0 +1,180 @@
+#include "StateReader.h"
+
+#include "Folders.h"
+#include "StateWriter.h"
+
+#include "processor/PluginProcessor.h"
+
+#include <cmath>
+
+namespace quav::state
+{
+namespace
+{
+constexpr double kBpmMin = 30.0;
+constexpr double kBpmMax = 300.0;
+constexpr double kBpmDefault = 120.0;
+constexpr int kMidiOutDeviceMax = 8;
+
+void releaseEngagedXyPads (QUAVAudioProcessor& p)
+{
+    // Targets are let go without restoring their values: the load writes new ones.
+    const juce::ScopedLock lock (p.xyPadLock);
+    for (auto& pad : p.xyPads)
+        pad.engaged = false;
+}
+
+void discardSongTake (QUAVAudioProcessor& p)
+{
+    // The take belongs to the state being replaced; it never becomes a song list here.
+    const juce::ScopedLock lock (p.songRecordLock);
+    p.songTake.clear();
+    p.songTakeRunning = false;
+    p.songRecording.store (false);
+}
+
+void readOldestForm (QUAVAudioProcessor& p, const juce::XmlElement& root)
+{
+    for (int t = 0; t < kNumTracks; ++t)
+    {
+        const auto stored = root.getStringAttribute ("sample" + juce::String (t));
+        if (stored.isEmpty())
+            continue;
+        if (const auto file = resolveSampleFile (stored); file != juce::File())
+            p.loadTrackSample (t, file.getFullPathName());
+    }
+}
+
+void readMidiLearn (QUAVAudioProcessor& p, const juce::XmlElement& root)
+{
+    for (auto& entry : p.midiLearn)
+        entry.store (0);
+    parseKeyMap (root.getStringAttribute ("midiLearn"),
+                 [&p] (int key, int value)
+                 {
+                     if (key >= 0 && key < kLearnTableSize && value != 0)
+                         p.midiLearn[static_cast<size_t> (key)].store (value);
+                 });
+}
+
+void readMasterSection (QUAVAudioProcessor& p, const juce::XmlElement& root)
+{
+    const auto* fx = firstChildNamed (root, "FX");
+    // A state without an FX element must not keep the previous project's global lanes.
+    clearGlobalLanes (p);
+    if (fx != nullptr)
+        readGlobalTrace (p, *fx);
+    p.setFxSettings (readFxSettings (fx));
+}
+
+void resetPlayPosition (QUAVAudioProcessor& p)
+{
+    p.globalStep.store (-1);
+    for (auto& step : p.currentStepPerTrack)
+        step.store (-1);
+    p.wasPlaying.store (false);
+}
+
+void resyncHostParameters (QUAVAudioProcessor& p)
+{
+    // The host is not told here; its own state call is what brought the values in. A host
+    // change still waiting for a block would otherwise overwrite the loaded value.
+    for (auto* parameter : p.hostParameters)
+    {
+        const float v = parameter->isTrackParameter() ? p.getTrackParam (parameter->track, parameter->row)
+                                                      : p.getGlobalParam (parameter->row);
+        parameter->pending.store (false);
+        parameter->value.store (normaliseParameterValue (*parameter, v));
+    }
+}
+} // namespace
+
+//==============================================================================
+float readClampedReal (const juce::XmlElement& el, const juce::Identifier& name, float fallback, float lo, float hi)
+{
+    const double v = readRealAttribute (el, name, fallback);
+    return std::isfinite (v) ? static_cast<float> (juce::jlimit (static_cast<double> (lo), static_cast<double> (hi), v))
+                             : fallback;
+}
+
+int readClampedInt (const juce::XmlElement& el, const juce::Identifier& name, int fallback, int lo, int hi)
+{
+    return clampInt (readIntAttribute (el, name, fallback), lo, hi);
+}
+
+float clampedEntry (const juce::String& text, float fallback, float lo, float hi)
+{
+    const double v = readReal (text);
+    return std::isfinite (v) ? static_cast<float> (juce::jlimit (static_cast<double> (lo), static_cast<double> (hi), v))
+                             : fallback;
+}
+
+//==============================================================================
+bool readStateBlob (QUAVAudioProcessor& p, const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 0)
+        return false;
+    const auto root = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+    return root != nullptr && readStateXml (p, *root);
+}
+
+bool readStateXml (QUAVAudioProcessor& p, const juce::XmlElement& root)
+{
+    // The root is checked before anything is touched: a refused blob changes nothing.
+    if (! tagNameIs (root, kStateRootTag))
+        return false;
+
+    releaseEngagedXyPads (p);
+    discardSongTake (p);
+
+    PendingLiveModes pendingLive {};
+    for (int t = 0; t < kNumTracks; ++t)
+        p.setTrackLiveMode (t, 0);
+
+    if (firstChildNamed (root, "TRACK") == nullptr)
+    {
+        readOldestForm (p, root);
+        p.stateChangeCounter.fetch_add (1);
+        return true;
+    }
+
+    p.standaloneBpm.store (
+        clampOr (readRealAttribute (root, "standaloneBpm", kBpmDefault), kBpmMin, kBpmMax, kBpmDefault));
+    p.midiOutDevice.store (readClampedInt (root, "midiOutDevice", 0, 0, kMidiOutDeviceMax));
+    readMidiLearn (p, root);
+
+    readPoolElement (p, root);
+    readMasterSection (p, root);
+
+    for (auto& played : p.onceDone)
+        played.store (false);
+
+    for (const auto* child : root.getChildIterator())
+        if (tagNameIs (*child, "TRACK"))
+            readTrackElement (p, *child, pendingLive);
+
+    readScenes (p, root);
+    prepareSceneInsertEngines (p);
+
+    p.sequencerTrack.store (readClampedInt (root, "sequencerTrack", 0, 0, kNumTracks - 1));
+    p.quantize.store (readClampedReal (root, "quantize", 0.0f, 0.0f, 1.0f));
+    {
+        const auto text = root.getStringAttribute ("xyPads");
+        const juce::ScopedLock lock (p.xyTextLock);
+        p.xyPadsText = text;
+    }
+
+    p.stopAllVoices();
+    resetPlayPosition (p);
+    resyncHostParameters (p);
+    readSong (p, root);
+
+    for (int t = 0; t < kNumTracks; ++t)
+        if (const int mode = pendingLive[static_cast<size_t> (t)]; mode != 0)
+            p.setTrackLiveMode (t, mode);
+
+    p.loadGeneration.fetch_add (1);
+    p.stateChangeCounter.fetch_add (1);
+    return true;
+}
+} // namespace quav::state

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "StateEncoding.h"
+
+#include "processor/QuavConstants.h"
+#include "processor/SettingsRecords.h"
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+
+class QUAVAudioProcessor;
+
+// The state reader: makes the processor's state that of a state blob. Every key is
+// optional with a default, every value is clamped, non-finite numbers never reach the
+// sound, and a blob that is refused changes nothing at all. Runs on any thread but the
+// audio thread; the render keeps running and sees the new values field by field. At most
+// one of the processor's locks is held at a time.
+namespace quav::state
+{
+// The whole load: false when the bytes are no state blob or its root is another element.
+bool readStateBlob (QUAVAudioProcessor& processor, const void* data, int sizeInBytes);
+
+// The same for an already parsed root element (checked again here).
+bool readStateXml (QUAVAudioProcessor& processor, const juce::XmlElement& root);
+
+//==============================================================================
+// The steps of a load, in the files that read each element.
+
+// Live-input modes read from the TRACK elements, switched on at the end of the load.
+using PendingLiveModes = std::array<int, kNumTracks>;
+
+// One TRACK element (ignored without an index 0..15).
+void readTrackElement (QUAVAudioProcessor& processor, const juce::XmlElement& track, PendingLiveModes& pendingLive);
+
+// A TRACK's step data (without accents), locks and lanes, then its accents, in that order.
+void readTrackSteps (QUAVAudioProcessor& processor, int track, const juce::XmlElement& element);
+
+// The pool from the first POOL child (or none): reuses audio of slots naming the same file.
+void readPoolElement (QUAVAudioProcessor& processor, const juce::XmlElement& root);
+
+// The master record from the first FX child, or the record's defaults without one.
+FxSettings readFxSettings (const juce::XmlElement* fx);
+
+// The global lanes of an FX element's globalTrace.
+void readGlobalTrace (QUAVAudioProcessor& processor, const juce::XmlElement& fx);
+
+// Scene slots reset, scene chain and SCENE children.
+void readScenes (QUAVAudioProcessor& processor, const juce::XmlElement& root);
+
+// The song list from SONG, or built from the used scenes without one.
+void readSong (QUAVAudioProcessor& processor, const juce::XmlElement& root);
+
+// Insert engines for the insert types the stored scenes name, so that a recall from the
+// audio thread finds them. Any thread but the audio thread.
+void prepareSceneInsertEngines (QUAVAudioProcessor& processor);
+
+//==============================================================================
+// Automation lane binding. Cells that are not finite numbers take the row's default.
+void bindTrackLane (QUAVAudioProcessor& processor, int track, int lane, int param, const LaneCells& cells);
+void clearTrackLanes (QUAVAudioProcessor& processor, int track);
+void bindGlobalLane (QUAVAudioProcessor& processor, int lane, int param, int lengthSteps, const LaneCells& cells);
+void clearGlobalLanes (QUAVAudioProcessor& processor);
+
+//==============================================================================
+// Key readers with the reader's rules: absent gives the default, a non-finite real gives
+// the default, a present value is clamped.
+float readClampedReal (const juce::XmlElement& element, const juce::Identifier& name, float fallback, float lo,
+                       float hi);
+int readClampedInt (const juce::XmlElement& element, const juce::Identifier& name, int fallback, int lo, int hi);
+// A list entry as a real; `fallback` when it is not a finite number, else clamped.
+float clampedEntry (const juce::String& text, float fallback, float lo, float hi);
+} // namespace quav::state
