@@ -118,14 +118,16 @@ void raisePeak (std::atomic<float>& peak, float value) noexcept
 void feedAnalyser (std::atomic<float>* ring, int ringSize, std::atomic<int>& write, const float* left,
                    const float* right, int numSamples) noexcept
 {
-    const auto mask = static_cast<unsigned> (ringSize - 1);
-    auto index = static_cast<unsigned> (write.load (std::memory_order_relaxed));
+    const int mask = ringSize - 1;
+    int index = write.load (std::memory_order_relaxed);
     for (int i = 0; i < numSamples; ++i)
     {
         const float value = right != nullptr ? 0.5f * (left[i] + right[i]) : left[i];
         ring[index & mask].store (value, std::memory_order_relaxed);
-        ++index; // unsigned, so the count wraps instead of overflowing
-        write.store (static_cast<int> (index), std::memory_order_release);
+        // Wraps below 2^31, a multiple of the ring size, so the index never turns negative
+        // and readers' positions stay in step with the ring.
+        index = (index + 1) & 0x7FFFFFFF;
+        write.store (index, std::memory_order_release);
     }
 }
 } // namespace quav

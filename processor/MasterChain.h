@@ -119,7 +119,8 @@ float blockPeak (const float* data, int numSamples) noexcept;
 void raisePeak (std::atomic<float>& peak, float value) noexcept;
 
 // Writes (L + R) / 2 per sample (L alone when right is null) into a ring of `ringSize`
-// cells (a power of two) at `write`, publishing each cell by a release store of the index.
+// cells (a power of two) at `write`, publishing each cell by a release store of the index,
+// which wraps to 0 at 2^31.
 void feedAnalyser (std::atomic<float>* ring, int ringSize, std::atomic<int>& write, const float* left,
                    const float* right, int numSamples) noexcept;
 } // namespace quav

@@ -458,6 +458,7 @@ TEST (MasterFeeds, AnalyserRingTakesTheMidSignalAndWraps)
     feedAnalyser (ring.data(), 8, nearWrap, l, r, 2);
     EXPECT_EQ (ring[7].load(), 0.5f); // INT_MAX & 7
     EXPECT_EQ (ring[0].load(), 0.5f);
+    EXPECT_EQ (nearWrap.load(), 1) << "wraps to 0 at 2^31, never negative";
 }
 
 //==============================================================================
