@@ -39,7 +39,8 @@ void QUAVAudioProcessor::prepareToPlay (double givenRate, int maximumExpectedSam
 
     midiOutBuffer.ensureSize (kMidiOutBufferBytes);
     midiOutBuffer.clear();
-    midiOutPendingCount = 0;
+    // Pending note-offs survive a re-prepare so no note a device already got is left hanging.
+    keepOnlyPendingNoteOffs();
     midiOutLastCc.fill (-1);
     midiOutLastMute.fill (-1);
 

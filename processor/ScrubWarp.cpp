@@ -87,7 +87,7 @@ void QUAVAudioProcessor::setWarp (int track, int mode)
         const juce::ScopedLock sampleGuard (sampleLock);
         warpBeatsSample[t] = trackSamples[t].path;
     }
-    warp[t].store (mode);
+    warp[t].store (clampInt (mode, 0, 2));
 }
 
 void QUAVAudioProcessor::setWarpBeats (int track, float beats)
