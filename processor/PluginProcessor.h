@@ -89,10 +89,10 @@ public:
     float cutoffLimit() const noexcept;
 
     // Whole-unit records. The LFO pair is lock- and allocation-free (audio thread too);
-    // setFxSettings creates effect engines only on the message thread.
+    // setFxSettings creates effect engines on any thread but the audio thread.
     FxSettings getFxSettings() const noexcept;
     void setFxSettings (const FxSettings& settings);
-    // Message thread only: gives a master insert slot (0, 1) the engine that the requested,
+    // Any thread but the audio thread: gives a master insert slot (0, 1) the engine that the requested,
     // unclamped insert type needs (ECHO and SPACE types own one).
     void ensureMasterFxEngine (int slot, int requestedType);
     LfoSettings getLfoSettings (int track, int lfo) const noexcept;

@@ -1,5 +1,7 @@
 #include "PluginProcessor.h"
 
+#include "InsertFx.h"
+
 #include <cmath>
 
 using namespace quav;
@@ -62,6 +64,8 @@ bool QUAVAudioProcessor::queueMidiOut (int offset, int status, int data1, int da
 void QUAVAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const juce::ScopedNoDenormals noDenormals;
+    // Code shared with other threads (engine creation) refuses to allocate while this lives.
+    const quav::ScopedAudioThread audioThread;
 
     // Host values parked since the last block take effect first.
     applyPendingHostValues();

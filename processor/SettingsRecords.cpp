@@ -1,5 +1,7 @@
 #include "PluginProcessor.h"
 
+#include "InsertFx.h"
+
 using namespace quav;
 
 namespace
@@ -21,11 +23,6 @@ size_t lfoIndex (int track, int lfo) noexcept
     return static_cast<size_t> (track * kLfosPerTrack + lfo);
 }
 
-bool onMessageThread() noexcept
-{
-    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-    return mm != nullptr && mm->isThisTheMessageThread();
-}
 } // namespace
 
 QUAVAudioProcessor::FxSettings QUAVAudioProcessor::getFxSettings() const noexcept
@@ -103,12 +100,12 @@ void QUAVAudioProcessor::setFxSettings (const FxSettings& s)
     for (size_t i = 0; i < s.masterFx.size(); ++i)
         masterFx[i].store (globalClamp (gpMasterFx1A + static_cast<int> (i), s.masterFx[i]));
 
-    const bool messageThread = onMessageThread();
+    // Engines may be made on any thread but the audio thread (a host restoring its state,
+    // the export's own processor); a scene recall during a block stores the type only.
+    const bool mayCreateEngines = ! onAudioThread();
     for (size_t slot = 0; slot < s.masterFxType.size(); ++slot)
     {
-        // Effect engines are allocated only on the message thread, never by a host's
-        // state call on another thread.
-        if (messageThread)
+        if (mayCreateEngines)
             ensureMasterFxEngine (static_cast<int> (slot), s.masterFxType[slot]);
         masterFxType[slot].store (clampIndex (s.masterFxType[slot], 0, kInsertTypeMax));
         masterFxOn[slot].store (s.masterFxOn[slot]);
