@@ -4,10 +4,12 @@
 // Guards against a plug-in that builds but fails to load, reports the wrong buses,
 // leaves garbage in its outputs, passes MIDI through, or crashes on unload.
 
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <pluginterfaces/vst/ivstcomponent.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -209,6 +211,107 @@ void checkState (juce::AudioPluginInstance& plugin)
     plugin.getStateInformation (second);
     check (first == second, "state set back gives the same bytes");
 }
+// A host play head that plays at 120 bpm from the song start.
+struct PlayingHead : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setIsPlaying (true);
+        info.setBpm (120.0);
+        info.setTimeInSamples (samples);
+        info.setPpqPosition (static_cast<double> (samples) / kSampleRate * 2.0);
+        return info;
+    }
+    juce::int64 samples = 0;
+};
+
+// Rewrites the plug-in's own saved state so track 1 holds a short sine on every beat,
+// keeping the host wrapper's format: the plug-in state travels base64-encoded inside it.
+bool loadBeatPattern (juce::AudioPluginInstance& plugin, const juce::File& wav)
+{
+    {
+        juce::WavAudioFormat format;
+        auto stream = wav.createOutputStream();
+        if (stream == nullptr)
+            return false;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            format.createWriterFor (stream.get(), kSampleRate, 1, 16, {}, 0));
+        if (writer == nullptr)
+            return false;
+        stream.release();
+        juce::AudioBuffer<float> sine (1, 4800);
+        for (int i = 0; i < sine.getNumSamples(); ++i)
+            sine.setSample (0, i, 0.5f * std::sin (juce::MathConstants<float>::twoPi * 440.0f * static_cast<float> (i) / static_cast<float> (kSampleRate)));
+        writer->writeFromAudioSampleBuffer (sine, 0, sine.getNumSamples());
+    }
+
+    juce::MemoryBlock wrapped;
+    plugin.getStateInformation (wrapped);
+    auto wrapper = juce::AudioProcessor::getXmlFromBinary (wrapped.getData(), static_cast<int> (wrapped.getSize()));
+    auto* component = wrapper != nullptr ? wrapper->getChildByName ("IComponent") : nullptr;
+    juce::MemoryBlock own;
+    if (component == nullptr || ! own.fromBase64Encoding (component->getAllSubText()))
+        return false;
+    auto state = juce::AudioProcessor::getXmlFromBinary (own.getData(), static_cast<int> (own.getSize()));
+    if (state == nullptr)
+        return false;
+    juce::XmlElement* track = nullptr;
+    for (auto* child : state->getChildWithTagNameIterator ("TRACK"))
+        if (child->getIntAttribute ("index", -1) == 0)
+            track = child;
+    if (track == nullptr)
+        track = state->createNewChildElement ("TRACK");
+    track->setAttribute ("index", 0);
+    track->setAttribute ("sample", wav.getFullPathName());
+    track->setAttribute ("pattern", juce::String::repeatedString ("1000", 16));
+
+    juce::MemoryBlock patched;
+    juce::AudioProcessor::copyXmlToBinary (*state, patched);
+    component->deleteAllChildElements();
+    component->addTextElement (patched.toBase64Encoding());
+    juce::MemoryBlock rewrapped;
+    juce::AudioProcessor::copyXmlToBinary (*wrapper, rewrapped);
+    plugin.setStateInformation (rewrapped.getData(), static_cast<int> (rewrapped.getSize()));
+    return true;
+}
+
+// With every bus enabled and the host playing, a pattern on track 1 is heard on "Main" and
+// on "Track 1"; no other track output carries anything.
+void checkPatternPlays (juce::AudioPluginInstance& plugin)
+{
+    const auto wav = juce::File::createTempFile (".wav");
+    if (! check (loadBeatPattern (plugin, wav), "a beat pattern with a sample on track 1 is loaded"))
+        return;
+
+    PlayingHead head;
+    plugin.setPlayHead (&head);
+    plugin.prepareToPlay (kSampleRate, kBlockSize);
+
+    const int numChannels = juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels());
+    juce::AudioBuffer<float> buffer (numChannels, kBlockSize);
+    juce::MidiBuffer midi;
+    float mainPeak = 0.0f, trackPeak = 0.0f, otherPeak = 0.0f;
+    for (int block = 0; block < 200; ++block)
+    {
+        buffer.clear();
+        midi.clear();
+        plugin.processBlock (buffer, midi);
+        head.samples += kBlockSize;
+        mainPeak = juce::jmax (mainPeak, buffer.getMagnitude (0, 0, kBlockSize), buffer.getMagnitude (1, 0, kBlockSize));
+        trackPeak = juce::jmax (trackPeak, buffer.getMagnitude (2, 0, kBlockSize), buffer.getMagnitude (3, 0, kBlockSize));
+        for (int ch = 4; ch < plugin.getTotalNumOutputChannels(); ++ch)
+            otherPeak = juce::jmax (otherPeak, buffer.getMagnitude (ch, 0, kBlockSize));
+    }
+    plugin.releaseResources();
+    plugin.setPlayHead (nullptr);
+    wav.deleteFile();
+
+    check (mainPeak > 0.05f, "\"Main\" carries the pattern (peak " + juce::String (mainPeak) + ")");
+    check (trackPeak > 0.05f, "\"Track 1\" carries the pattern (peak " + juce::String (trackPeak) + ")");
+    check (otherPeak == 0.0f, "the other track outputs stay silent (peak " + juce::String (otherPeak) + ")");
+}
+
 } // namespace
 
 int main (int argc, char* argv[])
@@ -255,6 +358,9 @@ int main (int argc, char* argv[])
         plugin->releaseResources();
 
         checkState (*plugin);
+
+        section ("a pattern plays through the host");
+        checkPatternPlays (*plugin);
 
         // Let anything the plug-in posted to the message thread run before unloading.
         juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
