@@ -288,7 +288,6 @@ public:
     std::array<float, quav::kMasterModules> masterModuleFade {};
     float moduleFadeStep = 1.0f;
     std::array<int, kTracks * quav::kInsertSlots> lastInsertType {};
-    std::array<double, kTracks> cutoffLfoPhase {};
 
     juce::AudioFormatManager formatManager;
 

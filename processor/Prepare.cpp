@@ -64,9 +64,6 @@ void QUAVAudioProcessor::prepareToPlay (double givenRate, int maximumExpectedSam
     for (size_t i = 0; i < masterModuleFade.size(); ++i)
         masterModuleFade[i] = masterModuleOn[i].load() ? 1.0f : 0.0f;
 
-    cutoffLfoPhase.fill (0.0);
-    std::fill (combLines.begin(), combLines.end(), 0.0f);
-    combWrite.fill (0);
-
+    // The track filters zero their comb lines and LFO phases when the engine prepares.
     prepareSoundEngine (rate);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DspShared.h"
 #include "QuavConstants.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -171,12 +172,6 @@ inline int chooseTailSlot (const TrackVoice& v) noexcept
     return best;
 }
 
-// The four-point cubic read between samples i − 1 .. i + 2 at fraction t.
-inline float catmullRom (float xm1, float x0, float x1, float x2, float t) noexcept
-{
-    return x0 + 0.5f * t * (x1 - xm1 + t * (2.0f * xm1 - 5.0f * x0 + 4.0f * x1 - x2 + t * (3.0f * (x0 - x1) + x2 - xm1)));
-}
-
 // Cubic read of one channel at a fractional frame; indices outside the buffer are held
 // at its edges, so a window edit during playback never reads outside the audio.
 inline float readCubic (const float* data, int frames, double position) noexcept
@@ -188,7 +183,7 @@ inline float readCubic (const float* data, int frames, double position) noexcept
     const auto t = static_cast<float> (position - fl);
     const int last = frames - 1;
     const auto at = [data, last] (int k) { return data[k < 0 ? 0 : (k > last ? last : k)]; };
-    return catmullRom (at (i - 1), at (i), at (i + 1), at (i + 2), t);
+    return catmullRomPoint (at (i - 1), at (i), at (i + 1), at (i + 2), t);
 }
 
 // The nearest sign change of channel 0 within 1.5 ms of p (0..1 of the audio); p when
