@@ -124,9 +124,7 @@ void feedAnalyser (std::atomic<float>* ring, int ringSize, std::atomic<int>& wri
     {
         const float value = right != nullptr ? 0.5f * (left[i] + right[i]) : left[i];
         ring[index & mask].store (value, std::memory_order_relaxed);
-        // Wraps below 2^31, a multiple of the ring size, so the index never turns negative
-        // and readers' positions stay in step with the ring.
-        index = (index + 1) & 0x7FFFFFFF;
+        index = nextAnalyserIndex (index);
         write.store (index, std::memory_order_release);
     }
 }

@@ -52,6 +52,10 @@ inline constexpr int kWarpStopTimeoutMs = 4000;
 
 inline constexpr unsigned int kRenderRandomSeed = 0x51554156u;
 
+// The analyser's write index counts up and wraps to 0 below 2^31 (a multiple of the ring
+// size), so readers' positions stay in step and the count never overflows.
+inline constexpr int nextAnalyserIndex (int index) noexcept { return index >= 0x7FFFFFFF || index < 0 ? 0 : index + 1; }
+
 inline constexpr int stepIndex (int track, int step) noexcept { return track * kNumSteps + step; }
 inline constexpr bool validTrack (int t) noexcept { return t >= 0 && t < kNumTracks; }
 inline constexpr bool validStep (int s) noexcept { return s >= 0 && s < kNumSteps; }

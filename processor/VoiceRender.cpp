@@ -287,8 +287,7 @@ void TrackRange::writeOutputs (int i, float left, float right, bool testSends) n
         const int at = p.analyserWrite.load (std::memory_order_relaxed);
         p.analyserRing[static_cast<size_t> (at & (kAnalyserRingSize - 1))].store ((left + right) * 0.5f,
                                                                                  std::memory_order_relaxed);
-        // Wraps below 2^31, a multiple of the ring size, so readers' positions stay in step.
-        p.analyserWrite.store ((at + 1) & 0x7FFFFFFF, std::memory_order_release);
+        p.analyserWrite.store (nextAnalyserIndex (at), std::memory_order_release);
     }
 
     const int mainChannels = std::min (p.mainChannelCount, out.getNumChannels());
