@@ -89,9 +89,12 @@ void readPoolElement (QUAVAudioProcessor& p, const juce::XmlElement& root)
         {
             if (! tagNameIs (*slot, "SLOT") || ! slot->hasAttribute ("index"))
                 continue;
-            const int k = readInt (slot->getStringAttribute ("index")) - 1;
-            if (k < 0 || k >= kNumPoolSlots)
+            // Slots are numbered 1..64; the range test comes first so a saturated number
+            // never overflows on the way to an index.
+            const int number = readInt (slot->getStringAttribute ("index"));
+            if (number < 1 || number > kNumPoolSlots)
                 continue;
+            const int k = number - 1;
             const auto ki = static_cast<size_t> (k);
             const auto stored = slot->getStringAttribute ("file");
             const auto mapped = resolveStoredSamplePath (stored).getFullPathName();
