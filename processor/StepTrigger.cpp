@@ -16,6 +16,27 @@ int wrapStep (int64_t k, int64_t offset, int length) noexcept
     const int64_t len = length;
     return static_cast<int> (((k - offset) % len + len) % len);
 }
+// The hit a pattern step or a step audition starts, with the step's own values.
+StepEvent makeStepEvent (const QUAVAudioProcessor& p, int track, int step, int offset, float accentGain) noexcept
+{
+    const auto at = static_cast<size_t> (stepIndex (track, step));
+    const int v = p.velocities[at].load();
+    StepEvent e;
+    e.offset = offset;
+    e.track = track;
+    e.slice = p.sliceAddresses[at].load();
+    e.accent = p.accents[at].load() ? accentGain : 1.0f;
+    e.ratchets = clampInt (p.ratchets[at].load(), 1, 4);
+    e.pitch = p.pitchLocks[at].load();
+    e.fromStep = true;
+    e.step = step;
+    e.chord = p.chords[at].load();
+    e.poolSlot = -1;
+    e.hold = p.holds[at].load();
+    e.velocity = v > 0 ? static_cast<float> (v) / 127.0f : 1.0f;
+    e.rawVelocity = std::max (v, 0);
+    return e;
+}
 } // namespace
 
 bool QUAVAudioProcessor::addStepEvent (const StepEvent& event) noexcept
@@ -97,22 +118,7 @@ void QUAVAudioProcessor::collectStepEvents (double pos, double blockSteps, int n
         if (once[t].load() && onceDone[t].load())
             continue;
 
-        const int v = velocities[at].load();
-        StepEvent e;
-        e.offset = static_cast<int> (sample);
-        e.track = track;
-        e.slice = sliceAddresses[at].load();
-        e.accent = accents[at].load() ? 1.65f : 1.0f;
-        e.ratchets = clampInt (ratchets[at].load(), 1, 4);
-        e.pitch = pitchLocks[at].load();
-        e.fromStep = true;
-        e.step = s;
-        e.chord = chords[at].load();
-        e.poolSlot = -1;
-        e.hold = holds[at].load();
-        e.velocity = v > 0 ? static_cast<float> (v) / 127.0f : 1.0f;
-        e.rawVelocity = std::max (v, 0);
-        addStepEvent (e);
+        addStepEvent (makeStepEvent (*this, track, s, static_cast<int> (sample), 1.65f));
 
         // A step dropped for a full list still counts as the track's ONCE.
         if (once[t].load())
@@ -140,23 +146,7 @@ void QUAVAudioProcessor::addStepAudition (int numSamples) noexcept
         syncAuditionLfos (track, step);
     }
 
-    const size_t at = static_cast<size_t> (stepIndex (track, step));
-    const int v = velocities[at].load();
-    StepEvent e;
-    e.offset = 0;
-    e.track = track;
-    e.slice = sliceAddresses[at].load();
-    e.accent = accents[at].load() ? 2.0f : 1.0f;
-    e.ratchets = clampInt (ratchets[at].load(), 1, 4);
-    e.pitch = pitchLocks[at].load();
-    e.fromStep = true;
-    e.step = step;
-    e.chord = chords[at].load();
-    e.poolSlot = -1;
-    e.hold = holds[at].load();
-    e.velocity = v > 0 ? static_cast<float> (v) / 127.0f : 1.0f;
-    e.rawVelocity = std::max (v, 0);
-    addStepEvent (e);
+    addStepEvent (makeStepEvent (*this, track, step, 0, 2.0f));
 }
 
 void QUAVAudioProcessor::addScheduledReleases (int numSamples) noexcept
