@@ -249,6 +249,22 @@ public:
     // Lane run-time fields.
     AtomicArray<uint64_t, kTracks> trackLaneMask, heldTrackParams;
     std::atomic<uint64_t> globalLaneMask { 0 }, heldGlobalParams { 0 };
+    // XY pad holds keep a mask pair of their own, so a knob released while a pad still holds
+    // the same row (or the other way round) never drops the other hand's hold.
+    AtomicArray<uint64_t, kTracks> heldByXyTrackParams;
+    std::atomic<uint64_t> heldByXyGlobalParams { 0 };
+    // Rows held by any hand (knob or XY pad); the render reads only these.
+    uint64_t heldTrackMask (int track) const noexcept
+    {
+        if (track < 0 || track >= kTracks)
+            return 0;
+        const auto t = static_cast<size_t> (track);
+        return heldTrackParams[t].load (std::memory_order_relaxed) | heldByXyTrackParams[t].load (std::memory_order_relaxed);
+    }
+    uint64_t heldGlobalMask() const noexcept
+    {
+        return heldGlobalParams.load (std::memory_order_relaxed) | heldByXyGlobalParams.load (std::memory_order_relaxed);
+    }
     std::atomic<int> trackLaneLastCell { -1 }, globalLaneLastCell { -1 };
     std::atomic<float> trackLaneLastValue { 0.0f }, globalLaneLastValue { 0.0f };
     std::atomic<bool> lastBlockRan { false };

@@ -72,7 +72,7 @@ void QUAVAudioProcessor::setPowerOnState()
     learnResult[0].store (-1); learnResult[1].store (-1); learnResult[2].store (0); learnResult[3].store (-1);
     fill (controllerMap, 0);
     controllerMapCounter.store (0); // the constructor's first map build makes it 1
-    fill (trackLaneMask, 0); fill (heldTrackParams, 0);
+    fill (trackLaneMask, 0); fill (heldTrackParams, 0); fill (heldByXyTrackParams, 0);
     fill (activePoolSlot, 0); fill (triggerCount, 0); fill (stepHitCount, 0);
     fill (trackPeak, 0.0f); fill (analyserRing, 0.0f);
     midiOutLastCc.fill (-1);

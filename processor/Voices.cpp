@@ -94,7 +94,7 @@ float QUAVAudioProcessor::getBaseTrackParam (int track, int row) const noexcept
     const auto t = static_cast<size_t> (track);
     const uint64_t bit = uint64_t { 1 } << row;
 
-    if ((heldTrackParams[t].load (std::memory_order_relaxed) & bit) != 0)
+    if ((heldTrackMask (track) & bit) != 0)
         return getTrackParam (track, row);
 
     const float locked = stepLockNow[t * kNumTrackParams + static_cast<size_t> (row)].load (std::memory_order_relaxed);
@@ -183,7 +183,7 @@ void QUAVAudioProcessor::updateVoiceParameters (int track, VoiceParams& p, bool 
 
     // The same order as getModulatedTrackParam, with the track's masks read once for the
     // forty-odd rows of one control period.
-    const uint64_t held = heldTrackParams[t].load (std::memory_order_relaxed);
+    const uint64_t held = heldTrackMask (track);
     const double lane = lanePosition[t].load (std::memory_order_relaxed);
     const uint64_t laned = lane >= 0.0 ? trackLaneMask[t].load (std::memory_order_relaxed) : 0;
     const size_t rows = t * kNumTrackParams;
