@@ -30,11 +30,16 @@ void QUAVAudioProcessor::prepareInsertsAndMaster (double rate)
 }
 
 //==============================================================================
-// Global rows for the block. Automation lanes of the master rows are not played back yet,
-// so every row reads as stored.
+// Global rows for the block: a row with a lane plays the lane at the block's position while
+// the clock steps, unless a hand holds it; otherwise it reads as stored.
 float QUAVAudioProcessor::blockGlobalParam (int row) const noexcept
 {
-    return getGlobalParam (row);
+    if (row < 0 || row >= kNumGlobalParams || ! steppingThisBlock.load (std::memory_order_relaxed))
+        return getGlobalParam (row);
+    const uint64_t bit = uint64_t { 1 } << row;
+    if ((globalLaneMask.load (std::memory_order_relaxed) & bit) == 0 || (heldGlobalMask() & bit) != 0)
+        return getGlobalParam (row);
+    return getGlobalLaneValue (row, transportPosSteps.load (std::memory_order_relaxed));
 }
 
 quav::MasterBlockSettings QUAVAudioProcessor::gatherMasterSettings() const noexcept

@@ -1,14 +1,14 @@
 #include "PluginProcessor.h"
 
-// Until automation lanes exist, a learned controller moved while recording with motion
-// set to lanes changes the sound but writes no lane; the step-lock path works already.
+// Audio thread: a learned controller moved while recording with motion set to lanes writes
+// at its own position inside the block.
 void QUAVAudioProcessor::recordControllerToTrackLane (int track, int row, float value, double positionSteps) noexcept
 {
-    juce::ignoreUnused (track, row, value, positionSteps);
+    writeTrackLaneValue (track, row, value, positionSteps);
 }
 
 void QUAVAudioProcessor::recordControllerToGlobalLane (int row, float value, int lengthSteps,
                                                        double positionSteps) noexcept
 {
-    juce::ignoreUnused (row, value, lengthSteps, positionSteps);
+    writeGlobalLaneValue (row, value, lengthSteps, positionSteps);
 }

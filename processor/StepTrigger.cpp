@@ -49,16 +49,105 @@ bool QUAVAudioProcessor::addStepEvent (const StepEvent& event) noexcept
 
 double QUAVAudioProcessor::stepEventTime (int track, int64_t k, int step) const noexcept
 {
-    // Swing and micro-timing move a step's time here.
-    juce::ignoreUnused (track, step);
-    return static_cast<double> (k);
+    if (! validTrack (track) || ! validStep (step))
+        return static_cast<double> (k);
+    const auto t = static_cast<size_t> (track);
+
+    double swingShift = 0.0;
+    if (((k - trackStepOffset[t].load()) & 1) != 0)
+    {
+        // A hand on SWING wins, then the step's lock, then the lane, then the stored value.
+        float w = swing[t].load();
+        const uint64_t bit = uint64_t { 1 } << tpSwing;
+        const double lane = lanePosition[t].load (std::memory_order_relaxed);
+        float locked = 0.0f;
+        if ((heldTrackMask (track) & bit) != 0)
+            w = swing[t].load();
+        else if (getStepLock (track, step, tpSwing, locked))
+            w = locked;
+        else if (lane >= 0.0 && (trackLaneMask[t].load (std::memory_order_relaxed) & bit) != 0)
+            w = getTrackLaneValue (track, tpSwing, lane);
+        w = clampOr (w, 0.0f, 1.0f, 0.0f);
+        if (const float o = lfoOffset[t * kNumTrackParams + tpSwing].load (std::memory_order_relaxed);
+            o != 0.0f && std::isfinite (o))
+            w = std::clamp (w + o, 0.0f, 1.0f);
+        swingShift = 0.5 * w;
+    }
+
+    const float q = std::max (clampOr (quantize.load(), 0.0f, 1.0f, 0.0f), clampOr (trackQuantize[t].load(), 0.0f, 1.0f, 0.0f));
+    const float micro = clampOr (microtiming[static_cast<size_t> (stepIndex (track, step))].load(), -0.2f, 0.2f, 0.0f);
+    return static_cast<double> (k) + swingShift + static_cast<double> ((1.0f - q) * micro);
 }
+
+namespace
+{
+// A:B conditions, codes 0..9: plays when the cycle modulo B is A − 1.
+constexpr int kConditionA[] = { 0, 1, 2, 1, 2, 3, 1, 2, 3, 4 };
+constexpr int kConditionB[] = { 1, 2, 2, 3, 3, 3, 4, 4, 4, 4 };
+enum Condition : int
+{
+    condFill = 10,
+    condNotFill,
+    condPre,
+    condNotPre,
+    condFirst,
+    condNotFirst
+};
+} // namespace
 
 bool QUAVAudioProcessor::stepPasses (int track, int step, int64_t k) noexcept
 {
-    // Conditions and probability decide here whether a step that is on plays.
-    juce::ignoreUnused (track, step, k);
-    return true;
+    if (! validTrack (track) || ! validStep (step))
+        return false;
+    const auto t = static_cast<size_t> (track);
+    const auto at = static_cast<size_t> (stepIndex (track, step));
+
+    if (const int code = conditions[at].load(); code > 0)
+    {
+        const int64_t len = clampInt (sequenceLength[t].load(), 1, kNumSteps);
+        const int64_t fromOrigin = k - trackStepOffset[t].load();
+        // Floor division, so a cycle before the origin is negative, never cycle 0.
+        const int64_t cycle = fromOrigin >= 0 ? fromOrigin / len : -((-fromOrigin + len - 1) / len);
+        if (firstCycleIndex[t].load() < 0)
+            firstCycleIndex[t].store (cycle);
+
+        bool result = true;
+        bool remembered = true;
+        if (code < condFill)
+        {
+            const int64_t b = kConditionB[code];
+            result = ((cycle % b) + b) % b == kConditionA[code] - 1;
+        }
+        else if (code == condFill || code == condNotFill)
+        {
+            result = fillActive.load() == (code == condFill);
+        }
+        else if (code == condPre || code == condNotPre)
+        {
+            result = lastConditionResult[t].load() == (code == condPre);
+            remembered = false;
+        }
+        else if (code == condFirst || code == condNotFirst)
+        {
+            result = (cycle == firstCycleIndex[t].load()) == (code == condFirst);
+        }
+        if (remembered)
+            lastConditionResult[t].store (result);
+        if (! result)
+            return false;
+    }
+
+    const float p = probabilities[at].load();
+    if (p >= 1.0f)
+        return true;
+    if (! (p > 0.0f))
+    {
+        lastConditionResult[t].store (false);
+        return false;
+    }
+    const float u = nextRenderRandom();
+    lastConditionResult[t].store (p > u);
+    return p > u;
 }
 
 void QUAVAudioProcessor::collectStepEvents (double pos, double blockSteps, int numSamples) noexcept
@@ -118,7 +207,22 @@ void QUAVAudioProcessor::collectStepEvents (double pos, double blockSteps, int n
         if (once[t].load() && onceDone[t].load())
             continue;
 
-        addStepEvent (makeStepEvent (*this, track, s, static_cast<int> (sample), 1.65f));
+        // MAP REC: the first pass over each step while recording gives it the chosen pool slot.
+        int poolChoice = -1;
+        const int mapSlot = mapPoolSlot[t].load();
+        if (mapSlot > 0 && mapSlot <= kNumPoolSlots && recording.load())
+        {
+            const uint64_t bit = uint64_t { 1 } << s;
+            if ((mapPoolStepsWritten[t].fetch_or (bit) & bit) == 0)
+            {
+                setStepLock (track, s, tpPool, static_cast<float> (mapSlot));
+                poolChoice = mapSlot;
+            }
+        }
+
+        auto event = makeStepEvent (*this, track, s, static_cast<int> (sample), 1.65f);
+        event.poolSlot = poolChoice;
+        addStepEvent (event);
 
         // A step dropped for a full list still counts as the track's ONCE.
         if (once[t].load())
@@ -169,16 +273,89 @@ void QUAVAudioProcessor::addScheduledReleases (int numSamples) noexcept
 
 void QUAVAudioProcessor::chooseEventSlice (const StepEvent& event, int& slice, bool& reverseHit, float& gap) noexcept
 {
-    // Slice randomisation and random reverse of a step hit are decided here.
     slice = event.slice;
     reverseHit = false;
-    gap = event.fromStep && slice >= 0 ? getModulatedTrackParam (event.track, tpSliceGap) : 0.0f;
+    gap = 0.0f;
+    if (! event.fromStep || ! validTrack (event.track))
+        return;
+
+    int count = 0;
+    {
+        const juce::ScopedLock lock (sampleLock);
+        const auto& ts = trackSamples[static_cast<size_t> (event.track)];
+        count = ts.sliceMap ? static_cast<int> (ts.sliceStarts.size()) : 0;
+    }
+    // SLICE RANDOM also gives a slice to a step that has no slice address.
+    const float chance = getModulatedTrackParam (event.track, tpSliceRandom);
+    if (count > 0 && chance > 0.0f && chance > nextRenderRandom())
+        slice = std::min (count - 1, static_cast<int> (static_cast<float> (count) * nextRenderRandom()));
+    if (slice < 0)
+        return;
+    const float reverseChance = getModulatedTrackParam (event.track, tpSliceReverse);
+    reverseHit = reverseChance > 0.0f && reverseChance > nextRenderRandom();
+    gap = getModulatedTrackParam (event.track, tpSliceGap);
 }
+
+namespace
+{
+// Semitones above the root of each chord code 1..11 (0 ends a list).
+constexpr int kChordNotes[][3] = { { 0, 0, 0 }, { 4, 7, 0 },  { 3, 7, 0 },  { 2, 7, 0 },  { 5, 7, 0 },   { 4, 7, 10 },
+                                   { 4, 7, 11 }, { 3, 7, 10 }, { 3, 6, 0 },  { 4, 8, 0 },  { 7, 12, 0 }, { 4, 7, 14 } };
+constexpr int kMaxChord = static_cast<int> (std::size (kChordNotes)) - 1;
+} // namespace
 
 void QUAVAudioProcessor::playChordNotes (const StepEvent& event, float velocity, float gain) noexcept
 {
-    // The extra notes of a step chord are placed in tail voices here.
-    juce::ignoreUnused (event, velocity, gain);
+    const int chord = std::min (event.chord, kMaxChord);
+    if (chord <= 0 || ! validTrack (event.track))
+        return;
+    const auto t = static_cast<size_t> (event.track);
+    const double rate = std::max (sampleRate.load(), 1.0);
+    const bool trackReverse = reverse[t].load();
+    const bool trackLoop = loop[t].load();
+    const float root = pitch[t].load() + event.pitch;
+    const float product = velocity * gain;
+    const float level = product < 0.0f || ! std::isfinite (product) ? 0.0f : std::min (2.0f, product) * 0.8f;
+
+    const juce::ScopedLock lock (sampleLock);
+    auto& ts = trackSamples[t];
+    auto& v = ts.voice;
+    const auto* audio = v.playedBuffer != nullptr ? v.playedBuffer : &ts.audio;
+    const int frames = audio->getNumSamples();
+    if (frames < 2 || ! v.active)
+        return;
+    const double span = static_cast<double> (frames - 1);
+
+    int note = 0;
+    for (const int interval : kChordNotes[chord])
+    {
+        if (interval == 0)
+            break;
+        ++note;
+        // The first free tail, else tails 1, 2, 3 for the first, second, third note.
+        int slot = note;
+        for (int i = 0; i < kMaxTails; ++i)
+            if (! v.tails[static_cast<size_t> (i)].active)
+            {
+                slot = i;
+                break;
+            }
+        auto& tail = v.tails[static_cast<size_t> (slot)];
+        if (! tail.active)
+            v.tailCount += 1;
+        tail.start = span * std::clamp (static_cast<double> (ts.quavStart), 0.0, 1.0);
+        tail.end = span * std::clamp (static_cast<double> (ts.quavEnd), 0.0, 1.0);
+        tail.position = trackReverse ? tail.end : tail.start;
+        tail.reverse = trackReverse;
+        const double increment = std::exp2 ((interval + root) / 12.0) * v.playedRate / rate;
+        tail.increment = std::isfinite (increment) ? increment : 1.0;
+        tail.level = level;
+        tail.fadeStep = 0.0f;
+        tail.buffer = v.playedBuffer;
+        tail.followsEnvelope = true;
+        tail.loops = trackLoop;
+        tail.active = true;
+    }
 }
 
 void QUAVAudioProcessor::startStepEvent (const StepEvent& event) noexcept

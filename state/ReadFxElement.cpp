@@ -8,30 +8,10 @@ namespace quav::state
 {
 namespace
 {
-constexpr int kLaneLengthMin = 1;
-
 float realOr (const juce::XmlElement& el, const juce::Identifier& name, float fallback)
 {
     const float v = readFloatAttribute (el, name, fallback);
     return std::isfinite (v) ? v : fallback;
-}
-
-uint64_t trackLaneMaskOf (const QUAVAudioProcessor& p, int track)
-{
-    uint64_t mask = 0;
-    for (int lane = 0; lane < kNumLanes; ++lane)
-        if (const int param = p.laneParam[static_cast<size_t> (track * kNumLanes + lane)].load(); param >= 0)
-            mask |= uint64_t { 1 } << param;
-    return mask;
-}
-
-uint64_t globalLaneMaskOf (const QUAVAudioProcessor& p)
-{
-    uint64_t mask = 0;
-    for (const auto& binding : p.globalLaneParam)
-        if (const int param = binding.load(); param >= 0)
-            mask |= uint64_t { 1 } << param;
-    return mask;
 }
 } // namespace
 
@@ -87,70 +67,7 @@ void readGlobalTrace (QUAVAudioProcessor& p, const juce::XmlElement& fx)
 {
     parseGlobalLaneList (fx.getStringAttribute ("globalTrace"),
                          [&p] (int lane, int param, int length, const LaneCells& cells)
-                         { bindGlobalLane (p, lane, param, length, cells); });
+                         { p.setGlobalLane (lane, param, length, cells.data()); });
 }
 
-//==============================================================================
-void bindTrackLane (QUAVAudioProcessor& p, int track, int lane, int param, const LaneCells& cells)
-{
-    if (! validTrack (track) || lane < 0 || lane >= kNumLanes)
-        return;
-    const auto binding = static_cast<size_t> (track * kNumLanes + lane);
-    const auto t = static_cast<size_t> (track);
-
-    // Unbound before its cells change, so the render never plays half-written cells.
-    p.laneParam[binding].store (-1);
-    p.trackLaneMask[t].store (trackLaneMaskOf (p, track));
-    if (param < 0 || param >= kNumTrackParams)
-        return;
-
-    const float fallback = trackParamRanges[param].defaultValue;
-    for (int c = 0; c < kLaneCells; ++c)
-    {
-        const float v = cells[static_cast<size_t> (c)];
-        p.laneValues[binding * kLaneCells + static_cast<size_t> (c)].store (std::isfinite (v) ? v : fallback);
-    }
-    p.laneParam[binding].store (param);
-    p.trackLaneMask[t].store (trackLaneMaskOf (p, track));
-    p.trackLaneLastCell.store (-1);
-}
-
-void clearTrackLanes (QUAVAudioProcessor& p, int track)
-{
-    if (! validTrack (track))
-        return;
-    for (int lane = 0; lane < kNumLanes; ++lane)
-        if (p.laneParam[static_cast<size_t> (track * kNumLanes + lane)].load() >= 0)
-            bindTrackLane (p, track, lane, -1, {});
-}
-
-void bindGlobalLane (QUAVAudioProcessor& p, int lane, int param, int lengthSteps, const LaneCells& cells)
-{
-    if (lane < 0 || lane >= kNumLanes)
-        return;
-    const auto l = static_cast<size_t> (lane);
-
-    p.globalLaneParam[l].store (-1);
-    p.globalLaneMask.store (globalLaneMaskOf (p));
-    if (param < 0 || param >= kNumGlobalParams)
-        return;
-
-    p.globalLaneLength[l].store (clampInt (lengthSteps, kLaneLengthMin, kNumSteps));
-    const float fallback = globalParamRanges[param].powerOn;
-    for (int c = 0; c < kLaneCells; ++c)
-    {
-        const float v = cells[static_cast<size_t> (c)];
-        p.globalLaneValues[l * kLaneCells + static_cast<size_t> (c)].store (std::isfinite (v) ? v : fallback);
-    }
-    p.globalLaneParam[l].store (param);
-    p.globalLaneMask.store (globalLaneMaskOf (p));
-    p.globalLaneLastCell.store (-1);
-}
-
-void clearGlobalLanes (QUAVAudioProcessor& p)
-{
-    for (int lane = 0; lane < kNumLanes; ++lane)
-        if (p.globalLaneParam[static_cast<size_t> (lane)].load() >= 0)
-            bindGlobalLane (p, lane, -1, 0, {});
-}
 } // namespace quav::state

@@ -87,9 +87,9 @@ void readLocks (QUAVAudioProcessor& p, int t, const juce::XmlElement& el)
 
 void readLanes (QUAVAudioProcessor& p, int t, const juce::XmlElement& el)
 {
-    clearTrackLanes (p, t);
+    p.clearTrackLanes (t, -1);
     parseLaneList (el.getStringAttribute ("trace"),
-                   [&p, t] (int lane, int row, const LaneCells& cells) { bindTrackLane (p, t, lane, row, cells); });
+                   [&p, t] (int lane, int row, const LaneCells& cells) { p.setTrackLane (t, lane, row, cells.data()); });
 }
 } // namespace
 

@@ -61,7 +61,7 @@ void readMasterSection (QUAVAudioProcessor& p, const juce::XmlElement& root)
 {
     const auto* fx = firstChildNamed (root, "FX");
     // A state without an FX element must not keep the previous project's global lanes.
-    clearGlobalLanes (p);
+    p.clearGlobalLanes (-1);
     if (fx != nullptr)
         readGlobalTrace (p, *fx);
     p.setFxSettings (readFxSettings (fx));

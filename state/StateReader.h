@@ -56,13 +56,6 @@ void readSong (QUAVAudioProcessor& processor, const juce::XmlElement& root);
 void prepareSceneInsertEngines (QUAVAudioProcessor& processor);
 
 //==============================================================================
-// Automation lane binding. Cells that are not finite numbers take the row's default.
-void bindTrackLane (QUAVAudioProcessor& processor, int track, int lane, int param, const LaneCells& cells);
-void clearTrackLanes (QUAVAudioProcessor& processor, int track);
-void bindGlobalLane (QUAVAudioProcessor& processor, int lane, int param, int lengthSteps, const LaneCells& cells);
-void clearGlobalLanes (QUAVAudioProcessor& processor);
-
-//==============================================================================
 // Key readers with the reader's rules: absent gives the default, a non-finite real gives
 // the default, a present value is clamped.
 float readClampedReal (const juce::XmlElement& element, const juce::Identifier& name, float fallback, float lo,

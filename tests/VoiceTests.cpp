@@ -216,7 +216,13 @@ TEST_F (VoiceFixture, WindowOffsetsKeepTheWindowOpen)
         p.trackSamples[0].quavStart = 0.2f;
         p.trackSamples[0].quavEnd = 0.6f;
     }
-    p.lfoOffset[tpQuavIn].store (0.5f); // start 0.7 passes the end 0.6
+    // An LFO holding +0.5 on QUAV IN: start 0.7 passes the end 0.6.
+    LfoSettings lfo;
+    lfo.wave = 9; // DESIGN, every drawn step at 1
+    lfo.design.fill (1.0f);
+    lfo.param = { tpQuavIn, -1, -1, -1 };
+    lfo.depth = { 0.5f, 0.0f, 0.0f, 0.0f };
+    p.setLfoSettings (0, 0, lfo);
     p.triggerTrack (0, 1.0f, 1.0f);
     render (2000);
     EXPECT_GE (voiceOf (p, 0).position, 700.0);
