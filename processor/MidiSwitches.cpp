@@ -94,8 +94,6 @@ void QUAVAudioProcessor::setPlaying (bool shouldPlay) noexcept
 
 bool QUAVAudioProcessor::recallSceneFromMidi (int scene) noexcept
 {
-    if (scene < 0 || scene >= kNumScenes || ! scenes[static_cast<size_t> (scene)].used)
-        return false;
-    recallScene (scene);
-    return true;
+    // The slot is read through the scene hand-over: an empty or out-of-range slot gives false.
+    return recallScene (scene);
 }

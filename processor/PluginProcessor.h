@@ -9,6 +9,7 @@
 #include "PlayQueue.h"
 #include "QuavConstants.h"
 #include "QuavHostParameter.h"
+#include "SceneStore.h"
 #include "SettingsRecords.h"
 #include "SoundEngineHooks.h"
 #include "StateRecords.h"
@@ -178,7 +179,8 @@ public:
     AtomicArray<float, quav::kMasterFxValues> masterFx;
     AtomicArray<bool, quav::kMasterModules> masterModuleOn;
 
-    std::array<quav::Scene, quav::kNumScenes> scenes;
+    // Written on the message thread, recalled and morphed on the audio thread (see SceneStore).
+    quav::SceneStore scenes;
     AtomicArray<int, quav::kNumSongEntries> songScene, songCycles;
     AtomicArray<bool, quav::kNumSongEntries> songMorph;
     std::atomic<int> songEntryCount { 0 };
@@ -265,13 +267,8 @@ public:
     {
         return heldGlobalParams.load (std::memory_order_relaxed) | heldByXyGlobalParams.load (std::memory_order_relaxed);
     }
-    // Per lane (track lanes track × 16 + lane): the cell and value the previous recorded
-    // value wrote, −1 none. Atomics: a knob on the message thread and a learned controller
-    // on the audio thread may record into the same lane.
-    quav::FilledAtomicArray<int, kTracks * quav::kNumLanes> trackLaneLastCell { -1 };
-    quav::FilledAtomicArray<float, kTracks * quav::kNumLanes> trackLaneLastValue { 0.0f };
-    quav::FilledAtomicArray<int, quav::kNumLanes> globalLaneLastCell { -1 };
-    quav::FilledAtomicArray<float, quav::kNumLanes> globalLaneLastValue { 0.0f };
+    std::atomic<int> trackLaneLastCell { -1 }, globalLaneLastCell { -1 };
+    std::atomic<float> trackLaneLastValue { 0.0f }, globalLaneLastValue { 0.0f };
     std::atomic<bool> lastBlockRan { false };
     std::atomic<double> lastBlockStep { 0.0 }, lastBlockTimeMs { 0.0 }, lastBlockSamplesPerStep { 5512.5 };
 
@@ -563,7 +560,6 @@ public:
     void drainPlayQueue (int numSamples) noexcept;
     void sendBlockMidiControllers() noexcept;
     void queueHitMidiOut (const quav::StepEvent& event, float gain) noexcept;
-    void recallScene (int scene) noexcept;
     void morphSceneMix (int fromScene, int toScene, float progress) noexcept;
     bool isSceneSlotUsed (int scene) const noexcept;
     // Caller holds the sample lock: the re-stretched audio when it still fits the track.
@@ -781,42 +777,68 @@ public:
     std::unique_ptr<juce::XmlElement> createSoundXml (int track, const juce::File& folder);
 
     //==============================================================================
-    // Automation lanes (TRACE) and LFOs
-    //
-    // Lanes: no lock; bindings, lengths, cells and masks are atomics. Any thread may bind,
-    // clear, write and read; the render reads and the learned controllers write on the audio
-    // thread. Nothing allocates. Out-of-range tracks, lanes and rows do nothing, return false,
-    // 0 or the live value.
-    void setTrackLane (int track, int lane, int row, const float* values) noexcept;
-    void setGlobalLane (int lane, int row, int lengthSteps, const float* values) noexcept;
-    // Row −1 unbinds every bound lane.
-    void clearTrackLanes (int track, int row) noexcept;
-    void clearGlobalLanes (int row) noexcept;
-    bool writeTrackLaneValue (int track, int row, float value, double positionSteps) noexcept;
-    bool writeGlobalLaneValue (int row, float value, int lengthSteps, double positionSteps) noexcept;
-    // Message thread: writes at the play position estimated from the last block.
-    bool recordTrackMove (int track, int row, float value) noexcept;
-    bool recordGlobalMove (int row, float value, int lengthSteps) noexcept;
-    // The position those two write at (also what lane-following knobs show); −1 while the
-    // clock does not advance.
-    double estimateRecordPosition() const noexcept;
-    float getGlobalLaneValue (int row, double positionSteps) const noexcept;
-    int countTrackLanes (int track) const noexcept;
-    int countGlobalLanes() const noexcept;
-    // The next recorded value of these lanes writes one cell instead of a fill (a released
-    // XY pad of the track): the track's 16 lanes and the 16 global lanes.
-    void forgetLaneRecordMarks (int track) noexcept;
-    // The clock the record position is estimated with, in milliseconds; tests inject one.
-    using MillisecondClock = double (*)();
-    MillisecondClock laneClock = &juce::Time::getMillisecondCounterHiRes;
+    // Scenes, song list, SONG REC and XY pads
 
-    // LFOs (audio thread). The clock fields per track × 3 + LFO; only lfoDisplay is read
-    // by other threads.
-    float getLfoWave (int track, int lfo, double phase) const noexcept;
-    float getLfoValue (int track, int lfo, int sampleOffset) const noexcept;
-    std::array<double, kTrackLfos> lfoIncrement {}, lfoPhase {}, lfoSinceTrigger {};
-    std::array<float, kTrackLfos> lfoHeld {};
-    quav::FilledAtomicArray<float, kTrackLfos> lfoDisplay { 0.0f };
+    using Scene = quav::Scene;
+    using SceneTrack = quav::SceneTrack;
+    using SceneStep = quav::SceneStep;
+    using SongEntry = quav::SongEntry;
+    using XyPad = quav::XyPad;
+    using XyPadSettings = quav::XyPadSettings;
+
+    // Message thread: the 16 live tracks into slot 0..15, which becomes used.
+    void storeScene (int scene);
+    // A whole record into slot 0..15 (the editor's paste), marked used.
+    void setScene (int slot, const Scene& scene);
+    // Any thread, the audio thread included (song entry end, program change): applies a
+    // used slot to the live tracks; false, changing nothing, for an empty or bad slot.
+    // Allocates nothing; effect engines are made only off the audio thread.
+    bool recallScene (int scene) noexcept;
+    // Message thread: the live tracks' scene-level settings back to a blank scene.
+    void clearLiveScene();
+    // Audio thread: whether step (track, step) plays while a morphing song entry runs (the
+    // steps switch over from the entry's scene to the next); `liveOn` outside a morph.
+    bool songStepOn (int track, int step, bool liveOn) const noexcept;
+
+    // Song list (message thread).
+    std::vector<SongEntry> getSongEntries() const;
+    void setSongEntries (const std::vector<SongEntry>& entries);
+    std::vector<SongEntry> getDefaultSongEntries() const;
+    bool startSong();
+
+    // SONG REC (message thread). commitSongTake expects songRecordLock held.
+    void setSongRecording (bool on);
+    void commitSongTake();
+    // The take step of the processor's timer, at the high-resolution time `nowMs`.
+    void advanceSongTake (double nowMs);
+
+    // XY pads (message thread). The XY text lock is released before the XY pad lock is taken.
+    void setXyPadsText (const juce::String& text);
+    juce::String getXyPadsText() const;
+    // Engages pad 0..16's drive around the point (x, y) and starts the drive clock; false
+    // when the pad is out of range, unreadable or off.
+    bool startXyDrive (int pad, float x, float y, int selectedTrack);
+    // Stops an engaged pad's drive, restoring its targets unless HOLD; returns whether the
+    // drive wrote into the lanes.
+    bool stopXyDrive (int pad);
+    // The caller holds xyPadLock for these three.
+    void engageXyPad (XyPad& pad);
+    void releaseXyPad (XyPad& pad, bool restore);
+    void moveXyPad (XyPad& pad, float x, float y);
+    // A target's value from a pad coordinate; written into the lanes while REC and PLAY run,
+    // unless `mayRecord` is false (a restore must not be recorded).
+    void applyXyTarget (int target, int track, float position, bool mayRecord = true);
+    float getXyTargetPosition (int target, int track) const noexcept;
+    // One drive tick at the high-resolution time `nowMs` (the clock calls it every 16 ms).
+    void runXyDriveTick (double nowMs);
+
+private:
+    void captureLiveTracks (Scene& scene) const noexcept;
+    void applySceneTrack (int track, const SceneTrack& sceneTrack, bool withInserts) noexcept;
+    void applySceneStep (int track, int step, const SceneStep& sceneStep) noexcept;
+    void setXyHeld (const XyPad& pad, bool held) noexcept;
+    std::array<float, 2> xyDrivePoint (XyPad& pad) const;
+
 
 private:
     static BusesProperties makeBusesProperties();

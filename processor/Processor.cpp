@@ -111,10 +111,7 @@ void QUAVAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 
 void QUAVAudioProcessor::timerCallback()
 {
-    {
-        const juce::ScopedLock lock (songRecordLock);
-        songTakeLastTick = juce::Time::getMillisecondCounterHiRes();
-    }
+    advanceSongTake (juce::Time::getMillisecondCounterHiRes());
 
     pushHostParameters();
 }

@@ -1,6 +1,7 @@
 #include "StateReader.h"
 
 #include "Folders.h"
+#include "SceneTrackReader.h"
 
 #include "processor/PluginProcessor.h"
 
@@ -25,10 +26,8 @@ struct SongEntryRead
     bool morph = false;
 };
 
-// The SCENE_TRACK children of one SCENE, once the scene record holds its track snapshots;
-// until then a SCENE only marks its slot used.
-template <typename SceneT>
-void readSceneTracks (SceneT& scene, const juce::XmlElement& sceneElement)
+// The SCENE_TRACK children of one SCENE.
+void readSceneTracks (Scene& scene, const juce::XmlElement& sceneElement)
 {
     for (const auto* child : sceneElement.getChildIterator())
     {
@@ -37,27 +36,17 @@ void readSceneTracks (SceneT& scene, const juce::XmlElement& sceneElement)
         const int t = readInt (child->getStringAttribute ("index"));
         if (! validTrack (t))
             continue;
-        if constexpr (requires { scene.tracks[0]; })
-            readSceneTrackElement (scene, scene.tracks[static_cast<size_t> (t)], *child);
-        else
-            juce::ignoreUnused (scene);
+        readSceneTrackElement (scene, scene.tracks[static_cast<size_t> (t)], *child);
     }
 }
 
-template <typename SceneT>
-void prepareEnginesOf (QUAVAudioProcessor& p, const SceneT& scene)
+void prepareEnginesOf (QUAVAudioProcessor& p, const Scene& scene)
 {
-    if constexpr (requires { scene.tracks[0].insert[0]; })
-    {
-        for (int t = 0; t < kNumTracks; ++t)
-            for (int slot = 0; slot < kInsertSlots; ++slot)
-                p.ensureFxEngine (t * kInsertSlots + slot,
-                                  scene.tracks[static_cast<size_t> (t)].insert[static_cast<size_t> (slot)]);
-    }
-    else
-    {
-        juce::ignoreUnused (p, scene); // scenes hold no insert settings yet
-    }
+    if (! scene.used || ! scene.insertsStored)
+        return;
+    for (int t = 0; t < kNumTracks; ++t)
+        for (int slot = 0; slot < kInsertSlots; ++slot)
+            p.ensureFxEngine (t * kInsertSlots + slot, scene.tracks[static_cast<size_t> (t)].insert[static_cast<size_t> (slot)]);
 }
 
 std::vector<SongEntryRead> songFromScenes (const QUAVAudioProcessor& p)
@@ -125,8 +114,18 @@ void readPoolElement (QUAVAudioProcessor& p, const juce::XmlElement& root)
 //==============================================================================
 void readScenes (QUAVAudioProcessor& p, const juce::XmlElement& root)
 {
-    for (auto& scene : p.scenes)
-        scene = Scene {};
+    // Each slot is changed through the scene hand-over: the render may recall or morph
+    // a slot while the load runs.
+    for (int s = 0; s < kNumScenes; ++s)
+        p.scenes.edit (s,
+                       [] (Scene& scene)
+                       {
+                           // Track by track: a whole record is too large for a temporary.
+                           scene.used = false;
+                           scene.insertsStored = false;
+                           for (auto& track : scene.tracks)
+                               track = SceneTrack {};
+                       });
 
     for (int i = 0; i < kNumArcs; ++i)
     {
@@ -143,9 +142,12 @@ void readScenes (QUAVAudioProcessor& p, const juce::XmlElement& root)
         const int s = readInt (child->getStringAttribute ("index"));
         if (s < 0 || s >= kNumScenes)
             continue;
-        auto& scene = p.scenes[static_cast<size_t> (s)];
-        readSceneTracks (scene, *child);
-        scene.used = true;
+        p.scenes.edit (s,
+                       [child] (Scene& scene)
+                       {
+                           readSceneTracks (scene, *child);
+                           scene.used = true;
+                       });
     }
 }
 
@@ -153,8 +155,8 @@ void prepareSceneInsertEngines (QUAVAudioProcessor& p)
 {
     // A recall from the audio thread (a program change) cannot make engines; the types the
     // scenes just read name get theirs now.
-    for (const auto& scene : p.scenes)
-        prepareEnginesOf (p, scene);
+    for (int s = 0; s < kNumScenes; ++s)
+        prepareEnginesOf (p, p.scenes[static_cast<size_t> (s)]);
 }
 
 //==============================================================================

@@ -21,7 +21,11 @@ void releaseEngagedXyPads (QUAVAudioProcessor& p)
     // Targets are let go without restoring their values: the load writes new ones.
     const juce::ScopedLock lock (p.xyPadLock);
     for (auto& pad : p.xyPads)
+    {
+        if (pad.engaged)
+            p.releaseXyPad (pad, false);
         pad.engaged = false;
+    }
 }
 
 void discardSongTake (QUAVAudioProcessor& p)
@@ -158,11 +162,7 @@ bool readStateXml (QUAVAudioProcessor& p, const juce::XmlElement& root)
 
     p.sequencerTrack.store (readClampedInt (root, "sequencerTrack", 0, 0, kNumTracks - 1));
     p.quantize.store (readClampedReal (root, "quantize", 0.0f, 0.0f, 1.0f));
-    {
-        const auto text = root.getStringAttribute ("xyPads");
-        const juce::ScopedLock lock (p.xyTextLock);
-        p.xyPadsText = text;
-    }
+    p.setXyPadsText (root.getStringAttribute ("xyPads"));
 
     p.stopAllVoices();
     resetPlayPosition (p);

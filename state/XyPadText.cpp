@@ -1,5 +1,7 @@
 #include "XyPadText.h"
 
+#include <algorithm>
+
 #include "StateEncoding.h"
 
 #include "processor/ParamTables.h"
@@ -68,5 +70,14 @@ XyPadSettings parseXyPad (const juce::String& text, int pad)
 
     s.valid = true;
     return s;
+}
+
+std::vector<int> getXyPadTargets (const XyPadSettings& settings)
+{
+    const auto& ids = settings.cornersMode ? settings.cornerTargets : settings.axisTargets;
+    std::vector<int> targets (ids.begin(), ids.end());
+    std::sort (targets.begin(), targets.end());
+    targets.erase (std::unique (targets.begin(), targets.end()), targets.end());
+    return targets;
 }
 } // namespace quav

@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <vector>
 
 namespace quav
 {
@@ -41,4 +42,8 @@ XyPadSettings parseXyPad (const juce::String& text, int pad);
 // ids of 0 or more, the master pad ids below 0. Ids before the first bad one may already be
 // stored in `out` when it returns false.
 bool parseXyTargetList (const juce::String& text, bool master, std::array<int, 4>& out);
+
+// The pad's distinct target ids, ascending (global ids first): the corner targets in
+// CORNERS mode, else the axis targets. One to four ids.
+std::vector<int> getXyPadTargets (const XyPadSettings& settings);
 } // namespace quav

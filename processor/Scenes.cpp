@@ -1,0 +1,460 @@
+#include "PluginProcessor.h"
+
+#include "InsertFx.h"
+
+#include <cmath>
+
+using namespace quav;
+
+// Storing and recalling the sixteen scene slots. A recall may run on the audio thread (a
+// song entry's end, a program change): it reads the slot through the store's hand-over,
+// writes only atomics, allocates nothing and makes no effect engine there.
+
+namespace
+{
+size_t at (int index) noexcept { return static_cast<size_t> (index); }
+
+size_t lockIndex (int track, int step, int slot) noexcept
+{
+    return static_cast<size_t> (stepIndex (track, step) * kNumLockSlots + slot);
+}
+
+void storeClamped (std::atomic<float>& field, float value, float lo, float hi, float fallback) noexcept
+{
+    field.store (clampOr (value, lo, hi, fallback));
+}
+
+float rowDefault (int row) noexcept { return trackParamRanges[row].defaultValue; }
+
+// A lane is bound through the lane operations when they exist, so their masks and
+// write markers stay right; until then the fields are written here the same way.
+template <typename Processor>
+void restoreLane (Processor& p, int track, int lane, int param, const float* values) noexcept
+{
+    if constexpr (requires { p.setTrackLane (track, lane, param, values); })
+    {
+        p.setTrackLane (track, lane, param, values);
+    }
+    else
+    {
+        const auto base = at ((track * kNumLanes + lane) * kLaneCells);
+        p.laneParam[at (track * kNumLanes + lane)].store (-1);
+        for (int c = 0; c < kLaneCells; ++c)
+            p.laneValues[base + at (c)].store (std::isfinite (values[c]) ? values[c] : 0.0f);
+        const bool bound = param >= 0 && param < kNumTrackParams;
+        if (bound)
+            p.laneParam[at (track * kNumLanes + lane)].store (param);
+        uint64_t mask = 0;
+        for (int l = 0; l < kNumLanes; ++l)
+            if (const int b = p.laneParam[at (track * kNumLanes + l)].load(); b >= 0 && b < kNumTrackParams)
+                mask |= uint64_t { 1 } << b;
+        p.trackLaneMask[at (track)].store (mask);
+    }
+}
+} // namespace
+
+//==============================================================================
+bool QUAVAudioProcessor::isSceneSlotUsed (int scene) const noexcept
+{
+    return scenes.isUsed (scene);
+}
+
+void QUAVAudioProcessor::setScene (int slot, const Scene& scene)
+{
+    scenes.edit (slot,
+                 [&scene] (Scene& s)
+                 {
+                     s = scene;
+                     s.used = true;
+                 });
+}
+
+void QUAVAudioProcessor::storeScene (int scene)
+{
+    if (scene < 0 || scene >= kNumScenes)
+        return;
+
+    scenes.edit (scene, [this] (Scene& s) { captureLiveTracks (s); });
+}
+
+void QUAVAudioProcessor::captureLiveTracks (Scene& scene) const noexcept
+{
+    for (int t = 0; t < kNumTracks; ++t)
+    {
+        auto& st = scene.tracks[at (t)];
+        const auto i = at (t);
+
+        for (int l = 0; l < kNumLanes; ++l)
+        {
+            st.laneParam[at (l)] = laneParam[at (t * kNumLanes + l)].load();
+            const auto base = at ((t * kNumLanes + l) * kLaneCells);
+            for (int c = 0; c < kLaneCells; ++c)
+                st.laneValues[at (l * kLaneCells + c)] = laneValues[base + at (c)].load();
+        }
+
+        st.volume = volume[i].load();
+        st.mute = mute[i].load();
+        st.solo = solo[i].load();
+        st.swing = swing[i].load();
+        st.sequenceLength = clampInt (sequenceLength[i].load(), 1, kNumSteps);
+        st.pitch = pitch[i].load();
+        st.fineTune = fineTune[i].load();
+        st.reverse = reverse[i].load();
+        st.loop = loop[i].load();
+        st.once = once[i].load();
+        st.smooth = smooth[i].load();
+        st.transientSnap = transientSnap[i].load();
+        st.filterType = clampInt (filterKind[i].load(), 0, 6);
+        st.filterEnabled = filterOn[i].load();
+        st.filterCutoff = filterCutoff[i].load();
+        st.filterResonance = filterResonance[i].load();
+        st.lfoRate = lfoRate[i].load();
+        st.lfoDepth = lfoDepth[i].load();
+        for (int l = 0; l < kLfosPerTrack; ++l)
+            st.lfo[at (l)] = getLfoSettings (t, l);
+        st.pan = pan[i].load();
+        for (int k = 0; k < kInsertSlots; ++k)
+        {
+            st.insert[at (k)] = insert[at (t * kInsertSlots + k)].load();
+            st.insertOn[at (k)] = insertOn[at (t * kInsertSlots + k)].load();
+        }
+        for (int k = 0; k < kTrackFxValues; ++k)
+            st.fx[at (k)] = fx[at (t * kTrackFxValues + k)].load();
+        st.filterEnvAttack = filterEnvAttack[i].load();
+        st.filterEnvDecay = filterEnvDecay[i].load();
+        st.filterEnvSustain = filterEnvSustain[i].load();
+        st.filterEnvRelease = filterEnvRelease[i].load();
+        st.filterEnvAmount = filterEnvAmount[i].load();
+        st.ampAttack = ampAttack[i].load();
+        st.ampDecay = ampDecay[i].load();
+        st.ampSustain = ampSustain[i].load();
+        st.ampRelease = ampRelease[i].load();
+        st.grainEnabled = grainOn[i].load();
+        st.grainSizeMs = grainSizeMs[i].load();
+        st.grainPosition = grainPosition[i].load();
+        st.grainSpray = grainSpray[i].load();
+        st.grainMix = grainMix[i].load();
+        st.grainDensity = grainDensity[i].load();
+        st.grainPitch = grainPitch[i].load();
+        st.grainStereo = grainStereo[i].load();
+        st.sliceRandom = sliceRandom[i].load();
+        st.sliceReverse = sliceReverse[i].load();
+        st.sliceGap = sliceGap[i].load();
+        st.extras = true;
+        st.filterDrive = filterDrive[i].load();
+        st.spacePre = spacePre[i].load();
+        st.spaceLow = spaceLow[i].load();
+        st.spaceHigh = spaceHigh[i].load();
+        st.poolSlot = poolSlot[i].load();
+        st.sampleStart = sampleStart[i].load();
+        st.choke = choke[i].load();
+        st.bleed = bleed[i].load();
+        for (int k = 0; k < kTrackModules; ++k)
+            st.moduleOn[at (k)] = moduleOn[at (t * kTrackModules + k)].load();
+        st.sliceFlow = sliceFlow[i].load();
+        for (int k = 0; k < kEqValues; ++k)
+            st.eq[at (k)] = eq[at (t * kEqValues + k)].load();
+
+        for (int s = 0; s < kNumSteps; ++s)
+        {
+            auto& step = st.steps[at (s)];
+            const auto si = at (stepIndex (t, s));
+            step.on = pattern[si].load();
+            step.slice = sliceAddresses[si].load();
+            step.pitch = pitchLocks[si].load();
+            step.probability = probabilities[si].load();
+            step.microtiming = microtiming[si].load();
+            step.ratchet = clampInt (ratchets[si].load(), 1, 4);
+            step.accent = accents[si].load();
+            step.chord = chords[si].load();
+            step.hold = holds[si].load();
+            step.velocity = velocities[si].load();
+            step.condition = conditions[si].load();
+            for (int k = 0; k < kNumLockSlots; ++k)
+                step.locks[at (k)] = { lockParam[lockIndex (t, s, k)].load(), lockValue[lockIndex (t, s, k)].load() };
+        }
+    }
+    scene.used = true;
+    scene.insertsStored = true;
+}
+
+//==============================================================================
+bool QUAVAudioProcessor::recallScene (int scene) noexcept
+{
+    bool recalled = false;
+    scenes.read (scene,
+                 [this, &recalled] (const Scene& s)
+                 {
+                     if (! s.used)
+                         return;
+                     stateChangeCounter.fetch_add (1);
+                     for (int t = 0; t < kNumTracks; ++t)
+                         applySceneTrack (t, s.tracks[at (t)], s.insertsStored);
+                     recalled = true;
+                 });
+    return recalled;
+}
+
+void QUAVAudioProcessor::applySceneTrack (int t, const SceneTrack& st, bool withInserts) noexcept
+{
+    const auto i = at (t);
+
+    for (int l = 0; l < kNumLanes; ++l)
+        restoreLane (*this, t, l, st.laneParam[at (l)], st.laneValues.data() + l * kLaneCells);
+
+    storeClamped (volume[i], st.volume, 0.0f, 1.5f, rowDefault (tpVolume));
+    mute[i].store (st.mute);
+    solo[i].store (st.solo);
+    storeClamped (swing[i], st.swing, 0.0f, 1.0f, 0.0f);
+    sequenceLength[i].store (clampInt (st.sequenceLength, 1, kNumSteps));
+    storeClamped (pitch[i], st.pitch, -24.0f, 24.0f, 0.0f);
+    storeClamped (fineTune[i], st.fineTune, -100.0f, 100.0f, 0.0f);
+    reverse[i].store (st.reverse);
+    loop[i].store (st.loop);
+    once[i].store (st.once);
+    smooth[i].store (st.smooth);
+    transientSnap[i].store (st.transientSnap);
+    onceDone[i].store (false);
+
+    // The filter's memories belong to the render: it clears them at its next block.
+    filterKind[i].store (clampInt (st.filterType, 0, 6));
+    requestTrackFilterClear (t);
+    filterOn[i].store (st.filterEnabled);
+    requestTrackFilterClear (t);
+
+    storeClamped (filterCutoff[i], st.filterCutoff, 20.0f, cutoffLimit(), cutoffLimit());
+    storeClamped (filterResonance[i], st.filterResonance, 0.1f, 10.0f, 0.7071f);
+    storeClamped (lfoRate[i], st.lfoRate, 0.01f, 20.0f, 0.25f);
+    storeClamped (lfoDepth[i], st.lfoDepth, -5.0f, 5.0f, 0.0f);
+    for (int l = 0; l < kLfosPerTrack; ++l)
+        setLfoSettings (t, l, st.lfo[at (l)]);
+    storeClamped (pan[i], st.pan, -1.0f, 1.0f, 0.0f);
+
+    if (withInserts)
+    {
+        const bool mayCreateEngines = ! onAudioThread();
+        for (int k = 0; k < kInsertSlots; ++k)
+        {
+            const int slot = t * kInsertSlots + k;
+            if (mayCreateEngines)
+                ensureFxEngine (slot, st.insert[at (k)]);
+            insert[at (slot)].store (clampInt (st.insert[at (k)], 0, kInsertTypeMax));
+        }
+        for (int k = 0; k < kTrackFxValues; ++k)
+            storeClamped (fx[at (t * kTrackFxValues + k)], st.fx[at (k)], 0.0f, 1.0f, rowDefault (tpFx1A + k));
+    }
+
+    storeClamped (filterEnvAttack[i], st.filterEnvAttack, 0.0f, 10.0f, 0.0f);
+    storeClamped (filterEnvDecay[i], st.filterEnvDecay, 0.0f, 10.0f, 0.2f);
+    storeClamped (filterEnvSustain[i], st.filterEnvSustain, 0.0f, 1.0f, 0.0f);
+    storeClamped (filterEnvRelease[i], st.filterEnvRelease, 0.0f, 10.0f, 0.1f);
+    storeClamped (filterEnvAmount[i], st.filterEnvAmount, -5.0f, 5.0f, 0.0f);
+    storeClamped (ampAttack[i], st.ampAttack, 0.0f, 10.0f, 0.0f);
+    storeClamped (ampDecay[i], st.ampDecay, 0.0f, 10.0f, 0.0f);
+    storeClamped (ampSustain[i], st.ampSustain, 0.0f, 1.0f, 1.0f);
+    storeClamped (ampRelease[i], st.ampRelease, 0.0f, 10.0f, 0.01f);
+    grainOn[i].store (st.grainEnabled);
+    storeClamped (grainSizeMs[i], st.grainSizeMs, 5.0f, 500.0f, 80.0f);
+    storeClamped (grainPosition[i], st.grainPosition, -1.0f, 1.0f, 0.0f);
+    storeClamped (grainSpray[i], st.grainSpray, 0.0f, 1.0f, 0.0f);
+    storeClamped (grainMix[i], st.grainMix, 0.0f, 1.0f, 0.0f);
+    storeClamped (grainDensity[i], st.grainDensity, 1.0f, 8.0f, 1.0f);
+    storeClamped (grainPitch[i], st.grainPitch, 0.0f, 12.0f, 0.0f);
+    storeClamped (grainStereo[i], st.grainStereo, 0.0f, 1.0f, 0.0f);
+    storeClamped (sliceRandom[i], st.sliceRandom, 0.0f, 1.0f, 0.0f);
+    storeClamped (sliceReverse[i], st.sliceReverse, 0.0f, 1.0f, 0.0f);
+    storeClamped (sliceGap[i], st.sliceGap, 0.0f, 1.0f, 0.0f);
+
+    if (st.extras)
+    {
+        storeClamped (filterDrive[i], st.filterDrive, 0.0f, 1.0f, 0.0f);
+        storeClamped (spacePre[i], st.spacePre, 0.0f, 250.0f, 0.0f);
+        storeClamped (spaceLow[i], st.spaceLow, -15.0f, 15.0f, 0.0f);
+        storeClamped (spaceHigh[i], st.spaceHigh, -15.0f, 15.0f, 0.0f);
+        storeClamped (poolSlot[i], st.poolSlot, 0.0f, static_cast<float> (kNumPoolSlots), 0.0f);
+        activePoolSlot[i].store (clampInt (static_cast<int> (std::lround (poolSlot[i].load())), 0, kNumPoolSlots));
+        storeClamped (sampleStart[i], st.sampleStart, 0.0f, 1.0f, 0.0f);
+        choke[i].store (clampInt (st.choke, 0, 4));
+        bleed[i].store (st.bleed);
+        for (int k = 0; k < kInsertSlots; ++k)
+            insertOn[at (t * kInsertSlots + k)].store (st.insertOn[at (k)]);
+        for (int k = 0; k < kTrackModules; ++k)
+            moduleOn[at (t * kTrackModules + k)].store (st.moduleOn[at (k)]);
+    }
+
+    sliceFlow[i].store (st.sliceFlow);
+    for (int k = 0; k < kEqValues; ++k)
+    {
+        const auto& range = trackParamRanges[tpEqLowFreq + k];
+        storeClamped (eq[at (t * kEqValues + k)], st.eq[at (k)], std::min (range.minimum, range.maximum),
+                      std::max (range.minimum, range.maximum), range.defaultValue);
+    }
+
+    for (int s = 0; s < kNumSteps; ++s)
+        applySceneStep (t, s, st.steps[at (s)]);
+}
+
+void QUAVAudioProcessor::applySceneStep (int t, int s, const SceneStep& step) noexcept
+{
+    const auto si = at (stepIndex (t, s));
+    pattern[si].store (step.on);
+    sliceAddresses[si].store (step.slice < 0 ? -1 : step.slice);
+    pitchLocks[si].store (clampOr (step.pitch, -24.0f, 24.0f, 0.0f));
+    probabilities[si].store (clampOr (step.probability, 0.0f, 1.0f, 1.0f));
+    microtiming[si].store (clampOr (step.microtiming, -0.2f, 0.2f, 0.0f));
+    chords[si].store (clampInt (step.chord, 0, 11));
+    // A gate length that is no number or negative means no gate.
+    holds[si].store (std::isfinite (step.hold) && step.hold > 0.0f ? std::min (step.hold, 64.0f) : 0.0f);
+    velocities[si].store (clampInt (step.velocity, 0, 127));
+    conditions[si].store (clampInt (step.condition, 0, 15));
+    ratchets[si].store (clampInt (step.ratchet, 1, 4));
+    accents[si].store (step.accent);
+
+    for (int k = 0; k < kNumLockSlots; ++k)
+        lockParam[lockIndex (t, s, k)].store (-1);
+    for (const auto& lock : step.locks)
+        if (lock.param >= 0)
+            setStepLock (t, s, lock.param, lock.value);
+}
+
+//==============================================================================
+void QUAVAudioProcessor::morphSceneMix (int fromScene, int toScene, float progress) noexcept
+{
+    const float p = clampOr (progress, 0.0f, 1.0f, 0.0f);
+    scenes.read (fromScene,
+                 [&] (const Scene& from)
+                 {
+                     scenes.read (toScene,
+                                  [&] (const Scene& to)
+                                  {
+                                      for (int t = 0; t < kNumTracks; ++t)
+                                      {
+                                          const auto& a = from.tracks[at (t)];
+                                          const auto& b = to.tracks[at (t)];
+                                          storeClamped (volume[at (t)], a.volume + (b.volume - a.volume) * p, 0.0f,
+                                                        1.5f, rowDefault (tpVolume));
+                                          storeClamped (swing[at (t)], a.swing + (b.swing - a.swing) * p, 0.0f, 1.0f,
+                                                        0.0f);
+                                      }
+                                  });
+                 });
+}
+
+bool QUAVAudioProcessor::songStepOn (int track, int step, bool liveOn) const noexcept
+{
+    if (! validTrack (track) || ! validStep (step))
+        return liveOn;
+    if (! songPlaying.load() || songEntryIndex.load() < 0 || ! morphOn.load())
+        return liveOn;
+
+    const int fromScene = morphFromScene.load();
+    const int toScene = morphToScene.load();
+    bool usedBoth = false, inFrom = false, inTo = false;
+    scenes.read (fromScene,
+                 [&] (const Scene& from)
+                 {
+                     scenes.read (toScene,
+                                  [&] (const Scene& to)
+                                  {
+                                      usedBoth = from.used && to.used;
+                                      inFrom = from.tracks[at (track)].steps[at (step)].on;
+                                      inTo = to.tracks[at (track)].steps[at (step)].on;
+                                  });
+                 });
+    if (! usedBoth)
+        return liveOn;
+    if (inFrom == inTo)
+        return inFrom;
+
+    // Each differing step switches over once during the entry, at a point fixed by its
+    // track and step.
+    const auto mixed = static_cast<uint32_t> ((step * 16543 + 16543) ^ (track * 62557 + 62557)) & 0xFFFFu;
+    const float h = static_cast<float> (mixed) / 65535.0f;
+    const float p = clampOr (songProgress.load(), 0.0f, 1.0f, 0.0f);
+    return inFrom ? h > p : p >= h;
+}
+
+//==============================================================================
+void QUAVAudioProcessor::clearLiveScene()
+{
+    const float cutoff = cutoffLimit();
+    for (int t = 0; t < kNumTracks; ++t)
+    {
+        const auto i = at (t);
+        sequenceLength[i].store (kDefaultSequenceLength);
+        swing[i].store (0.0f);
+        volume[i].store (1.0f);
+        mute[i].store (false);
+        solo[i].store (false);
+        pitch[i].store (0.0f);
+        fineTune[i].store (0.0f);
+        reverse[i].store (false);
+        loop[i].store (false);
+        once[i].store (false);
+        onceDone[i].store (false);
+        smooth[i].store (false);
+        transientSnap[i].store (false);
+        filterKind[i].store (0);
+        requestTrackFilterClear (t);
+        filterOn[i].store (false);
+        requestTrackFilterClear (t);
+
+        filterCutoff[i].store (cutoff);
+        filterResonance[i].store (0.7071f);
+        lfoRate[i].store (0.25f);
+        lfoDepth[i].store (0.0f);
+        filterEnvAttack[i].store (0.0f);
+        for (int l = 0; l < kLfosPerTrack; ++l)
+            setLfoSettings (t, l, LfoSettings {});
+        pan[i].store (0.0f);
+
+        for (int k = 0; k < kInsertSlots; ++k)
+        {
+            insert[at (t * kInsertSlots + k)].store (0);
+            insertOn[at (t * kInsertSlots + k)].store (true);
+        }
+        for (int k = 0; k < kTrackModules; ++k)
+            moduleOn[at (t * kTrackModules + k)].store (true);
+        const SceneTrack blank;
+        for (int k = 0; k < kTrackFxValues; ++k)
+            fx[at (t * kTrackFxValues + k)].store (blank.fx[at (k)]);
+
+        filterEnvDecay[i].store (0.2f);
+        filterEnvSustain[i].store (0.0f);
+        filterEnvRelease[i].store (0.1f);
+        filterEnvAmount[i].store (0.0f);
+        ampAttack[i].store (0.0f);
+        ampDecay[i].store (0.0f);
+        ampSustain[i].store (1.0f);
+        ampRelease[i].store (0.01f);
+
+        grainOn[i].store (false);
+        grainSizeMs[i].store (80.0f);
+        grainPosition[i].store (0.0f);
+        grainSpray[i].store (0.0f);
+        grainMix[i].store (0.0f);
+        grainDensity[i].store (1.0f);
+        grainPitch[i].store (0.0f);
+        grainStereo[i].store (0.0f);
+        sliceRandom[i].store (0.0f);
+        sliceReverse[i].store (0.0f);
+        sliceGap[i].store (0.0f);
+        sliceFlow[i].store (false);
+
+        for (int s = 0; s < kNumSteps; ++s)
+        {
+            const auto si = at (stepIndex (t, s));
+            pattern[si].store (false);
+            sliceAddresses[si].store (-1);
+            pitchLocks[si].store (0.0f);
+            probabilities[si].store (1.0f);
+            microtiming[si].store (0.0f);
+            ratchets[si].store (1);
+            accents[si].store (false);
+            chords[si].store (0);
+            holds[si].store (0.0f);
+            velocities[si].store (0);
+            conditions[si].store (0);
+        }
+    }
+}
