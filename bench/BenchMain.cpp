@@ -67,7 +67,47 @@ void loadBusyInstrument (QUAVAudioProcessor& p)
         p.ensureFxEngine (insertSlotIndex (t, 1), secondInsert);
         p.setTrackParam (t, tpFx1Mix, 0.7f);
         p.setTrackParam (t, tpFx2Mix, 0.5f);
+
+        // Modulation on every track: conditions, probabilities, swing and micro-timing, two
+        // step locks per step, four recorded lanes and three LFOs with four destinations each.
+        p.swing[ti].store (0.1f * static_cast<float> (t % 5));
+        for (int s = 0; s < kNumSteps; ++s)
+        {
+            const auto at = static_cast<size_t> (stepIndex (t, s));
+            p.conditions[at].store ((s + t) % 16);
+            p.probabilities[at].store (s % 3 == 0 ? 0.7f : 1.0f);
+            p.microtiming[at].store (0.05f * static_cast<float> (s % 5 - 2));
+            p.chords[at].store (s % 16 == 8 ? 1 + t % 11 : 0);
+            p.setStepLock (t, s, tpCutoff, 400.0f + 100.0f * static_cast<float> (s % 16));
+            p.setStepLock (t, s, tpReso, 1.0f + 0.1f * static_cast<float> (s % 8));
+        }
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const int row = lane == 0 ? tpVolume : (lane == 1 ? tpPan : (lane == 2 ? tpSendEcho : tpGrainPos));
+            for (int c = 0; c < 64; ++c)
+                p.writeTrackLaneValue (t, row, p.getTrackParam (t, row) * (0.5f + 0.5f * std::sin (0.3f * c)),
+                                       c * 0.25);
+        }
+        for (int lfo = 0; lfo < kLfosPerTrack; ++lfo)
+        {
+            LfoSettings s;
+            s.wave = (t + lfo * 4) % 11;
+            s.trig = (t + lfo) % 5;
+            s.sync = lfo != 2;
+            s.division = (t + lfo * 3) % 14;
+            s.rate = 2.5f;
+            s.fade = lfo == 1 ? -0.25f : 0.0f;
+            for (size_t k = 0; k < s.design.size(); ++k)
+                s.design[k] = std::sin (static_cast<float> (k));
+            s.param = { tpCutoff, tpPan, tpFx1A, (t * 7 + lfo) % kNumTrackParams };
+            s.depth = { 0.3f, 0.2f, 0.25f, 0.1f };
+            p.setLfoSettings (t, lfo, s);
+        }
     }
+    // Master lanes on the echo, SPACE and master volume.
+    for (const int row : { gpEchoFeedback, gpSpaceSize, gpMasterVolume })
+        for (int c = 0; c < 32; ++c)
+            p.writeGlobalLaneValue (row, p.getGlobalParam (row) * (0.8f + 0.2f * std::cos (0.4f * c)), 16, c * 0.5);
     // The master section fully on: ECHO and SPACE in the master slots, master EQ with both
     // cuts, GLUE, TAPE and TILT, and the analyser fed from the mix.
     auto fx = p.getFxSettings();
@@ -133,7 +173,7 @@ int main()
     const double renderSeconds = std::chrono::duration<double> (t3 - t2).count();
     const double blockSeconds = kBlock / kRate;
     std::printf ("construct: %.2f ms\n", std::chrono::duration<double, std::milli> (t1 - t0).count());
-    std::printf ("render %.0f s at %.0f Hz / %d frames, 16 tracks, every step on, all effects on (%d voice starts)\n",
+    std::printf ("render %.0f s at %.0f Hz / %d frames, 16 tracks, every step on with locks, lanes and LFOs, all effects on (%d voice starts)\n",
                  kSeconds, kRate, kBlock, hits);
     std::printf ("render time: %.5f of real time\n", renderSeconds / kSeconds);
     std::printf ("worst block: %.3f ms (%.4f of the block's %.3f ms)\n", worstBlock * 1000.0, worstBlock / blockSeconds,

@@ -267,8 +267,13 @@ public:
     {
         return heldGlobalParams.load (std::memory_order_relaxed) | heldByXyGlobalParams.load (std::memory_order_relaxed);
     }
-    std::atomic<int> trackLaneLastCell { -1 }, globalLaneLastCell { -1 };
-    std::atomic<float> trackLaneLastValue { 0.0f }, globalLaneLastValue { 0.0f };
+    // Per lane (track lanes track × 16 + lane): the cell and value the previous recorded
+    // value wrote, −1 none. Atomics: a knob on the message thread and a learned controller
+    // on the audio thread may record into the same lane.
+    quav::FilledAtomicArray<int, kTracks * quav::kNumLanes> trackLaneLastCell { -1 };
+    quav::FilledAtomicArray<float, kTracks * quav::kNumLanes> trackLaneLastValue { 0.0f };
+    quav::FilledAtomicArray<int, quav::kNumLanes> globalLaneLastCell { -1 };
+    quav::FilledAtomicArray<float, quav::kNumLanes> globalLaneLastValue { 0.0f };
     std::atomic<bool> lastBlockRan { false };
     std::atomic<double> lastBlockStep { 0.0 }, lastBlockTimeMs { 0.0 }, lastBlockSamplesPerStep { 5512.5 };
 
@@ -839,6 +844,44 @@ private:
     void setXyHeld (const XyPad& pad, bool held) noexcept;
     std::array<float, 2> xyDrivePoint (XyPad& pad) const;
 
+
+    //==============================================================================
+    // Automation lanes (TRACE) and LFOs
+    //
+    // Lanes: no lock; bindings, lengths, cells and masks are atomics. Any thread may bind,
+    // clear, write and read; the render reads and the learned controllers write on the audio
+    // thread. Nothing allocates. Out-of-range tracks, lanes and rows do nothing, return false,
+    // 0 or the live value.
+    void setTrackLane (int track, int lane, int row, const float* values) noexcept;
+    void setGlobalLane (int lane, int row, int lengthSteps, const float* values) noexcept;
+    // Row −1 unbinds every bound lane.
+    void clearTrackLanes (int track, int row) noexcept;
+    void clearGlobalLanes (int row) noexcept;
+    bool writeTrackLaneValue (int track, int row, float value, double positionSteps) noexcept;
+    bool writeGlobalLaneValue (int row, float value, int lengthSteps, double positionSteps) noexcept;
+    // Message thread: writes at the play position estimated from the last block.
+    bool recordTrackMove (int track, int row, float value) noexcept;
+    bool recordGlobalMove (int row, float value, int lengthSteps) noexcept;
+    // The position those two write at (also what lane-following knobs show); −1 while the
+    // clock does not advance.
+    double estimateRecordPosition() const noexcept;
+    float getGlobalLaneValue (int row, double positionSteps) const noexcept;
+    int countTrackLanes (int track) const noexcept;
+    int countGlobalLanes() const noexcept;
+    // The next recorded value of these lanes writes one cell instead of a fill (a released
+    // XY pad of the track): the track's 16 lanes and the 16 global lanes.
+    void forgetLaneRecordMarks (int track) noexcept;
+    // The clock the record position is estimated with, in milliseconds; tests inject one.
+    using MillisecondClock = double (*)();
+    MillisecondClock laneClock = &juce::Time::getMillisecondCounterHiRes;
+
+    // LFOs (audio thread). The clock fields per track × 3 + LFO; only lfoDisplay is read
+    // by other threads.
+    float getLfoWave (int track, int lfo, double phase) const noexcept;
+    float getLfoValue (int track, int lfo, int sampleOffset) const noexcept;
+    std::array<double, kTrackLfos> lfoIncrement {}, lfoPhase {}, lfoSinceTrigger {};
+    std::array<float, kTrackLfos> lfoHeld {};
+    quav::FilledAtomicArray<float, kTrackLfos> lfoDisplay { 0.0f };
 
 private:
     static BusesProperties makeBusesProperties();
