@@ -782,6 +782,45 @@ public:
     std::unique_ptr<juce::XmlElement> createSoundXml (int track, const juce::File& folder);
 
     //==============================================================================
+    // Automation lanes (TRACE) and LFOs
+    //
+    // Lanes: no lock; bindings, lengths, cells and masks are atomics. Any thread may bind,
+    // clear, write and read; the render reads and the learned controllers write on the audio
+    // thread. Nothing allocates. Out-of-range tracks, lanes and rows do nothing, return false,
+    // 0 or the live value.
+    void setTrackLane (int track, int lane, int row, const float* values) noexcept;
+    void setGlobalLane (int lane, int row, int lengthSteps, const float* values) noexcept;
+    // Row −1 unbinds every bound lane.
+    void clearTrackLanes (int track, int row) noexcept;
+    void clearGlobalLanes (int row) noexcept;
+    bool writeTrackLaneValue (int track, int row, float value, double positionSteps) noexcept;
+    bool writeGlobalLaneValue (int row, float value, int lengthSteps, double positionSteps) noexcept;
+    // Message thread: writes at the play position estimated from the last block.
+    bool recordTrackMove (int track, int row, float value) noexcept;
+    bool recordGlobalMove (int row, float value, int lengthSteps) noexcept;
+    // The position those two write at (also what lane-following knobs show); −1 while the
+    // clock does not advance.
+    double estimateRecordPosition() const noexcept;
+    float getGlobalLaneValue (int row, double positionSteps) const noexcept;
+    int countTrackLanes (int track) const noexcept;
+    int countGlobalLanes() const noexcept;
+    // The next recorded value of these lanes writes one cell instead of a fill (a released
+    // XY pad of the track): the track's 16 lanes and the 16 global lanes.
+    void forgetLaneRecordMarks (int track) noexcept;
+    // The clock the record position is estimated with, in milliseconds; tests inject one.
+    using MillisecondClock = double (*)();
+    MillisecondClock laneClock = &juce::Time::getMillisecondCounterHiRes;
+
+    // LFOs (audio thread). The clock fields per track × 3 + LFO; only lfoDisplay is read
+    // by other threads.
+    float getLfoWave (int track, int lfo, double phase) const noexcept;
+    float getLfoValue (int track, int lfo, int sampleOffset) const noexcept;
+    std::array<double, kTrackLfos> lfoIncrement {}, lfoPhase {}, lfoSinceTrigger {};
+    std::array<float, kTrackLfos> lfoHeld {};
+    quav::FilledAtomicArray<float, kTrackLfos> lfoDisplay { 0.0f };
+
+
+    //==============================================================================
     // Scenes, song list, SONG REC and XY pads
 
     using Scene = quav::Scene;
@@ -844,44 +883,6 @@ private:
     void setXyHeld (const XyPad& pad, bool held) noexcept;
     std::array<float, 2> xyDrivePoint (XyPad& pad) const;
 
-
-    //==============================================================================
-    // Automation lanes (TRACE) and LFOs
-    //
-    // Lanes: no lock; bindings, lengths, cells and masks are atomics. Any thread may bind,
-    // clear, write and read; the render reads and the learned controllers write on the audio
-    // thread. Nothing allocates. Out-of-range tracks, lanes and rows do nothing, return false,
-    // 0 or the live value.
-    void setTrackLane (int track, int lane, int row, const float* values) noexcept;
-    void setGlobalLane (int lane, int row, int lengthSteps, const float* values) noexcept;
-    // Row −1 unbinds every bound lane.
-    void clearTrackLanes (int track, int row) noexcept;
-    void clearGlobalLanes (int row) noexcept;
-    bool writeTrackLaneValue (int track, int row, float value, double positionSteps) noexcept;
-    bool writeGlobalLaneValue (int row, float value, int lengthSteps, double positionSteps) noexcept;
-    // Message thread: writes at the play position estimated from the last block.
-    bool recordTrackMove (int track, int row, float value) noexcept;
-    bool recordGlobalMove (int row, float value, int lengthSteps) noexcept;
-    // The position those two write at (also what lane-following knobs show); −1 while the
-    // clock does not advance.
-    double estimateRecordPosition() const noexcept;
-    float getGlobalLaneValue (int row, double positionSteps) const noexcept;
-    int countTrackLanes (int track) const noexcept;
-    int countGlobalLanes() const noexcept;
-    // The next recorded value of these lanes writes one cell instead of a fill (a released
-    // XY pad of the track): the track's 16 lanes and the 16 global lanes.
-    void forgetLaneRecordMarks (int track) noexcept;
-    // The clock the record position is estimated with, in milliseconds; tests inject one.
-    using MillisecondClock = double (*)();
-    MillisecondClock laneClock = &juce::Time::getMillisecondCounterHiRes;
-
-    // LFOs (audio thread). The clock fields per track × 3 + LFO; only lfoDisplay is read
-    // by other threads.
-    float getLfoWave (int track, int lfo, double phase) const noexcept;
-    float getLfoValue (int track, int lfo, int sampleOffset) const noexcept;
-    std::array<double, kTrackLfos> lfoIncrement {}, lfoPhase {}, lfoSinceTrigger {};
-    std::array<float, kTrackLfos> lfoHeld {};
-    quav::FilledAtomicArray<float, kTrackLfos> lfoDisplay { 0.0f };
 
 private:
     static BusesProperties makeBusesProperties();
