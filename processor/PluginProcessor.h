@@ -815,9 +815,12 @@ public:
     // by other threads.
     float getLfoWave (int track, int lfo, double phase) const noexcept;
     float getLfoValue (int track, int lfo, int sampleOffset) const noexcept;
+    // Audio thread: whether a track's step is on, as a morphing song entry plays it.
+    bool morphedStepOn (int track, int step) const noexcept;
     std::array<double, kTrackLfos> lfoIncrement {}, lfoPhase {}, lfoSinceTrigger {};
     std::array<float, kTrackLfos> lfoHeld {};
     quav::FilledAtomicArray<float, kTrackLfos> lfoDisplay { 0.0f };
+
 
 
     //==============================================================================

@@ -150,6 +150,30 @@ bool QUAVAudioProcessor::stepPasses (int track, int step, int64_t k) noexcept
     return p > u;
 }
 
+bool QUAVAudioProcessor::morphedStepOn (int track, int step) const noexcept
+{
+    if (! validTrack (track) || ! validStep (step))
+        return false;
+    const bool live = pattern[static_cast<size_t> (stepIndex (track, step))].load();
+    const int from = morphFromScene.load(), to = morphToScene.load();
+    if (! songPlaying.load() || songEntryIndex.load() < 0 || ! morphOn.load() || ! isSceneSlotUsed (from)
+        || ! isSceneSlotUsed (to))
+        return live;
+
+    // While a song entry morphs, the source scene's pattern plays, and each step that differs
+    // in the target switches over once, at its own fixed point of the entry's progress.
+    const auto t = static_cast<size_t> (track), s = static_cast<size_t> (step);
+    bool source = live, target = live;
+    scenes.read (from, [&] (const Scene& scene) { source = scene.tracks[t].steps[s].on; });
+    scenes.read (to, [&] (const Scene& scene) { target = scene.tracks[t].steps[s].on; });
+    if (source == target)
+        return source;
+    const uint32_t hash = (static_cast<uint32_t> (step) * 16543u + 16543u) ^ (static_cast<uint32_t> (track) * 62557u + 62557u);
+    const float h = static_cast<float> (hash & 0xFFFFu) / 65535.0f;
+    const float progress = std::clamp (songProgress.load(), 0.0f, 1.0f);
+    return source ? h > progress : progress >= h;
+}
+
 void QUAVAudioProcessor::collectStepEvents (double pos, double blockSteps, int numSamples) noexcept
 {
     const double end = pos + blockSteps;
@@ -201,8 +225,7 @@ void QUAVAudioProcessor::collectStepEvents (double pos, double blockSteps, int n
         lastStepPerTrack[t].store (static_cast<int> (k));
         currentStepPerTrack[t].store (s);
 
-        const size_t at = static_cast<size_t> (stepIndex (track, s));
-        if (! pattern[at].load() || ! stepPasses (track, s, k))
+        if (! morphedStepOn (track, s) || ! stepPasses (track, s, k))
             continue;
         if (once[t].load() && onceDone[t].load())
             continue;

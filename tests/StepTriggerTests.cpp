@@ -386,3 +386,42 @@ TEST_F (StepHit, SliceRandomGivesEveryStepASlice)
     EXPECT_FALSE (reversed);
     EXPECT_FLOAT_EQ (gap, 0.0f);
 }
+
+TEST_F (StepTrigger, MorphingEntrySwitchesEachDifferingStepOnceAtItsOwnPoint)
+{
+    // Scene 0 has step 0 on, scene 1 step 1; step 2 is on in both, step 3 in neither.
+    // Track 0's points: step 0 at 0.7061, step 1 at 0.4585 of the entry.
+    for (const int slot : { 0, 1 })
+        p.scenes[static_cast<size_t> (slot)].used = true;
+    p.scenes[0].tracks[0].steps[0].on = true;
+    p.scenes[1].tracks[0].steps[1].on = true;
+    p.scenes[0].tracks[0].steps[2].on = true;
+    p.scenes[1].tracks[0].steps[2].on = true;
+    p.pattern[at (0, 3)].store (true); // the live pattern is not what a morph plays
+
+    p.morphFromScene.store (0);
+    p.morphToScene.store (1);
+    p.morphOn.store (true);
+    p.songEntryIndex.store (0);
+    p.songPlaying.store (true);
+
+    struct Case
+    {
+        float progress;
+        bool step0, step1;
+    };
+    for (const auto c : { Case { 0.0f, true, false }, Case { 0.45f, true, false }, Case { 0.46f, true, true },
+                          Case { 0.70f, true, true }, Case { 0.71f, false, true }, Case { 1.0f, false, true } })
+    {
+        p.songProgress.store (c.progress);
+        EXPECT_EQ (p.morphedStepOn (0, 0), c.step0) << c.progress;
+        EXPECT_EQ (p.morphedStepOn (0, 1), c.step1) << c.progress;
+        EXPECT_TRUE (p.morphedStepOn (0, 2));
+        EXPECT_FALSE (p.morphedStepOn (0, 3));
+    }
+
+    // Without morph the live pattern plays.
+    p.morphOn.store (false);
+    EXPECT_FALSE (p.morphedStepOn (0, 0));
+    EXPECT_TRUE (p.morphedStepOn (0, 3));
+}
