@@ -56,9 +56,11 @@ void QUAVAudioProcessor::setTrackLiveMode (int track, int mode)
 
                 ts.keptAudio = std::move (ts.audio);
                 ts.keptSampleRate = ts.sampleRate;
+                ts.keptSampleGeneration = ts.sampleGeneration;
                 ts.audio = std::move (ring);
                 ts.sampleRate = ringRate;
                 ++ts.audioGeneration;
+                ts.sampleGeneration = nextSampleGeneration();
                 ts.ringWrite = 0;
                 ts.ringBlockStart = 0;
                 startLiveVoiceLocked (track, ringRate);
@@ -71,6 +73,10 @@ void QUAVAudioProcessor::setTrackLiveMode (int track, int mode)
                 ts.sampleRate = ts.keptSampleRate;
                 ts.keptSampleRate = 0.0;
                 ++ts.audioGeneration;
+                // The sample that comes back is the one that left: a warp result made from
+                // it before live input went on still fits it.
+                ts.sampleGeneration = ts.keptSampleGeneration;
+                ts.keptSampleGeneration = 0;
                 endLiveVoiceLocked (track);
                 playheadDisplay[t].store (-1.0f);
             }

@@ -15,8 +15,10 @@
 #include "StateRecords.h"
 #include "StepEvents.h"
 #include "TrackFilter.h"
+#include "TrackRollParts.h"
 #include "TrackSample.h"
 #include "Voices.h"
+#include "WarpRequest.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -330,7 +332,9 @@ public:
     public:
         explicit WarpWorker (QUAVAudioProcessor& owner);
         void run() override;
-        std::atomic<bool> stopFlag { false };
+        // Set by the processor's destructor before it stops the thread; a running render
+        // sees it between pieces and every 32nd grain and drops its result.
+        std::atomic<bool> stopRequested { false };
 
     private:
         QUAVAudioProcessor& processor;
@@ -821,7 +825,60 @@ public:
     std::array<float, kTrackLfos> lfoHeld {};
     quav::FilledAtomicArray<float, kTrackLfos> lfoDisplay { 0.0f };
 
+    //==============================================================================
+    // Warp worker, track reset and random rolls
 
+    using WarpRequest = quav::WarpRequest;
+    using ResetParts = quav::ResetParts;
+    using RandomParts = quav::RandomParts;
+    using LfoRandomParts = quav::LfoRandomParts;
+
+    // Any thread: what the track's warp result has to be made from now (frames and the
+    // sample's load generation read under the sample lock). Bad tracks give an empty request.
+    void getWarpRequest (int track, WarpRequest& out) const;
+    // Warp worker (tests call it directly with their own clock and stop flag): one pass over
+    // the sixteen tracks at `passTimeMs`. Renders run without any lock; a result is handed
+    // over only when the track still holds the sample it was made from.
+    void runWarpPass (double passTimeMs, const std::atomic<bool>& stop);
+    // The parts of a pass, for one track. Whether the track's request has been stable long
+    // enough to handle (stores a changed request as pending); handling it (beats estimate,
+    // render or clear, hand-over).
+    bool warpTrackIsDue (int track, double passTimeMs);
+    void handleWarpTrack (int track, const std::atomic<bool>& stop);
+    // Copies the track's sample (of job.request) in chunks, one sample-lock section each.
+    quav::WarpCopyResult copyWarpSource (quav::WarpJob& job, const std::atomic<bool>& stop);
+    // Renders job.result from job.source; no lock, touches nothing else of the processor.
+    static quav::WarpRenderResult renderWarpJob (quav::WarpJob& job, const std::atomic<bool>& stop);
+    // Swaps the result in under the sample lock when the track still holds the same sample;
+    // rescales the positions of voices that play the old result. The old result is left in
+    // job.result, to be freed by the caller outside the lock. False when dropped.
+    bool handOverWarpResult (quav::WarpJob& job, const std::atomic<bool>& stop);
+    // Empties the track's warp result (voices on it go back to the sample) and records
+    // `request` as rendered.
+    void clearWarpResult (int track, const WarpRequest& request);
+
+    // Under warpLock: the request each track's result belongs to, the newest different one
+    // seen and when it was first seen (ms of the high-resolution counter).
+    std::array<WarpRequest, kTracks> renderedWarp {}, pendingWarp {};
+    std::array<double, kTracks> pendingWarpSince {};
+    // Results handed over and renders dropped because the sample changed under them.
+    std::atomic<int> warpHandOverCount { 0 }, warpDroppedCount { 0 };
+
+    // Message thread: puts the chosen parts of a track back to power-on.
+    void resetTrack (int track, const ResetParts& parts);
+    // Every setting back to default, the pattern too when asked; the sample stays.
+    void resetTrackSettings (int track, bool withPattern);
+    // The sound reset and the LFO reset on their own (parts of the two above).
+    void resetTrackSound (int track);
+    void resetTrackLfos (int track);
+
+    // Message thread: rolls the chosen parts of a track, moving each setting towards a
+    // random target by `amount` (0..1). Draws only from the caller's generator, so one roll
+    // over many tracks is one stream; amount 0 draws nothing.
+    void randomiseTrack (int track, const RandomParts& parts, float amount, juce::Random& random);
+    void randomiseLfo (int track, int lfo, const LfoRandomParts& parts, float amount, juce::Random& random);
+    // Moves a track row from its value towards `target` by `amount` along the row's curve.
+    void moveTrackParamTowards (int track, int row, float target, float amount) noexcept;
 
     //==============================================================================
     // Scenes, song list, SONG REC and XY pads
@@ -885,7 +942,6 @@ private:
     void applySceneStep (int track, int step, const SceneStep& sceneStep) noexcept;
     void setXyHeld (const XyPad& pad, bool held) noexcept;
     std::array<float, 2> xyDrivePoint (XyPad& pad) const;
-
 
 private:
     static BusesProperties makeBusesProperties();

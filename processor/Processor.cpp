@@ -44,7 +44,7 @@ QUAVAudioProcessor::~QUAVAudioProcessor()
     xyDriveClock.stopTimer();
     if (warpWorker != nullptr)
     {
-        warpWorker->stopFlag.store (true);
+        warpWorker->stopRequested.store (true);
         warpWorker->stopThread (kWarpStopTimeoutMs);
     }
 }
@@ -130,18 +130,6 @@ void QUAVAudioProcessor::setTrackRole (int track, const juce::String& newRole)
         return;
     const juce::ScopedLock lock (sampleLock);
     role[static_cast<size_t> (track)] = newRole;
-}
-
-//==============================================================================
-QUAVAudioProcessor::WarpWorker::WarpWorker (QUAVAudioProcessor& owner) : juce::Thread ("QUAV warp"), processor (owner)
-{
-}
-
-void QUAVAudioProcessor::WarpWorker::run()
-{
-    juce::ignoreUnused (processor);
-    while (! threadShouldExit() && ! stopFlag.load())
-        wait (40);
 }
 
 QUAVAudioProcessor::XyDriveClock::~XyDriveClock()

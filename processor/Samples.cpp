@@ -44,6 +44,7 @@ bool QUAVAudioProcessor::loadTrackSample (int track, const juce::String& path)
             ts.path = path;
             std::swap (oldAudio, ts.audio);
             ++ts.audioGeneration;
+            ts.sampleGeneration = 0;
             ts.quavStart = 0.0f;
             ts.quavEnd = 1.0f;
             ts.transients.clear();
@@ -74,6 +75,7 @@ bool QUAVAudioProcessor::loadTrackSample (int track, const juce::String& path)
             std::swap (replaced, ts.keptAudio);
             ts.keptAudio = std::move (decoded.audio);
             ts.keptSampleRate = decoded.sampleRate;
+            ts.keptSampleGeneration = nextSampleGeneration();
         }
         else
         {
@@ -81,6 +83,7 @@ bool QUAVAudioProcessor::loadTrackSample (int track, const juce::String& path)
             ts.audio = std::move (decoded.audio);
             ts.sampleRate = decoded.sampleRate;
             ++ts.audioGeneration;
+            ts.sampleGeneration = nextSampleGeneration();
             resetTrackVoicesLocked (track);
             playheadDisplay[t].store (-1.0f);
         }
@@ -109,10 +112,12 @@ void QUAVAudioProcessor::clearTrackSample (int track)
         ts.path = {};
         std::swap (oldAudio, ts.audio);
         ++ts.audioGeneration;
+        ts.sampleGeneration = 0;
 
         // A live track's kept-aside sample would otherwise come back when live input ends.
         std::swap (oldKept, ts.keptAudio);
         ts.keptSampleRate = 0.0;
+        ts.keptSampleGeneration = 0;
         if (liveMode[t].load() != 0)
         {
             endLiveVoiceLocked (track);

@@ -5,6 +5,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -19,6 +20,13 @@ struct PoolSample
     juce::AudioBuffer<float> audio;
     double sampleRate = 44100.0;
 };
+
+// A load generation no sample of this process had before; any thread.
+inline uint64_t nextSampleGeneration() noexcept
+{
+    static std::atomic<uint64_t> counter { 0 };
+    return counter.fetch_add (1) + 1;
+}
 
 // What one track plays: the file, its decoded audio, the QUAV window and the slice layout.
 // Every field is guarded by the processor's sample lock.
@@ -36,6 +44,11 @@ struct TrackSample
     // looks at the same audio; the data address alone can be reused by a new buffer.
     uint64_t audioGeneration = 0;
 
+    // Which loaded sample `audio` is: a number no other load of this process ever gets
+    // (0 for none). Unlike audioGeneration it travels with the sample while live input
+    // keeps it aside, so the sample that comes back is the same sample again.
+    uint64_t sampleGeneration = 0;
+
     bool sliceMap = false;
     int sliceMode = 1; // 0 GRID, 1 TRANSIENT, 2 FREE
     int sliceCount = 16;
@@ -52,14 +65,15 @@ struct TrackSample
     // Live input: while a live mode is on, `audio` is the input ring and the sample waits here.
     juce::AudioBuffer<float> keptAudio;
     double keptSampleRate = 0.0;
+    uint64_t keptSampleGeneration = 0;
     int ringWrite = 0;      // ring frame the render writes next
     int ringBlockStart = 0; // ring write position at the start of the current block
 
     // Written by the warp worker: the sample re-stretched to the tempo. It counts only while
-    // both source marks still match the current audio.
+    // both source marks (frames and sampleGeneration, 0 for none) still match the audio.
     juce::AudioBuffer<float> warpedAudio;
     int warpSourceFrames = 0;
-    const float* warpSourceId = nullptr;
+    uint64_t warpSourceId = 0;
     TrackVoice voice;
 };
 
