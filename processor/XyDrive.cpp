@@ -76,8 +76,8 @@ std::array<float, 2> QUAVAudioProcessor::xyDrivePoint (XyPad& pad) const
 
 void QUAVAudioProcessor::runXyDriveTick (double nowMs)
 {
-    const bool playing = transportRunning.load();
-    const bool rec = playing && recording.load();
+    const bool running = transportRunning.load();
+    const bool rec = running && recording.load();
     const double bpm = std::max (currentBpm.load(), kMinDriveBpm);
 
     const juce::ScopedLock lock (xyPadLock);
@@ -90,9 +90,9 @@ void QUAVAudioProcessor::runXyDriveTick (double nowMs)
 
         const double elapsed = nowMs - pad.lastTickMs;
         pad.lastTickMs = nowMs;
-        if (playing && ! pad.wasPlayingAtTick)
+        if (running && ! pad.wasPlayingAtTick)
             pad.phase = 0.0; // a turn starts with the transport
-        pad.wasPlayingAtTick = playing;
+        pad.wasPlayingAtTick = running;
 
         const double beats = kBeatsPerTurn[static_cast<size_t> (clampInt (pad.settings.driveRate, 0, 5))];
         const double step = std::isfinite (elapsed) ? std::clamp (elapsed, 0.0, kMaxTickMs) : 0.0;

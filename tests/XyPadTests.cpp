@@ -327,3 +327,24 @@ TEST_F (XyPads, LoadingAStateStopsADriveWithoutRestoring)
     EXPECT_NEAR (p.getTrackParam (0, tpPan), 1.0f, 1.0e-5f);
     EXPECT_EQ (p.getXyPadsText(), "text of another project");
 }
+
+TEST_F (XyPads, ATurnStartsWithTheTransportAndARecordedDriveIsReported)
+{
+    p.setXyPadsText (line (false, false, "1,0,0,0", "1,2,3,4"));
+    p.currentBpm.store (120.0);
+    ASSERT_TRUE (p.startXyDrive (0, 0.5f, 0.5f, 0));
+    tickAfter (0, 50.0);
+    EXPECT_GT (pad (0).phase, 0.0);
+    EXPECT_FALSE (pad (0).recorded);
+
+    armRecording();
+    tickAfter (0, 0.0);
+    EXPECT_DOUBLE_EQ (pad (0).phase, 0.0); // PLAY started: the turn starts over
+    EXPECT_TRUE (p.stopXyDrive (0));
+
+    // A drive that never ran with REC and PLAY reports nothing recorded.
+    p.recording.store (false);
+    ASSERT_TRUE (p.startXyDrive (0, 0.5f, 0.5f, 0));
+    tickAfter (0, 50.0);
+    EXPECT_FALSE (p.stopXyDrive (0));
+}
