@@ -5,6 +5,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace quav
 {
@@ -75,13 +76,13 @@ public:
     // Any thread, the audio thread included: calls `use` with a stable view of the slot and
     // returns true; false for a slot outside 0..15. Never waits and never allocates.
     template <typename Use>
-    bool read (int slot, Use&& use) const noexcept
+    bool read (int slot, Use&& use) const noexcept (noexcept (use (std::declval<const Scene&>())))
     {
         if (slot < 0 || slot >= kNumScenes)
             return false;
         const auto& s = slots[static_cast<size_t> (slot)];
         const Scene* view = nullptr;
-        const std::atomic<int>* pin = nullptr;
+        std::atomic<int>* pin = nullptr;
         for (;;)
         {
             if (tryPin (s.workReaders, s.editing))
@@ -97,8 +98,13 @@ public:
                 break;
             }
         }
+        // The pin is let go however `use` leaves (a save that runs out of memory).
+        struct Unpin
+        {
+            std::atomic<int>* count;
+            ~Unpin() { count->fetch_sub (1); }
+        } unpin { pin };
         use (*view);
-        const_cast<std::atomic<int>*> (pin)->fetch_sub (1);
         return true;
     }
 

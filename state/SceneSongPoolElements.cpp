@@ -8,36 +8,30 @@ namespace quav::state
 {
 namespace
 {
-// Writes the sixteen SCENE_TRACK children once the scene record carries its track
-// snapshots; until then a used scene is written with its index only.
-template <typename SceneT>
-void appendSceneTracks (juce::XmlElement& sceneElement, const SceneT& scene)
+// The sixteen SCENE_TRACK children of a used scene.
+void appendSceneTracks (juce::XmlElement& sceneElement, const Scene& scene)
 {
-    if constexpr (requires { scene.tracks[0]; })
-    {
-        for (int t = 0; t < kNumTracks; ++t)
-            writeSceneTrackElement (*sceneElement.createNewChildElement ("SCENE_TRACK"), t,
-                                    scene.tracks[static_cast<size_t> (t)]);
-    }
-    else
-    {
-        juce::ignoreUnused (sceneElement, scene);
-    }
+    for (int t = 0; t < kNumTracks; ++t)
+        writeSceneTrackElement (*sceneElement.createNewChildElement ("SCENE_TRACK"), t,
+                                scene.tracks[static_cast<size_t> (t)]);
 }
 } // namespace
 
 void appendSceneElements (juce::XmlElement& root, const QUAVAudioProcessor& p)
 {
-    // Stored scenes are plain records that only the message thread changes; they are read
-    // without a lock, as the rest of the state is.
+    // A save may run on a host's thread while the editor stores a scene: each slot is read
+    // through the scene hand-over, so the record is never half written.
     for (int s = 0; s < kNumScenes; ++s)
     {
-        const auto& scene = p.scenes[static_cast<size_t> (s)];
-        if (! scene.used)
-            continue;
-        auto& el = *root.createNewChildElement ("SCENE");
-        writeInt (el, "index", s);
-        appendSceneTracks (el, scene);
+        p.scenes.read (s,
+                       [&root, s] (const Scene& scene)
+                       {
+                           if (! scene.used)
+                               return;
+                           auto& el = *root.createNewChildElement ("SCENE");
+                           writeInt (el, "index", s);
+                           appendSceneTracks (el, scene);
+                       });
     }
 }
 
