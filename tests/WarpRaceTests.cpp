@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace quav;
 
 TEST (WarpRace, HandOversWhileTheRenderPlaysTheWarpedAudio)
@@ -25,6 +27,21 @@ TEST (WarpRace, HandOversWhileTheRenderPlaysTheWarpedAudio)
         p.pattern[static_cast<size_t> (s)] = true;
     p.setWarpBeats (0, 0.5f);
     p.setWarp (0, 2);
+    p.setWarpBeats (1, 0.5f);
+    p.setWarp (1, 1);
+
+    // Another thread keeps loading a new sample into a second warped track, as a state load
+    // or the browser would, so renders there keep being overtaken by new samples.
+    std::atomic<bool> done { false };
+    std::thread loader ([&]
+    {
+        juce::Random pause (4);
+        while (! done.load())
+        {
+            p.loadTrackSample (1, file.getFullPathName());
+            juce::Thread::sleep (50 + pause.nextInt (300)); // some renders finish, some are overtaken
+        }
+    });
 
     // Until three results have been handed over (each re-pitch restarts the worker's wait),
     // render blocks on this thread as the audio thread would.
@@ -52,6 +69,8 @@ TEST (WarpRace, HandOversWhileTheRenderPlaysTheWarpedAudio)
             p.setTrackParam (0, tpPitch, pitchNow);
         }
     }
+    done = true;
+    loader.join();
     p.setPlayHead (nullptr);
     EXPECT_GE (p.warpHandOverCount.load(), 3);
     EXPECT_TRUE (heardWarped);
