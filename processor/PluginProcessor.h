@@ -825,6 +825,7 @@ public:
     std::array<float, kTrackLfos> lfoHeld {};
     quav::FilledAtomicArray<float, kTrackLfos> lfoDisplay { 0.0f };
 
+
     //==============================================================================
     // Warp worker, track reset and random rolls
 

@@ -281,3 +281,24 @@ TEST_F (Lanes, TrackLanePlaysThroughTheVoices)
     EXPECT_GT (loudPeak, 0.1f);
     EXPECT_LT (quietPeak, 0.001f);
 }
+
+TEST_F (Lanes, EachLaneKeepsItsOwnRecordMark)
+{
+    // A move recorded on one lane must not make another lane fill from its mark.
+    p.sequenceLength[0].store (64);
+    fillLane (0, 0, tpPan, -1.0f);
+    fillLane (0, 1, tpCutoff, 100.0f);
+    ASSERT_TRUE (p.writeTrackLaneValue (0, tpPan, 0.5f, 1.0));     // pan, cell 4
+    ASSERT_TRUE (p.writeTrackLaneValue (0, tpCutoff, 5000.0f, 2.0)); // cutoff, cell 8
+    for (int c = 4; c < 8; ++c)
+        EXPECT_FLOAT_EQ (cell (0, 1, c), 100.0f) << c;
+    EXPECT_FLOAT_EQ (cell (0, 1, 8), 5000.0f);
+    EXPECT_EQ (p.trackLaneLastCell[0].load(), 4);
+    EXPECT_EQ (p.trackLaneLastCell[1].load(), 8);
+
+    // The same holds between a track lane and a global lane.
+    ASSERT_TRUE (p.writeGlobalLaneValue (gpEchoLevel, 1.0f, 64, 3.0)); // cell 12
+    ASSERT_TRUE (p.writeTrackLaneValue (0, tpPan, 1.0f, 2.0));          // pan fills 5..8 from its own mark
+    EXPECT_NEAR (cell (0, 0, 6), 0.75f, 1.0e-6);
+    EXPECT_FLOAT_EQ (cell (0, 0, 8), 1.0f);
+}
