@@ -825,7 +825,6 @@ public:
     std::array<float, kTrackLfos> lfoHeld {};
     quav::FilledAtomicArray<float, kTrackLfos> lfoDisplay { 0.0f };
 
-
     //==============================================================================
     // Warp worker, track reset and random rolls
 
@@ -901,9 +900,6 @@ public:
     bool recallScene (int scene) noexcept;
     // Message thread: the live tracks' scene-level settings back to a blank scene.
     void clearLiveScene();
-    // Audio thread: whether step (track, step) plays while a morphing song entry runs (the
-    // steps switch over from the entry's scene to the next); `liveOn` outside a morph.
-    bool songStepOn (int track, int step, bool liveOn) const noexcept;
 
     // Song list (message thread).
     std::vector<SongEntry> getSongEntries() const;

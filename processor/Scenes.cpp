@@ -340,40 +340,6 @@ void QUAVAudioProcessor::morphSceneMix (int fromScene, int toScene, float progre
                  });
 }
 
-bool QUAVAudioProcessor::songStepOn (int track, int step, bool liveOn) const noexcept
-{
-    if (! validTrack (track) || ! validStep (step))
-        return liveOn;
-    if (! songPlaying.load() || songEntryIndex.load() < 0 || ! morphOn.load())
-        return liveOn;
-
-    const int fromScene = morphFromScene.load();
-    const int toScene = morphToScene.load();
-    bool usedBoth = false, inFrom = false, inTo = false;
-    scenes.read (fromScene,
-                 [&] (const Scene& from)
-                 {
-                     scenes.read (toScene,
-                                  [&] (const Scene& to)
-                                  {
-                                      usedBoth = from.used && to.used;
-                                      inFrom = from.tracks[at (track)].steps[at (step)].on;
-                                      inTo = to.tracks[at (track)].steps[at (step)].on;
-                                  });
-                 });
-    if (! usedBoth)
-        return liveOn;
-    if (inFrom == inTo)
-        return inFrom;
-
-    // Each differing step switches over once during the entry, at a point fixed by its
-    // track and step.
-    const auto mixed = static_cast<uint32_t> ((step * 16543 + 16543) ^ (track * 62557 + 62557)) & 0xFFFFu;
-    const float h = static_cast<float> (mixed) / 65535.0f;
-    const float p = clampOr (songProgress.load(), 0.0f, 1.0f, 0.0f);
-    return inFrom ? h > p : p >= h;
-}
-
 //==============================================================================
 void QUAVAudioProcessor::clearLiveScene()
 {

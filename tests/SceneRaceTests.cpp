@@ -53,7 +53,7 @@ TEST (SceneStoreRace, StoresOnOneThreadWhileTheRenderRecallsAndMorphs)
                     recalls.fetch_add (1);
                 }
                 p.morphSceneMix (0, 1, 0.5f);
-                juce::ignoreUnused (p.songStepOn (0, 3, false), p.isSceneSlotUsed (1));
+                juce::ignoreUnused (p.morphedStepOn (0, 3), p.isSceneSlotUsed (1));
             }
         });
 

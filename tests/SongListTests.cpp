@@ -192,19 +192,23 @@ TEST_F (SongFixture, MorphingStepsSwitchOverOnceEachDuringTheEntry)
     p.setSongEntries ({ { 0, 1, true }, { 1, 1, false } });
 
     // Outside a running entry the live pattern rules.
-    EXPECT_TRUE (p.songStepOn (0, 9, true));
-    EXPECT_FALSE (p.songStepOn (0, 0, false));
+    p.pattern[at (stepIndex (0, 9))].store (true);
+    EXPECT_TRUE (p.morphedStepOn (0, 9));
+    EXPECT_FALSE (p.morphedStepOn (0, 0));
     ASSERT_TRUE (p.startSong());
+    p.pattern[at (stepIndex (0, 1))].store (true); // the live pattern after the recall of scene 0...
+    p.pattern[at (stepIndex (0, 9))].store (true);
 
     blockAt (0.0);
     ASSERT_TRUE (p.songPlaying.load());
     ASSERT_EQ (p.songEntryIndex.load(), 0);
     ASSERT_TRUE (p.morphOn.load());
     p.songProgress.store (0.0f);
-    EXPECT_TRUE (p.songStepOn (0, 0, false)); // source step still plays
-    EXPECT_FALSE (p.songStepOn (0, 1, true)); // target step not yet
-    EXPECT_FALSE (p.songStepOn (0, 5, true)); // off in both scenes: off, whatever live says
+    // ...is overruled while the entry morphs.
+    EXPECT_TRUE (p.morphedStepOn (0, 0));  // source step still plays
+    EXPECT_FALSE (p.morphedStepOn (0, 1)); // target step not yet
+    EXPECT_FALSE (p.morphedStepOn (0, 9)); // off in both scenes: off, whatever live says
     p.songProgress.store (1.0f);
-    EXPECT_FALSE (p.songStepOn (0, 0, true));
-    EXPECT_TRUE (p.songStepOn (0, 1, false));
+    EXPECT_FALSE (p.morphedStepOn (0, 0));
+    EXPECT_TRUE (p.morphedStepOn (0, 1));
 }
