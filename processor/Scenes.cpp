@@ -25,32 +25,6 @@ void storeClamped (std::atomic<float>& field, float value, float lo, float hi, f
 }
 
 float rowDefault (int row) noexcept { return trackParamRanges[row].defaultValue; }
-
-// A lane is bound through the lane operations when they exist, so their masks and
-// write markers stay right; until then the fields are written here the same way.
-template <typename Processor>
-void restoreLane (Processor& p, int track, int lane, int param, const float* values) noexcept
-{
-    if constexpr (requires { p.setTrackLane (track, lane, param, values); })
-    {
-        p.setTrackLane (track, lane, param, values);
-    }
-    else
-    {
-        const auto base = at ((track * kNumLanes + lane) * kLaneCells);
-        p.laneParam[at (track * kNumLanes + lane)].store (-1);
-        for (int c = 0; c < kLaneCells; ++c)
-            p.laneValues[base + at (c)].store (std::isfinite (values[c]) ? values[c] : 0.0f);
-        const bool bound = param >= 0 && param < kNumTrackParams;
-        if (bound)
-            p.laneParam[at (track * kNumLanes + lane)].store (param);
-        uint64_t mask = 0;
-        for (int l = 0; l < kNumLanes; ++l)
-            if (const int b = p.laneParam[at (track * kNumLanes + l)].load(); b >= 0 && b < kNumTrackParams)
-                mask |= uint64_t { 1 } << b;
-        p.trackLaneMask[at (track)].store (mask);
-    }
-}
 } // namespace
 
 //==============================================================================
@@ -200,7 +174,7 @@ void QUAVAudioProcessor::applySceneTrack (int t, const SceneTrack& st, bool with
     const auto i = at (t);
 
     for (int l = 0; l < kNumLanes; ++l)
-        restoreLane (*this, t, l, st.laneParam[at (l)], st.laneValues.data() + l * kLaneCells);
+        setTrackLane (t, l, st.laneParam[at (l)], st.laneValues.data() + at (l * kLaneCells));
 
     storeClamped (volume[i], st.volume, 0.0f, 1.5f, rowDefault (tpVolume));
     mute[i].store (st.mute);

@@ -44,28 +44,6 @@ bool isFilterTarget (int id) noexcept
 
 float limit01 (float c) noexcept { return clampOr (c, 0.0f, 1.0f, 0.0f); }
 
-// The lane operations record a move; a processor without them records nothing.
-template <typename Processor>
-void recordTrackLaneMove (Processor& p, int track, int row, float value) noexcept
-{
-    if constexpr (requires { p.recordTrackMove (track, row, value); })
-        p.recordTrackMove (track, row, value);
-}
-
-template <typename Processor>
-void recordGlobalLaneMove (Processor& p, int row, float value, int length) noexcept
-{
-    if constexpr (requires { p.recordGlobalMove (row, value, length); })
-        p.recordGlobalMove (row, value, length);
-}
-
-template <typename Processor>
-void forgetRecordMarks (Processor& p, int track) noexcept
-{
-    if constexpr (requires { p.forgetLaneRecordMarks (track); })
-        p.forgetLaneRecordMarks (track);
-}
-
 bool sameTargets (const XyPadSettings& a, const XyPadSettings& b) noexcept
 {
     return a.cornersMode == b.cornersMode && a.axisTargets == b.axisTargets && a.cornerTargets == b.cornerTargets
@@ -92,7 +70,7 @@ void QUAVAudioProcessor::applyXyTarget (int target, int track, float position, b
             value = trackPositionToValue (target, c);
         setTrackParam (track, target, value);
         if (rec)
-            recordTrackLaneMove (*this, track, target, value);
+            recordTrackMove (track, target, value);
         return;
     }
 
@@ -114,7 +92,7 @@ void QUAVAudioProcessor::applyXyTarget (int target, int track, float position, b
     {
         const int length = validTrack (track) ? clampInt (sequenceLength[static_cast<size_t> (track)].load(), 1, kNumSteps)
                                               : kNumSteps;
-        recordGlobalLaneMove (*this, g, value, length);
+        recordGlobalMove (g, value, length);
     }
 }
 
@@ -207,7 +185,7 @@ void QUAVAudioProcessor::releaseXyPad (XyPad& pad, bool restore)
     }
 
     // The next recorded value starts a fresh line instead of filling from the last one.
-    forgetRecordMarks (*this, pad.track);
+    forgetLaneRecordMarks (pad.track);
 
     if (! restore)
     {
