@@ -75,6 +75,16 @@ TEST_F (StepTrigger, GoldenRunOfConditionsPreAndProbability)
     EXPECT_EQ (hitsOver (0, 32), expected);
 }
 
+TEST_F (StepTrigger, PreReadsTheLastStoredResultAcrossPlainSteps)
+{
+    // A plain step (probability 1, no condition) between them keeps the memory untouched.
+    p.sequenceLength[0].store (3);
+    setSteps (0, { 0, 1, 2 });
+    p.conditions[at (0, 0)].store (1); // "1:2"
+    p.conditions[at (0, 2)].store (12);
+    EXPECT_EQ (hitsOver (0, 6), (std::vector<int> { 0, 1, 2, 4 }));
+}
+
 TEST_F (StepTrigger, AbConditionsPlayOnTheirCycle)
 {
     struct Case
