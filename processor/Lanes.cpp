@@ -49,6 +49,29 @@ float clampGlobalRow (int row, float value) noexcept
     return clampOr (value, r.minimum, r.maximum, r.powerOn);
 }
 
+// The lane a row records into: the one bound to it, else the first free one (then `isNew`),
+// else lane -1 when all sixteen hold other rows.
+struct LaneChoice
+{
+    int lane;
+    bool isNew;
+};
+
+template <typename BoundAt>
+LaneChoice laneForRow (BoundAt&& boundAt, int row) noexcept
+{
+    int freeLane = -1;
+    for (int l = 0; l < kNumLanes; ++l)
+    {
+        const int bound = boundAt (l);
+        if (bound == row)
+            return { l, false };
+        if (bound < 0 && freeLane < 0)
+            freeLane = l;
+    }
+    return { freeLane, freeLane >= 0 };
+}
+
 // The cells a lane of `lengthSteps` plays and the exact cell coordinate of a position.
 struct LaneGrid
 {
@@ -185,22 +208,11 @@ bool QUAVAudioProcessor::writeTrackLaneValue (int track, int row, float value, d
     if (! validTrack (track) || ! validTrackRow (row))
         return false;
 
-    int lane = -1, freeLane = -1;
-    for (int l = 0; l < kNumLanes && lane < 0; ++l)
-    {
-        const int bound = laneParam[trackLaneIndex (track, l)].load();
-        if (bound == row)
-            lane = l;
-        else if (bound < 0 && freeLane < 0)
-            freeLane = l;
-    }
+    const auto [lane, isNew] = laneForRow ([this, track] (int l) { return laneParam[trackLaneIndex (track, l)].load(); }, row);
     if (lane < 0)
-    {
-        if (freeLane < 0)
-            return false;
-        lane = freeLane;
+        return false;
+    if (isNew)
         setTrackLane (track, lane, row, nullptr);
-    }
 
     const size_t binding = trackLaneIndex (track, lane);
     const auto grid = gridAt (sequenceLength[static_cast<size_t> (track)].load(), positionSteps);
@@ -214,22 +226,11 @@ bool QUAVAudioProcessor::writeGlobalLaneValue (int row, float value, int lengthS
     if (! validGlobalRow (row))
         return false;
 
-    int lane = -1, freeLane = -1;
-    for (int l = 0; l < kNumLanes && lane < 0; ++l)
-    {
-        const int bound = globalLaneParam[static_cast<size_t> (l)].load();
-        if (bound == row)
-            lane = l;
-        else if (bound < 0 && freeLane < 0)
-            freeLane = l;
-    }
+    const auto [lane, isNew] = laneForRow ([this] (int l) { return globalLaneParam[static_cast<size_t> (l)].load(); }, row);
     if (lane < 0)
-    {
-        if (freeLane < 0)
-            return false;
-        lane = freeLane;
+        return false;
+    if (isNew)
         setGlobalLane (lane, row, lengthSteps, nullptr);
-    }
 
     const auto l = static_cast<size_t> (lane);
     const auto grid = gridAt (globalLaneLength[l].load(), positionSteps);
