@@ -25,6 +25,76 @@ void storeClamped (std::atomic<float>& field, float value, float lo, float hi, f
 }
 
 float rowDefault (int row) noexcept { return trackParamRanges[row].defaultValue; }
+
+using Proc = QUAVAudioProcessor;
+using TrackFloats = Proc::AtomicArray<float, kNumTracks>;
+using TrackBools = Proc::AtomicArray<bool, kNumTracks>;
+
+// The plain per-track values a scene keeps, with the range and fallback a recall clamps to.
+// `extra` rows were added to scenes later: a recall takes them only from a scene that has them.
+struct SceneFloat
+{
+    float SceneTrack::*scene;
+    TrackFloats Proc::*live;
+    float lo, hi, fallback;
+    bool extra;
+};
+
+struct SceneBool
+{
+    bool SceneTrack::*scene;
+    TrackBools Proc::*live;
+    bool extra;
+};
+
+const SceneFloat sceneFloats[] = {
+    { &SceneTrack::volume, &Proc::volume, 0.0f, 1.5f, 1.0f, false },
+    { &SceneTrack::swing, &Proc::swing, 0.0f, 1.0f, 0.0f, false },
+    { &SceneTrack::pitch, &Proc::pitch, -24.0f, 24.0f, 0.0f, false },
+    { &SceneTrack::fineTune, &Proc::fineTune, -100.0f, 100.0f, 0.0f, false },
+    { &SceneTrack::filterResonance, &Proc::filterResonance, 0.1f, 10.0f, 0.7071f, false },
+    { &SceneTrack::lfoRate, &Proc::lfoRate, 0.01f, 20.0f, 0.25f, false },
+    { &SceneTrack::lfoDepth, &Proc::lfoDepth, -5.0f, 5.0f, 0.0f, false },
+    { &SceneTrack::pan, &Proc::pan, -1.0f, 1.0f, 0.0f, false },
+    { &SceneTrack::filterEnvAttack, &Proc::filterEnvAttack, 0.0f, 10.0f, 0.0f, false },
+    { &SceneTrack::filterEnvDecay, &Proc::filterEnvDecay, 0.0f, 10.0f, 0.2f, false },
+    { &SceneTrack::filterEnvSustain, &Proc::filterEnvSustain, 0.0f, 1.0f, 0.0f, false },
+    { &SceneTrack::filterEnvRelease, &Proc::filterEnvRelease, 0.0f, 10.0f, 0.1f, false },
+    { &SceneTrack::filterEnvAmount, &Proc::filterEnvAmount, -5.0f, 5.0f, 0.0f, false },
+    { &SceneTrack::ampAttack, &Proc::ampAttack, 0.0f, 10.0f, 0.0f, false },
+    { &SceneTrack::ampDecay, &Proc::ampDecay, 0.0f, 10.0f, 0.0f, false },
+    { &SceneTrack::ampSustain, &Proc::ampSustain, 0.0f, 1.0f, 1.0f, false },
+    { &SceneTrack::ampRelease, &Proc::ampRelease, 0.0f, 10.0f, 0.01f, false },
+    { &SceneTrack::grainSizeMs, &Proc::grainSizeMs, 5.0f, 500.0f, 80.0f, false },
+    { &SceneTrack::grainPosition, &Proc::grainPosition, -1.0f, 1.0f, 0.0f, false },
+    { &SceneTrack::grainSpray, &Proc::grainSpray, 0.0f, 1.0f, 0.0f, false },
+    { &SceneTrack::grainMix, &Proc::grainMix, 0.0f, 1.0f, 0.0f, false },
+    { &SceneTrack::grainDensity, &Proc::grainDensity, 1.0f, 8.0f, 1.0f, false },
+    { &SceneTrack::grainPitch, &Proc::grainPitch, 0.0f, 12.0f, 0.0f, false },
+    { &SceneTrack::grainStereo, &Proc::grainStereo, 0.0f, 1.0f, 0.0f, false },
+    { &SceneTrack::sliceRandom, &Proc::sliceRandom, 0.0f, 1.0f, 0.0f, false },
+    { &SceneTrack::sliceReverse, &Proc::sliceReverse, 0.0f, 1.0f, 0.0f, false },
+    { &SceneTrack::sliceGap, &Proc::sliceGap, 0.0f, 1.0f, 0.0f, false },
+    { &SceneTrack::filterDrive, &Proc::filterDrive, 0.0f, 1.0f, 0.0f, true },
+    { &SceneTrack::spacePre, &Proc::spacePre, 0.0f, 250.0f, 0.0f, true },
+    { &SceneTrack::spaceLow, &Proc::spaceLow, -15.0f, 15.0f, 0.0f, true },
+    { &SceneTrack::spaceHigh, &Proc::spaceHigh, -15.0f, 15.0f, 0.0f, true },
+    { &SceneTrack::poolSlot, &Proc::poolSlot, 0.0f, static_cast<float> (kNumPoolSlots), 0.0f, true },
+    { &SceneTrack::sampleStart, &Proc::sampleStart, 0.0f, 1.0f, 0.0f, true },
+};
+
+const SceneBool sceneBools[] = {
+    { &SceneTrack::mute, &Proc::mute, false },
+    { &SceneTrack::solo, &Proc::solo, false },
+    { &SceneTrack::reverse, &Proc::reverse, false },
+    { &SceneTrack::loop, &Proc::loop, false },
+    { &SceneTrack::once, &Proc::once, false },
+    { &SceneTrack::smooth, &Proc::smooth, false },
+    { &SceneTrack::transientSnap, &Proc::transientSnap, false },
+    { &SceneTrack::grainEnabled, &Proc::grainOn, false },
+    { &SceneTrack::sliceFlow, &Proc::sliceFlow, false },
+    { &SceneTrack::bleed, &Proc::bleed, true },
+};
 } // namespace
 
 //==============================================================================
@@ -66,27 +136,16 @@ void QUAVAudioProcessor::captureLiveTracks (Scene& scene) const noexcept
                 st.laneValues[at (l * kLaneCells + c)] = laneValues[base + at (c)].load();
         }
 
-        st.volume = volume[i].load();
-        st.mute = mute[i].load();
-        st.solo = solo[i].load();
-        st.swing = swing[i].load();
+        for (const auto& f : sceneFloats)
+            st.*f.scene = (this->*f.live)[i].load();
+        for (const auto& b : sceneBools)
+            st.*b.scene = (this->*b.live)[i].load();
         st.sequenceLength = clampInt (sequenceLength[i].load(), 1, kNumSteps);
-        st.pitch = pitch[i].load();
-        st.fineTune = fineTune[i].load();
-        st.reverse = reverse[i].load();
-        st.loop = loop[i].load();
-        st.once = once[i].load();
-        st.smooth = smooth[i].load();
-        st.transientSnap = transientSnap[i].load();
         st.filterType = clampInt (filterKind[i].load(), 0, 6);
         st.filterEnabled = filterOn[i].load();
         st.filterCutoff = filterCutoff[i].load();
-        st.filterResonance = filterResonance[i].load();
-        st.lfoRate = lfoRate[i].load();
-        st.lfoDepth = lfoDepth[i].load();
         for (int l = 0; l < kLfosPerTrack; ++l)
             st.lfo[at (l)] = getLfoSettings (t, l);
-        st.pan = pan[i].load();
         for (int k = 0; k < kInsertSlots; ++k)
         {
             st.insert[at (k)] = insert[at (t * kInsertSlots + k)].load();
@@ -94,38 +153,10 @@ void QUAVAudioProcessor::captureLiveTracks (Scene& scene) const noexcept
         }
         for (int k = 0; k < kTrackFxValues; ++k)
             st.fx[at (k)] = fx[at (t * kTrackFxValues + k)].load();
-        st.filterEnvAttack = filterEnvAttack[i].load();
-        st.filterEnvDecay = filterEnvDecay[i].load();
-        st.filterEnvSustain = filterEnvSustain[i].load();
-        st.filterEnvRelease = filterEnvRelease[i].load();
-        st.filterEnvAmount = filterEnvAmount[i].load();
-        st.ampAttack = ampAttack[i].load();
-        st.ampDecay = ampDecay[i].load();
-        st.ampSustain = ampSustain[i].load();
-        st.ampRelease = ampRelease[i].load();
-        st.grainEnabled = grainOn[i].load();
-        st.grainSizeMs = grainSizeMs[i].load();
-        st.grainPosition = grainPosition[i].load();
-        st.grainSpray = grainSpray[i].load();
-        st.grainMix = grainMix[i].load();
-        st.grainDensity = grainDensity[i].load();
-        st.grainPitch = grainPitch[i].load();
-        st.grainStereo = grainStereo[i].load();
-        st.sliceRandom = sliceRandom[i].load();
-        st.sliceReverse = sliceReverse[i].load();
-        st.sliceGap = sliceGap[i].load();
         st.extras = true;
-        st.filterDrive = filterDrive[i].load();
-        st.spacePre = spacePre[i].load();
-        st.spaceLow = spaceLow[i].load();
-        st.spaceHigh = spaceHigh[i].load();
-        st.poolSlot = poolSlot[i].load();
-        st.sampleStart = sampleStart[i].load();
         st.choke = choke[i].load();
-        st.bleed = bleed[i].load();
         for (int k = 0; k < kTrackModules; ++k)
             st.moduleOn[at (k)] = moduleOn[at (t * kTrackModules + k)].load();
-        st.sliceFlow = sliceFlow[i].load();
         for (int k = 0; k < kEqValues; ++k)
             st.eq[at (k)] = eq[at (t * kEqValues + k)].load();
 
@@ -176,18 +207,13 @@ void QUAVAudioProcessor::applySceneTrack (int t, const SceneTrack& st, bool with
     for (int l = 0; l < kNumLanes; ++l)
         setTrackLane (t, l, st.laneParam[at (l)], st.laneValues.data() + at (l * kLaneCells));
 
-    storeClamped (volume[i], st.volume, 0.0f, 1.5f, rowDefault (tpVolume));
-    mute[i].store (st.mute);
-    solo[i].store (st.solo);
-    storeClamped (swing[i], st.swing, 0.0f, 1.0f, 0.0f);
+    for (const auto& f : sceneFloats)
+        if (st.extras || ! f.extra)
+            storeClamped ((this->*f.live)[i], st.*f.scene, f.lo, f.hi, f.fallback);
+    for (const auto& b : sceneBools)
+        if (st.extras || ! b.extra)
+            (this->*b.live)[i].store (st.*b.scene);
     sequenceLength[i].store (clampInt (st.sequenceLength, 1, kNumSteps));
-    storeClamped (pitch[i], st.pitch, -24.0f, 24.0f, 0.0f);
-    storeClamped (fineTune[i], st.fineTune, -100.0f, 100.0f, 0.0f);
-    reverse[i].store (st.reverse);
-    loop[i].store (st.loop);
-    once[i].store (st.once);
-    smooth[i].store (st.smooth);
-    transientSnap[i].store (st.transientSnap);
     onceDone[i].store (false);
 
     // The filter's memories belong to the render: it clears them at its next block.
@@ -195,14 +221,10 @@ void QUAVAudioProcessor::applySceneTrack (int t, const SceneTrack& st, bool with
     requestTrackFilterClear (t);
     filterOn[i].store (st.filterEnabled);
     requestTrackFilterClear (t);
-
     storeClamped (filterCutoff[i], st.filterCutoff, 20.0f, cutoffLimit(), cutoffLimit());
-    storeClamped (filterResonance[i], st.filterResonance, 0.1f, 10.0f, 0.7071f);
-    storeClamped (lfoRate[i], st.lfoRate, 0.01f, 20.0f, 0.25f);
-    storeClamped (lfoDepth[i], st.lfoDepth, -5.0f, 5.0f, 0.0f);
+
     for (int l = 0; l < kLfosPerTrack; ++l)
         setLfoSettings (t, l, st.lfo[at (l)]);
-    storeClamped (pan[i], st.pan, -1.0f, 1.0f, 0.0f);
 
     if (withInserts)
     {
@@ -218,45 +240,16 @@ void QUAVAudioProcessor::applySceneTrack (int t, const SceneTrack& st, bool with
             storeClamped (fx[at (t * kTrackFxValues + k)], st.fx[at (k)], 0.0f, 1.0f, rowDefault (tpFx1A + k));
     }
 
-    storeClamped (filterEnvAttack[i], st.filterEnvAttack, 0.0f, 10.0f, 0.0f);
-    storeClamped (filterEnvDecay[i], st.filterEnvDecay, 0.0f, 10.0f, 0.2f);
-    storeClamped (filterEnvSustain[i], st.filterEnvSustain, 0.0f, 1.0f, 0.0f);
-    storeClamped (filterEnvRelease[i], st.filterEnvRelease, 0.0f, 10.0f, 0.1f);
-    storeClamped (filterEnvAmount[i], st.filterEnvAmount, -5.0f, 5.0f, 0.0f);
-    storeClamped (ampAttack[i], st.ampAttack, 0.0f, 10.0f, 0.0f);
-    storeClamped (ampDecay[i], st.ampDecay, 0.0f, 10.0f, 0.0f);
-    storeClamped (ampSustain[i], st.ampSustain, 0.0f, 1.0f, 1.0f);
-    storeClamped (ampRelease[i], st.ampRelease, 0.0f, 10.0f, 0.01f);
-    grainOn[i].store (st.grainEnabled);
-    storeClamped (grainSizeMs[i], st.grainSizeMs, 5.0f, 500.0f, 80.0f);
-    storeClamped (grainPosition[i], st.grainPosition, -1.0f, 1.0f, 0.0f);
-    storeClamped (grainSpray[i], st.grainSpray, 0.0f, 1.0f, 0.0f);
-    storeClamped (grainMix[i], st.grainMix, 0.0f, 1.0f, 0.0f);
-    storeClamped (grainDensity[i], st.grainDensity, 1.0f, 8.0f, 1.0f);
-    storeClamped (grainPitch[i], st.grainPitch, 0.0f, 12.0f, 0.0f);
-    storeClamped (grainStereo[i], st.grainStereo, 0.0f, 1.0f, 0.0f);
-    storeClamped (sliceRandom[i], st.sliceRandom, 0.0f, 1.0f, 0.0f);
-    storeClamped (sliceReverse[i], st.sliceReverse, 0.0f, 1.0f, 0.0f);
-    storeClamped (sliceGap[i], st.sliceGap, 0.0f, 1.0f, 0.0f);
-
     if (st.extras)
     {
-        storeClamped (filterDrive[i], st.filterDrive, 0.0f, 1.0f, 0.0f);
-        storeClamped (spacePre[i], st.spacePre, 0.0f, 250.0f, 0.0f);
-        storeClamped (spaceLow[i], st.spaceLow, -15.0f, 15.0f, 0.0f);
-        storeClamped (spaceHigh[i], st.spaceHigh, -15.0f, 15.0f, 0.0f);
-        storeClamped (poolSlot[i], st.poolSlot, 0.0f, static_cast<float> (kNumPoolSlots), 0.0f);
         activePoolSlot[i].store (clampInt (static_cast<int> (std::lround (poolSlot[i].load())), 0, kNumPoolSlots));
-        storeClamped (sampleStart[i], st.sampleStart, 0.0f, 1.0f, 0.0f);
         choke[i].store (clampInt (st.choke, 0, 4));
-        bleed[i].store (st.bleed);
         for (int k = 0; k < kInsertSlots; ++k)
             insertOn[at (t * kInsertSlots + k)].store (st.insertOn[at (k)]);
         for (int k = 0; k < kTrackModules; ++k)
             moduleOn[at (t * kTrackModules + k)].store (st.moduleOn[at (k)]);
     }
 
-    sliceFlow[i].store (st.sliceFlow);
     for (int k = 0; k < kEqValues; ++k)
     {
         const auto& range = trackParamRanges[tpEqLowFreq + k];

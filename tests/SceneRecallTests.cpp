@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <vector>
 
 using namespace quav;
 
@@ -231,4 +234,44 @@ TEST_F (SceneRecall, ClearLiveSceneBlanksThePatternButKeepsLocksLanesAndEq)
     EXPECT_FLOAT_EQ (p.eq[1].load(), 6.0f);
     EXPECT_FLOAT_EQ (p.filterDrive[0].load(), 0.4f);
     EXPECT_EQ (p.choke[0].load(), 3);
+}
+
+// Every sound row a scene keeps, and every switch, comes back from a recall: a row left out
+// of the store or of the recall shows here as the value written after the store.
+TEST_F (SceneRecall, EveryKeptRowAndSwitchComesBack)
+{
+    const std::vector<int> notKept { tpQuavIn, tpQuavOut, tpQuavScan, tpSampleGain, tpAccentLevel };
+    const auto kept = [&] (int row) { return std::find (notKept.begin(), notKept.end(), row) == notKept.end(); };
+    const auto valueAt = [] (int row, float f)
+    {
+        const auto& r = trackParamRanges[row];
+        return r.minimum + (r.maximum - r.minimum) * f;
+    };
+    using Switches = QUAVAudioProcessor::AtomicArray<bool, kNumTracks> QUAVAudioProcessor::*;
+    const Switches switches[] = { &QUAVAudioProcessor::mute,   &QUAVAudioProcessor::solo,          &QUAVAudioProcessor::reverse,
+                                  &QUAVAudioProcessor::loop,   &QUAVAudioProcessor::once,          &QUAVAudioProcessor::smooth,
+                                  &QUAVAudioProcessor::transientSnap, &QUAVAudioProcessor::grainOn, &QUAVAudioProcessor::sliceFlow,
+                                  &QUAVAudioProcessor::bleed };
+    const int t = 6;
+
+    for (int row = 0; row < kNumTrackParams; ++row)
+        if (kept (row))
+            p.setTrackParam (t, row, valueAt (row, 0.3f));
+    for (auto s : switches)
+        (p.*s)[at (t)].store (true);
+    p.storeScene (2);
+
+    for (int row = 0; row < kNumTrackParams; ++row)
+        if (kept (row))
+            p.setTrackParam (t, row, valueAt (row, 0.7f));
+    for (auto s : switches)
+        (p.*s)[at (t)].store (false);
+    ASSERT_TRUE (p.recallScene (2));
+
+    for (int row = 0; row < kNumTrackParams; ++row)
+        if (kept (row))
+            EXPECT_NEAR (p.getTrackParam (t, row), valueAt (row, 0.3f), 1.0e-3f * std::abs (valueAt (row, 0.3f)) + 1.0e-4f)
+                << trackParamRanges[row].name;
+    for (size_t k = 0; k < std::size (switches); ++k)
+        EXPECT_TRUE ((p.*switches[k])[at (t)].load()) << "switch " << k;
 }
