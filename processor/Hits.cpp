@@ -147,6 +147,20 @@ void QUAVAudioProcessor::chokeOtherTracks (int track) noexcept
     }
 }
 
+void QUAVAudioProcessor::startTrackVoice (int track, float playheadStart) noexcept
+{
+    const auto t = static_cast<size_t> (track);
+    const auto m = [this, track] (int row) { return getModulatedTrackParam (track, row); };
+    auto& v = trackSamples[t].voice;
+    v.active = true;
+    v.ampEnvelope.setParameters (m (tpAmpAttack), m (tpAmpDecay), m (tpAmpSustain), m (tpAmpRelease));
+    v.filterEnvelope.setParameters (m (tpFilterAttack), m (tpFilterDecay), m (tpFilterSustain), m (tpFilterRelease));
+    v.ampEnvelope.start();
+    v.filterEnvelope.start();
+    playheadDisplay[t].store (playheadStart);
+    triggerCount[t].fetch_add (1);
+}
+
 void QUAVAudioProcessor::triggerTrack (int track, float velocity, float accent)
 {
     if (! validTrack (track))
@@ -263,13 +277,7 @@ void QUAVAudioProcessor::triggerTrack (int track, float velocity, float accent)
             v.position = snapToZeroPoint (ts.audio, ts.sampleRate, static_cast<float> (v.position / span)) * span;
     }
 
-    v.active = true;
-    v.ampEnvelope.setParameters (m (tpAmpAttack), m (tpAmpDecay), m (tpAmpSustain), m (tpAmpRelease));
-    v.filterEnvelope.setParameters (m (tpFilterAttack), m (tpFilterDecay), m (tpFilterSustain), m (tpFilterRelease));
-    v.ampEnvelope.start();
-    v.filterEnvelope.start();
-    playheadDisplay[t].store (ts.quavStart);
-    triggerCount[t].fetch_add (1);
+    startTrackVoice (track, ts.quavStart);
 }
 
 void QUAVAudioProcessor::triggerSlice (int track, int slice, float velocity, float accent, bool reverseHit, float gap)
@@ -337,13 +345,7 @@ void QUAVAudioProcessor::triggerSlice (int track, int slice, float velocity, flo
     const bool forwards = reverseHit == reverse[t].load();
     v.position = forwards ? first + k : last - k;
 
-    v.active = true;
-    v.ampEnvelope.setParameters (m (tpAmpAttack), m (tpAmpDecay), m (tpAmpSustain), m (tpAmpRelease));
-    v.filterEnvelope.setParameters (m (tpFilterAttack), m (tpFilterDecay), m (tpFilterSustain), m (tpFilterRelease));
-    v.ampEnvelope.start();
-    v.filterEnvelope.start();
-    playheadDisplay[t].store (forwards ? m0 : h);
-    triggerCount[t].fetch_add (1);
+    startTrackVoice (track, forwards ? m0 : h);
 }
 
 void QUAVAudioProcessor::releaseTrackVoice (int track)

@@ -517,6 +517,8 @@ public:
     int moveVoiceToTail (int track, bool force) noexcept;
     void fadeOutTrackVoice (int track) noexcept;
     void chokeOtherTracks (int track) noexcept;
+    // Opens the track's set-up voice: envelopes from the modulated rows, play head, count.
+    void startTrackVoice (int track, float playheadStart) noexcept;
 
     // The sounding value of a track row: hand, step lock, lane, then the LFO offset.
     // Any thread; reads only atomics.
