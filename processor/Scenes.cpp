@@ -314,32 +314,23 @@ void QUAVAudioProcessor::clearLiveScene()
     for (int t = 0; t < kNumTracks; ++t)
     {
         const auto i = at (t);
+        // The plain rows go back to the values a recall falls back to; a cleared scene keeps
+        // the rows scenes gained later (drive, SPACE send shaping, pool, start, choke, BLEED).
+        for (const auto& f : sceneFloats)
+            if (! f.extra)
+                (this->*f.live)[i].store (f.fallback);
+        for (const auto& b : sceneBools)
+            if (! b.extra)
+                (this->*b.live)[i].store (false);
         sequenceLength[i].store (kDefaultSequenceLength);
-        swing[i].store (0.0f);
-        volume[i].store (1.0f);
-        mute[i].store (false);
-        solo[i].store (false);
-        pitch[i].store (0.0f);
-        fineTune[i].store (0.0f);
-        reverse[i].store (false);
-        loop[i].store (false);
-        once[i].store (false);
         onceDone[i].store (false);
-        smooth[i].store (false);
-        transientSnap[i].store (false);
         filterKind[i].store (0);
         requestTrackFilterClear (t);
         filterOn[i].store (false);
         requestTrackFilterClear (t);
-
         filterCutoff[i].store (cutoff);
-        filterResonance[i].store (0.7071f);
-        lfoRate[i].store (0.25f);
-        lfoDepth[i].store (0.0f);
-        filterEnvAttack[i].store (0.0f);
         for (int l = 0; l < kLfosPerTrack; ++l)
             setLfoSettings (t, l, LfoSettings {});
-        pan[i].store (0.0f);
 
         for (int k = 0; k < kInsertSlots; ++k)
         {
@@ -351,28 +342,6 @@ void QUAVAudioProcessor::clearLiveScene()
         const SceneTrack blank;
         for (int k = 0; k < kTrackFxValues; ++k)
             fx[at (t * kTrackFxValues + k)].store (blank.fx[at (k)]);
-
-        filterEnvDecay[i].store (0.2f);
-        filterEnvSustain[i].store (0.0f);
-        filterEnvRelease[i].store (0.1f);
-        filterEnvAmount[i].store (0.0f);
-        ampAttack[i].store (0.0f);
-        ampDecay[i].store (0.0f);
-        ampSustain[i].store (1.0f);
-        ampRelease[i].store (0.01f);
-
-        grainOn[i].store (false);
-        grainSizeMs[i].store (80.0f);
-        grainPosition[i].store (0.0f);
-        grainSpray[i].store (0.0f);
-        grainMix[i].store (0.0f);
-        grainDensity[i].store (1.0f);
-        grainPitch[i].store (0.0f);
-        grainStereo[i].store (0.0f);
-        sliceRandom[i].store (0.0f);
-        sliceReverse[i].store (0.0f);
-        sliceGap[i].store (0.0f);
-        sliceFlow[i].store (false);
 
         for (int s = 0; s < kNumSteps; ++s)
         {
