@@ -12,7 +12,6 @@ packages=(
     juce-modules-source juce-modules-source-data
     libasound2-dev libfreetype-dev libfontconfig-dev libx11-dev libxext-dev libxrandr-dev
     libxinerama-dev libxcursor-dev libxcomposite-dev libxrender-dev libgl-dev
-    libcurl4-openssl-dev libgtk-3-dev libwebkit2gtk-4.0-dev
     # Audio file codecs
     libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
     # Tests

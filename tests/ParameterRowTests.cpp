@@ -77,7 +77,7 @@ TEST (TrackParamRows, ModulationOnlyRowsAndBadIndicesStoreNothing)
     EXPECT_EQ (p.getTrackParam (16, tpVolume), 0.0f);
     EXPECT_EQ (p.getTrackParam (0, 63), 0.0f);
     for (int t = 0; t < kNumTracks; ++t)
-        EXPECT_FLOAT_EQ (p.volume[t], 1.0f);
+        EXPECT_FLOAT_EQ (p.volume[static_cast<size_t> (t)], 1.0f);
 }
 
 TEST (TrackParamRows, EveryRowClampsToItsRangeAndRefusesNonFiniteValues)

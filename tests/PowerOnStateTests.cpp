@@ -16,7 +16,7 @@ struct PowerOnFixture : ::testing::Test
 struct FloatRow
 {
     const char* name;
-    std::function<float (const QUAVAudioProcessor&, int)> read;
+    std::function<float (const QUAVAudioProcessor&, size_t)> read;
     float expected;
 };
 } // namespace
@@ -24,42 +24,42 @@ struct FloatRow
 TEST_F (PowerOnFixture, EveryTrackSoundSettingStartsAtItsPowerOnValue)
 {
     const FloatRow rows[] = {
-        { "volume", [] (auto& q, int t) { return q.volume[t].load(); }, 1.0f },
-        { "pan", [] (auto& q, int t) { return q.pan[t].load(); }, 0.0f },
-        { "filterCutoff", [] (auto& q, int t) { return q.filterCutoff[t].load(); }, 20000.0f },
-        { "filterResonance", [] (auto& q, int t) { return q.filterResonance[t].load(); }, 0.7071f },
-        { "filterEnvDecay", [] (auto& q, int t) { return q.filterEnvDecay[t].load(); }, 0.2f },
-        { "filterEnvRelease", [] (auto& q, int t) { return q.filterEnvRelease[t].load(); }, 0.1f },
-        { "ampSustain", [] (auto& q, int t) { return q.ampSustain[t].load(); }, 1.0f },
-        { "ampRelease", [] (auto& q, int t) { return q.ampRelease[t].load(); }, 0.01f },
-        { "grainSizeMs", [] (auto& q, int t) { return q.grainSizeMs[t].load(); }, 80.0f },
-        { "accentLevel", [] (auto& q, int t) { return q.accentLevel[t].load(); }, 0.5f },
-        { "grainDensity", [] (auto& q, int t) { return q.grainDensity[t].load(); }, 1.0f },
-        { "spacePre", [] (auto& q, int t) { return q.spacePre[t].load(); }, 10.0f },
-        { "smoothMs", [] (auto& q, int t) { return q.smoothMs[t].load(); }, 3.0f },
-        { "lfoRate", [] (auto& q, int t) { return q.lfoRate[t].load(); }, 0.25f },
-        { "lfoDepth", [] (auto& q, int t) { return q.lfoDepth[t].load(); }, 0.0f },
-        { "poolSlot", [] (auto& q, int t) { return q.poolSlot[t].load(); }, 0.0f },
-        { "trackQuantize", [] (auto& q, int t) { return q.trackQuantize[t].load(); }, 0.0f },
+        { "volume", [] (auto& q, size_t t) { return q.volume[t].load(); }, 1.0f },
+        { "pan", [] (auto& q, size_t t) { return q.pan[t].load(); }, 0.0f },
+        { "filterCutoff", [] (auto& q, size_t t) { return q.filterCutoff[t].load(); }, 20000.0f },
+        { "filterResonance", [] (auto& q, size_t t) { return q.filterResonance[t].load(); }, 0.7071f },
+        { "filterEnvDecay", [] (auto& q, size_t t) { return q.filterEnvDecay[t].load(); }, 0.2f },
+        { "filterEnvRelease", [] (auto& q, size_t t) { return q.filterEnvRelease[t].load(); }, 0.1f },
+        { "ampSustain", [] (auto& q, size_t t) { return q.ampSustain[t].load(); }, 1.0f },
+        { "ampRelease", [] (auto& q, size_t t) { return q.ampRelease[t].load(); }, 0.01f },
+        { "grainSizeMs", [] (auto& q, size_t t) { return q.grainSizeMs[t].load(); }, 80.0f },
+        { "accentLevel", [] (auto& q, size_t t) { return q.accentLevel[t].load(); }, 0.5f },
+        { "grainDensity", [] (auto& q, size_t t) { return q.grainDensity[t].load(); }, 1.0f },
+        { "spacePre", [] (auto& q, size_t t) { return q.spacePre[t].load(); }, 10.0f },
+        { "smoothMs", [] (auto& q, size_t t) { return q.smoothMs[t].load(); }, 3.0f },
+        { "lfoRate", [] (auto& q, size_t t) { return q.lfoRate[t].load(); }, 0.25f },
+        { "lfoDepth", [] (auto& q, size_t t) { return q.lfoDepth[t].load(); }, 0.0f },
+        { "poolSlot", [] (auto& q, size_t t) { return q.poolSlot[t].load(); }, 0.0f },
+        { "trackQuantize", [] (auto& q, size_t t) { return q.trackQuantize[t].load(); }, 0.0f },
     };
     for (const auto& row : rows)
-        for (int t = 0; t < kNumTracks; ++t)
+        for (size_t t = 0; t < size_t (kNumTracks); ++t)
             EXPECT_FLOAT_EQ (row.read (p, t), row.expected) << row.name << " track " << t;
 
     const float fxPowerOn[kTrackFxValues] = { 0.5f, 0.5f, 1.0f, 0.5f, 0.5f, 1.0f, 0.0f, 0.0f };
     const float eqPowerOn[kEqValues] = { 100, 0, 400, 0, 2500, 0, 8000, 0, 0.71f, 0.9f, 0.9f, 0.71f, 0, 0, 30, 0, 18000, 0 };
-    for (int t = 0; t < kNumTracks; ++t)
+    for (size_t t = 0; t < size_t (kNumTracks); ++t)
     {
-        for (int i = 0; i < kTrackFxValues; ++i)
+        for (size_t i = 0; i < size_t (kTrackFxValues); ++i)
             EXPECT_FLOAT_EQ (p.fx[t * kTrackFxValues + i].load(), fxPowerOn[i]);
-        for (int i = 0; i < kEqValues; ++i)
+        for (size_t i = 0; i < size_t (kEqValues); ++i)
             EXPECT_FLOAT_EQ (p.eq[t * kEqValues + i].load(), eqPowerOn[i]);
     }
 }
 
 TEST_F (PowerOnFixture, SwitchesStartOffExceptInsertsAndModules)
 {
-    for (int t = 0; t < kNumTracks; ++t)
+    for (size_t t = 0; t < size_t (kNumTracks); ++t)
     {
         EXPECT_FALSE (p.mute[t] || p.solo[t] || p.reverse[t] || p.loop[t] || p.once[t] || p.smooth[t]);
         EXPECT_FALSE (p.transientSnap[t] || p.filterOn[t] || p.grainOn[t] || p.sliceFlow[t] || p.bleed[t]);
@@ -71,20 +71,20 @@ TEST_F (PowerOnFixture, SwitchesStartOffExceptInsertsAndModules)
         EXPECT_EQ (p.midiCh[t], 0);
         EXPECT_EQ (p.midiNote[t], -1);
         EXPECT_EQ (p.sequenceLength[t], 16);
-        EXPECT_TRUE (p.getTrackRole (t).isEmpty());
-        for (int s = 0; s < kInsertSlots; ++s)
+        EXPECT_TRUE (p.getTrackRole (static_cast<int> (t)).isEmpty());
+        for (size_t s = 0; s < size_t (kInsertSlots); ++s)
         {
             EXPECT_EQ (p.insert[t * kInsertSlots + s], 0);
             EXPECT_TRUE (p.insertOn[t * kInsertSlots + s]);
         }
-        for (int m = 0; m < kTrackModules; ++m)
+        for (size_t m = 0; m < size_t (kTrackModules); ++m)
             EXPECT_TRUE (p.moduleOn[t * kTrackModules + m]);
     }
 }
 
 TEST_F (PowerOnFixture, EveryStepIsNeutralAndOffWithNoLocks)
 {
-    for (int i = 0; i < kNumTracks * kNumSteps; ++i)
+    for (size_t i = 0; i < size_t (kNumTracks * kNumSteps); ++i)
     {
         ASSERT_FALSE (p.pattern[i]);
         ASSERT_FALSE (p.accents[i]);
@@ -97,7 +97,7 @@ TEST_F (PowerOnFixture, EveryStepIsNeutralAndOffWithNoLocks)
         ASSERT_EQ (p.chords[i], 0);
         ASSERT_EQ (p.velocities[i], 0);
         ASSERT_EQ (p.conditions[i], 0);
-        for (int slot = 0; slot < kNumLockSlots; ++slot)
+        for (size_t slot = 0; slot < size_t (kNumLockSlots); ++slot)
             ASSERT_EQ (p.lockParam[i * kNumLockSlots + slot], -1);
     }
     for (auto& lane : p.laneParam)
@@ -114,14 +114,14 @@ TEST_F (PowerOnFixture, InstrumentWideFieldsAndSongChain)
     EXPECT_EQ (p.midiOutDevice, 0);
     EXPECT_EQ (p.songEntryCount, 0);
     EXPECT_FALSE (p.songLoop);
-    for (int i = 0; i < kNumArcs; ++i)
+    for (size_t i = 0; i < size_t (kNumArcs); ++i)
     {
         EXPECT_EQ (p.arcLength[i], i < 4 ? 1 : 0) << i;
         EXPECT_EQ (p.arcType[i], i < 4 ? 1 : 0) << i;
     }
     for (auto& entry : p.midiLearn)
         ASSERT_EQ (entry, 0);
-    for (int l = 0; l < kNumLanes; ++l)
+    for (size_t l = 0; l < size_t (kNumLanes); ++l)
     {
         EXPECT_EQ (p.globalLaneParam[l], -1);
         EXPECT_EQ (p.globalLaneLength[l], 16);
@@ -160,7 +160,7 @@ TEST_F (PowerOnFixture, RunTimeFieldsStartStoppedAndIdle)
     EXPECT_EQ (p.loadGeneration, 0);
     EXPECT_EQ (p.sampleRate, 44100.0);
     EXPECT_FALSE (p.playing || p.transportRunning || p.recording || p.songRecording);
-    for (int t = 0; t < kNumTracks; ++t)
+    for (size_t t = 0; t < size_t (kNumTracks); ++t)
     {
         EXPECT_EQ (p.currentStepPerTrack[t], -1);
         EXPECT_EQ (p.lastStepPerTrack[t], -1);
@@ -169,21 +169,29 @@ TEST_F (PowerOnFixture, RunTimeFieldsStartStoppedAndIdle)
     }
 }
 
-TEST_F (PowerOnFixture, FixedControllerAssignmentsDriveTrackLevels)
+TEST (PowerOnControllers, EachOfTheSixteenFixedControllersMovesOnlyItsOwnTrackLevel)
 {
-    const juce::SpinLock::ScopedLockType lock (p.ccMappingLock);
-    ASSERT_EQ (p.ccMappings.size(), static_cast<size_t> (kNumTracks));
+    // Controllers 5..20 on channel 1 are the power-on level faders of tracks 1..16 wherever
+    // the control-surface map leaves them free; template 0 leaves all of them free.
     for (int t = 0; t < kNumTracks; ++t)
     {
-        const auto& m = p.ccMappings[static_cast<size_t> (t)];
-        EXPECT_EQ (m.channel, 1);
-        EXPECT_EQ (m.number, 5 + t);
-        EXPECT_EQ (m.kind, 0);
-        EXPECT_EQ (m.target, 1);
-        EXPECT_EQ (m.track, t);
-        EXPECT_EQ (m.minimum, 0.0f);
-        EXPECT_EQ (m.maximum, 1.5f);
-        EXPECT_FALSE (m.inverted);
+        QUAVAudioProcessor p;
+        p.buildControllerMap (0);
+        p.prepareToPlay (44100.0, 512);
+        juce::AudioBuffer<float> audio (p.getTotalNumOutputChannels(), 512);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 5 + t, 64), 0);
+        p.processBlock (audio, midi);
+
+        for (int other = 0; other < kNumTracks; ++other)
+        {
+            const float level = p.volume[static_cast<size_t> (other)].load();
+            if (other == t)
+                EXPECT_NEAR (level, 1.5f * 64.0f / 127.0f, 0.01f) << "controller " << 5 + t;
+            else
+                EXPECT_FLOAT_EQ (level, 1.0f) << "controller " << 5 + t << " moved track " << other + 1;
+        }
+        p.releaseResources();
     }
 }
 

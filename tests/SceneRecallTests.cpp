@@ -269,9 +269,12 @@ TEST_F (SceneRecall, EveryKeptRowAndSwitchComesBack)
     ASSERT_TRUE (p.recallScene (2));
 
     for (int row = 0; row < kNumTrackParams; ++row)
-        if (kept (row))
-            EXPECT_NEAR (p.getTrackParam (t, row), valueAt (row, 0.3f), 1.0e-3f * std::abs (valueAt (row, 0.3f)) + 1.0e-4f)
-                << trackParamRanges[row].name;
+    {
+        if (! kept (row))
+            continue;
+        EXPECT_NEAR (p.getTrackParam (t, row), valueAt (row, 0.3f), 1.0e-3f * std::abs (valueAt (row, 0.3f)) + 1.0e-4f)
+            << trackParamRanges[row].name;
+    }
     for (size_t k = 0; k < std::size (switches); ++k)
         EXPECT_TRUE ((p.*switches[k])[at (t)].load()) << "switch " << k;
 }

@@ -229,8 +229,11 @@ TEST (TrackReset, TheSoundPartRestoresADefaultTracksSound)
     p.resetTrack (kTrack, parts);
 
     for (int r = 0; r < kNumTrackParams; ++r)
-        if (r != tpCutoff)
-            EXPECT_EQ (p.getTrackParam (kTrack, r), fresh.getTrackParam (kTrack, r)) << trackParamRanges[r].name;
+    {
+        if (r == tpCutoff)
+            continue;
+        EXPECT_EQ (p.getTrackParam (kTrack, r), fresh.getTrackParam (kTrack, r)) << trackParamRanges[r].name;
+    }
     EXPECT_EQ (p.getTrackParam (kTrack, tpCutoff), 20000.0f); // below 0.49 × 44100
     EXPECT_EQ (p.getTrackParam (kTrack, tpReso), 0.7071f);
     EXPECT_EQ (p.getTrackParam (kTrack, tpPool), 0.0f);
