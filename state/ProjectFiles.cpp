@@ -1,6 +1,8 @@
 #include "ProjectFiles.h"
 
+#include "SafeXml.h"
 #include "StateEncoding.h"
+#include "StateReader.h"
 #include "StateWriter.h"
 
 #include "platform/PlatformFiles.h"
@@ -24,8 +26,8 @@ bool isStateBlob (const juce::MemoryBlock& bytes)
 {
     if (bytes.getSize() == 0 || bytes.getSize() > static_cast<size_t> (std::numeric_limits<int>::max()))
         return false;
-    const auto root = juce::AudioProcessor::getXmlFromBinary (bytes.getData(), static_cast<int> (bytes.getSize()));
-    return root != nullptr && tagNameIs (*root, kStateRootTag);
+    const auto root = parseStateBlobXml (bytes.getData(), bytes.getSize());
+    return root != nullptr && isStateRoot (*root);
 }
 } // namespace quav::state
 

@@ -15,6 +15,7 @@ bool hasProjectExtension (const juce::File& file);
 // swapped for the one it had.
 juce::File withProjectExtension (const juce::File& file);
 
-// True when the bytes parse as a state blob whose root is the state's root element.
+// True when the bytes are a complete state blob whose text passes the XML gate and whose
+// root the state reader takes (isStateRoot).
 bool isStateBlob (const juce::MemoryBlock& bytes);
 } // namespace quav::state

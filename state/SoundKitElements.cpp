@@ -1,5 +1,6 @@
 #include "SoundKitElements.h"
 
+#include "SafeXml.h"
 #include "StateEncoding.h"
 
 #include "platform/PlatformFiles.h"
@@ -196,7 +197,7 @@ bool setKitPadSample (const juce::File& kitFile, int pad, const juce::File& samp
 {
     if (! platform::isRegularFile (kitFile))
         return false;
-    auto kit = juce::XmlDocument::parse (kitFile);
+    auto kit = parseSafeXmlFile (kitFile);
     if (kit == nullptr)
         return false;
     if (sampleFile == juce::File() || ! platform::isRegularFile (sampleFile) || ! validTrack (pad))

@@ -32,7 +32,7 @@ bool mergeSoundIntoState (juce::XmlElement& stateRoot, const juce::XmlElement& s
 
 // Rewrites a kit file with the sample (copied into the kit's Samples folder) on pad 0..15,
 // the TRACK of that index (appended when the kit has none). False, with the file on disk
-// unchanged, on any failure.
+// unchanged, on any failure, a kit text the XML gate refuses included.
 bool setKitPadSample (const juce::File& kitFile, int pad, const juce::File& sampleFile);
 
 // The relative form of a copy inside `folder`, with "/" separators.

@@ -1,6 +1,7 @@
 #include "StateReader.h"
 
 #include "Folders.h"
+#include "SafeXml.h"
 #include "StateWriter.h"
 
 #include "processor/PluginProcessor.h"
@@ -37,11 +38,16 @@ void discardSongTake (QUAVAudioProcessor& p)
     p.songRecording.store (false);
 }
 
+juce::String oldestFormSampleKey (int track)
+{
+    return "sample" + juce::String (track);
+}
+
 void readOldestForm (QUAVAudioProcessor& p, const juce::XmlElement& root)
 {
     for (int t = 0; t < kNumTracks; ++t)
     {
-        const auto stored = root.getStringAttribute ("sample" + juce::String (t));
+        const auto stored = root.getStringAttribute (oldestFormSampleKey (t));
         if (stored.isEmpty())
             continue;
         if (const auto file = resolveSampleFile (stored); file != juce::File())
@@ -118,14 +124,28 @@ bool readStateBlob (QUAVAudioProcessor& p, const void* data, int sizeInBytes)
 {
     if (data == nullptr || sizeInBytes <= 0)
         return false;
-    const auto root = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+    const auto root = parseStateBlobXml (data, static_cast<size_t> (sizeInBytes));
     return root != nullptr && readStateXml (p, *root);
+}
+
+bool isStateRoot (const juce::XmlElement& root)
+{
+    if (! tagNameIs (root, kStateRootTag))
+        return false;
+    if (firstChildNamed (root, "TRACK") != nullptr)
+        return true;
+    // Without TRACK children only the oldest form is read, and only when it carries that
+    // form's keys: a text cut off before its first TRACK must not pass for one.
+    for (int t = 0; t < kNumTracks; ++t)
+        if (root.hasAttribute (oldestFormSampleKey (t)))
+            return true;
+    return false;
 }
 
 bool readStateXml (QUAVAudioProcessor& p, const juce::XmlElement& root)
 {
     // The root is checked before anything is touched: a refused blob changes nothing.
-    if (! tagNameIs (root, kStateRootTag))
+    if (! isStateRoot (root))
         return false;
 
     releaseEngagedXyPads (p);

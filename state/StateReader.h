@@ -18,8 +18,13 @@ class QUAVAudioProcessor;
 // one of the processor's locks is held at a time.
 namespace quav::state
 {
-// The whole load: false when the bytes are no state blob or its root is another element.
+// The whole load: false when the bytes are no complete state blob (parseStateBlobXml), or
+// its root is not one isStateRoot takes; then nothing is changed.
 bool readStateBlob (QUAVAudioProcessor& processor, const void* data, int sizeInBytes);
+
+// True when the element is a state root the reader takes: the state's root tag, and either
+// TRACK children or, in the oldest form without them, at least one of its sample keys.
+bool isStateRoot (const juce::XmlElement& root);
 
 // The same for an already parsed root element (checked again here).
 bool readStateXml (QUAVAudioProcessor& processor, const juce::XmlElement& root);

@@ -1,0 +1,174 @@
+#include "SafeXml.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+namespace quav::state
+{
+namespace
+{
+constexpr uint32_t kBlobMagic = 0x21324356; // "VC2!", the framework's binary XML layout
+constexpr size_t kBlobHeaderBytes = 8;
+
+// A cursor over the text that never reads past its end or past a zero byte.
+struct Scanner
+{
+    const char* text;
+    size_t size;
+    size_t at = 0;
+
+    bool atEnd() const noexcept { return at >= size || text[at] == 0; }
+
+    bool startsWith (const char* literal) const noexcept
+    {
+        const size_t length = std::strlen (literal);
+        return size - at >= length && std::memcmp (text + at, literal, length) == 0;
+    }
+
+    // Moves past the next occurrence of the terminator, or to the end without one.
+    void skipPast (const char* terminator) noexcept
+    {
+        while (! atEnd() && ! startsWith (terminator))
+            ++at;
+        if (! atEnd())
+            at += std::strlen (terminator);
+    }
+
+    // Comments and processing instructions, which the parser skips wherever it skips
+    // white space, inside tags as well as between elements. True when one was skipped.
+    bool skipCommentOrInstruction() noexcept
+    {
+        if (startsWith ("<!--"))
+        {
+            at += 4;
+            skipPast ("-->");
+            return true;
+        }
+        if (startsWith ("<?"))
+        {
+            at += 2;
+            skipPast ("?>");
+            return true;
+        }
+        return false;
+    }
+
+    // From inside a start tag to just after its end; true when it closes itself ("/>").
+    bool skipStartTag() noexcept
+    {
+        while (! atEnd())
+        {
+            const char c = text[at];
+            if (c == '"' || c == '\'')
+            {
+                // A quoted value may hold "<", ">" or "/" as plain characters.
+                ++at;
+                while (! atEnd() && text[at] != c)
+                    ++at;
+                if (! atEnd())
+                    ++at;
+            }
+            else if (startsWith ("/>"))
+            {
+                at += 2;
+                return true;
+            }
+            else if (c == '>')
+            {
+                ++at;
+                return false;
+            }
+            else if (! skipCommentOrInstruction())
+            {
+                ++at;
+            }
+        }
+        return false;
+    }
+};
+} // namespace
+
+bool isSafeXmlText (const char* utf8, size_t numBytes) noexcept
+{
+    if (utf8 == nullptr)
+        return true;
+
+    Scanner scan { utf8, numBytes };
+    int depth = 0;
+    while (! scan.atEnd())
+    {
+        if (utf8[scan.at] != '<')
+        {
+            ++scan.at;
+            continue;
+        }
+        if (scan.skipCommentOrInstruction())
+            continue;
+        if (scan.startsWith ("<![CDATA["))
+        {
+            scan.at += 9;
+            scan.skipPast ("]]>");
+            continue;
+        }
+        // A document type or entity declaration, or anything else the parser would take
+        // into its declaration handling.
+        if (scan.startsWith ("<!"))
+            return false;
+        if (scan.startsWith ("</"))
+        {
+            // Extra end tags never buy depth for later start tags.
+            depth = std::max (0, depth - 1);
+            scan.at += 2;
+            scan.skipPast (">");
+            continue;
+        }
+
+        if (++depth > kMaxXmlNesting)
+            return false;
+        ++scan.at;
+        if (scan.skipStartTag())
+            --depth;
+    }
+    return true;
+}
+
+bool isSafeXmlText (const juce::String& text) noexcept
+{
+    return isSafeXmlText (text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
+std::unique_ptr<juce::XmlElement> parseSafeXml (const juce::String& text)
+{
+    if (text.isEmpty() || ! isSafeXmlText (text))
+        return nullptr;
+    return juce::parseXML (text);
+}
+
+std::unique_ptr<juce::XmlElement> parseSafeXmlFile (const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return nullptr;
+    return parseSafeXml (file.loadFileAsString());
+}
+
+std::unique_ptr<juce::XmlElement> parseStateBlobXml (const void* data, size_t numBytes)
+{
+    if (data == nullptr || numBytes <= kBlobHeaderBytes)
+        return nullptr;
+    const auto* bytes = static_cast<const char*> (data);
+    if (juce::ByteOrder::littleEndianInt (bytes) != kBlobMagic)
+        return nullptr;
+
+    const uint64_t textBytes = juce::ByteOrder::littleEndianInt (bytes + 4);
+    if (textBytes == 0 || textBytes > static_cast<uint64_t> (std::numeric_limits<int>::max())
+        || static_cast<uint64_t> (numBytes) < kBlobHeaderBytes + textBytes + 1)
+        return nullptr;
+
+    const auto* text = bytes + kBlobHeaderBytes;
+    if (! isSafeXmlText (text, static_cast<size_t> (textBytes)))
+        return nullptr;
+    return juce::parseXML (juce::String::fromUTF8 (text, static_cast<int> (textBytes)));
+}
+} // namespace quav::state

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstddef>
+#include <memory>
+
+// The gate for XML text that comes from outside: host chunks, saved states, projects,
+// sound and kit files. The framework's parser recurses once per nesting level and expands
+// entities of a document type declaration without any limit (and may read the files such
+// a declaration names), so a text nested tens of thousands of levels deep, or a short one
+// with a self-referring entity, exhausts the stack. Every reader of outside text parses
+// through the functions below, which refuse such text before the parser sees it. Free
+// functions without state; any thread but the audio thread.
+namespace quav::state
+{
+// The deepest element nesting accepted. A real state nests about five levels; the margin
+// leaves room for later elements without letting the parser's recursion grow.
+inline constexpr int kMaxXmlNesting = 32;
+
+// True when the text has no document type declaration, entity declaration or other "<!"
+// declaration (comments and CDATA sections are fine) and nests elements no deeper than
+// kMaxXmlNesting. Scans the UTF-8 bytes once, without recursion, and stops at the first
+// zero byte as the parser does. Says nothing about whether the text is well-formed.
+bool isSafeXmlText (const char* utf8, size_t numBytes) noexcept;
+bool isSafeXmlText (const juce::String& text) noexcept;
+
+// The text's document element, or nullptr when the text is refused or is not XML.
+std::unique_ptr<juce::XmlElement> parseSafeXml (const juce::String& text);
+
+// The same for a whole file read as text; nullptr also when it cannot be read.
+std::unique_ptr<juce::XmlElement> parseSafeXmlFile (const juce::File& file);
+
+// The document element of a state blob: the "VC2!" magic, the 32-bit little-endian length
+// n of the XML text, the text and a zero byte. nullptr when the magic is wrong, the blob is
+// shorter than the n + 9 bytes its header announces (a file or chunk cut short would
+// otherwise parse as an empty or partial state), or the text is refused or is not XML.
+std::unique_ptr<juce::XmlElement> parseStateBlobXml (const void* data, size_t numBytes);
+} // namespace quav::state
