@@ -13,6 +13,13 @@ juce::File absoluteFileOrNone (const juce::String& path)
     return path.isNotEmpty() && juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
 }
 
+// A ".." segment would take getChildFile above the factory folder, to any file of the
+// machine a stored path cares to name.
+bool climbsOut (const juce::String& relativePath)
+{
+    return juce::StringArray::fromTokens (relativePath, "/", "").contains ("..");
+}
+
 juce::File musicFolder()
 {
     return juce::File::getSpecialLocation (juce::File::userMusicDirectory);
@@ -52,7 +59,7 @@ juce::File resolveStoredSamplePath (const juce::String& storedPath)
             rest = rest.substring (1);
         if (rest.startsWithChar ('~'))
             rest = "./" + rest;
-        if (rest.isNotEmpty())
+        if (rest.isNotEmpty() && ! climbsOut (rest))
         {
             const auto factoryFile = getFactoryFolder().getChildFile (rest);
             if (platform::isRegularFile (factoryFile))

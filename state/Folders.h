@@ -15,7 +15,8 @@ inline constexpr const char* kFactoryPathMarker = "TRELK/QUAV/Factory/";
 juce::File getFactoryFolder();
 
 // A stored sample path as a file of this machine: an existing absolute file as it is; else
-// the part after the factory marker inside the local factory folder when that file exists;
+// the part after the factory marker inside the local factory folder when that file exists
+// (a part with a ".." segment is never resolved there);
 // else the stored path when it is absolute here (a missing file keeps its path); else an
 // empty File. Only ordinary files count as existing, so a FIFO or device is never taken
 // for a sample. Paths from other systems ("C:\...") are never turned into files directly.

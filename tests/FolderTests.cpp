@@ -133,6 +133,28 @@ TEST_F (FolderFixture, MarkerRestCannotLeaveTheFactoryFolder)
     EXPECT_EQ (resolveStoredSamplePath ("TRELK/QUAV/Factory/~/x.wav"), juce::File());
 }
 
+TEST_F (FolderFixture, MarkerRestWithAParentStepIsNeverReRooted)
+{
+    makeFile (root.getChildFile ("secret.wav"));
+    makeFile (home.getChildFile ("x.wav"));
+    const auto kick = makeFile (factory.getChildFile ("Kicks/k.wav"));
+    const auto dotted = makeFile (factory.getChildFile ("Kicks/..k.wav"));
+    const struct
+    {
+        const char* stored;
+        juce::File expected;
+    } cases[] = {
+        { "TRELK/QUAV/Factory/../secret.wav", juce::File() },
+        { "C:\\TRELK\\QUAV\\Factory\\Kicks\\..\\..\\secret.wav", juce::File() },
+        { "D:/TRELK/QUAV/Factory/../home/x.wav", juce::File() },
+        { "TRELK/QUAV/Factory/Kicks/../Kicks/k.wav", juce::File() },
+        { "TRELK/QUAV/Factory/Kicks/./k.wav", kick },
+        { "TRELK/QUAV/Factory/Kicks/..k.wav", dotted },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (resolveStoredSamplePath (c.stored), c.expected) << c.stored;
+}
+
 TEST_F (FolderFixture, OnlyOrdinaryFilesAreTakenAsSamples)
 {
     const auto fifo = root.getChildFile ("pipe.wav");
