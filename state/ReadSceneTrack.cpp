@@ -132,11 +132,13 @@ void readSteps (SceneTrack& st, const juce::XmlElement& el)
                        }
                    });
 
-    // Scene locks are taken as stored, into the step's first free slot; recall checks them.
+    // Scene locks are taken as stored, into the step's first free slot; recall checks the
+    // values. Entries for no track row are dropped here, or they would take slots from
+    // real locks of the same step.
     parseLockList (el.getStringAttribute ("locks"),
                    [&st] (int s, int param, float value)
                    {
-                       if (! validStep (s))
+                       if (! validStep (s) || param < 0 || param >= kNumTrackParams)
                            return;
                        for (auto& lock : st.steps[at (s)].locks)
                            if (lock.param < 0)

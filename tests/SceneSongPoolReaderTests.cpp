@@ -128,3 +128,29 @@ TEST_F (SceneSongPool, DroppedPoolSampleStopsTheVoicesPlayingIt)
     EXPECT_EQ (p.trackSamples[5].voice.playedBuffer, nullptr);
     EXPECT_FALSE (p.trackSamples[5].voice.active);
 }
+
+TEST_F (SceneSongPool, LockEntriesWithoutATrackRowLeaveTheSlotsToRealLocks)
+{
+    const struct
+    {
+        const char* locks;
+        std::vector<StepLock> expected;
+    } cases[] = {
+        { "5:63:1;5:-1:1;5:70:2;5:99:3;5:100:1;5:200:1;5:1000:1;5:-5:1;5:2:0.5;5:62:0.25",
+          { { 2, 0.5f }, { 62, 0.25f } } },
+        { "5:0:1;5:64:1;5:0:2", { { 0, 1.0f }, { 0, 2.0f } } },
+        { "64:3:1;-1:3:1;5:3:0.75", { { 3, 0.75f } } },
+    };
+    for (const auto& c : cases)
+    {
+        loadText (juce::String ("<SCENE index='0'><SCENE_TRACK index='0' locks='") + c.locks + "'/></SCENE>");
+        const auto& locks = p.scenes[0].tracks[0].steps[5].locks;
+        std::vector<StepLock> taken;
+        for (const auto& lock : locks)
+            if (lock.param >= 0)
+                taken.push_back (lock);
+        EXPECT_EQ (taken, c.expected) << c.locks;
+        for (const auto& lock : locks)
+            EXPECT_LT (lock.param, kNumTrackParams) << c.locks;
+    }
+}
