@@ -37,7 +37,7 @@ int QUAVAudioProcessor::getActivePoolSlot (int track) const noexcept
     if (poolHitSlot[t] >= 0)
         return poolHitSlot[t];
 
-    const int slot = clampInt (static_cast<int> (std::lround (getBaseTrackParam (track, tpPool))), 0, kNumPoolSlots);
+    const int slot = poolSlotOf (getBaseTrackParam (track, tpPool));
     const float o = lfoOffset[t * kNumTrackParams + tpPool].load (std::memory_order_relaxed);
     if (o == 0.0f || ! std::isfinite (o))
         return slot;

@@ -202,4 +202,17 @@ int clampInt (int value, int lo, int hi) noexcept
 {
     return std::min (std::max (value, lo), hi);
 }
+
+int poolSlotOf (float value) noexcept
+{
+    if (! std::isfinite (value))
+        return 0;
+    // Worked out by hand: the library's halves-to-even rounding follows the thread's
+    // rounding mode, which a host may have changed.
+    const float slot = std::clamp (value, 0.0f, static_cast<float> (kNumPoolSlots));
+    const float below = std::floor (slot);
+    const float fraction = slot - below;
+    const int n = static_cast<int> (below);
+    return fraction > 0.5f || (fraction == 0.5f && (n % 2) != 0) ? n + 1 : n;
+}
 } // namespace quav

@@ -75,4 +75,9 @@ float rangePositionToValue (float lo, float hi, bool logarithmic, float position
 float clampOr (float value, float lo, float hi, float fallback) noexcept;
 double clampOr (double value, double lo, double hi, double fallback) noexcept;
 int clampInt (int value, int lo, int hi) noexcept;
+
+// The pool slot 0..64 a POOL value selects: the nearest slot, halves to the even one, so
+// that a knob, a host, a lock and a scene recall holding the same value pick the same slot.
+// A non-finite value selects 0 (the track's own sample).
+int poolSlotOf (float value) noexcept;
 } // namespace quav

@@ -121,8 +121,7 @@ void QUAVAudioProcessor::setTrackParam (int track, int row, float value) noexcep
         {
             const float slot = std::clamp (value, 0.0f, 64.0f);
             poolSlot[static_cast<size_t> (track)].store (slot);
-            const auto rounded = static_cast<int> (std::nearbyint (slot)); // halves to even
-            activePoolSlot[static_cast<size_t> (track)].store (clampInt (rounded, 0, 64), std::memory_order_relaxed);
+            activePoolSlot[static_cast<size_t> (track)].store (poolSlotOf (slot), std::memory_order_relaxed);
             return;
         }
         default:

@@ -242,7 +242,7 @@ void QUAVAudioProcessor::applySceneTrack (int t, const SceneTrack& st, bool with
 
     if (st.extras)
     {
-        activePoolSlot[i].store (clampInt (static_cast<int> (std::lround (poolSlot[i].load())), 0, kNumPoolSlots));
+        activePoolSlot[i].store (poolSlotOf (poolSlot[i].load()));
         choke[i].store (clampInt (st.choke, 0, 4));
         for (int k = 0; k < kInsertSlots; ++k)
             insertOn[at (t * kInsertSlots + k)].store (st.insertOn[at (k)]);

@@ -278,3 +278,28 @@ TEST_F (SceneRecall, EveryKeptRowAndSwitchComesBack)
     for (size_t k = 0; k < std::size (switches); ++k)
         EXPECT_TRUE ((p.*switches[k])[at (t)].load()) << "switch " << k;
 }
+
+TEST_F (SceneRecall, PoolHalvesRoundToEvenOnEveryPath)
+{
+    const struct
+    {
+        float value;
+        int slot;
+    } cases[] = { { 0.5f, 0 }, { 1.5f, 2 }, { 2.5f, 2 }, { 3.5f, 4 }, { 62.5f, 62 },
+                  { 63.5f, 64 }, { 2.49f, 2 }, { 2.51f, 3 }, { 64.0f, 64 } };
+    for (const auto& c : cases)
+    {
+        p.setTrackParam (0, tpPool, c.value);
+        EXPECT_EQ (p.activePoolSlot[0].load(), c.slot) << "knob " << c.value;
+        {
+            const juce::ScopedLock lock (p.sampleLock);
+            EXPECT_EQ (p.getActivePoolSlot (0), c.slot) << "hit " << c.value;
+        }
+
+        p.storeScene (1);
+        p.setTrackParam (0, tpPool, 7.0f);
+        ASSERT_TRUE (p.recallScene (1));
+        EXPECT_FLOAT_EQ (p.poolSlot[0].load(), c.value);
+        EXPECT_EQ (p.activePoolSlot[0].load(), c.slot) << "recall " << c.value;
+    }
+}
