@@ -17,13 +17,7 @@ namespace
 {
 juce::String nested (int levels, const juce::String& inner = {})
 {
-    juce::String open, close;
-    for (int i = 0; i < levels; ++i)
-    {
-        open << "<N>";
-        close << "</N>";
-    }
-    return open + inner + close;
+    return juce::String::repeatedString ("<N>", levels) + inner + juce::String::repeatedString ("</N>", levels);
 }
 
 // A state that the reader takes, with room for extra text inside the root and before it.
