@@ -127,6 +127,7 @@ void QUAVAudioProcessor::handleLiveNoteOn (int note, float velocity, int sampleO
 
     addStepEvent (liveHitEvent (t, sampleOffset, vel, slice, static_cast<float> (semitones), 0, -1));
     liveHeldNote[ti].store (note);
+    keyNoteTrack[static_cast<size_t> (note)].store (t);
     recHeldStep[ti].store (-1);
 
     const int s = recordPlayedStep (t, sampleOffset, vel);
@@ -148,8 +149,10 @@ void QUAVAudioProcessor::handleLiveNoteOff (int note) noexcept
     int t = -1;
     if (note >= kFirstDrumNote && note <= kLastDrumNote)
         t = note - kFirstDrumNote;
-    else if (note >= kFirstKeyNote)
-        t = selectedTrack (*this);
+    else if (note >= kFirstKeyNote && note < kMidiNumbers)
+        // The track the key started, not the one selected now: the selection may have
+        // changed while the key was held.
+        t = keyNoteTrack[static_cast<size_t> (note)].exchange (-1);
     if (! validTrack (t))
         return;
     const auto ti = static_cast<size_t> (t);

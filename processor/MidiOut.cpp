@@ -105,8 +105,11 @@ void QUAVAudioProcessor::sendHitMidiNotes (const StepEvent& event) noexcept
     if (! trackSends (midiChannel, t, profile) || mute[ti].load())
         return;
 
+    // Samples per step at this block's tempo and the current rate: the last stepping block's
+    // figure is stale for hits while stopped, after a tempo change or a new sample rate.
     const int s = std::max (event.offset, 0);
-    const double spt = std::max (samplesPerStep.load(), 1.0);
+    const double rate = std::max (sampleRate.load(), 1.0);
+    const double spt = std::max (rate * 60.0 / std::max (currentBpm.load(), 1.0) / 4.0, 1.0);
     sendTrackControllers (t, s, s / spt + transportPosSteps.load());
 
     int channel = t;
@@ -163,4 +166,44 @@ void QUAVAudioProcessor::keepOnlyPendingNoteOffs() noexcept
         midiOutPending[static_cast<size_t> (kept++)] = message;
     }
     midiOutPendingCount = kept;
+}
+
+void QUAVAudioProcessor::flushMidiOut (juce::MidiBuffer& hostMidi, int numSamples) noexcept
+{
+    // Only the instrument's own messages go back; incoming ones were read already. A full
+    // list does not fit a host's usual small buffer, and growing it here would allocate on
+    // the audio thread. So the messages go into the buffer that holds the storage prepared
+    // for them: the processor's own, which is then swapped into the host's buffer object,
+    // or the host's, once an earlier swap has left that storage there (hosts keep their
+    // buffer object from block to block, so after the first swap they are written straight).
+    hostMidi.clear();
+    const bool hostHasRoom = midiOutStorage != nullptr && hostMidi.data.getRawDataPointer() == midiOutStorage;
+    const bool ownHasRoom = midiOutStorage != nullptr && midiOutBuffer.data.getRawDataPointer() == midiOutStorage;
+    const bool viaOwn = ! hostHasRoom && ownHasRoom && midiOutPendingCount > 0;
+    auto& target = viaOwn ? midiOutBuffer : hostMidi;
+    target.clear();
+
+    int kept = 0;
+    for (int i = 0; i < midiOutPendingCount; ++i)
+    {
+        auto message = midiOutPending[static_cast<size_t> (i)];
+        if (message.offset < numSamples)
+        {
+            const uint8_t bytes[3] = { message.status, message.data1, message.data2 };
+            target.addEvent (bytes, 3, message.offset);
+        }
+        else
+        {
+            message.offset -= numSamples;
+            midiOutPending[static_cast<size_t> (kept++)] = message;
+        }
+    }
+    midiOutPendingCount = kept;
+
+    if (viaOwn)
+    {
+        // The processor keeps the host's emptied storage until the next preparation.
+        hostMidi.swapWith (midiOutBuffer);
+        midiOutBuffer.clear();
+    }
 }

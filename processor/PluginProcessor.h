@@ -242,6 +242,8 @@ public:
     std::atomic<int> pitchBendTrack { -1 }, lastRecalledSceneByPC { -1 }, sceneRecallCounter { 0 },
         pendingStepAudition { -1 };
     AtomicArray<int, kTracks> liveHeldNote, pedalHeldNote, recHeldStep;
+    // Per keyboard note: the track its note-on played, −1 none; its note-off releases that one.
+    quav::FilledAtomicArray<int, quav::kMidiNumbers> keyNoteTrack { -1 };
     AtomicArray<double, kTracks> holdStartStep;
     std::atomic<bool> learnArmed { false };
     std::atomic<int> learnTrack { 0 }, learnTarget { -1 };
@@ -530,6 +532,8 @@ public:
 
     // Step events (the step window, auditions, releases) and starting them.
     void collectStepEvents (double posSteps, double blockSteps, int numSamples) noexcept;
+    // Fires global step k (the track's step s) at a sample of the block, when it plays.
+    void fireStep (int track, int64_t k, int step, int offset) noexcept;
     void addStepAudition (int numSamples) noexcept;
     void addScheduledReleases (int numSamples) noexcept;
     bool addStepEvent (const quav::StepEvent& event) noexcept;
@@ -580,6 +584,7 @@ public:
     std::array<quav::StepEvent, quav::kMaxStepEventsPerBlock> stepEvents {};
     int stepEventCount = 0;
     std::array<quav::MidiOutMessage, quav::kMaxMidiOutPending> midiOutPending {};
+    std::array<quav::DeferredStep, kTracks> deferredSteps {};
     int64_t blockStartSample = 0;
     double echoTempo = 120.0;
     int renderBlockLength = 0;
@@ -703,7 +708,11 @@ public:
     // Preparation call: empties the pending list but keeps its note-offs, due at the start
     // of the next block, so no note is left sounding on the outside device.
     void keepOnlyPendingNoteOffs() noexcept;
+    // Block end: hands the due messages to the host's buffer without allocating (see MidiOut.cpp).
+    void flushMidiOut (juce::MidiBuffer& hostMidi, int numSamples) noexcept;
     int midiOutLastProfile = 0;
+    // The storage prepareToPlay gave midiOutBuffer, room for a full pending list.
+    const void* midiOutStorage = nullptr;
 
     //==============================================================================
     // Inserts, master chain and SAMPLE IN

@@ -69,6 +69,7 @@ void QUAVAudioProcessor::setPowerOnState()
     fill (pendingSequenceLength, 0); fill (onceDone, false); fill (firstCycleIndex, -1);
     fill (lastConditionResult, false); fill (mapPoolSlot, 0); fill (mapPoolStepsWritten, 0);
     fill (liveHeldNote, -1); fill (pedalHeldNote, -1); fill (recHeldStep, -1); fill (holdStartStep, 0.0);
+    keyNoteTrack.fill (-1);
     learnResult[0].store (-1); learnResult[1].store (-1); learnResult[2].store (0); learnResult[3].store (-1);
     fill (controllerMap, 0);
     controllerMapCounter.store (0); // the constructor's first map build makes it 1

@@ -37,8 +37,15 @@ void QUAVAudioProcessor::prepareToPlay (double givenRate, int maximumExpectedSam
 
     prepareInputBuffers (givenRate, maximumExpectedSamplesPerBlock);
 
-    midiOutBuffer.ensureSize (kMidiOutBufferBytes);
+    // A buffer handed to the host in an earlier block may have left a small one here.
+    if (midiOutBuffer.data.getRawDataPointer() != midiOutStorage || midiOutStorage == nullptr)
+    {
+        juce::MidiBuffer fresh;
+        fresh.ensureSize (kMidiOutBufferBytes);
+        midiOutBuffer.swapWith (fresh);
+    }
     midiOutBuffer.clear();
+    midiOutStorage = midiOutBuffer.data.getRawDataPointer();
     // Pending note-offs survive a re-prepare so no note a device already got is left hanging.
     keepOnlyPendingNoteOffs();
     midiOutLastCc.fill (-1);

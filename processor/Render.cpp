@@ -190,25 +190,5 @@ void QUAVAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::Mi
 
     blockStartSample += n;
 
-    // Only the instrument's own messages go back; incoming ones were read above. The host's
-    // buffer is given room for a full list at the first shortfall, so no later block grows it.
-    midi.clear();
-    if (midiOutPendingCount > 0)
-        midi.ensureSize (kMidiOutBufferBytes); // grows only while it holds less
-    int kept = 0;
-    for (int i = 0; i < midiOutPendingCount; ++i)
-    {
-        auto message = midiOutPending[static_cast<size_t> (i)];
-        if (message.offset < n)
-        {
-            const uint8_t bytes[3] = { message.status, message.data1, message.data2 };
-            midi.addEvent (bytes, 3, message.offset);
-        }
-        else
-        {
-            message.offset -= n;
-            midiOutPending[static_cast<size_t> (kept++)] = message;
-        }
-    }
-    midiOutPendingCount = kept;
+    flushMidiOut (midi, n);
 }

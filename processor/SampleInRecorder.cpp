@@ -18,6 +18,19 @@ int roundToInt (double value) noexcept
                                                                        : static_cast<int> (r);
 }
 
+// Where a stop request leaves the take: a wait is cancelled, a recording ends as a
+// finished take, and a finished take is never thrown away by a stop.
+int stoppedState (int state) noexcept
+{
+    switch (state)
+    {
+        case recordArmed: return recordIdle;
+        case recordRecording:
+        case recordComplete: return recordComplete;
+        default: return state;
+    }
+}
+
 float clampThreshold (float db) noexcept
 {
     return std::isfinite (db) ? std::clamp (db, kRecordThresholdMinDb, kRecordThresholdMaxDb)
@@ -77,7 +90,7 @@ void recordSampleInBlock (SampleInFields& f, const float* left, const float* rig
     {
         // Nothing to record this block; only a stop request moves the take on.
         if (f.stopRequest.exchange (false))
-            f.state.store (state == recordRecording ? recordComplete : recordIdle);
+            f.state.store (stoppedState (state));
         return;
     }
 
@@ -101,9 +114,9 @@ void recordSampleInBlock (SampleInFields& f, const float* left, const float* rig
 
     if (start < 0)
     {
-        // Idle, complete, or armed without a start: a stop request cancels or returns to idle.
+        // Idle, complete, or armed without a start: a stop request cancels only the wait.
         if (f.stopRequest.exchange (false))
-            f.state.store (recordIdle);
+            f.state.store (stoppedState (state));
         return;
     }
 
@@ -119,7 +132,10 @@ void recordSampleInBlock (SampleInFields& f, const float* left, const float* rig
     }
     f.recordedLength.store (f.writePos);
 
-    if (f.writePos >= limit || f.stopRequest.exchange (false))
+    // The request is taken also when the limit ends the take here, so it cannot reach the
+    // finished take in a later block.
+    const bool stop = f.stopRequest.exchange (false);
+    if (f.writePos >= limit || stop)
         f.state.store (recordComplete);
 }
 

@@ -147,6 +147,10 @@ struct XyPad
     std::array<float, 4> savedAxis {};
     std::array<float, 4> savedCorner {};
     std::array<float, 4> cornerValue {};
+    // The targets' own values at engage, which the restore sets back: the pad coordinates
+    // above cover a narrower span for some rows (CUTOFF, RESO) and cannot carry every value.
+    std::array<float, 4> rawAxis {};
+    std::array<float, 4> rawCorner {};
 };
 
 // The fixed controller assignments the live MIDI input applies.

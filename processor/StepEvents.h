@@ -26,6 +26,15 @@ struct StepEvent
     int rawVelocity = 0; // 1..127, 0 none
 };
 
+// A step whose time rounds onto the end of its block: it plays at the start of the next
+// block, which begins on its sample. Audio thread only.
+struct DeferredStep
+{
+    int64_t k = -1;   // global step index, −1 none
+    int step = 0;     // the track's step 0..63
+    double due = 0.0; // the next block's start, in steps from the song origin
+};
+
 // One MIDI OUT message waiting for its block.
 struct MidiOutMessage
 {

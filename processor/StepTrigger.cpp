@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 
 #include <cmath>
+#include <utility>
 
 using namespace quav;
 
@@ -194,6 +195,16 @@ void QUAVAudioProcessor::collectStepEvents (double pos, double blockSteps, int n
             sequenceLength[t].store (newLength);
         }
 
+        // A step deferred by the previous block plays on this block's first sample, also when
+        // this block reaches the track's next step as well. It is dropped when the clock did
+        // not run on from where it waited (a stop, a jump, a restart at a position).
+        if (auto& waiting = deferredSteps[t]; waiting.k >= 0)
+        {
+            const auto deferred = std::exchange (waiting, DeferredStep {});
+            if (std::abs (deferred.due - pos) * std::max (sps, 1.0) < 0.5 && deferred.k != lastStepPerTrack[t].load())
+                fireStep (track, deferred.k, deferred.step, 0);
+        }
+
         const int len = clampInt (sequenceLength[t].load(), 1, kNumSteps);
         const int64_t origin = trackStepOffset[t].load();
 
@@ -221,36 +232,45 @@ void QUAVAudioProcessor::collectStepEvents (double pos, double blockSteps, int n
         // for the next block, which starts on its sample.
         const int64_t sample = std::max<int64_t> (std::llround ((time - pos) * sps), 0);
         if (sample >= numSamples)
-            continue;
-        lastStepPerTrack[t].store (static_cast<int> (k));
-        currentStepPerTrack[t].store (s);
-
-        if (! morphedStepOn (track, s) || ! stepPasses (track, s, k))
-            continue;
-        if (once[t].load() && onceDone[t].load())
-            continue;
-
-        // MAP REC: the first pass over each step while recording gives it the chosen pool slot.
-        int poolChoice = -1;
-        const int mapSlot = mapPoolSlot[t].load();
-        if (mapSlot > 0 && mapSlot <= kNumPoolSlots && recording.load())
         {
-            const uint64_t bit = uint64_t { 1 } << s;
-            if ((mapPoolStepsWritten[t].fetch_or (bit) & bit) == 0)
-            {
-                setStepLock (track, s, tpPool, static_cast<float> (mapSlot));
-                poolChoice = mapSlot;
-            }
+            deferredSteps[t] = { k, s, end };
+            continue;
         }
-
-        auto event = makeStepEvent (*this, track, s, static_cast<int> (sample), 1.65f);
-        event.poolSlot = poolChoice;
-        addStepEvent (event);
-
-        // A step dropped for a full list still counts as the track's ONCE.
-        if (once[t].load())
-            onceDone[t].store (true);
+        fireStep (track, k, s, static_cast<int> (sample));
     }
+}
+
+void QUAVAudioProcessor::fireStep (int track, int64_t k, int s, int offset) noexcept
+{
+    const auto t = static_cast<size_t> (track);
+    lastStepPerTrack[t].store (static_cast<int> (k));
+    currentStepPerTrack[t].store (s);
+
+    if (! morphedStepOn (track, s) || ! stepPasses (track, s, k))
+        return;
+    if (once[t].load() && onceDone[t].load())
+        return;
+
+    // MAP REC: the first pass over each step while recording gives it the chosen pool slot.
+    int poolChoice = -1;
+    const int mapSlot = mapPoolSlot[t].load();
+    if (mapSlot > 0 && mapSlot <= kNumPoolSlots && recording.load())
+    {
+        const uint64_t bit = uint64_t { 1 } << s;
+        if ((mapPoolStepsWritten[t].fetch_or (bit) & bit) == 0)
+        {
+            setStepLock (track, s, tpPool, static_cast<float> (mapSlot));
+            poolChoice = mapSlot;
+        }
+    }
+
+    auto event = makeStepEvent (*this, track, s, offset, 1.65f);
+    event.poolSlot = poolChoice;
+    addStepEvent (event);
+
+    // A step dropped for a full list still counts as the track's ONCE.
+    if (once[t].load())
+        onceDone[t].store (true);
 }
 
 void QUAVAudioProcessor::addStepAudition (int numSamples) noexcept
@@ -336,7 +356,12 @@ void QUAVAudioProcessor::playChordNotes (const StepEvent& event, float velocity,
     const double rate = std::max (sampleRate.load(), 1.0);
     const bool trackReverse = reverse[t].load();
     const bool trackLoop = loop[t].load();
-    const float root = pitch[t].load() + event.pitch;
+    // The root's pitch as the main voice plays it (PITCH and FINE with their locks, lanes
+    // and LFOs, the hit's pitch, MASTER TRANSPOSE); pitch bend reaches every tail as it
+    // renders, so it is left out here.
+    const float root = getModulatedTrackParam (event.track, tpPitch)
+                       + getModulatedTrackParam (event.track, tpFine) / 100.0f + event.pitch
+                       + getGlobalParam (gpMasterTranspose);
     const float product = velocity * gain;
     const float level = product < 0.0f || ! std::isfinite (product) ? 0.0f : std::min (2.0f, product) * 0.8f;
 
@@ -348,6 +373,7 @@ void QUAVAudioProcessor::playChordNotes (const StepEvent& event, float velocity,
     if (frames < 2 || ! v.active)
         return;
     const double span = static_cast<double> (frames - 1);
+    const float semitones = root + v.slicePitch;
 
     int note = 0;
     for (const int interval : kChordNotes[chord])
@@ -370,7 +396,7 @@ void QUAVAudioProcessor::playChordNotes (const StepEvent& event, float velocity,
         tail.end = span * std::clamp (static_cast<double> (ts.quavEnd), 0.0, 1.0);
         tail.position = trackReverse ? tail.end : tail.start;
         tail.reverse = trackReverse;
-        const double increment = std::exp2 ((interval + root) / 12.0) * v.playedRate / rate;
+        const double increment = std::exp2 ((interval + semitones) / 12.0) * v.playedRate / rate;
         tail.increment = std::isfinite (increment) ? increment : 1.0;
         tail.level = level;
         tail.fadeStep = 0.0f;

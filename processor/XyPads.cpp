@@ -44,6 +44,36 @@ bool isFilterTarget (int id) noexcept
 
 float limit01 (float c) noexcept { return clampOr (c, 0.0f, 1.0f, 0.0f); }
 
+// A target's stored value, in the row's own unit (0 for an id no pad can hold).
+float xyTargetValue (const QUAVAudioProcessor& p, int target, int track) noexcept
+{
+    if (target >= 0)
+    {
+        if (target >= kNumTrackParams || ! validTrack (track))
+            return 0.0f;
+        // GRAIN POS is stored below the knob's range (modulation reaches there) and read back
+        // clamped; the raw field is what must come back.
+        if (target == tpGrainPos)
+            return p.grainPosition[static_cast<size_t> (track)].load();
+        return p.getTrackParam (track, target);
+    }
+    const int g = -1 - target;
+    return g < kNumGlobalParams ? p.getGlobalParam (g) : 0.0f;
+}
+
+// Puts a target back to a value saved by xyTargetValue; never recorded into a lane.
+void restoreXyTargetValue (QUAVAudioProcessor& p, int target, int track, float value)
+{
+    if (target >= 0)
+    {
+        if (target < kNumTrackParams && validTrack (track))
+            p.setTrackParam (track, target, value);
+        return;
+    }
+    if (const int g = -1 - target; g < kNumGlobalParams)
+        p.setGlobalParam (g, value);
+}
+
 bool sameTargets (const XyPadSettings& a, const XyPadSettings& b) noexcept
 {
     return a.cornersMode == b.cornersMode && a.axisTargets == b.axisTargets && a.cornerTargets == b.cornerTargets
@@ -170,6 +200,8 @@ void QUAVAudioProcessor::engageXyPad (XyPad& pad)
         pad.savedAxis[k] = getXyTargetPosition (pad.settings.axisTargets[k], pad.track);
         pad.savedCorner[k] = getXyTargetPosition (pad.settings.cornerTargets[k], pad.track);
         pad.cornerValue[k] = pad.savedCorner[k];
+        pad.rawAxis[k] = xyTargetValue (*this, pad.settings.axisTargets[k], pad.track);
+        pad.rawCorner[k] = xyTargetValue (*this, pad.settings.cornerTargets[k], pad.track);
     }
 }
 
@@ -203,17 +235,18 @@ void QUAVAudioProcessor::releaseXyPad (XyPad& pad, bool restore)
     if (pad.settings.hold)
         return;
 
-    // The way back to the base values is never written into the lanes. REC itself is left
-    // alone, so a REC switch made meanwhile (a learned MIDI switch) is kept.
+    // The targets get back the very values they had, also where those lie outside the pad's
+    // span. The way back is never written into the lanes; REC itself is left alone, so a REC
+    // switch made meanwhile (a learned MIDI switch) is kept.
     if (pad.settings.cornersMode)
     {
         for (size_t k = 0; k < 4; ++k)
-            applyXyTarget (pad.settings.cornerTargets[k], pad.track, pad.savedCorner[k], false);
+            restoreXyTargetValue (*this, pad.settings.cornerTargets[k], pad.track, pad.rawCorner[k]);
     }
     else
     {
-        applyXyTarget (pad.settings.axisTargets[0], pad.track, pad.savedAxis[0], false);
-        applyXyTarget (pad.settings.axisTargets[1], pad.track, pad.savedAxis[1], false);
+        restoreXyTargetValue (*this, pad.settings.axisTargets[0], pad.track, pad.rawAxis[0]);
+        restoreXyTargetValue (*this, pad.settings.axisTargets[1], pad.track, pad.rawAxis[1]);
     }
 }
 

@@ -103,6 +103,44 @@ TEST (MidiInputNotes, NoteOffEndsOnlyALoopingHitItStarted)
     EXPECT_TRUE (p.trackSamples[1].voice.active);
 }
 
+TEST (MidiInputNotes, AKeyReleasesTheTrackItStartedAfterTheSelectionChanged)
+{
+    // A looping track started from the keyboard must stop when its key comes up, whichever
+    // track is selected by then; the track selected now keeps playing.
+    struct Case
+    {
+        const char* name;
+        int selectedAtRelease;
+        bool pedal;
+    };
+    const Case cases[] = { { "same selection", 4, false },
+                           { "selection changed", 9, false },
+                           { "selection changed under the pedal", 9, true } };
+    for (const auto& c : cases)
+    {
+        QUAVAudioProcessor p;
+        p.buildControllerMap (0);
+        for (const int t : { 4, 9 })
+            p.loop[static_cast<size_t> (t)].store (true);
+        p.sequencerTrack.store (4);
+        send (p, { juce::MidiMessage::noteOn (1, 60, 1.0f) });
+        ASSERT_EQ (p.liveHeldNote[4].load(), 60) << c.name;
+        p.trackSamples[4].voice.active = true;
+        p.trackSamples[9].voice.active = true;
+        p.liveHeldNote[9].store (60); // the other track holds the same key from earlier
+
+        p.sequencerTrack.store (c.selectedAtRelease);
+        if (c.pedal)
+            send (p, { cc (1, 64, 127), juce::MidiMessage::noteOff (1, 60), cc (1, 64, 0) });
+        else
+            send (p, { juce::MidiMessage::noteOff (1, 60) });
+
+        EXPECT_FALSE (p.trackSamples[4].voice.active) << c.name;
+        EXPECT_EQ (p.liveHeldNote[4].load(), -1) << c.name;
+        EXPECT_TRUE (p.trackSamples[9].voice.active) << c.name;
+    }
+}
+
 TEST (MidiInputNotes, TheSustainPedalHoldsTheReleaseUntilItComesUp)
 {
     QUAVAudioProcessor p;

@@ -52,6 +52,9 @@ struct Fixture
         p.midiOutLastCc.fill (-1);
         p.midiOutLastMute.fill (-1);
         p.midiOutDevice.store (profile);
+        // 6000 samples a step: note lengths follow the tempo and rate in effect.
+        p.sampleRate.store (48000.0);
+        p.currentBpm.store (120.0);
         p.samplesPerStep.store (6000.0);
     }
     void clearList() { p.midiOutPendingCount = 0; }

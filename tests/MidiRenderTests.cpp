@@ -220,3 +220,93 @@ TEST (MidiRender, BusyMidiInAndOutTakeNoMemory)
     EXPECT_EQ (allocations, 0u);
     EXPECT_GT (p.midiMonitorCount.load(), 1000);
 }
+
+TEST (MidiRender, NoteLengthsFollowTheTempoAndRateInEffect)
+{
+    // A plain hit sends a note three quarters of a step long, a step being rate × 60 ÷ bpm ÷ 4
+    // samples now: not the figure of the last block that stepped, nor the 44.1 kHz start value.
+    struct Case
+    {
+        const char* name;
+        double rate;
+        double playedBpm; // tempo of a playing stretch before the stop, 0 = none
+        double bpm;       // tempo when the pad is hit, stopped
+        int length;
+    };
+    const Case cases[] = { { "stopped from the start", 48000.0, 0.0, 90.0, 6000 },
+                           { "stopped after playing at another tempo", 48000.0, 120.0, 150.0, 3600 },
+                           { "stopped at the tempo it played", 48000.0, 120.0, 120.0, 4500 },
+                           { "a new sample rate", 96000.0, 120.0, 120.0, 9000 } };
+    for (const auto& c : cases)
+    {
+        QUAVAudioProcessor p;
+        p.prepareToPlay (48000.0, 16384);
+        giveEveryTrackAudio (p);
+        p.midiOutDevice.store (7); // DAW: DRUM RACK
+        juce::AudioBuffer<float> buffer (2, 16384);
+        juce::MidiBuffer midi;
+        if (c.playedBpm > 0.0)
+        {
+            p.standaloneBpm.store (c.playedBpm);
+            p.playing.store (true);
+            p.processBlock (buffer, midi);
+            p.playing.store (false);
+            p.processBlock (buffer, midi);
+        }
+        p.prepareToPlay (c.rate, 16384);
+        p.standaloneBpm.store (c.bpm);
+        p.queueTrackTrigger (0, 1.0f);
+        midi.clear();
+        p.processBlock (buffer, midi);
+
+        int on = -1, off = -1;
+        for (const auto meta : midi)
+        {
+            const auto m = meta.getMessage();
+            if (m.isNoteOn())
+                on = meta.samplePosition;
+            else if (m.isNoteOff())
+                off = meta.samplePosition;
+        }
+        ASSERT_EQ (on, 0) << c.name;
+        EXPECT_EQ (off - on, c.length) << c.name;
+    }
+}
+
+TEST (MidiRender, FullListsIntoASmallHostBufferTakeNoMemory)
+{
+    // A host prepares a 2048-byte MIDI buffer and passes the same one every block; each
+    // block hands back 512 messages (about 4.6 kB).
+    QUAVAudioProcessor p;
+    p.prepareToPlay (kRate, kBlock);
+    juce::AudioBuffer<float> buffer (2, kBlock);
+    juce::MidiBuffer midi;
+    midi.ensureSize (2048);
+    p.processBlock (buffer, midi); // warm-up, nothing to send
+
+    for (int block = 0; block < 4; ++block)
+    {
+        for (int i = 0; i < kMaxMidiOutPending; ++i)
+            ASSERT_TRUE (p.queueMidiOut (i, 0x90 | (i % 16), (block * 7 + i) % 128, 1 + i % 127));
+        midi.clear();
+        midi.addEvent (juce::MidiMessage::noteOn (1, 36, 1.0f), 0); // the host's input, dropped
+        size_t allocations = 0;
+        {
+            const ScopedAllocationCounter counter;
+            p.processBlock (buffer, midi);
+            allocations = counter.count();
+        }
+        EXPECT_EQ (allocations, 0u) << "block " << block;
+
+        int count = 0;
+        for (const auto meta : midi)
+        {
+            const int i = count++;
+            EXPECT_EQ (meta.samplePosition, i) << "block " << block;
+            EXPECT_EQ (meta.data[0], 0x90 | (i % 16));
+            EXPECT_EQ (meta.data[1], (block * 7 + i) % 128);
+        }
+        EXPECT_EQ (count, kMaxMidiOutPending) << "block " << block;
+        EXPECT_EQ (p.midiOutPendingCount, 0);
+    }
+}

@@ -257,6 +257,47 @@ TEST_F (ClockFixture, StepsFireOnTheirBlockAndOnlyTheLaterOfTwo)
     EXPECT_GT (std::abs (buffer.getSample (0, 6000)), 0.0f);
 }
 
+TEST_F (ClockFixture, AStepDeferredToTheNextBlockPlaysWhenThatBlockReachesTheNextStep)
+{
+    // 120 bpm at 48 kHz: 6000 samples a step. Step 1 (odd, swing 1, micro-timing +0.19995)
+    // lies at 1.69995 steps, sample 10199.7: it rounds onto the end of a 10200-sample block
+    // and waits for the next one. Step 2 (micro-timing −0.2) lies at 1.8 steps, inside the
+    // following 1024-sample block. Both must play, step 1 on that block's first sample.
+    putTrackAudio (p, 0, constantAudio (16, 0.5f), kRate);
+    makeTrackPlain (p, 0);
+    for (const int s : { 1, 2 })
+        p.pattern[static_cast<size_t> (stepIndex (0, s))].store (true);
+    p.swing[0].store (1.0f);
+    p.microtiming[static_cast<size_t> (stepIndex (0, 1))].store (0.19995f);
+    p.microtiming[static_cast<size_t> (stepIndex (0, 2))].store (-0.2f);
+    p.prepareToPlay (kRate, 10200);
+    head.playing = true;
+    head.bpm = 120.0;
+
+    head.ppq = 0.0;
+    block (10200);
+    EXPECT_EQ (p.stepHitCount[0].load(), 0) << "step 1 waits for the next block";
+
+    head.ppq = 10200.0 / 24000.0; // where the first block ended, in quarter notes
+    block (1024);
+    ASSERT_EQ (p.stepEventCount, 2);
+    EXPECT_EQ (p.stepEvents[0].step, 1);
+    EXPECT_EQ (p.stepEvents[0].offset, 0);
+    EXPECT_EQ (p.stepEvents[1].step, 2);
+    EXPECT_EQ (p.stepEvents[1].offset, 600);
+    EXPECT_EQ (p.stepHitCount[0].load(), 2);
+    EXPECT_EQ (p.lastStepPerTrack[0].load(), 2);
+
+    // A deferred step whose clock does not run on (the host jumps) is dropped, not played
+    // late: the jump back defers step 1 again, the jump to step 80 (step 0, off) drops it.
+    head.ppq = 0.0;
+    block (10200);
+    head.ppq = 20.0;
+    block (1024);
+    EXPECT_EQ (p.stepEventCount, 0);
+    EXPECT_EQ (p.stepHitCount[0].load(), 2);
+}
+
 TEST_F (ClockFixture, RestartAtPositionAnchorsThePatternsOnTheNextSixteenth)
 {
     head.playing = true;

@@ -228,11 +228,55 @@ TEST (SampleInRecorder, AFullBufferOrAStopCompletesTheTake)
     EXPECT_EQ (stopped.state.load(), recordComplete);
     EXPECT_EQ (stopped.recordedLength.load(), 1024);
 
-    // A stop while complete returns the recorder to idle; the audio stays for the panel.
+    // A stop while complete keeps the finished take for the panel.
     stopped.stopRequest = true;
     stopped.block (l, l, runningClock (0.0));
-    EXPECT_EQ (stopped.state.load(), recordIdle);
+    EXPECT_EQ (stopped.state.load(), recordComplete);
+    EXPECT_FALSE (stopped.stopRequest.load());
+    EXPECT_EQ (stopped.recordedLength.load(), 1024);
     EXPECT_EQ (stopped.buffer.getSample (0, 1023), l[511]);
+}
+
+TEST (SampleInRecorder, AStopNeverDiscardsAFinishedTake)
+{
+    // The take reaches its 1000-sample limit in the second block. A stop asked for in that
+    // block, in the block after it, or in a block without source must leave the take complete.
+    struct Case
+    {
+        const char* name;
+        bool stopInLimitBlock;
+        bool stopAfter;
+        bool sourceAfter;
+    };
+    const Case cases[] = { { "stop in the block that reaches the limit", true, false, true },
+                           { "stop in the block after completion", false, true, true },
+                           { "stop in a block without source after completion", false, true, false },
+                           { "stop in both", true, true, true } };
+    const auto l = ramp (512);
+    for (const auto& c : cases)
+    {
+        Take take;
+        take.buffer.setSize (2, 1000);
+        take.arm (recordStartAtOnce, 0);
+        take.block (l, l, runningClock (0.0));
+        take.stopRequest = c.stopInLimitBlock;
+        take.block (l, l, runningClock (0.0));
+        ASSERT_EQ (take.state.load(), recordComplete) << c.name;
+        take.stopRequest = take.stopRequest.load() || c.stopAfter;
+        if (c.sourceAfter)
+            take.block (l, l, runningClock (0.0));
+        else
+            take.block ({}, {}, runningClock (0.0));
+        EXPECT_EQ (take.state.load(), recordComplete) << c.name;
+        EXPECT_FALSE (take.stopRequest.load()) << c.name;
+        EXPECT_EQ (take.recordedLength.load(), 1000) << c.name;
+        EXPECT_EQ (take.buffer.getSample (1, 999), l[487]) << c.name;
+
+        // The request was used up: a new take armed afterwards waits for its start as usual.
+        take.arm (recordStartNextBar);
+        take.block (l, l, standingClock());
+        EXPECT_EQ (take.state.load(), recordArmed) << c.name;
+    }
 }
 
 TEST (SampleInRecorder, BlocksWithoutSourceStartNothingButHonourAStop)

@@ -319,6 +319,62 @@ TEST_F (StepHit, ChordNotesSitOnTheTransposedRoot)
     EXPECT_EQ (v.tailCount, 3);
 }
 
+TEST_F (StepHit, ChordNotesTakeTheRootsPitchOffsets)
+{
+    // Each chord note must run at its interval above the main voice, whatever moves the
+    // root: FINE, MASTER TRANSPOSE, an LFO on PITCH, pitch bend (added as the tails render).
+    struct Case
+    {
+        const char* name;
+        float fine, transpose, lfoDepth, bend;
+    };
+    const Case cases[] = { { "plain", 0.0f, 0.0f, 0.0f, 0.0f },
+                           { "FINE +50 cents", 50.0f, 0.0f, 0.0f, 0.0f },
+                           { "MASTER TRANSPOSE -7", 0.0f, -7.0f, 0.0f, 0.0f },
+                           { "LFO on PITCH", 0.0f, 0.0f, 0.5f, 0.0f },
+                           { "all with pitch bend", -30.0f, 5.0f, 0.5f, 1.5f } };
+    for (const auto& c : cases)
+    {
+        QUAVAudioProcessor q;
+        q.prepareToPlay (kRate, 512);
+        putTrackAudio (q, 0, constantAudio (40000, 0.5f), kRate / 2.0); // the sample's own rate counts too
+        makeTrackPlain (q, 0);
+        q.setTrackParam (0, tpFine, c.fine);
+        q.setGlobalParam (gpMasterTranspose, c.transpose);
+        const auto lfo = static_cast<size_t> (0);
+        q.lfoOn[lfo].store (c.lfoDepth != 0.0f);
+        q.lfoWave[lfo].store (2); // square: +1 over the first half of a cycle
+        q.lfoParam[lfo * kLfoDestinations].store (tpPitch);
+        q.lfoDepthAmount[lfo * kLfoDestinations].store (c.lfoDepth);
+        q.pitchBendTrack.store (c.bend != 0.0f ? 0 : -1);
+        q.pitchBendValue.store (c.bend);
+
+        auto e = stepHit (0);
+        e.chord = 7; // 3, 7, 10
+        e.pitch = 2.0f;
+        q.startStepEvent (e);
+        if (c.lfoDepth != 0.0f)
+        {
+            ASSERT_NE (q.lfoOffset[tpPitch].load(), 0.0f) << c.name;
+        }
+        juce::AudioBuffer<float> out (q.getTotalNumOutputChannels(), 8);
+        out.clear();
+        q.renderVoices (out, 0, 1);
+
+        const auto& v = voiceOf (q, 0);
+        ASSERT_TRUE (v.active) << c.name;
+        const double bend = std::exp2 (c.bend / 12.0);
+        const int intervals[] = { 3, 7, 10 };
+        for (size_t i = 0; i < 3; ++i)
+        {
+            ASSERT_TRUE (v.tails[i].active) << c.name;
+            // A tail moves by increment × bend; the main voice's increment has the bend in it.
+            const double ratio = v.tails[i].increment * bend / v.increment;
+            EXPECT_NEAR (std::log2 (ratio) * 1200.0, intervals[i] * 100.0, 0.01) << c.name << " note " << i;
+        }
+    }
+}
+
 TEST_F (StepHit, ChordCodesAddTwoOrThreeNotes)
 {
     struct Case

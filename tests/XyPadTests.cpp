@@ -348,3 +348,51 @@ TEST_F (XyPads, ATurnStartsWithTheTransportAndARecordedDriveIsReported)
     tickAfter (0, 50.0);
     EXPECT_FALSE (p.stopXyDrive (0));
 }
+
+TEST_F (XyPads, StoppingTheDriveRestoresValuesOutsideThePadSpan)
+{
+    // CUTOFF and RESO move over 80..20000 Hz and 0.4..8 on a pad, GRAIN POS is read back in
+    // 0..1 though it is stored down to −1: the restore must give back the stored values.
+    const juce::String grain (static_cast<int> (tpGrainPos));
+    const juce::String axes = "5,6,0,0";
+    const juce::String corners = "5,6," + grain + ",1";
+    struct Case
+    {
+        const char* name;
+        bool cornersMode;
+        float cutoff, reso, grainPos, pan;
+    };
+    const Case cases[] = {
+        { "AXES below the span", false, 40.0f, 10.0f, 0.0f, 0.0f },
+        { "AXES inside the span", false, 1000.0f, 2.0f, 0.0f, 0.0f },
+        { "CORNERS below and above the span", true, 40.0f, 10.0f, -0.5f, 0.3f },
+        { "CORNERS inside the span", true, 1000.0f, 2.0f, 0.25f, -0.3f },
+    };
+    for (const auto& c : cases)
+    {
+        QUAVAudioProcessor q;
+        q.setTrackParam (0, tpCutoff, c.cutoff);
+        q.setTrackParam (0, tpReso, c.reso);
+        q.setTrackParam (0, tpGrainPos, c.grainPos);
+        q.setTrackParam (0, tpPan, c.pan);
+        const auto text = line (c.cornersMode, false, axes.toRawUTF8(), (c.cornersMode ? corners : axes).toRawUTF8());
+        q.setXyPadsText (text);
+        ASSERT_TRUE (q.startXyDrive (0, 0.5f, 0.5f, 0)) << c.name;
+        {
+            const juce::ScopedLock lock (q.xyPadLock);
+            q.moveXyPad (q.xyPads[0], 0.0f, 1.0f); // X at 0, Y at 1: corner 0 in full
+        }
+        ASSERT_NE (q.getTrackParam (0, tpCutoff), c.cutoff) << c.name << ": the pad moved CUTOFF";
+        q.stopXyDrive (0);
+
+        EXPECT_FLOAT_EQ (q.getTrackParam (0, tpCutoff), c.cutoff) << c.name;
+        EXPECT_FLOAT_EQ (q.getTrackParam (0, tpReso), c.reso) << c.name;
+        EXPECT_FLOAT_EQ (q.grainPosition[0].load(), c.grainPos) << c.name;
+        EXPECT_FLOAT_EQ (q.getTrackParam (0, tpPan), c.pan) << c.name;
+        // The pad coordinates the corner blend starts from are still those of the pad.
+        if (c.cornersMode)
+        {
+            EXPECT_FLOAT_EQ (q.xyPads[0].savedCorner[0], q.getXyTargetPosition (tpCutoff, 0)) << c.name;
+        }
+    }
+}
