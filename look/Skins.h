@@ -39,17 +39,17 @@ enum SkinId : int
 // What the colour lookup does with each of a skin's eleven colours.
 enum SkinSlot : int
 {
-    panelBase,    // panel scale at design lightness 0.095
-    panelMid,     // panel scale at 0.3
-    panelUpper,   // panel scale at 0.44
-    panelTop,     // panel scale at 0.93 (text printed on the panel)
-    controlBase,  // the same four points for keys, knobs and displays
+    panelBase,   // panel scale at design lightness 0.095
+    panelMid,    // panel scale at 0.3
+    panelUpper,  // panel scale at 0.44
+    panelTop,    // panel scale at 0.93 (text printed on the panel)
+    controlBase, // the same four points for keys, knobs and displays
     controlMid,
     controlUpper,
     controlTop,
-    shadow,       // where design lightness 0.07 lands on both scales
-    accent1,      // stands in for the design's orange accent
-    accent2       // stands in for the design's lime accent
+    shadow,  // where design lightness 0.07 lands on both scales
+    accent1, // stands in for the design's orange accent
+    accent2  // stands in for the design's lime accent
 };
 
 using SkinColours = std::array<juce::uint32, kSkinColourSlots>;
