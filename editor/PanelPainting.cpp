@@ -15,6 +15,8 @@ using namespace quav::painting;
 
 namespace
 {
+const juce::Rectangle<int> kCpuMeterArea (572, 21, 92, 22);
+
 void drawCornerMarks (juce::Graphics& g, int top, int width, int height, juce::Colour colour)
 {
     g.setColour (colour);
@@ -136,6 +138,13 @@ void QUAVAudioProcessorEditor::rebuildPanelCaches (float pixelScale)
         g.addTransform (transform);
         paintGrain (g, lookAndFeel.skinColour (juce::Colour (0xff151513), true), (float)w, (float)h);
     }
+    // The grain lies over the whole face; baked into the face here, it is drawn again at
+    // paint time only over the live parts painted on top of the face.
+    if (overlayCache.isValid())
+    {
+        juce::Graphics g (backgroundCache);
+        g.drawImageAt (overlayCache, 0, 0);
+    }
     cachedSkin = lookAndFeel.skinIndex;
     cachedPixelScale = pixelScale;
 }
@@ -189,7 +198,7 @@ void QUAVAudioProcessorEditor::paintCpuMeter (juce::Graphics& g)
     const float load = loadMeter[0], peak = loadMeter[1];
     const auto control = [this] (juce::uint32 design) { return lookAndFeel.skinColour (juce::Colour (design), false); };
     g.setColour (lookAndFeel.skinColour (juce::Colour (0xff151513), true));
-    g.fillRect (572, 21, 92, 22);
+    g.fillRect (kCpuMeterArea);
     g.setColour (control (0xffe6e4dd).withAlpha ((juce::uint8)0x1f));
     g.fillRect (576, 36, 84, 4);
     g.setColour (cpuColour (lookAndFeel, load));
@@ -248,5 +257,11 @@ void QUAVAudioProcessorEditor::paint (juce::Graphics& g)
     paintCpuMeter (g);
     paintTrackStrip (g);
     if (overlayCache.isValid() && lookAndFeel.skinIndex != kSkinNostalgia)
-        g.drawImageTransformed (overlayCache, toPanel);
+        for (const auto live : { kCpuMeterArea, juce::Rectangle<int> (22, 420, getWidth() - 44, 22) })
+            if (g.clipRegionIntersects (live))
+            {
+                const juce::Graphics::ScopedSaveState saved (g);
+                g.reduceClipRegion (live);
+                g.drawImageTransformed (overlayCache, toPanel);
+            }
 }
