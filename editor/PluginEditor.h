@@ -1,25 +1,129 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "browser/QuavBrowser.h"
+#include "editor/EditorHelpers.h"
+#include "editor/EditorLayout.h"
+#include "editor/EditorRecords.h"
+#include "look/IconKey.h"
+#include "look/QuavHardwareLookAndFeel.h"
+#include "look/ThanksPage.h"
+#include "pages/XyRecords.h"
+#include "panels/QuavBackPanel.h"
+#include "panels/QuavMixer.h"
+#include "panels/QuavPlayView.h"
+#include "panels/QuavSampleIn.h"
+#include "processor/SettingsRecords.h"
+#include "project/HistoryEntry.h"
+#include "random/QuavRandomDock.h"
+#include "random/RandomMixSnapshot.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <vector>
 
 class QUAVAudioProcessor;
 
-// The instrument's panel. It holds a reference to the processor and reads and writes it
-// directly; closing the view deletes the editor and leaves the processor untouched.
-class QUAVAudioProcessorEditor : public juce::AudioProcessorEditor
+// The instrument's one panel: 1400 x 900 logical pixels drawn like a hardware unit, the
+// standalone program's window content and the plug-in's view. Closing the view deletes the
+// editor; the processor lives on. The editor registers no listener on the processor: it
+// reads and writes the processor's atomics and polls it from its own timer. Message thread
+// only.
+//
+// Members are public: pages, panels and tests reach the controls directly, as the editor's
+// own source files do.
+class QUAVAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                 public juce::FileDragAndDropTarget,
+                                 public juce::DragAndDropContainer,
+                                 public juce::DragAndDropTarget,
+                                 public juce::Timer
 {
 public:
+    static constexpr int kWidth = 1400;
+    static constexpr int kHeight = 900;
+    static constexpr float kMinUiScale = 0.5f;
+    static constexpr float kMaxUiScale = 2.0f;
+
+    using ChangeFlash = quav::editorparts::ChangeFlash;
+    using FlipOverlay = quav::editorparts::FlipOverlay;
+    using XyDriveTimer = quav::editorparts::XyDriveTimer;
+    using QuavInfoPanel = quav::editorparts::QuavInfoPanel;
+    using TeachBox = quav::editorparts::TeachBox;
+    using SmoothMenuListener = quav::editorparts::SmoothMenuListener;
+    using VoiceClickListener = quav::editorparts::VoiceClickListener;
+    using InfoWatcher = quav::editorparts::InfoWatcher;
+    using LearnWatcher = quav::editorparts::LearnWatcher;
+    using SwitchLearnWatcher = quav::editorparts::SwitchLearnWatcher;
+    using UndoWatcher = quav::editorparts::UndoWatcher;
+    using OriginalMenu = quav::editorparts::OriginalMenu;
+    using SwitchTarget = quav::SwitchTarget;
+
+    // Called only from the processor's createEditor, on the message thread.
     explicit QUAVAudioProcessorEditor (QUAVAudioProcessor& processor);
     ~QUAVAudioProcessorEditor() override;
 
+    // juce::Component
     void paint (juce::Graphics& g) override;
+    void resized() override;
 
-    static constexpr int kWidth = 1400;
-    static constexpr int kHeight = 900;
+    // juce::AudioProcessorEditor: the host's or window's display scale. Any value that is not
+    // a positive finite number counts as 1.
+    void setScaleFactor (float newScale) override;
+
+    // juce::FileDragAndDropTarget, juce::DragAndDropTarget: the drop handlers join with the
+    // control wiring; until then the panel accepts nothing.
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+    bool isInterestedInDragSource (const SourceDetails& details) override;
+    void itemDropped (const SourceDetails& details) override;
+
+    // The user's zoom, clamped to 0.5..2; the applied scale is always hostScale x uiScale.
+    void setUiScale (float zoom);
+    float appliedScale() const noexcept { return hostScale * uiScale; }
+
+    // Sets one colour of a component from a design colour through the skin in force and
+    // records the design colour (quavCanonical + id) and the applied one (quavApplied + id), so
+    // a later skin switch can map it again. Text on a label is panel colour; everything
+    // else is control colour.
+    void setSkinnedColour (juce::Component& component, int colourId, juce::uint32 design);
+
+    // Every child the layout places, with its rectangle in panel coordinates and the views
+    // in which it can be seen.
+    std::vector<quav::layout::Placement> layoutPlacements();
+
+    // The signal summary shows unless a side panel, the MASTER page or the back panel does.
+    bool signalSummaryWanted() const;
+    bool sidePanelOpen() const;
+
+    // Drops the painter's cached pictures; the next paint draws them again.
+    void invalidatePanelCaches();
+
+    // Members in declaration order: constructed in this order, destroyed in reverse.
+#include "editor/EditorMembers.h"
 
 private:
-    QUAVAudioProcessor& quav;
+    // juce::Timer: the 33 ms refresh. It is started by the first refresh of the panel.
+    void timerCallback() override;
+
+    // Construction phases in the order they run.
+    void installLookAndFeel(); // phase 3
+    void fixPanelSize();       // phase 4
+    void setupHeaderLabels();  // phase 5
+
+    // Layout and painting.
+    void placeSignalSummary();
+    void placeTopBarSecondGroup();
+    void rebuildPanelCaches (float pixelScale);
+    void paintStaticFace (juce::Graphics& g);
+    void paintCpuMeter (juce::Graphics& g);
+    void paintTrackStrip (juce::Graphics& g);
+
+    float cachedPixelScale = 0.0f;
+    int cachedSkin = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QUAVAudioProcessorEditor)
 };

@@ -1,0 +1,48 @@
+#include "editor/PluginEditor.h"
+
+#include "processor/PluginProcessor.h"
+
+// The editor's constructor as its ordered list of phases, and its teardown. The order is
+// visible: it fixes the children's z-order and which refreshes see which controls already
+// configured. Phases 1 and 2 are the bases and the members (declaration order).
+
+QUAVAudioProcessorEditor::QUAVAudioProcessorEditor (QUAVAudioProcessor& p)
+    : juce::AudioProcessorEditor (p)
+    , audioProcessor (p)
+{
+    installLookAndFeel();
+    fixPanelSize();
+    setupHeaderLabels();
+}
+
+QUAVAudioProcessorEditor::~QUAVAudioProcessorEditor()
+{
+    // The undo watcher goes first so that no gesture of the teardown asks for a snapshot;
+    // then the look-and-feel is detached while every component that draws with it still
+    // exists. The members then go in reverse order, the look-and-feel last.
+    removeMouseListener (&undoWatcher);
+    setLookAndFeel (nullptr);
+}
+
+void QUAVAudioProcessorEditor::installLookAndFeel()
+{
+    if (&getLookAndFeel() != &lookAndFeel)
+        setLookAndFeel (&lookAndFeel);
+}
+
+void QUAVAudioProcessorEditor::fixPanelSize()
+{
+    setResizable (false, false);
+    setOpaque (true);
+    setSize (kWidth, kHeight);
+}
+
+void QUAVAudioProcessorEditor::setSkinnedColour (juce::Component& component, int colourId, juce::uint32 design)
+{
+    const bool onPanel = colourId == juce::Label::textColourId && dynamic_cast<juce::Label*> (&component) != nullptr;
+    const auto applied = lookAndFeel.skinColour (juce::Colour (design), onPanel);
+    component.setColour (colourId, applied);
+    auto& stored = component.getProperties();
+    stored.set ("quavCanonical" + juce::String (colourId), (int)design);
+    stored.set ("quavApplied" + juce::String (colourId), (int)applied.getARGB());
+}

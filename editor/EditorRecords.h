@@ -1,0 +1,140 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <vector>
+
+// Small records the editor keeps as members: clipboards, drag and press states and the
+// registrations made by the control wiring. Plain values; each is filled by the part of
+// the editor named in its comment.
+namespace quav
+{
+// The sound pages in the order of their ids (the tabs show SLICER second).
+enum EditorPage : int
+{
+    pageSample,
+    pageFilter,
+    pageTexture,
+    pageMod,
+    pageGen,
+    pageFx,
+    pageSlicer,
+    pageEq,
+    pageMaster,
+    pageXy
+};
+inline constexpr int kNumEditorPages = 10;
+
+// One step as copied and pasted.
+struct StepRecord
+{
+    bool on = false;
+    int slice = -1;
+    float pitch = 0.0f;
+    float probability = 1.0f;
+    float microTiming = 0.0f;
+    int ratchet = 1;
+    bool accent = false;
+    int chord = 0;
+    float gate = 0.0f;
+    int velocity = 0;
+    int condition = 0;
+
+    bool operator== (const StepRecord&) const = default;
+};
+
+// PROB, MICRO and RATCH write modes: a value that clicked steps take.
+template <typename Value> struct StepWriteMode
+{
+    bool active = false;
+    Value value{};
+    bool placePending = false;
+    int placeTrack = -1;
+};
+
+// Painting steps on or off by dragging across the step keys.
+struct StepDrag
+{
+    bool active = false;
+    bool value = false;
+    bool moved = false;
+    int startStep = -1;
+    std::array<bool, 64> painted{};
+};
+
+// A file dropped while still downloading from a cloud folder.
+struct PendingDrop
+{
+    juce::String path;
+    int x = 0, y = 0;
+    double droppedMs = 0.0;
+};
+
+struct SlicePitchDrag
+{
+    int slice = -1;
+    int startPosition = 0;
+    float startPitch = 0.0f;
+};
+
+// A knob held with the mouse: the slider, its parameter and its track (-1 = selected track).
+struct HeldKnob
+{
+    juce::Slider* slider = nullptr;
+    int param = -1;
+    int track = -1;
+};
+
+// The mouse handlers' drag state.
+struct DragState
+{
+    int kind = 0;
+    bool moved = false;
+    juce::int64 startValue = 0;
+    int index = -1;
+    int placeSlice = -1;
+    int placeTrack = -1;
+    float a = 0.0f, b = 0.0f, c = 1.0f;
+};
+
+struct WaveformOverview
+{
+    std::vector<float> minima, maxima, rms, transients;
+    int track = -1;
+};
+
+struct WaveformMarks
+{
+    int sliceCount = 0;
+    std::vector<float> previous, transientPositions, sliceMarkers;
+    juce::Rectangle<int> area;
+};
+
+// The parameter last touched with the mouse.
+struct LastTouched
+{
+    int target = -1, track = -1, stepTarget = -1, step = -1;
+    float position = 0.0f;
+    bool isGlobal = false;
+    float value = 0.0f;
+};
+
+// A knob or fader registered as a step-lock or TRACE target.
+struct LockTarget
+{
+    juce::Slider* slider = nullptr;
+    int param = -1;
+};
+} // namespace quav
+
+namespace quav
+{
+// A key registered for MIDI switch learn: the component and its switch id (200..228).
+struct SwitchTarget
+{
+    juce::Component* component = nullptr;
+    int switchId = -1;
+    int track = -1;
+};
+} // namespace quav

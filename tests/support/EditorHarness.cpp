@@ -1,0 +1,176 @@
+#include "tests/support/EditorHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <dlfcn.h>
+
+namespace quav::test
+{
+void installHostXErrorHandler()
+{
+    static const bool installed = []
+    {
+        using Handler = int (*) (void*, void*);
+        using SetHandler = Handler (*) (Handler);
+        auto* lib = dlopen ("libX11.so.6", RTLD_LAZY);
+        if (lib == nullptr)
+            return false;
+        auto set = reinterpret_cast<SetHandler> (dlsym (lib, "XSetErrorHandler"));
+        if (set == nullptr)
+            return false;
+        set ([] (void*, void*) { return 0; });
+        return true;
+    }();
+    juce::ignoreUnused (installed);
+}
+
+// The window: a plain desktop component that holds the editor and takes its scaled size,
+// as the standalone window and the plug-in wrappers do.
+class EditorWindow : public juce::Component, private juce::ComponentListener
+{
+public:
+    explicit EditorWindow (QUAVAudioProcessorEditor& e)
+        : editor (e)
+    {
+        addAndMakeVisible (editor);
+        editor.addComponentListener (this);
+        followEditor();
+        // With a title bar: a window without one takes a path of the X11 peer that fails on a
+        // bare virtual server (no window manager atoms).
+        addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        setVisible (true);
+    }
+    ~EditorWindow() override
+    {
+        editor.removeComponentListener (this);
+        removeChildComponent (&editor);
+    }
+
+private:
+    void followEditor() { setSize (editor.getBoundsInParent().getWidth(), editor.getBoundsInParent().getHeight()); }
+    void componentMovedOrResized (juce::Component&, bool, bool) override { followEditor(); }
+
+    QUAVAudioProcessorEditor& editor;
+};
+
+EditorHarness::EditorHarness (QUAVAudioProcessor& p)
+    : processor (p)
+{
+    installHostXErrorHandler();
+    auto* created = dynamic_cast<QUAVAudioProcessorEditor*> (processor.createEditor());
+    if (created == nullptr)
+    {
+        ADD_FAILURE() << "createEditor did not build the panel";
+        throw std::runtime_error ("no editor");
+    }
+    ed.reset (created);
+    window = std::make_unique<EditorWindow> (*ed);
+    pump();
+}
+
+EditorHarness::~EditorHarness()
+{
+    // As a host closes the view: the window lets go of the editor, then the editor goes
+    // while the processor lives on.
+    window.reset();
+    processor.editorBeingDeleted (ed.get());
+    ed.reset();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+}
+
+juce::ComponentPeer& EditorHarness::peer()
+{
+    auto* p = window->getPeer();
+    if (p == nullptr)
+        throw std::runtime_error ("the editor window has no peer");
+    return *p;
+}
+
+void EditorHarness::pump (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+juce::Image EditorHarness::windowImage()
+{
+    const float scale = ed->appliedScale();
+    return window->createComponentSnapshot (window->getLocalBounds(), true, 1.0f / scale);
+}
+
+juce::Point<float> EditorHarness::toPeer (juce::Point<int> panelPoint)
+{
+    return window->getLocalPoint (ed.get(), panelPoint.toFloat());
+}
+
+void EditorHarness::mouseDown (juce::Point<int> panelPoint, bool rightButton)
+{
+    const auto button = rightButton ? juce::ModifierKeys::rightButtonModifier : juce::ModifierKeys::leftButtonModifier;
+    peer().handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, toPeer (panelPoint), juce::ModifierKeys (button),
+                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                             juce::Time::currentTimeMillis());
+}
+
+void EditorHarness::mouseUp (juce::Point<int> panelPoint)
+{
+    peer().handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, toPeer (panelPoint), juce::ModifierKeys(),
+                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                             juce::Time::currentTimeMillis());
+}
+
+void EditorHarness::click (juce::Component& target, bool rightButton)
+{
+    const auto centre = ed->getLocalArea (&target, target.getLocalBounds()).getCentre();
+    mouseDown (centre, rightButton);
+    mouseUp (centre);
+    pump (5);
+}
+
+void EditorHarness::pressKey (const juce::KeyPress& key)
+{
+    peer().handleKeyPress (key);
+    pump (5);
+}
+
+PlayingPattern::PlayingPattern (QUAVAudioProcessor& processor)
+    : p (processor)
+{
+    constexpr double rate = 48000.0;
+    p.prepareToPlay (rate, 512);
+    for (int t = 0; t < kNumTracks; ++t)
+    {
+        juce::AudioBuffer<float> hit (1, 2400);
+        for (int i = 0; i < hit.getNumSamples(); ++i)
+            hit.setSample (0, i, std::exp (-0.004f * (float)i) * std::sin (0.03f * (float)(i * (t + 1))));
+        {
+            const juce::ScopedLock lock (p.sampleLock);
+            auto& ts = p.trackSamples[(size_t)t];
+            ts.audio = std::move (hit);
+            ts.sampleRate = rate;
+        }
+        for (int s = 0; s < kNumSteps; s += 2)
+            p.pattern[(size_t)stepIndex (t, s)].store (true);
+    }
+    p.setPlaying (true);
+    render = std::thread (
+        [this]
+        {
+            juce::AudioBuffer<float> buffer (std::max (2, p.getTotalNumOutputChannels()), 512);
+            juce::MidiBuffer midi;
+            while (running.load())
+            {
+                buffer.clear();
+                p.processBlock (buffer, midi);
+                midi.clear();
+                blocks.fetch_add (1);
+                std::this_thread::sleep_for (std::chrono::milliseconds (2));
+            }
+        });
+}
+
+PlayingPattern::~PlayingPattern()
+{
+    running.store (false);
+    render.join();
+}
+} // namespace quav::test
