@@ -36,7 +36,9 @@ std::shared_ptr<SampleLibrary> SampleLibrary::getInstance()
     return created;
 }
 
-SampleLibrary::SampleLibrary (const juce::File& file, bool listen) : juce::Thread ("QUAV sample types"), databaseFile (file)
+SampleLibrary::SampleLibrary (const juce::File& file, bool listen)
+    : juce::Thread ("QUAV sample types")
+    , databaseFile (file)
 {
     formats.registerBasicFormats();
     {
@@ -64,7 +66,7 @@ SampleLibrary::~SampleLibrary()
 
 void SampleLibrary::startListening()
 {
-    if (! isThreadRunning())
+    if (!isThreadRunning())
         startThread (juce::Thread::Priority::low);
 }
 
@@ -89,7 +91,8 @@ SampleTypeEntry& SampleLibrary::refreshEntry (const juce::String& fullPath)
 
 bool SampleLibrary::typeByName (const juce::String& fullPath, SampleTypeEntry& entry)
 {
-    const auto store = [&entry] (SampleType type) {
+    const auto store = [&entry] (SampleType type)
+    {
         if (type == SampleType::none)
             return false;
         entry.type = type;
@@ -97,7 +100,7 @@ bool SampleLibrary::typeByName (const juce::String& fullPath, SampleTypeEntry& e
         return true;
     };
 
-    if (! juce::File::isAbsolutePath (fullPath))
+    if (!juce::File::isAbsolutePath (fullPath))
         return store (classifyByName (fullPath.fromLastOccurrenceOf ("/", false, false).upToLastOccurrenceOf (".", false, false)));
 
     const juce::File file (fullPath);
@@ -134,7 +137,7 @@ SampleTypeInfo SampleLibrary::getType (const juce::String& fullPath)
     const juce::ScopedLock guard (lock);
     auto& entry = refreshEntry (fullPath);
 
-    if (entry.source == TypeSource::none && ! typeByName (fullPath, entry))
+    if (entry.source == TypeSource::none && !typeByName (fullPath, entry))
     {
         if (platform::isCloudPlaceholder (fullPath))
         {
@@ -199,9 +202,9 @@ bool SampleLibrary::save()
         changed = false;
     }
 
-    const bool written = databaseFile.getParentDirectory().createDirectory().wasOk()
-                         && root->writeTo (databaseFile, sampleTypesTextFormat());
-    if (! written)
+    const bool written =
+        databaseFile.getParentDirectory().createDirectory().wasOk() && root->writeTo (databaseFile, sampleTypesTextFormat());
+    if (!written)
     {
         // What the file lacks is still only in memory: the next timer tick tries again.
         const juce::ScopedLock guard (lock);
@@ -220,7 +223,7 @@ SampleTypeEntry SampleLibrary::getEntry (const juce::String& fullPath) const
 {
     const juce::ScopedLock guard (lock);
     const auto found = entries.find (fullPath);
-    return found != entries.end() ? found->second : SampleTypeEntry {};
+    return found != entries.end() ? found->second : SampleTypeEntry{};
 }
 
 juce::File SampleLibrary::takeNextQueued()
@@ -236,7 +239,7 @@ juce::File SampleLibrary::takeNextQueued()
 void SampleLibrary::run()
 {
     const auto shouldStop = [this] { return threadShouldExit(); };
-    while (! threadShouldExit())
+    while (!threadShouldExit())
     {
         const auto file = takeNextQueued();
         if (file == juce::File())

@@ -27,10 +27,7 @@ namespace quav
 // may be called from any thread. The library's lock guards its entries, the queue and the
 // unsaved flag; it is held only for map and queue work, name matching and file attribute
 // reads, never while audio is decoded and never while a change message is sent.
-class SampleLibrary final
-    : public juce::ChangeBroadcaster
-    , private juce::Thread
-    , private juce::Timer
+class SampleLibrary final : public juce::ChangeBroadcaster, private juce::Thread, private juce::Timer
 {
 public:
     // The file name of the database in the user folder.
@@ -113,7 +110,7 @@ private:
     SampleTypeEntries entries;
     std::deque<juce::File> listenQueue;
     bool changed = false;
-    std::atomic<int> waiting { 0 };
+    std::atomic<int> waiting{0};
     // Used only by the listening thread.
     juce::AudioFormatManager formats;
 };

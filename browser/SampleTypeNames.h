@@ -10,7 +10,7 @@ namespace quav
 // The words of a name, lower-cased, in order. Letters and digits form words; anything else
 // ends one. A word also ends where a digit meets a letter (either way) and where a capital
 // follows a small letter: "TR808Kick" gives tr, 808, kick; "KICKdrum" stays kickdrum.
-// Character classes do not depend on the process locale.
+// Character classes and lower-casing do not depend on the process locale.
 juce::StringArray splitNameIntoWords (const juce::String& name);
 
 // The type the keyword table gives the name, or none. Rules are tried in a fixed order and

@@ -26,8 +26,7 @@ Int floorFrames (double value)
 
 // Root mean square of `values` over each window of `window` frames (the last one may be
 // shorter), computed in double.
-template <typename ValueAt>
-std::vector<double> windowLevels (Int n, Int window, ValueAt&& squareAt)
+template <typename ValueAt> std::vector<double> windowLevels (Int n, Int window, ValueAt&& squareAt)
 {
     std::vector<double> levels;
     levels.reserve (static_cast<size_t> ((n + window - 1) / window));
@@ -88,15 +87,19 @@ float measurePeriodicity (const std::vector<float>& x, double r, Int s)
 
     const Int count = std::min<Int> (available, 2048);
     const float* base = x.data() + t;
+    // The energy of the unshifted frames is the same for every lag.
+    double first = 0.0;
+    for (Int k = 0; k < count; ++k)
+        first += static_cast<double> (base[k]) * base[k];
+
     double best = 0.0;
     for (Int m = shortest; m <= longest; ++m)
     {
-        double products = 0.0, first = 0.0, second = 0.0;
+        double products = 0.0, second = 0.0;
         for (Int k = 0; k < count; ++k)
         {
             const double u = base[k], v = base[k + m];
             products += u * v;
-            first += u * u;
             second += v * v;
         }
         if (first > 0.0 && second > 0.0)
@@ -130,20 +133,18 @@ int countOnsets (const std::vector<double>& d)
 }
 } // namespace
 
-bool extractSoundFeatures (const juce::AudioBuffer<float>& audio, double sampleRate, double durationSeconds,
-                           SoundFeatures& features)
+bool extractSoundFeatures (const juce::AudioBuffer<float>& audio, double sampleRate, double durationSeconds, SoundFeatures& features)
 {
     const int channels = audio.getNumChannels();
     const int frames = audio.getNumSamples();
-    if (! std::isfinite (sampleRate) || sampleRate <= 0.0 || channels < 1 || frames < kMinFrames)
+    if (!std::isfinite (sampleRate) || sampleRate <= 0.0 || channels < 1 || frames < kMinFrames)
         return false;
 
     std::vector<float> x (static_cast<size_t> (frames), 0.0f);
     for (int c = 0; c < channels; ++c)
-        juce::FloatVectorOperations::addWithMultiply (x.data(), audio.getReadPointer (c), 1.0f / static_cast<float> (channels),
-                                                      frames);
+        juce::FloatVectorOperations::addWithMultiply (x.data(), audio.getReadPointer (c), 1.0f / static_cast<float> (channels), frames);
     const auto range = juce::FloatVectorOperations::findMinAndMax (x.data(), frames);
-    if (! (std::max (std::abs (range.getStart()), std::abs (range.getEnd())) >= kSilence))
+    if (!(std::max (std::abs (range.getStart()), std::abs (range.getEnd())) >= kSilence))
         return false;
 
     SoundFeatures f;
@@ -173,12 +174,14 @@ bool extractSoundFeatures (const juce::AudioBuffer<float>& audio, double sampleR
         f.sustain = static_cast<float> (sum / static_cast<double> (windows - p - 15) / top);
     }
 
-    const auto d = windowLevels (n, window, [&] (Int j) {
-        if (j < 1)
-            return 0.0;
-        const double step = static_cast<double> (at (j)) - at (j - 1);
-        return step * step;
-    });
+    const auto d = windowLevels (n, window,
+                                 [&] (Int j)
+                                 {
+                                     if (j < 1)
+                                         return 0.0;
+                                     const double step = static_cast<double> (at (j)) - at (j - 1);
+                                     return step * step;
+                                 });
     f.onsets = countOnsets (d);
     f.onsetRate = static_cast<float> (f.onsets) / std::max (static_cast<float> (n) / static_cast<float> (r), 0.01f);
 
@@ -186,8 +189,7 @@ bool extractSoundFeatures (const juce::AudioBuffer<float>& audio, double sampleR
     return true;
 }
 
-bool analyseFile (juce::AudioFormatManager& formats, const juce::File& file, SoundFeatures& features,
-                  const StopCheck& shouldStop)
+bool analyseFile (juce::AudioFormatManager& formats, const juce::File& file, SoundFeatures& features, const StopCheck& shouldStop)
 {
     const auto stopped = [&shouldStop] { return shouldStop != nullptr && shouldStop(); };
     const auto reader = openManagedReader (formats, file);
@@ -195,11 +197,11 @@ bool analyseFile (juce::AudioFormatManager& formats, const juce::File& file, Sou
         return false;
     const double rate = reader->sampleRate;
     const Int length = reader->lengthInSamples;
-    if (! std::isfinite (rate) || rate <= 0.0 || length < 1)
+    if (!std::isfinite (rate) || rate <= 0.0 || length < 1)
         return false;
 
     const Int frames = std::min (floorFrames (kAnalysedSeconds * rate), length);
-    if (frames < 1 || frames > std::numeric_limits<int>::max() || ! claimedFramesArePlausible (*reader, frames, file.getSize()))
+    if (frames < 1 || frames > std::numeric_limits<int>::max() || !claimedFramesArePlausible (*reader, frames, file.getSize()))
         return false;
 
     const bool stereo = reader->numChannels >= 2;

@@ -1,18 +1,18 @@
 #include "CharacterClasses.h"
 
 #if JUCE_WINDOWS
- #include <cwctype>
+#include <cwctype>
 #else
- #include <clocale>
- #include <locale.h>
- #include <wctype.h>
+#include <clocale>
+#include <locale.h>
+#include <wctype.h>
 #endif
 
 namespace quav::platform
 {
 namespace
 {
-#if ! JUCE_WINDOWS
+#if !JUCE_WINDOWS
 // Made once and kept for the life of the process (a locale_t must outlive every use).
 // Null when the system has no C.UTF-8; the ASCII classes below then stand in.
 locale_t fixedLocale()
@@ -21,8 +21,14 @@ locale_t fixedLocale()
     return locale;
 }
 
-bool isAsciiUpper (juce::juce_wchar c) { return c >= 'A' && c <= 'Z'; }
-bool isAsciiLower (juce::juce_wchar c) { return c >= 'a' && c <= 'z'; }
+bool isAsciiUpper (juce::juce_wchar c)
+{
+    return c >= 'A' && c <= 'Z';
+}
+bool isAsciiLower (juce::juce_wchar c)
+{
+    return c >= 'a' && c <= 'z';
+}
 #endif
 } // namespace
 
@@ -33,9 +39,22 @@ bool isDigitChar (juce::juce_wchar c)
 
 #if JUCE_WINDOWS
 // The Windows runtime classifies wide characters by Unicode whatever the locale.
-bool isLetterChar (juce::juce_wchar c) { return c <= 0xffff && iswalpha (static_cast<wint_t> (c)) != 0; }
-bool isUpperChar (juce::juce_wchar c) { return c <= 0xffff && iswupper (static_cast<wint_t> (c)) != 0; }
-bool isLowerChar (juce::juce_wchar c) { return c <= 0xffff && iswlower (static_cast<wint_t> (c)) != 0; }
+bool isLetterChar (juce::juce_wchar c)
+{
+    return c <= 0xffff && iswalpha (static_cast<wint_t> (c)) != 0;
+}
+bool isUpperChar (juce::juce_wchar c)
+{
+    return c <= 0xffff && iswupper (static_cast<wint_t> (c)) != 0;
+}
+bool isLowerChar (juce::juce_wchar c)
+{
+    return c <= 0xffff && iswlower (static_cast<wint_t> (c)) != 0;
+}
+juce::juce_wchar toLowerChar (juce::juce_wchar c)
+{
+    return c <= 0xffff ? static_cast<juce::juce_wchar> (towlower (static_cast<wint_t> (c))) : c;
+}
 #else
 bool isLetterChar (juce::juce_wchar c)
 {
@@ -57,5 +76,21 @@ bool isLowerChar (juce::juce_wchar c)
         return iswlower_l (static_cast<wint_t> (c), locale) != 0;
     return isAsciiLower (c);
 }
+
+juce::juce_wchar toLowerChar (juce::juce_wchar c)
+{
+    if (const auto locale = fixedLocale())
+        return static_cast<juce::juce_wchar> (towlower_l (static_cast<wint_t> (c), locale));
+    return isAsciiUpper (c) ? c + ('a' - 'A') : c;
+}
 #endif
+
+juce::String toLowerText (const juce::String& text)
+{
+    juce::String lower;
+    lower.preallocateBytes (text.getNumBytesAsUTF8());
+    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+        lower += toLowerChar (*p);
+    return lower;
+}
 } // namespace quav::platform

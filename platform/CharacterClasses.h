@@ -14,4 +14,8 @@ bool isLetterChar (juce::juce_wchar c);
 bool isDigitChar (juce::juce_wchar c);
 bool isUpperChar (juce::juce_wchar c);
 bool isLowerChar (juce::juce_wchar c);
+// The small letter of a capital in the fixed locale; anything else as it is.
+juce::juce_wchar toLowerChar (juce::juce_wchar c);
+// Every character of the text through toLowerChar.
+juce::String toLowerText (const juce::String& text);
 } // namespace quav::platform
