@@ -57,7 +57,7 @@ void printSoundAnalysisFigures()
 {
     const juce::TemporaryFile temp (".wav");
     const auto file = temp.getFile();
-    if (!writeBenchFile (file))
+    if (! writeBenchFile (file))
     {
         std::printf ("sound analysis: could not write the test file\n");
         return;

@@ -66,7 +66,7 @@ SampleLibrary::~SampleLibrary()
 
 void SampleLibrary::startListening()
 {
-    if (!isThreadRunning())
+    if (! isThreadRunning())
         startThread (juce::Thread::Priority::low);
 }
 
@@ -100,8 +100,9 @@ bool SampleLibrary::typeByName (const juce::String& fullPath, SampleTypeEntry& e
         return true;
     };
 
-    if (!juce::File::isAbsolutePath (fullPath))
-        return store (classifyByName (fullPath.fromLastOccurrenceOf ("/", false, false).upToLastOccurrenceOf (".", false, false)));
+    if (! juce::File::isAbsolutePath (fullPath))
+        return store (classifyByName (
+            fullPath.fromLastOccurrenceOf ("/", false, false).upToLastOccurrenceOf (".", false, false)));
 
     const juce::File file (fullPath);
     if (store (classifyByName (file.getFileNameWithoutExtension())))
@@ -137,7 +138,7 @@ SampleTypeInfo SampleLibrary::getType (const juce::String& fullPath)
     const juce::ScopedLock guard (lock);
     auto& entry = refreshEntry (fullPath);
 
-    if (entry.source == TypeSource::none && !typeByName (fullPath, entry))
+    if (entry.source == TypeSource::none && ! typeByName (fullPath, entry))
     {
         if (platform::isCloudPlaceholder (fullPath))
         {
@@ -202,9 +203,9 @@ bool SampleLibrary::save()
         changed = false;
     }
 
-    const bool written =
-        databaseFile.getParentDirectory().createDirectory().wasOk() && root->writeTo (databaseFile, sampleTypesTextFormat());
-    if (!written)
+    const bool written = databaseFile.getParentDirectory().createDirectory().wasOk() &&
+                         root->writeTo (databaseFile, sampleTypesTextFormat());
+    if (! written)
     {
         // What the file lacks is still only in memory: the next timer tick tries again.
         const juce::ScopedLock guard (lock);
@@ -223,7 +224,7 @@ SampleTypeEntry SampleLibrary::getEntry (const juce::String& fullPath) const
 {
     const juce::ScopedLock guard (lock);
     const auto found = entries.find (fullPath);
-    return found != entries.end() ? found->second : SampleTypeEntry{};
+    return found != entries.end() ? found->second : SampleTypeEntry {};
 }
 
 juce::File SampleLibrary::takeNextQueued()
@@ -239,7 +240,7 @@ juce::File SampleLibrary::takeNextQueued()
 void SampleLibrary::run()
 {
     const auto shouldStop = [this] { return threadShouldExit(); };
-    while (!threadShouldExit())
+    while (! threadShouldExit())
     {
         const auto file = takeNextQueued();
         if (file == juce::File())

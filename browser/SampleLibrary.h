@@ -110,7 +110,7 @@ private:
     SampleTypeEntries entries;
     std::deque<juce::File> listenQueue;
     bool changed = false;
-    std::atomic<int> waiting{0};
+    std::atomic<int> waiting { 0 };
     // Used only by the listening thread.
     juce::AudioFormatManager formats;
 };

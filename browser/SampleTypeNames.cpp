@@ -19,27 +19,29 @@ struct NameRule
 // "Kick Loop" is a loop and "Snare Clap" a snare.
 const std::vector<NameRule>& nameRules()
 {
-    static const std::vector<NameRule> rules{
-        {SampleType::loop, {"loop", "break", "groove"}, {"bpm", "beat", "beats", "top", "tops"}},
-        {SampleType::kick, {"kick", "kik", "bassdrum"}, {"bd", "kk", "kicks"}},
-        {SampleType::snare, {"snare", "snr"}, {"sd", "sn"}},
-        {SampleType::clap, {"clap", "clp", "snap"}, {}},
-        {SampleType::hat, {"hihat", "openhat", "closedhat"}, {"hat", "hats", "hh", "ch", "oh", "chh", "ohh", "hihats"}},
-        {SampleType::cymbal, {"cymbal", "crash", "splash"}, {"ride", "rides", "china", "cym"}},
-        {SampleType::tom, {"floortom"}, {"tom", "toms", "hitom", "lotom"}},
-        {SampleType::perc,
-         {"perc", "shaker", "conga", "bongo", "tamb", "cowbell", "clave", "agogo", "guiro", "cabasa", "triangle", "timbale", "tabla",
-          "djembe", "woodblock", "rimshot"},
-         {"rim", "block", "shk"}},
-        {SampleType::vox, {"vocal", "voice", "acapella", "chant", "choir", "adlib", "spoken"}, {"vox", "vo"}},
-        {SampleType::bass, {"bass", "reese"}, {"808", "sub", "subs"}},
-        {SampleType::keys, {"piano", "rhodes", "organ", "epiano", "wurli", "clavinet"}, {"keys", "ep"}},
-        {SampleType::pad, {"string"}, {"pad", "pads"}},
-        {SampleType::synth, {"synth", "pluck", "chord", "stab", "lead"}, {"arp", "arps", "syn"}},
-        {SampleType::fx,
-         {"riser", "sweep", "impact", "whoosh", "uplift", "downlift", "transition", "glitch", "laser", "noise"},
-         {"fx", "sfx"}},
-        {SampleType::texture, {"atmos", "ambien", "texture", "drone", "field", "foley", "soundscape"}, {"room"}},
+    static const std::vector<NameRule> rules {
+        { SampleType::loop, { "loop", "break", "groove" }, { "bpm", "beat", "beats", "top", "tops" } },
+        { SampleType::kick, { "kick", "kik", "bassdrum" }, { "bd", "kk", "kicks" } },
+        { SampleType::snare, { "snare", "snr" }, { "sd", "sn" } },
+        { SampleType::clap, { "clap", "clp", "snap" }, {} },
+        { SampleType::hat,
+          { "hihat", "openhat", "closedhat" },
+          { "hat", "hats", "hh", "ch", "oh", "chh", "ohh", "hihats" } },
+        { SampleType::cymbal, { "cymbal", "crash", "splash" }, { "ride", "rides", "china", "cym" } },
+        { SampleType::tom, { "floortom" }, { "tom", "toms", "hitom", "lotom" } },
+        { SampleType::perc,
+          { "perc", "shaker", "conga", "bongo", "tamb", "cowbell", "clave", "agogo", "guiro", "cabasa", "triangle",
+            "timbale", "tabla", "djembe", "woodblock", "rimshot" },
+          { "rim", "block", "shk" } },
+        { SampleType::vox, { "vocal", "voice", "acapella", "chant", "choir", "adlib", "spoken" }, { "vox", "vo" } },
+        { SampleType::bass, { "bass", "reese" }, { "808", "sub", "subs" } },
+        { SampleType::keys, { "piano", "rhodes", "organ", "epiano", "wurli", "clavinet" }, { "keys", "ep" } },
+        { SampleType::pad, { "string" }, { "pad", "pads" } },
+        { SampleType::synth, { "synth", "pluck", "chord", "stab", "lead" }, { "arp", "arps", "syn" } },
+        { SampleType::fx,
+          { "riser", "sweep", "impact", "whoosh", "uplift", "downlift", "transition", "glitch", "laser", "noise" },
+          { "fx", "sfx" } },
+        { SampleType::texture, { "atmos", "ambien", "texture", "drone", "field", "foley", "soundscape" }, { "room" } },
     };
     return rules;
 }
@@ -73,10 +75,10 @@ juce::StringArray splitNameIntoWords (const juce::String& name)
     };
 
     // juce::String holds valid UTF-8, so every step yields one code point.
-    for (auto p = name.getCharPointer(); !p.isEmpty(); ++p)
+    for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
     {
         const auto c = *p;
-        if (!isWordChar (c))
+        if (! isWordChar (c))
         {
             endWord();
             hasPrevious = false;

@@ -32,8 +32,10 @@ enum class SampleType : int
 inline constexpr int kNumSampleTypes = 16;
 
 // Display names by type value; index 0 (none) is the empty text.
-inline constexpr std::array<const char*, kNumSampleTypes> sampleTypeNames{
-    "", "KICK", "SNARE", "CLAP", "HAT", "CYMBAL", "PERC", "TOM", "BASS", "SYNTH", "KEYS", "PAD", "VOX", "FX", "LOOP", "TEXTURE"};
+inline constexpr std::array<const char*, kNumSampleTypes> sampleTypeNames { "",     "KICK",   "SNARE", "CLAP",
+                                                                            "HAT",  "CYMBAL", "PERC",  "TOM",
+                                                                            "BASS", "SYNTH",  "KEYS",  "PAD",
+                                                                            "VOX",  "FX",     "LOOP",  "TEXTURE" };
 
 // Any stored or computed int as a table index: values outside 0..15 clamp to the nearest end.
 constexpr int clampSampleTypeIndex (int value)
@@ -62,7 +64,7 @@ enum class TypeSource : int
 };
 
 // Display texts by source value, as the preview's TYPE line shows them.
-inline constexpr std::array<const char*, 4> typeSourceNames{"", "BY ITS NAME", "BY ITS SOUND", "SET BY YOU"};
+inline constexpr std::array<const char*, 4> typeSourceNames { "", "BY ITS NAME", "BY ITS SOUND", "SET BY YOU" };
 
 // The sample library's answer for one file.
 struct SampleTypeInfo

@@ -37,7 +37,7 @@ std::unique_ptr<juce::XmlElement> createSampleTypesXml (const SampleTypeEntries&
     auto root = std::make_unique<juce::XmlElement> (kRootTag);
     for (const auto& [path, entry] : entries)
     {
-        if (!isStoredEntry (entry))
+        if (! isStoredEntry (entry))
             continue;
         auto* e = root->createNewChildElement (kEntryTag);
         e->setAttribute ("path", path);
@@ -66,7 +66,7 @@ void readSampleTypesXml (const juce::XmlElement& root, SampleTypeEntries& entrie
 {
     for (const auto* e : root.getChildIterator())
     {
-        if (!e->getTagName().equalsIgnoreCase (kEntryTag))
+        if (! e->getTagName().equalsIgnoreCase (kEntryTag))
             continue;
         SampleTypeEntry entry;
         entry.size = e->getStringAttribute ("size").getLargeIntValue();

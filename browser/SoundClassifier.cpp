@@ -7,10 +7,10 @@ namespace
 // Up to 1.5 s: drums and one-shots.
 SampleType classifyShort (const SoundFeatures& f)
 {
-    if (f.attack <= 120.0f && f.lowRatio > 0.45f && f.brightness < 700.0f && !(f.duration > 0.6f && f.sustain > 0.3f))
+    if (f.attack <= 120.0f && f.lowRatio > 0.45f && f.brightness < 700.0f && ! (f.duration > 0.6f && f.sustain > 0.3f))
         return SampleType::kick;
-    if (f.attack <= 120.0f && f.lowRatio > 0.3f && f.brightness < 2200.0f && f.periodicity >= 0.55f && f.duration < 1.2f &&
-        f.sustain < 0.4f)
+    if (f.attack <= 120.0f && f.lowRatio > 0.3f && f.brightness < 2200.0f && f.periodicity >= 0.55f &&
+        f.duration < 1.2f && f.sustain < 0.4f)
         return SampleType::kick;
 
     if (f.periodicity < 0.5f)

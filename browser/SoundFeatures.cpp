@@ -133,18 +133,20 @@ int countOnsets (const std::vector<double>& d)
 }
 } // namespace
 
-bool extractSoundFeatures (const juce::AudioBuffer<float>& audio, double sampleRate, double durationSeconds, SoundFeatures& features)
+bool extractSoundFeatures (const juce::AudioBuffer<float>& audio, double sampleRate, double durationSeconds,
+                           SoundFeatures& features)
 {
     const int channels = audio.getNumChannels();
     const int frames = audio.getNumSamples();
-    if (!std::isfinite (sampleRate) || sampleRate <= 0.0 || channels < 1 || frames < kMinFrames)
+    if (! std::isfinite (sampleRate) || sampleRate <= 0.0 || channels < 1 || frames < kMinFrames)
         return false;
 
     std::vector<float> x (static_cast<size_t> (frames), 0.0f);
     for (int c = 0; c < channels; ++c)
-        juce::FloatVectorOperations::addWithMultiply (x.data(), audio.getReadPointer (c), 1.0f / static_cast<float> (channels), frames);
+        juce::FloatVectorOperations::addWithMultiply (x.data(), audio.getReadPointer (c),
+                                                      1.0f / static_cast<float> (channels), frames);
     const auto range = juce::FloatVectorOperations::findMinAndMax (x.data(), frames);
-    if (!(std::max (std::abs (range.getStart()), std::abs (range.getEnd())) >= kSilence))
+    if (! (std::max (std::abs (range.getStart()), std::abs (range.getEnd())) >= kSilence))
         return false;
 
     SoundFeatures f;
@@ -189,7 +191,8 @@ bool extractSoundFeatures (const juce::AudioBuffer<float>& audio, double sampleR
     return true;
 }
 
-bool analyseFile (juce::AudioFormatManager& formats, const juce::File& file, SoundFeatures& features, const StopCheck& shouldStop)
+bool analyseFile (juce::AudioFormatManager& formats, const juce::File& file, SoundFeatures& features,
+                  const StopCheck& shouldStop)
 {
     const auto stopped = [&shouldStop] { return shouldStop != nullptr && shouldStop(); };
     const auto reader = openManagedReader (formats, file);
@@ -197,11 +200,12 @@ bool analyseFile (juce::AudioFormatManager& formats, const juce::File& file, Sou
         return false;
     const double rate = reader->sampleRate;
     const Int length = reader->lengthInSamples;
-    if (!std::isfinite (rate) || rate <= 0.0 || length < 1)
+    if (! std::isfinite (rate) || rate <= 0.0 || length < 1)
         return false;
 
     const Int frames = std::min (floorFrames (kAnalysedSeconds * rate), length);
-    if (frames < 1 || frames > std::numeric_limits<int>::max() || !claimedFramesArePlausible (*reader, frames, file.getSize()))
+    if (frames < 1 || frames > std::numeric_limits<int>::max() ||
+        ! claimedFramesArePlausible (*reader, frames, file.getSize()))
         return false;
 
     const bool stereo = reader->numChannels >= 2;

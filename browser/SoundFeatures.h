@@ -30,7 +30,8 @@ struct SoundFeatures
 // reporting `durationSeconds` as the duration. False, with `features` untouched, when the
 // rate is not a finite value above 0, the buffer has no channels or fewer than 64 frames,
 // or the loudest value of the mix is below 0.0001 (silence). Any thread; allocates.
-bool extractSoundFeatures (const juce::AudioBuffer<float>& audio, double sampleRate, double durationSeconds, SoundFeatures& features);
+bool extractSoundFeatures (const juce::AudioBuffer<float>& audio, double sampleRate, double durationSeconds,
+                           SoundFeatures& features);
 
 // Returns true when the caller wants the work abandoned (a thread asked to exit).
 using StopCheck = std::function<bool()>;
@@ -40,7 +41,8 @@ using StopCheck = std::function<bool()>;
 // reads it, it is not an ordinary file (a FIFO would block), its rate is not above 0, it
 // has no frames, its header claims more audio than the file can hold, `shouldStop` fires
 // between reads, or the sound is silent. Calling thread; touches the file.
-bool analyseFile (juce::AudioFormatManager& formats, const juce::File& file, SoundFeatures& features, const StopCheck& shouldStop = {});
+bool analyseFile (juce::AudioFormatManager& formats, const juce::File& file, SoundFeatures& features,
+                  const StopCheck& shouldStop = {});
 
 // The rule tree over the features. Never none, TOM, KEYS or VOX. Pure; any thread.
 SampleType classifyByFeatures (const SoundFeatures& features);

@@ -12,7 +12,7 @@ namespace quav::platform
 {
 namespace
 {
-#if !JUCE_WINDOWS
+#if ! JUCE_WINDOWS
 // Made once and kept for the life of the process (a locale_t must outlive every use).
 // Null when the system has no C.UTF-8; the ASCII classes below then stand in.
 locale_t fixedLocale()
@@ -89,7 +89,7 @@ juce::String toLowerText (const juce::String& text)
 {
     juce::String lower;
     lower.preallocateBytes (text.getNumBytesAsUTF8());
-    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
         lower += toLowerChar (*p);
     return lower;
 }

@@ -28,7 +28,8 @@ public:
     void pin (const juce::File& file) override
     {
         // Finished runs are dropped here; a running one is kept alive until it ends.
-        runs.erase (std::remove_if (runs.begin(), runs.end(), [] (const auto& p) { return !p->isRunning(); }), runs.end());
+        runs.erase (std::remove_if (runs.begin(), runs.end(), [] (const auto& p) { return ! p->isRunning(); }),
+                    runs.end());
         auto process = std::make_unique<juce::ChildProcess>();
         if (process->start (cloudPinArguments (file), 0))
             runs.push_back (std::move (process));
@@ -70,7 +71,7 @@ std::shared_ptr<CloudProvider> currentProvider()
 
 juce::StringArray cloudPinArguments (const juce::File& file)
 {
-    return {"attrib.exe", "+P", "-U", file.getFullPathName()};
+    return { "attrib.exe", "+P", "-U", file.getFullPathName() };
 }
 
 bool isCloudPlaceholder (const juce::String& path)

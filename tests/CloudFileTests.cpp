@@ -22,10 +22,11 @@ TEST (CloudFiles, NothingIsAPlaceholderOnThisSystem)
 
 TEST (CloudFiles, APathWithSpacesAndQuotesIsOneArgument)
 {
-    for (const char* name : {"plain.wav", "two words.wav", "say \"hi\".wav"})
+    for (const char* name : { "plain.wav", "two words.wav", "say \"hi\".wav" })
     {
         const auto file = juce::File ("/tmp/My Cloud").getChildFile (name);
-        EXPECT_EQ (platform::cloudPinArguments (file), juce::StringArray ("attrib.exe", "+P", "-U", file.getFullPathName()));
+        EXPECT_EQ (platform::cloudPinArguments (file),
+                   juce::StringArray ("attrib.exe", "+P", "-U", file.getFullPathName()));
     }
 }
 

@@ -37,15 +37,16 @@ TEST (SampleLibraryRace, TwoThreadsAskForTypesWhileTheListenerTypesAFolder)
     test::TempFolder folder;
     std::vector<juce::String> files;
     for (int i = 0; i < 12; ++i)
-        files.push_back (test::writeTone (test::plainFolder (folder).getChildFile ("take " + juce::String (i) + ".wav"), 1.0 + 0.2 * i)
+        files.push_back (test::writeTone (test::plainFolder (folder).getChildFile ("take " + juce::String (i) + ".wav"),
+                                          1.0 + 0.2 * i)
                              .getFullPathName());
 
     SampleLibrary library (folder.file ("user").getChildFile (SampleLibrary::kFileName), true);
-    std::atomic<bool> allTyped{false};
+    std::atomic<bool> allTyped { false };
     const auto ask = [&]
     {
         const auto end = juce::Time::getMillisecondCounterHiRes() + 60000.0;
-        while (!allTyped.load() && juce::Time::getMillisecondCounterHiRes() < end)
+        while (! allTyped.load() && juce::Time::getMillisecondCounterHiRes() < end)
         {
             bool typed = true;
             for (const auto& f : files)

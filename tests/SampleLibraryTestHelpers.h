@@ -16,7 +16,8 @@ namespace quav::test
 inline juce::File writeTone (const juce::File& file, double seconds = 0.5, double frequency = 100.0)
 {
     file.getParentDirectory().createDirectory();
-    EXPECT_TRUE (writeAudioFile (file, 1, 44100.0, static_cast<int> (seconds * 44100.0), sine (frequency, 44100.0, 0.5f), 16));
+    EXPECT_TRUE (
+        writeAudioFile (file, 1, 44100.0, static_cast<int> (seconds * 44100.0), sine (frequency, 44100.0, 0.5f), 16));
     return file;
 }
 
@@ -32,7 +33,7 @@ inline juce::File plainFolder (const TempFolder& folder)
 inline bool waitUntil (const std::function<bool()>& done, int timeoutMs = 20000)
 {
     const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
-    while (!done())
+    while (! done())
     {
         if (juce::Time::getMillisecondCounterHiRes() > end)
             return false;

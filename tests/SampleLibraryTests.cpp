@@ -44,7 +44,7 @@ TEST_F (SampleLibraryTest, AnEditedFileLosesWhatWasFoundButKeepsWhatTheUserChose
     const auto heard = tone ("take one.wav");
     const auto chosen = tone ("take two.wav");
     const auto touched = tone ("take three.wav");
-    for (const auto& p : {heard, chosen, touched})
+    for (const auto& p : { heard, chosen, touched })
         library.getType (p);
     library.storeSoundType (heard, SampleType::bass);
     library.storeSoundType (touched, SampleType::bass);
@@ -56,16 +56,18 @@ TEST_F (SampleLibraryTest, AnEditedFileLosesWhatWasFoundButKeepsWhatTheUserChose
     growFile (chosen);
     // Same size, another time.
     const juce::File touchedFile (touched);
-    ASSERT_TRUE (touchedFile.setLastModificationTime (touchedFile.getLastModificationTime() - juce::RelativeTime::hours (1)));
+    ASSERT_TRUE (
+        touchedFile.setLastModificationTime (touchedFile.getLastModificationTime() - juce::RelativeTime::hours (1)));
 
-    EXPECT_EQ (library.getType (heard), (SampleTypeInfo{SampleType::none, TypeSource::none, true, true, false}));
-    EXPECT_EQ (library.getType (chosen), (SampleTypeInfo{SampleType::pad, TypeSource::user, false, false, false}));
+    EXPECT_EQ (library.getType (heard), (SampleTypeInfo { SampleType::none, TypeSource::none, true, true, false }));
+    EXPECT_EQ (library.getType (chosen), (SampleTypeInfo { SampleType::pad, TypeSource::user, false, false, false }));
     EXPECT_EQ (library.getType (touched).source, TypeSource::none);
     EXPECT_EQ (library.getEntry (heard).size, juce::File (heard).getSize());
 
     // A second answer from listening is stored for the new content.
     EXPECT_EQ (library.storeSoundType (heard, SampleType::perc), SampleType::perc);
-    EXPECT_EQ (library.storeSoundType (chosen, SampleType::perc), SampleType::pad) << "a user type is never overwritten";
+    EXPECT_EQ (library.storeSoundType (chosen, SampleType::perc), SampleType::pad)
+        << "a user type is never overwritten";
 }
 
 TEST_F (SampleLibraryTest, ChoosingNoneGivesTheFileBackToItsNameOrTheQueue)
@@ -75,7 +77,7 @@ TEST_F (SampleLibraryTest, ChoosingNoneGivesTheFileBackToItsNameOrTheQueue)
     library.setUserType (named, SampleType::vox);
     EXPECT_EQ (library.getType (named).type, SampleType::vox);
     library.setUserType (named, SampleType::none);
-    EXPECT_EQ (library.getType (named), (SampleTypeInfo{SampleType::clap, TypeSource::name, false, false, false}));
+    EXPECT_EQ (library.getType (named), (SampleTypeInfo { SampleType::clap, TypeSource::name, false, false, false }));
 }
 
 TEST_F (SampleLibraryTest, FolderNamesTypeFilesOneAndTwoLevelsUp)
@@ -88,11 +90,11 @@ TEST_F (SampleLibraryTest, FolderNamesTypeFilesOneAndTwoLevelsUp)
         TypeSource source;
     };
     const Case cases[] = {
-        {"Kick Folder/take.wav", SampleType::kick, TypeSource::name},
-        {"Kick Folder/one/take.wav", SampleType::kick, TypeSource::name},
-        {"Kick Folder/one/two/take.wav", SampleType::none, TypeSource::none},
-        {"Kick Folder/Snare/take.wav", SampleType::snare, TypeSource::name}, // the nearer folder first
-        {"Kick Folder/one/Hat 2.wav", SampleType::hat, TypeSource::name},    // the file's own name first
+        { "Kick Folder/take.wav", SampleType::kick, TypeSource::name },
+        { "Kick Folder/one/take.wav", SampleType::kick, TypeSource::name },
+        { "Kick Folder/one/two/take.wav", SampleType::none, TypeSource::none },
+        { "Kick Folder/Snare/take.wav", SampleType::snare, TypeSource::name }, // the nearer folder first
+        { "Kick Folder/one/Hat 2.wav", SampleType::hat, TypeSource::name },    // the file's own name first
     };
     for (const auto& c : cases)
     {
@@ -130,12 +132,13 @@ TEST_F (SampleLibraryTest, APlaceholderIsCloudAndQueuedOnlyOnceDelivered)
     cloud->markPlaceholder (far);
     cloud->markPlaceholder (namedFar);
 
-    EXPECT_EQ (library.getType (far), (SampleTypeInfo{SampleType::none, TypeSource::none, false, false, true}));
-    EXPECT_EQ (library.getType (namedFar), (SampleTypeInfo{SampleType::kick, TypeSource::name, false, false, false}));
+    EXPECT_EQ (library.getType (far), (SampleTypeInfo { SampleType::none, TypeSource::none, false, false, true }));
+    EXPECT_EQ (library.getType (namedFar),
+               (SampleTypeInfo { SampleType::kick, TypeSource::name, false, false, false }));
     EXPECT_EQ (library.getWaitingCount(), 0);
 
     cloud->deliver (far);
-    EXPECT_EQ (library.getType (far), (SampleTypeInfo{SampleType::none, TypeSource::none, false, true, false}));
+    EXPECT_EQ (library.getType (far), (SampleTypeInfo { SampleType::none, TypeSource::none, false, true, false }));
     EXPECT_EQ (library.getWaitingCount(), 1);
 
     library.startListening();
@@ -186,10 +189,12 @@ TEST_F (SampleLibraryTest, ListeningTypesEveryQueuedFileAndTheCountReturnsToZero
     library.startListening();
     ASSERT_TRUE (test::waitUntil ([&] { return library.getWaitingCount() == 0 && counter.changes > 0; }));
     for (size_t i = 0; i < 5; ++i)
-        EXPECT_EQ (library.getType (files[i]), (SampleTypeInfo{SampleType::bass, TypeSource::sound, false, false, false}));
+        EXPECT_EQ (library.getType (files[i]),
+                   (SampleTypeInfo { SampleType::bass, TypeSource::sound, false, false, false }));
     // Unreadable or silent: listened to, with no type, and not queued again.
     for (size_t i = 5; i < 7; ++i)
-        EXPECT_EQ (library.getType (files[i]), (SampleTypeInfo{SampleType::none, TypeSource::sound, false, false, false}));
+        EXPECT_EQ (library.getType (files[i]),
+                   (SampleTypeInfo { SampleType::none, TypeSource::sound, false, false, false }));
     EXPECT_EQ (library.getWaitingCount(), 0);
     EXPECT_TRUE (library.hasUnsavedChanges());
     library.removeChangeListener (&counter);

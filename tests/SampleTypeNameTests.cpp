@@ -20,32 +20,32 @@ struct NameCase
 };
 
 const NameCase nameCases[] = {
-    {"Kick_01", "kick|01", SampleType::kick},
-    {"HiHat", "hi|hat", SampleType::hat},
-    {"ClosedHH", "closed|hh", SampleType::hat},
-    {"TR808Kick", "tr|808|kick", SampleType::kick},
-    {"KICKdrum", "kickdrum", SampleType::kick},
-    {"KICK", "kick", SampleType::kick},
-    {"kick", "kick", SampleType::kick},
-    {"Organic", "organic", SampleType::keys},
-    {"Keypad", "keypad", SampleType::none},
-    {"Subtle", "subtle", SampleType::none},
-    {"Top 10", "top|10", SampleType::loop},
-    {"Ride2", "ride|2", SampleType::cymbal},
-    {"Sub808", "sub|808", SampleType::bass},
-    {"Kick Loop", "kick|loop", SampleType::loop},
-    {"Snare Clap", "snare|clap", SampleType::snare},
-    {"Bassdrum", "bassdrum", SampleType::kick},
-    {"808 Kick", "808|kick", SampleType::kick},
-    {"Sub Bass", "sub|bass", SampleType::bass},
-    {"Hi Hat", "hi|hat", SampleType::hat},
-    {"", "", SampleType::none},
-    {"!!! -- ...", "", SampleType::none},
+    { "Kick_01", "kick|01", SampleType::kick },
+    { "HiHat", "hi|hat", SampleType::hat },
+    { "ClosedHH", "closed|hh", SampleType::hat },
+    { "TR808Kick", "tr|808|kick", SampleType::kick },
+    { "KICKdrum", "kickdrum", SampleType::kick },
+    { "KICK", "kick", SampleType::kick },
+    { "kick", "kick", SampleType::kick },
+    { "Organic", "organic", SampleType::keys },
+    { "Keypad", "keypad", SampleType::none },
+    { "Subtle", "subtle", SampleType::none },
+    { "Top 10", "top|10", SampleType::loop },
+    { "Ride2", "ride|2", SampleType::cymbal },
+    { "Sub808", "sub|808", SampleType::bass },
+    { "Kick Loop", "kick|loop", SampleType::loop },
+    { "Snare Clap", "snare|clap", SampleType::snare },
+    { "Bassdrum", "bassdrum", SampleType::kick },
+    { "808 Kick", "808|kick", SampleType::kick },
+    { "Sub Bass", "sub|bass", SampleType::bass },
+    { "Hi Hat", "hi|hat", SampleType::hat },
+    { "", "", SampleType::none },
+    { "!!! -- ...", "", SampleType::none },
     // Letters beyond ASCII are letters whatever the locale; ß and ü are small letters, so
     // the capital after them starts a word.
-    {"SüßKick", "süß|kick", SampleType::kick},
-    {"Café Pad", "café|pad", SampleType::pad},
-    {"ÜBERpad", "überpad", SampleType::none},
+    { "SüßKick", "süß|kick", SampleType::kick },
+    { "Café Pad", "café|pad", SampleType::pad },
+    { "ÜBERpad", "überpad", SampleType::none },
 };
 
 void expectTable (const std::string& locale)
@@ -75,7 +75,7 @@ struct ScopedLocale
 
 TEST (SampleTypeNames, SplitsAndTypesTheSameUnderEveryLocale)
 {
-    for (const char* locale : {"C", "de_DE.UTF-8"})
+    for (const char* locale : { "C", "de_DE.UTF-8" })
     {
         const ScopedLocale scoped (locale);
         ASSERT_TRUE (scoped.ok) << locale << " is not installed";
@@ -87,14 +87,16 @@ TEST (SampleTypeNames, EveryRuleHasItsTypeAndEarlierRulesWin)
 {
     // One name per rule, in table order, then the same words behind an earlier rule's word.
     const std::pair<const char*, SampleType> perRule[] = {
-        {"groove", SampleType::loop}, {"bd", SampleType::kick},      {"sd", SampleType::snare},     {"snap", SampleType::clap},
-        {"oh", SampleType::hat},      {"china", SampleType::cymbal}, {"lotom", SampleType::tom},    {"cowbell", SampleType::perc},
-        {"vo", SampleType::vox},      {"reese", SampleType::bass},   {"ep", SampleType::keys},      {"strings", SampleType::pad},
-        {"arp", SampleType::synth},   {"sfx", SampleType::fx},       {"room", SampleType::texture},
+        { "groove", SampleType::loop }, { "bd", SampleType::kick },      { "sd", SampleType::snare },
+        { "snap", SampleType::clap },   { "oh", SampleType::hat },       { "china", SampleType::cymbal },
+        { "lotom", SampleType::tom },   { "cowbell", SampleType::perc }, { "vo", SampleType::vox },
+        { "reese", SampleType::bass },  { "ep", SampleType::keys },      { "strings", SampleType::pad },
+        { "arp", SampleType::synth },   { "sfx", SampleType::fx },       { "room", SampleType::texture },
     };
     for (const auto& [name, type] : perRule)
     {
         EXPECT_EQ (classifyByName (name), type) << name;
-        EXPECT_EQ (classifyByName (juce::String (name) + " beats"), type == SampleType::loop ? type : SampleType::loop) << name;
+        EXPECT_EQ (classifyByName (juce::String (name) + " beats"), type == SampleType::loop ? type : SampleType::loop)
+            << name;
     }
 }

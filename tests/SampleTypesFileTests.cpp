@@ -35,7 +35,7 @@ TEST_F (SampleTypesFileTest, WritesOnlySoundUserAndStarredEntriesInPathOrder)
     const auto unstarred = test::writeTone (file ("d/take.wav"));
     {
         SampleLibrary library (database, false);
-        for (const auto& f : {named, heard, chosen, silent, unstarred})
+        for (const auto& f : { named, heard, chosen, silent, unstarred })
             library.getType (f.getFullPathName());
         library.storeSoundType (heard.getFullPathName(), SampleType::bass);
         library.storeSoundType (silent.getFullPathName(), SampleType::none);
@@ -67,10 +67,10 @@ TEST_F (SampleTypesFileTest, WritesOnlySoundUserAndStarredEntriesInPathOrder)
     };
     // "/.../Kick 01.wav" sorts before "/.../a/..." by its bytes ('K' < 'a').
     const Expected expected[] = {
-        {named, "KICK", {"path", "size", "mod", "type", "fav"}},
-        {chosen, "SNARE", {"path", "size", "mod", "type", "by"}},
-        {heard, "BASS", {"path", "size", "mod", "type", "by"}},
-        {silent, "", {"path", "size", "mod", "type", "by"}},
+        { named, "KICK", { "path", "size", "mod", "type", "fav" } },
+        { chosen, "SNARE", { "path", "size", "mod", "type", "by" } },
+        { heard, "BASS", { "path", "size", "mod", "type", "by" } },
+        { silent, "", { "path", "size", "mod", "type", "by" } },
     };
     for (int i = 0; i < 4; ++i)
     {
@@ -92,15 +92,16 @@ TEST_F (SampleTypesFileTest, WritesOnlySoundUserAndStarredEntriesInPathOrder)
 TEST_F (SampleTypesFileTest, ReadsAnyRootTheCaseRulesAndTheLaterDuplicate)
 {
     database.getParentDirectory().createDirectory();
-    ASSERT_TRUE (database.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                           "<SOMETHINGELSE>\n"
-                                           "  <S path=\"/x/one.wav\" size=\"10\" mod=\"20\" type=\"kick\" by=\"you\"/>\n"
-                                           "  <s path=\"/x/two.wav\" size=\"11\" mod=\"21\" type=\"Snare\" by=\"sound\" fav=\"1\"/>\n"
-                                           "  <S path=\"/x/three.wav\" size=\"12\" mod=\"22\" type=\"HAT\" by=\"You\"/>\n"
-                                           "  <S path=\"/x/four.wav\" type=\"TUBA\" by=\"SOUND\"/>\n"
-                                           "  <S path=\"/x/one.wav\" size=\"13\" mod=\"23\" type=\"PAD\" by=\"sound\"/>\n"
-                                           "  <X path=\"/x/five.wav\" type=\"KICK\" by=\"you\"/>\n"
-                                           "</SOMETHINGELSE>\n"));
+    ASSERT_TRUE (database.replaceWithText (
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<SOMETHINGELSE>\n"
+        "  <S path=\"/x/one.wav\" size=\"10\" mod=\"20\" type=\"kick\" by=\"you\"/>\n"
+        "  <s path=\"/x/two.wav\" size=\"11\" mod=\"21\" type=\"Snare\" by=\"sound\" fav=\"1\"/>\n"
+        "  <S path=\"/x/three.wav\" size=\"12\" mod=\"22\" type=\"HAT\" by=\"You\"/>\n"
+        "  <S path=\"/x/four.wav\" type=\"TUBA\" by=\"SOUND\"/>\n"
+        "  <S path=\"/x/one.wav\" size=\"13\" mod=\"23\" type=\"PAD\" by=\"sound\"/>\n"
+        "  <X path=\"/x/five.wav\" type=\"KICK\" by=\"you\"/>\n"
+        "</SOMETHINGELSE>\n"));
 
     SampleLibrary library (database, false);
     struct Case
@@ -109,11 +110,11 @@ TEST_F (SampleTypesFileTest, ReadsAnyRootTheCaseRulesAndTheLaterDuplicate)
         SampleTypeEntry entry; // size, modified, type, source, favourite
     };
     const Case cases[] = {
-        {"/x/one.wav", {13, 23, SampleType::pad, TypeSource::sound, false}},
-        {"/x/two.wav", {11, 21, SampleType::snare, TypeSource::sound, true}},
-        {"/x/three.wav", {12, 22, SampleType::hat, TypeSource::none, false}},
-        {"/x/four.wav", {0, 0, SampleType::none, TypeSource::none, false}},
-        {"/x/five.wav", {}},
+        { "/x/one.wav", { 13, 23, SampleType::pad, TypeSource::sound, false } },
+        { "/x/two.wav", { 11, 21, SampleType::snare, TypeSource::sound, true } },
+        { "/x/three.wav", { 12, 22, SampleType::hat, TypeSource::none, false } },
+        { "/x/four.wav", { 0, 0, SampleType::none, TypeSource::none, false } },
+        { "/x/five.wav", {} },
     };
     for (const auto& c : cases)
         EXPECT_EQ (library.getEntry (c.path), c.entry) << c.path;
@@ -122,12 +123,12 @@ TEST_F (SampleTypesFileTest, ReadsAnyRootTheCaseRulesAndTheLaterDuplicate)
 
 TEST_F (SampleTypesFileTest, AMissingOrBrokenFileStartsEmpty)
 {
-    for (const char* content : {"", "<QUAVSAMPLETYPES><S path=", "not xml at all"})
+    for (const char* content : { "", "<QUAVSAMPLETYPES><S path=", "not xml at all" })
     {
         database.getParentDirectory().createDirectory();
         ASSERT_TRUE (database.replaceWithText (content));
         SampleLibrary library (database, false);
-        EXPECT_EQ (library.getEntry ("/x/one.wav"), SampleTypeEntry{});
+        EXPECT_EQ (library.getEntry ("/x/one.wav"), SampleTypeEntry {});
     }
     database.deleteFile();
     SampleLibrary library (database, false);
@@ -147,8 +148,9 @@ TEST_F (SampleTypesFileTest, WhatWasSavedComesBackAndNameTypesAreFoundAgain)
     } // the destructor saves
 
     SampleLibrary reread (database, false);
-    EXPECT_EQ (reread.getType (heard.getFullPathName()), (SampleTypeInfo{SampleType::perc, TypeSource::sound, true, false, false}));
-    EXPECT_EQ (reread.getEntry (named.getFullPathName()), SampleTypeEntry{}) << "name types are never stored";
+    EXPECT_EQ (reread.getType (heard.getFullPathName()),
+               (SampleTypeInfo { SampleType::perc, TypeSource::sound, true, false, false }));
+    EXPECT_EQ (reread.getEntry (named.getFullPathName()), SampleTypeEntry {}) << "name types are never stored";
     EXPECT_EQ (reread.getType (named.getFullPathName()).source, TypeSource::name);
     EXPECT_EQ (reread.getWaitingCount(), 0);
 }

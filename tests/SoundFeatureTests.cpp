@@ -39,7 +39,8 @@ struct FileCase
     juce::AudioFormatManager formats;
     FileCase() { formats.registerBasicFormats(); }
 
-    SoundFeatures analyse (const juce::String& name, int channels, double seconds, const test::SampleFunction& f, bool expected = true)
+    SoundFeatures analyse (const juce::String& name, int channels, double seconds, const test::SampleFunction& f,
+                           bool expected = true)
     {
         const auto file = folder.file (name);
         EXPECT_TRUE (test::writeAudioFile (file, channels, kRate, static_cast<int> (seconds * kRate), f));
@@ -52,7 +53,7 @@ struct FileCase
 
 TEST (SoundFeatures, NothingIsMeasuredWithoutEnoughSound)
 {
-    const auto noise = test::bursts ({0}, {0.5f});
+    const auto noise = test::bursts ({ 0 }, { 0.5f });
     struct Case
     {
         const char* what;
@@ -62,20 +63,21 @@ TEST (SoundFeatures, NothingIsMeasuredWithoutEnoughSound)
         bool measured;
     };
     const Case cases[] = {
-        {"all zeros", 2, 4410, kRate, test::silence(), false},
-        {"below 0.0001", 1, 4410, kRate, [] (int, int i) { return i % 2 == 0 ? 0.00009f : -0.00009f; }, false},
-        {"at 0.0001", 1, 4410, kRate, [] (int, int i) { return i % 2 == 0 ? 0.0001f : -0.0001f; }, true},
-        {"63 frames", 1, 63, kRate, noise, false},
-        {"64 frames", 1, 64, kRate, noise, true},
-        {"no channels", 0, 4410, kRate, noise, false},
-        {"rate 0", 1, 4410, 0.0, noise, false},
-        {"rate not finite", 1, 4410, std::numeric_limits<double>::infinity(), noise, false},
+        { "all zeros", 2, 4410, kRate, test::silence(), false },
+        { "below 0.0001", 1, 4410, kRate, [] (int, int i) { return i % 2 == 0 ? 0.00009f : -0.00009f; }, false },
+        { "at 0.0001", 1, 4410, kRate, [] (int, int i) { return i % 2 == 0 ? 0.0001f : -0.0001f; }, true },
+        { "63 frames", 1, 63, kRate, noise, false },
+        { "64 frames", 1, 64, kRate, noise, true },
+        { "no channels", 0, 4410, kRate, noise, false },
+        { "rate 0", 1, 4410, 0.0, noise, false },
+        { "rate not finite", 1, 4410, std::numeric_limits<double>::infinity(), noise, false },
     };
     for (const auto& c : cases)
     {
         auto features = marked();
-        EXPECT_EQ (extractSoundFeatures (makeAudio (c.channels, c.frames, c.f), c.rate, 1.0, features), c.measured) << c.what;
-        if (!c.measured)
+        EXPECT_EQ (extractSoundFeatures (makeAudio (c.channels, c.frames, c.f), c.rate, 1.0, features), c.measured)
+            << c.what;
+        if (! c.measured)
         {
             EXPECT_EQ (features, marked()) << c.what << ": a failed call must leave the features alone";
         }
@@ -98,9 +100,9 @@ TEST (SoundFeatures, ASteadyLowSineIsBass)
 TEST (SoundFeatures, ASingleClickIsADrumHitNeverALoop)
 {
     FileCase fc;
-    for (const double seconds : {0.3, 1.4})
+    for (const double seconds : { 0.3, 1.4 })
     {
-        const auto f = fc.analyse ("click.wav", 2, seconds, test::bursts ({2000}, {0.8f}));
+        const auto f = fc.analyse ("click.wav", 2, seconds, test::bursts ({ 2000 }, { 0.8f }));
         EXPECT_EQ (f.onsets, 1);
         const auto type = classifyByFeatures (f);
         EXPECT_NE (type, SampleType::loop);
@@ -118,10 +120,10 @@ TEST (SoundFeatures, OnsetsAreEightWindowsApartAndTheFirstFiveWindowsNeedNoQuiet
         int onsets;
     };
     const Case cases[] = {
-        {"eight windows apart", {3, 11, 19}, 3},
-        {"seven windows apart", {3, 10}, 1},
-        {"first window", {0}, 1},
-        {"first and eighth", {0, 8}, 2},
+        { "eight windows apart", { 3, 11, 19 }, 3 },
+        { "seven windows apart", { 3, 10 }, 1 },
+        { "first window", { 0 }, 1 },
+        { "first and eighth", { 0, 8 }, 2 },
     };
     for (const auto& c : cases)
     {
@@ -129,8 +131,9 @@ TEST (SoundFeatures, OnsetsAreEightWindowsApartAndTheFirstFiveWindowsNeedNoQuiet
         for (const int w : c.windows)
             starts.push_back (w * kWindow + 100);
         SoundFeatures f;
-        ASSERT_TRUE (extractSoundFeatures (makeAudio (1, 100 * kWindow, test::bursts (starts, std::vector<float> (starts.size(), 0.7f))),
-                                           kRate, 1.0, f));
+        ASSERT_TRUE (extractSoundFeatures (
+            makeAudio (1, 100 * kWindow, test::bursts (starts, std::vector<float> (starts.size(), 0.7f))), kRate, 1.0,
+            f));
         EXPECT_EQ (f.onsets, c.onsets) << c.what;
         EXPECT_FLOAT_EQ (f.onsetRate, static_cast<float> (c.onsets)) << c.what;
     }
@@ -162,7 +165,7 @@ TEST (SoundFeatures, AFileWithRateZeroIsNotRead)
     test::TempFolder folder;
     const auto file = folder.file ("lying.fake");
     ASSERT_TRUE (file.replaceWithText ("not audio"));
-    for (const double rate : {0.0, 44100.0})
+    for (const double rate : { 0.0, 44100.0 })
     {
         juce::AudioFormatManager formats;
         auto* fake = new test::FakeFormat (rate, 44100);
@@ -201,31 +204,31 @@ TEST (SoundFeatures, TheRuleTreeBoundaries)
         SampleType type;
     };
     const Case cases[] = {
-        {"nothing measured", {}, SampleType::perc},
-        {"loop", {1.3f, 0, 0, 0, 0, 0, 1.5f, 4}, SampleType::loop},
-        {"loop needs 1.2 s", {1.2f, 0, 0, 0, 0, 0, 2.0f, 4}, SampleType::perc},
-        {"loop needs four onsets", {1.3f, 0, 0, 0, 0, 0, 2.0f, 3}, SampleType::perc},
-        {"loop needs 1.5 a second", {1.3f, 0, 0, 0, 0, 0, 1.49f, 4}, SampleType::perc},
-        {"kick by low end", {0.5f, 120, 699, 0.46f, 0, 0, 0, 1}, SampleType::kick},
-        {"kick attack too slow", {0.5f, 121, 699, 0.46f, 0, 0, 0, 1}, SampleType::perc},
-        {"long sustained low hit", {0.7f, 10, 699, 0.46f, 0, 0.31f, 0, 1}, SampleType::perc},
-        {"kick by tone", {1.19f, 50, 2199, 0.31f, 0.55f, 0.39f, 0, 1}, SampleType::kick},
-        {"tone too long for a kick", {1.2f, 50, 2199, 0.31f, 0.55f, 0.39f, 0, 1}, SampleType::perc},
-        {"hat", {0.99f, 0, 4501, 0.029f, 0.49f, 0, 0, 1}, SampleType::hat},
-        {"cymbal", {1.0f, 0, 4501, 0.029f, 0.49f, 0, 0, 1}, SampleType::cymbal},
-        {"clap", {0.5f, 0, 901, 0.019f, 0, 0, 0, 1}, SampleType::clap},
-        {"snare", {0.5f, 0, 1001, 0.03f, 0, 0, 0, 1}, SampleType::snare},
-        {"perc", {0.5f, 0, 1000, 0.03f, 0, 0, 0, 1}, SampleType::perc},
-        {"short bass", {0.61f, 200, 699, 0.36f, 0.5f, 0.31f, 0, 1}, SampleType::bass},
-        {"short tone that fades", {0.61f, 200, 699, 0.36f, 0.5f, 0.3f, 0, 1}, SampleType::perc},
-        {"1.5 s is short", {1.5f, 200, 699, 0.36f, 0.5f, 0.31f, 0, 1}, SampleType::bass},
-        {"pad by slow attack", {1.51f, 121, 0, 0, 0.41f, 0, 0, 1}, SampleType::pad},
-        {"fast attack, middling tone", {1.51f, 120, 0, 0, 0.41f, 0, 0, 1}, SampleType::fx},
-        {"long bass", {2.0f, 0, 0, 0.41f, 0.51f, 0, 0, 1}, SampleType::bass},
-        {"sustained pad", {2.0f, 0, 2499, 0, 0.56f, 0.51f, 0, 1}, SampleType::pad},
-        {"synth", {2.0f, 0, 2500, 0, 0.56f, 0.51f, 0, 1}, SampleType::synth},
-        {"texture", {4.01f, 0, 0, 0, 0.34f, 0, 0, 1}, SampleType::texture},
-        {"fx", {4.0f, 0, 0, 0, 0.34f, 0, 0, 1}, SampleType::fx},
+        { "nothing measured", {}, SampleType::perc },
+        { "loop", { 1.3f, 0, 0, 0, 0, 0, 1.5f, 4 }, SampleType::loop },
+        { "loop needs 1.2 s", { 1.2f, 0, 0, 0, 0, 0, 2.0f, 4 }, SampleType::perc },
+        { "loop needs four onsets", { 1.3f, 0, 0, 0, 0, 0, 2.0f, 3 }, SampleType::perc },
+        { "loop needs 1.5 a second", { 1.3f, 0, 0, 0, 0, 0, 1.49f, 4 }, SampleType::perc },
+        { "kick by low end", { 0.5f, 120, 699, 0.46f, 0, 0, 0, 1 }, SampleType::kick },
+        { "kick attack too slow", { 0.5f, 121, 699, 0.46f, 0, 0, 0, 1 }, SampleType::perc },
+        { "long sustained low hit", { 0.7f, 10, 699, 0.46f, 0, 0.31f, 0, 1 }, SampleType::perc },
+        { "kick by tone", { 1.19f, 50, 2199, 0.31f, 0.55f, 0.39f, 0, 1 }, SampleType::kick },
+        { "tone too long for a kick", { 1.2f, 50, 2199, 0.31f, 0.55f, 0.39f, 0, 1 }, SampleType::perc },
+        { "hat", { 0.99f, 0, 4501, 0.029f, 0.49f, 0, 0, 1 }, SampleType::hat },
+        { "cymbal", { 1.0f, 0, 4501, 0.029f, 0.49f, 0, 0, 1 }, SampleType::cymbal },
+        { "clap", { 0.5f, 0, 901, 0.019f, 0, 0, 0, 1 }, SampleType::clap },
+        { "snare", { 0.5f, 0, 1001, 0.03f, 0, 0, 0, 1 }, SampleType::snare },
+        { "perc", { 0.5f, 0, 1000, 0.03f, 0, 0, 0, 1 }, SampleType::perc },
+        { "short bass", { 0.61f, 200, 699, 0.36f, 0.5f, 0.31f, 0, 1 }, SampleType::bass },
+        { "short tone that fades", { 0.61f, 200, 699, 0.36f, 0.5f, 0.3f, 0, 1 }, SampleType::perc },
+        { "1.5 s is short", { 1.5f, 200, 699, 0.36f, 0.5f, 0.31f, 0, 1 }, SampleType::bass },
+        { "pad by slow attack", { 1.51f, 121, 0, 0, 0.41f, 0, 0, 1 }, SampleType::pad },
+        { "fast attack, middling tone", { 1.51f, 120, 0, 0, 0.41f, 0, 0, 1 }, SampleType::fx },
+        { "long bass", { 2.0f, 0, 0, 0.41f, 0.51f, 0, 0, 1 }, SampleType::bass },
+        { "sustained pad", { 2.0f, 0, 2499, 0, 0.56f, 0.51f, 0, 1 }, SampleType::pad },
+        { "synth", { 2.0f, 0, 2500, 0, 0.56f, 0.51f, 0, 1 }, SampleType::synth },
+        { "texture", { 4.01f, 0, 0, 0, 0.34f, 0, 0, 1 }, SampleType::texture },
+        { "fx", { 4.0f, 0, 0, 0, 0.34f, 0, 0, 1 }, SampleType::fx },
     };
     for (const auto& c : cases)
         EXPECT_EQ (classifyByFeatures (c.f), c.type) << c.what;

@@ -13,8 +13,9 @@ bool FakeCloudProvider::isPlaceholder (const juce::String& path)
 void FakeCloudProvider::pin (const juce::File& file)
 {
     const std::lock_guard<std::mutex> guard (mutex);
-    started.erase (std::remove_if (started.begin(), started.end(), [] (const Run& r) { return !r.running; }), started.end());
-    started.push_back ({platform::cloudPinArguments (file), true});
+    started.erase (std::remove_if (started.begin(), started.end(), [] (const Run& r) { return ! r.running; }),
+                   started.end());
+    started.push_back ({ platform::cloudPinArguments (file), true });
 }
 
 void FakeCloudProvider::markPlaceholder (const juce::String& path)
