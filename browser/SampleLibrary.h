@@ -44,8 +44,11 @@ public:
     // when `listen` is set, otherwise startListening() does later.
     explicit SampleLibrary (const juce::File& databaseFile, bool listen = true);
 
-    // Stops the timer, lets the listening thread finish its current file (up to 3000 ms),
-    // drops what is still queued and saves when something is unsaved.
+    // Stops the timer, stops the listening thread (it ends between two reads of the current
+    // file, which stays unstored; at most 3000 ms), drops what is still queued and saves
+    // when something is unsaved. Runs where the last holder lets go: hold the library on
+    // the message thread too, so that this is where it ends (a timer must not be deleted
+    // on another thread while its callback runs).
     ~SampleLibrary() override;
 
     SampleLibrary (const SampleLibrary&) = delete;
