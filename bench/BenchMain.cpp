@@ -1,3 +1,4 @@
+#include "SoundAnalysisBench.h"
 #include "processor/PluginProcessor.h"
 
 #include <sys/resource.h>
@@ -180,5 +181,7 @@ int main()
                  blockSeconds * 1000.0);
     std::printf ("99.9th percentile block: %.3f ms (%.4f of the block)\n", nearWorst * 1000.0, nearWorst / blockSeconds);
     std::printf ("peak memory: %.1f MB\n", static_cast<double> (peakMemoryKilobytes()) / 1024.0);
+
+    printSoundAnalysisFigures();
     return 0;
 }

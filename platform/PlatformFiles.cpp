@@ -47,4 +47,13 @@ bool isRegularFile (const juce::File& file)
     return ::stat (path.toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
 #endif
 }
+
+FileStamp fileStamp (const juce::String& path)
+{
+    // juce::File misreads a path that is not absolute here ("C:\..." on Linux).
+    if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
+        return {};
+    const juce::File file (path);
+    return { file.getSize(), file.getLastModificationTime().toMilliseconds() };
+}
 } // namespace quav::platform

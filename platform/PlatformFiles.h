@@ -13,4 +13,18 @@ juce::String readEnvironmentVariable (const char* name);
 // devices, and opening one of those as a sample would block the loader or read forever.
 // Any thread.
 bool isRegularFile (const juce::File& file);
+
+// A file's size in bytes and last modification time in milliseconds since 1970-01-01 UTC,
+// as far as the file system tells them; both are 0 when the file cannot be read (missing,
+// not an absolute path). Two files with equal stamps are taken to hold the same audio.
+struct FileStamp
+{
+    juce::int64 size = 0;
+    juce::int64 modified = 0;
+
+    bool operator== (const FileStamp&) const = default;
+};
+
+// Any thread; reads only the file's attributes, never its content.
+FileStamp fileStamp (const juce::String& path);
 } // namespace quav::platform

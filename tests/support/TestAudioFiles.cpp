@@ -117,7 +117,8 @@ namespace
 class FakeReader : public juce::AudioFormatReader
 {
 public:
-    FakeReader (juce::InputStream* source, double rate, juce::int64 length) : juce::AudioFormatReader (source, "Fake file")
+    FakeReader (juce::InputStream* source, double rate, juce::int64 length, int& readCounter)
+        : juce::AudioFormatReader (source, "Fake file"), reads (readCounter)
     {
         sampleRate = rate;
         lengthInSamples = length;
@@ -128,11 +129,15 @@ public:
 
     bool readSamples (int* const* dest, int numDestChannels, int startOffsetInDestBuffer, juce::int64, int numSamples) override
     {
+        ++reads;
         for (int c = 0; c < numDestChannels; ++c)
             if (dest[c] != nullptr)
                 juce::zeromem (dest[c] + startOffsetInDestBuffer, sizeof (int) * static_cast<size_t> (numSamples));
         return true;
     }
+
+private:
+    int& reads;
 };
 } // namespace
 
@@ -144,6 +149,6 @@ FakeFormat::FakeFormat (double reportedRate, juce::int64 reportedLength)
 juce::AudioFormatReader* FakeFormat::createReaderFor (juce::InputStream* source, bool)
 {
     ++readersMade;
-    return new FakeReader (source, rate, length);
+    return new FakeReader (source, rate, length, readCalls);
 }
 } // namespace quav::test

@@ -56,6 +56,7 @@ public:
     bool canDoStereo() override { return false; }
     bool canDoMono() override { return true; }
     juce::AudioFormatReader* createReaderFor (juce::InputStream* source, bool deleteStreamIfOpeningFails) override;
+    using juce::AudioFormat::createWriterFor;
     juce::AudioFormatWriter* createWriterFor (juce::OutputStream*, double, unsigned int, int, const juce::StringPairArray&,
                                               int) override
     {
@@ -64,6 +65,8 @@ public:
 
     // How many readers this format has made: a test can prove that nothing was decoded.
     int readersMade = 0;
+    // How many reads its readers were asked for: a test can prove that nothing was read.
+    int readCalls = 0;
 
 private:
     double rate;

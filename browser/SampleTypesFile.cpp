@@ -1,0 +1,88 @@
+#include "SampleTypesFile.h"
+
+#include <cstring>
+
+namespace quav
+{
+namespace
+{
+constexpr const char* kRootTag = "QUAVSAMPLETYPES";
+constexpr const char* kEntryTag = "S";
+constexpr const char* kBySound = "sound";
+constexpr const char* kByUser = "you";
+
+TypeSource sourceFromText (const juce::String& text)
+{
+    // Compared with case: the file is only ever written by us.
+    if (text == kByUser)
+        return TypeSource::user;
+    if (text == kBySound)
+        return TypeSource::sound;
+    return TypeSource::none;
+}
+} // namespace
+
+bool PathByteOrder::operator() (const juce::String& a, const juce::String& b) const noexcept
+{
+    return std::strcmp (a.toRawUTF8(), b.toRawUTF8()) < 0;
+}
+
+bool isStoredEntry (const SampleTypeEntry& entry)
+{
+    return entry.source == TypeSource::sound || entry.source == TypeSource::user || entry.favourite;
+}
+
+std::unique_ptr<juce::XmlElement> createSampleTypesXml (const SampleTypeEntries& entries)
+{
+    auto root = std::make_unique<juce::XmlElement> (kRootTag);
+    for (const auto& [path, entry] : entries)
+    {
+        if (! isStoredEntry (entry))
+            continue;
+        auto* e = root->createNewChildElement (kEntryTag);
+        e->setAttribute ("path", path);
+        e->setAttribute ("size", juce::String (entry.size));
+        e->setAttribute ("mod", juce::String (entry.modified));
+        e->setAttribute ("type", sampleTypeName (entry.type));
+        if (entry.source == TypeSource::sound)
+            e->setAttribute ("by", kBySound);
+        else if (entry.source == TypeSource::user)
+            e->setAttribute ("by", kByUser);
+        if (entry.favourite)
+            e->setAttribute ("fav", "1");
+    }
+    return root;
+}
+
+SampleType sampleTypeFromText (const juce::String& text)
+{
+    for (int i = 1; i < kNumSampleTypes; ++i)
+        if (text.equalsIgnoreCase (sampleTypeNames[static_cast<size_t> (i)]))
+            return sampleTypeFromInt (i);
+    return SampleType::none;
+}
+
+void readSampleTypesXml (const juce::XmlElement& root, SampleTypeEntries& entries)
+{
+    for (const auto* e : root.getChildIterator())
+    {
+        if (! e->getTagName().equalsIgnoreCase (kEntryTag))
+            continue;
+        SampleTypeEntry entry;
+        entry.size = e->getStringAttribute ("size").getLargeIntValue();
+        entry.modified = e->getStringAttribute ("mod").getLargeIntValue();
+        entry.type = sampleTypeFromText (e->getStringAttribute ("type"));
+        entry.source = sourceFromText (e->getStringAttribute ("by"));
+        entry.favourite = e->getBoolAttribute ("fav", false);
+        entries[e->getStringAttribute ("path")] = entry;
+    }
+}
+
+juce::XmlElement::TextFormat sampleTypesTextFormat()
+{
+    juce::XmlElement::TextFormat format;
+    format.lineWrapLength = 60;
+    format.newLineChars = "\r\n";
+    return format;
+}
+} // namespace quav

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "browser/SampleLibrary.h"
+
+#include "support/TestAudioFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+// Shared by the sample library tests: audio files whose names say nothing, and a wait that
+// keeps the message loop turning (change messages and timers arrive through it).
+namespace quav::test
+{
+// A mono 44.1 kHz file of `seconds` of a sine, its parent folders created.
+inline juce::File writeTone (const juce::File& file, double seconds = 0.5, double frequency = 100.0)
+{
+    file.getParentDirectory().createDirectory();
+    EXPECT_TRUE (
+        writeAudioFile (file, 1, 44100.0, static_cast<int> (seconds * 44100.0), sine (frequency, 44100.0, 0.5f), 16));
+    return file;
+}
+
+// Where the tests put their audio: two folders whose names hold no keyword, so that the
+// random name of the temporary folder above them can never type a file.
+inline juce::File plainFolder (const TempFolder& folder)
+{
+    return folder.file ("samples").getChildFile ("plain");
+}
+
+// Polls `done` until it holds or `timeoutMs` pass, running the message loop between polls.
+// Call on the message thread.
+inline bool waitUntil (const std::function<bool()>& done, int timeoutMs = 20000)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+    while (! done())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > end)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+    return true;
+}
+} // namespace quav::test
