@@ -2,7 +2,7 @@
 // brackets on the light NOSTALGIA face, translucent frames where they must be opaque, and a
 // cached face that is not redrawn when the skin changes. Pixels are read from the window's
 // painted image at named rectangles.
-#include "tests/support/EditorHarness.h"
+#include "tests/gui/EditorHarness.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // release and a wheel move, the ORIGINAL key's right-click acting on another editor, and a
 // listener without a callback that does anything at all. Events go through a real window.
 #include "editor/EditorHelpers.h"
-#include "tests/support/EditorHarness.h"
+#include "tests/gui/EditorHarness.h"
 
 #include <gtest/gtest.h>
 

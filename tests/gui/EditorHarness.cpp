@@ -1,4 +1,4 @@
-#include "tests/support/EditorHarness.h"
+#include "tests/gui/EditorHarness.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // never, two controls of the same view on top of each other, a step page that moves its
 // keys, and the state-dependent placements (BLEED on the SLICER page, the signal summary
 // hidden on MASTER, with a side panel or with the back panel).
-#include "tests/support/EditorHarness.h"
+#include "tests/gui/EditorHarness.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // negative) must not shrink the panel to nothing, the user's zoom is clamped, and the
 // applied scale is one transform, so the logical size stays 1400 x 900 and the window
 // follows the scaled size.
-#include "tests/support/EditorHarness.h"
+#include "tests/gui/EditorHarness.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // listener when it is built and torn down while the processor plays, an editor that
 // changes the instrument's state just by opening, and a first open that shows anything but
 // the fresh panel.
-#include "tests/support/EditorHarness.h"
+#include "tests/gui/EditorHarness.h"
 
 #include <gtest/gtest.h>
 
