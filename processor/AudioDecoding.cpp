@@ -129,7 +129,20 @@ bool readFrames (juce::AudioFormatReader& reader, int channels, int frames, bool
         out.setSize (0, 0);
         return false;
     }
+    replaceNonFiniteSamples (out);
     return true;
+}
+
+void replaceNonFiniteSamples (juce::AudioBuffer<float>& audio) noexcept
+{
+    const int frames = audio.getNumSamples();
+    for (int c = 0; c < audio.getNumChannels(); ++c)
+    {
+        auto* data = audio.getWritePointer (c);
+        for (int i = 0; i < frames; ++i)
+            if (! std::isfinite (data[i]))
+                data[i] = 0.0f;
+    }
 }
 
 void removeDcOffset (juce::AudioBuffer<float>& audio)

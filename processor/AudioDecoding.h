@@ -42,10 +42,15 @@ std::unique_ptr<juce::AudioFormatReader> openManagedReader (juce::AudioFormatMan
 bool claimedFramesArePlausible (const juce::AudioFormatReader& reader, juce::int64 frames, juce::int64 fileBytes);
 
 // Sizes `out` to `channels` × `frames` (zeroed) and reads the file's first channels into
-// it from frame 0. False when the allocation fails, or when the read fails and
-// `readErrorsFail` is set; `out` is then empty.
+// it from frame 0, with every non-finite value made 0. False when the allocation fails, or
+// when the read fails and `readErrorsFail` is set; `out` is then empty.
 bool readFrames (juce::AudioFormatReader& reader, int channels, int frames, bool readErrorsFail,
                  juce::AudioBuffer<float>& out);
+
+// Turns every Inf and NaN into 0. A float file may hold them, and one of them would make
+// the channel's mean non-finite and spread over the whole sample, then on through every
+// feedback loop it reaches.
+void replaceNonFiniteSamples (juce::AudioBuffer<float>& audio) noexcept;
 
 // Subtracts each channel's mean (summed in double, rounded to float) when its magnitude is
 // above kDcThreshold.

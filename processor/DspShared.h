@@ -66,6 +66,15 @@ inline float readLinear (const float* line, int length, int writeIndex, double d
     return a + (b - a) * t;
 }
 
+// Replaces every NaN and infinity of `data` by 0: what an effect that found its memory
+// non-finite has already written must not reach the bus.
+inline void zeroNonFinite (float* data, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        if (! std::isfinite (data[i]))
+            data[i] = 0.0f;
+}
+
 // Coefficient of the one-pole smoother y += (target − y) × c with time constant tau seconds.
 inline double smoothingCoefficient (double tauSeconds, double rate) noexcept
 {

@@ -179,6 +179,20 @@ void EchoEngine::process (const float* inLeft, const float* inRight, float* outL
         outLeft[i] += level * (bucket ? yL : readL);
         outRight[i] += level * (bucket ? yR : readR);
     }
+
+    // Whatever the lines hold passes through the filter states within the delay time, so
+    // checking them once per call finds a NaN or an infinity that got in.
+    if (! std::isfinite (toneL + toneR + highL + highR + bucketL + bucketR))
+        recoverFromNonFinite (outLeft, outRight, numSamples);
+}
+
+void EchoEngine::recoverFromNonFinite (float* outLeft, float* outRight, int numSamples) noexcept
+{
+    // A non-finite value would circulate in the feedback for ever: start the lines afresh
+    // and silence what it already reached in this call's output.
+    clearMemory();
+    zeroNonFinite (outLeft, numSamples);
+    zeroNonFinite (outRight, numSamples);
 }
 
 EchoParams makeSharedEchoParams (double rate, double tempo, bool sync, int division, float timeMs, float feedback,

@@ -42,7 +42,9 @@ public:
     // zeroed, and clears every state; the kind stays.
     void prepare (double sampleRate);
 
-    // Adds the echo of the inputs (null reads as silence) to the outputs for n samples.
+    // Adds the echo of the inputs (null reads as silence) to the outputs for n samples. A
+    // NaN or an infinity that reaches the feedback clears the lines (once it has been read
+    // back, within the delay time) and is never left in the outputs of that call.
     void process (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numSamples,
                   const EchoParams& params) noexcept;
 
@@ -56,6 +58,8 @@ public:
     double currentDelay() const noexcept { return smoothedDelay; }
 
 private:
+    void recoverFromNonFinite (float* outLeft, float* outRight, int numSamples) noexcept;
+
     double sampleRate = kFallbackSampleRate;
     std::vector<float> lineL, lineR;
     int writeIndex = 0;

@@ -54,6 +54,12 @@ void store (EqSection& s, double b0, double b1, double b2, double a0, double a1,
     s.z2 = {};
 }
 
+// A band within ±0.01 dB adds no section (NaN neither).
+bool bandIsActive (float gainDb) noexcept
+{
+    return std::abs (gainDb) >= kGainThresholdDb;
+}
+
 int addCut (EqSections& out, int n, bool highPass, double hertz, int slope, double rate) noexcept
 {
     const double* qs = nullptr;
@@ -85,7 +91,7 @@ enum class BandShape
 
 int addBand (EqSections& out, int n, BandShape shape, float hertz, float gainDb, float q, double rate) noexcept
 {
-    if (! (std::abs (gainDb) >= kGainThresholdDb) || n >= kMaxEqSections)
+    if (! bandIsActive (gainDb) || n >= kMaxEqSections)
         return n;
     const double A = std::pow (10.0, static_cast<double> (gainDb) / 40.0);
     const Trig t = trigAt (hertz, rate);
@@ -120,6 +126,45 @@ int addBand (EqSections& out, int n, BandShape shape, float hertz, float gainDb,
 float finiteOr (float value, float fallback) noexcept
 {
     return std::isfinite (value) ? value : fallback;
+}
+
+// Sections per part of the cascade, in cascade order: low cut, LOW, LMID, HMID, HIGH,
+// high cut. `params` is sanitised; the counts add up to what designEqSections writes.
+constexpr size_t kEqParts = 6;
+
+std::array<int, kEqParts> sectionsPerPart (const EqParams& p) noexcept
+{
+    constexpr std::array<int, kMaxSlope + 1> cutSections { 0, static_cast<int> (kQsOrder2.size()),
+                                                           static_cast<int> (kQsOrder4.size()),
+                                                           static_cast<int> (kQsOrder8.size()) };
+    return { cutSections[static_cast<size_t> (std::clamp (p.lowCutSlope, 0, kMaxSlope))],
+             bandIsActive (p.lowGain) ? 1 : 0,
+             bandIsActive (p.lmidGain) ? 1 : 0,
+             bandIsActive (p.hmidGain) ? 1 : 0,
+             bandIsActive (p.highGain) ? 1 : 0,
+             cutSections[static_cast<size_t> (std::clamp (p.highCutSlope, 0, kMaxSlope))] };
+}
+
+// Moves the memory of every part whose number of sections stayed the same from the old
+// cascade into the new one, wherever the part now sits: a band that comes or goes (a gain
+// crossing ±0.01 dB, a slope change) starts from zero without restarting the others.
+void keepUnchangedPartStates (const EqFilter& old, const EqParams& params, EqSections& fresh) noexcept
+{
+    const auto before = sectionsPerPart (old.params);
+    const auto after = sectionsPerPart (params);
+    size_t from = 0, to = 0;
+    for (size_t part = 0; part < kEqParts; ++part)
+    {
+        const auto count = static_cast<size_t> (after[part]);
+        if (before[part] == after[part])
+            for (size_t k = 0; k < count && from + k < kMaxEqSections && to + k < kMaxEqSections; ++k)
+            {
+                fresh[to + k].z1 = old.sections[from + k].z1;
+                fresh[to + k].z2 = old.sections[from + k].z2;
+            }
+        from += static_cast<size_t> (before[part]);
+        to += count;
+    }
 }
 
 int roundedSlope (float value) noexcept
@@ -201,14 +246,8 @@ void updateEqSections (EqFilter& filter, const EqParams& given) noexcept
 
     EqSections scratch {};
     const int n = designEqSections (params, filter.sampleRate, scratch);
-    if (filter.valid && n == filter.count && n > 0)
-    {
-        for (size_t i = 0; i < static_cast<size_t> (n); ++i)
-        {
-            scratch[i].z1 = filter.sections[i].z1;
-            scratch[i].z2 = filter.sections[i].z2;
-        }
-    }
+    if (filter.valid && n > 0)
+        keepUnchangedPartStates (filter, params, scratch);
     filter.sections = scratch;
     filter.count = n;
     filter.params = params;

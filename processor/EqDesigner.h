@@ -66,8 +66,10 @@ EqParams sanitisedEqParams (const EqParams& params) noexcept;
 // Any thread: it touches only the array it is given.
 int designEqSections (const EqParams& params, double sampleRate, EqSections& sections) noexcept;
 
-// Brings the filter up to date: nothing when the settings did not change; a redesign that
-// keeps the filter memory while the number of sections stays the same. Audio thread.
+// Brings the filter up to date: nothing when the settings did not change; otherwise a
+// redesign in which every part of the cascade (low cut, each band, high cut) that keeps its
+// number of sections keeps its filter memory, and a part that gains or loses sections
+// starts from zero. Audio thread.
 void updateEqSections (EqFilter& filter, const EqParams& params) noexcept;
 
 // New rate (0 or below means 44100); invalid until the next update; memories zeroed.

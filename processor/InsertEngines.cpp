@@ -65,6 +65,14 @@ void InsertFx::resetEngines() noexcept
         engine->clearMemory();
 }
 
+double InsertFx::silentGapSamples (int type) const noexcept
+{
+    if (type != itEcho)
+        return 0.0;
+    const auto* engine = publishedEcho.load();
+    return engine != nullptr ? engine->currentDelay() : 0.0;
+}
+
 bool InsertFx::echo (const Pair& x, Pair& w, float a, float b, double samplesPerBeat) noexcept
 {
     auto* engine = publishedEcho.load();

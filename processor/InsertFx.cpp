@@ -80,6 +80,7 @@ void InsertFx::prepare (double rate)
     shortLineR.assign (shortLength, 0.0f);
     longLineL.assign (longLength, 0.0f);
     longLineR.assign (longLength, 0.0f);
+    resonatorPitch = -1.0f; // the loop lengths depend on the rate and the line length
     reset();
 }
 
@@ -134,10 +135,18 @@ void InsertFx::process (float& left, float& right, int type, float a, float b, f
     if (! (mix > 0.0f) || shortLineL.empty() || type <= itOff || type >= itCount)
         return;
 
-    const Pair x { left, right };
+    // A NaN or an infinity entering would settle in the slot's memories: it enters as
+    // silence. One that the memories still produce (a huge input overflowing) resets the
+    // slot, and that sample's wet pair is silent.
+    const Pair x { std::isfinite (left) ? left : 0.0f, std::isfinite (right) ? right : 0.0f };
     Pair w {};
     if (! computeWet (type, x, w, unitOrZero (a), unitOrZero (b), samplesPerBeat))
         return;
+    if (! std::isfinite (w[0]) || ! std::isfinite (w[1]))
+    {
+        reset();
+        w = {};
+    }
 
     shortWrite = (shortWrite + 1) % static_cast<int> (shortLineL.size());
 

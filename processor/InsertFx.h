@@ -107,6 +107,10 @@ public:
     // slot; master slots keep 0.
     void setSpaceValues (float preMs, float lowDb, float highDb) noexcept;
 
+    // Audio thread: the longest silence after which the slot's effect of `type` can still
+    // sound on its own, in samples: the current delay of ECHO, 0 for every other type.
+    double silentGapSamples (int type) const noexcept;
+
     double getSampleRate() const noexcept { return sampleRate; }
     bool isPrepared() const noexcept { return ! shortLineL.empty(); }
 
@@ -123,6 +127,7 @@ private:
     void ring (const Pair& x, Pair& w, float a, float b) noexcept;
     void stutter (const Pair& x, Pair& w, float a, float b, double samplesPerBeat) noexcept;
     void resonator (const Pair& x, Pair& w, float a, float b) noexcept;
+    void updateResonatorDelays (float a) noexcept;
     void tapeStop (const Pair& x, Pair& w, float a, float b) noexcept;
     void freqShift (const Pair& x, Pair& w, float a, float b) noexcept;
     bool echo (const Pair& x, Pair& w, float a, float b, double samplesPerBeat) noexcept;
@@ -160,6 +165,11 @@ private:
     Pair shelfLow {}, shelfHigh {};
     float shelfLowCoef = 0.0f, shelfHighCoef = 0.0f;
     Pair resonatorDamp {};
+    // The loop lengths for the PITCH they were worked out for (−1: none yet; they depend
+    // only on A and the rate, so a reset keeps them).
+    static constexpr float kResonatorDampCoef = 0.55f;
+    float resonatorPitch = -1.0f;
+    std::array<double, 2> resonatorDelay {};
     // Per channel: two paths of four sections, each with two previous inputs and outputs.
     static constexpr int kShifterSections = 4;
     static constexpr int kShifterValuesPerChannel = 2 * kShifterSections * 4;

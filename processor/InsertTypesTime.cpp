@@ -102,19 +102,36 @@ void InsertFx::stutter (const Pair& x, Pair& w, float a, float b, double samples
     ++stutterCount;
 }
 
-void InsertFx::resonator (const Pair& x, Pair& w, float a, float b) noexcept
+// The loop's length for PITCH `a`: one period of the note (the right channel 0.12
+// semitone higher, a designed detune) less the phase delay that the damping low-pass adds
+// at that frequency, so the ring sounds at the note itself. Recomputed only when A moves.
+void InsertFx::updateResonatorDelays (float a) noexcept
 {
+    resonatorPitch = a;
     const double note = 24.0 + 72.0 * a;
     const double frequency[2] = { 440.0 * std::exp2 ((note - 69.0) / 12.0),
                                   440.0 * std::exp2 ((note + 0.12 - 69.0) / 12.0) };
-    const float feedback = 0.5f + 0.49f * b;
     const double maxDelay = static_cast<double> (shortLineL.size()) - 4.0;
+    constexpr double pole = 1.0 - kResonatorDampCoef;
+    for (size_t c = 0; c < 2; ++c)
+    {
+        // y += (tap − y)·g is g / (1 − (1 − g)·z⁻¹); its phase lag over ω is its delay.
+        const double omega = kTwoPi * frequency[c] / sampleRate;
+        const double lag = std::atan2 (pole * std::sin (omega), 1.0 - pole * std::cos (omega)) / omega;
+        resonatorDelay[c] = std::clamp (sampleRate / frequency[c] - lag, 2.0, maxDelay);
+    }
+}
+
+void InsertFx::resonator (const Pair& x, Pair& w, float a, float b) noexcept
+{
+    if (a != resonatorPitch)
+        updateResonatorDelays (a);
+    const float feedback = 0.5f + 0.49f * b;
     std::vector<float>* lines[2] = { &shortLineL, &shortLineR };
     for (size_t c = 0; c < 2; ++c)
     {
-        const double delay = std::clamp (sampleRate / frequency[c], 2.0, maxDelay);
-        const float tap = readShort (*lines[c], delay);
-        resonatorDamp[c] += (tap - resonatorDamp[c]) * 0.55f;
+        const float tap = readShort (*lines[c], resonatorDelay[c]);
+        resonatorDamp[c] += (tap - resonatorDamp[c]) * kResonatorDampCoef;
         const float v = x[c] + feedback * resonatorDamp[c];
         (*lines[c])[static_cast<size_t> (shortWrite)] = softClip (v);
         w[c] = 0.6f * v;

@@ -248,6 +248,25 @@ void SpaceEngine::process (const float* inLeft, const float* inRight, float* out
         outLeft[i] += level * L;
         outRight[i] += level * R;
     }
+
+    if (! memoryIsFinite())
+    {
+        // A NaN or an infinity would circulate through the network for ever: start it
+        // afresh and silence what it already reached in this call's output.
+        clearMemory();
+        zeroNonFinite (outLeft, numSamples);
+        zeroNonFinite (outRight, numSamples);
+    }
+}
+
+bool SpaceEngine::memoryIsFinite() const noexcept
+{
+    // Every line is read into its damping state within its own length, and the SPRING and
+    // SHIMMER paths end in these filters, so checking them once per call finds what got in.
+    float sum = springLow + springHigh + shimmerFeed + shimmerHigh;
+    for (const auto& l : lines)
+        sum += l.damp;
+    return std::isfinite (sum);
 }
 
 SpaceParams makeSharedSpaceParams (float size, float decay, float damp, float pre, bool freeze, float level,

@@ -60,7 +60,9 @@ public:
     // and state; the smoothed size and the kind stay.
     void prepare (double sampleRate);
 
-    // Adds the reverb of the inputs (null reads as silence) to the outputs for n samples.
+    // Adds the reverb of the inputs (null reads as silence) to the outputs for n samples. A
+    // NaN or an infinity that reaches the network clears it (once a line has read it back)
+    // and is never left in the outputs of that call.
     void process (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numSamples,
                   const SpaceParams& params) noexcept;
 
@@ -90,6 +92,7 @@ private:
     };
 
     float springChain (float x) noexcept;
+    bool memoryIsFinite() const noexcept;
     float shimmerInput (float m, float cS, double window) noexcept;
 
     double sampleRate = kFallbackSampleRate;

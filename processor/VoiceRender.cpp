@@ -60,6 +60,7 @@ private:
     void startGrain() noexcept;
     void writeOutputs (int i, float left, float right, bool testSends) noexcept;
     void renderInsertTailsOnly (int i) noexcept;
+    bool insertsStillRing() const noexcept;
 
     QUAVAudioProcessor& p;
     const int track;
@@ -319,6 +320,23 @@ void TrackRange::writeOutputs (int i, float left, float right, bool testSends) n
     }
 }
 
+// The ringing insert types keep running through two seconds of silence, and longer while
+// an ECHO still has a repeat on its way: a delay longer than two seconds would otherwise
+// never be heard, and its frozen line would sound a stale repeat at the next hit.
+bool TrackRange::insertsStillRing() const noexcept
+{
+    double quietLimit = 2.0 * rate;
+    bool rings = false;
+    for (int s = 0; s < kInsertSlots; ++s)
+    {
+        const auto slot = t * kInsertSlots + static_cast<size_t> (s);
+        const int type = p.insert[slot].load (std::memory_order_relaxed);
+        rings = rings || ringsOn (type);
+        quietLimit = std::max (quietLimit, 2.0 * rate + p.trackInserts[slot].silentGapSamples (type));
+    }
+    return rings && p.insertTailSamples[t] < quietLimit;
+}
+
 void TrackRange::renderInsertTailsOnly (int i) noexcept
 {
     float left = 0.0f, right = 0.0f;
@@ -338,9 +356,7 @@ void TrackRange::render (int start, int end)
     // Setup.
     if (v.active)
         p.insertTailSamples[t] = 0;
-    const int type1 = p.insert[t * kInsertSlots].load (std::memory_order_relaxed);
-    const int type2 = p.insert[t * kInsertSlots + 1].load (std::memory_order_relaxed);
-    insertTail = (ringsOn (type1) || ringsOn (type2)) && p.insertTailSamples[t] < 2.0 * rate;
+    insertTail = insertsStillRing();
 
     B = v.playedBuffer != nullptr ? v.playedBuffer : &ts.audio;
     const bool tailActive = v.tailCount > 0;

@@ -1,7 +1,8 @@
 // Guards the shared ECHO and SPACE against delays outside their lines, glides that jump or
 // crawl, runaway DIGITAL feedback, old audio replayed after a change of kind, a reverb whose
 // decay strays from its setting, a freeze that loses or takes in sound, a clicking modulation,
-// records built wrongly from the master settings, and allocation on the audio thread.
+// records built wrongly from the master settings, a NaN or an infinity kept for ever in the
+// feedback, and allocation on the audio thread.
 
 #include "processor/EchoEngine.h"
 #include "processor/SpaceEngine.h"
@@ -585,6 +586,65 @@ TEST (SpaceEngine, NonFiniteSettingsKeepTheOutputFinite)
     const auto out = runSpace (space, impulse (20000), p);
     for (const float v : out.left)
         ASSERT_TRUE (std::isfinite (v));
+}
+
+//==============================================================================
+// A NaN or an infinity in a send would circulate in the feedback for ever and silence the
+// return for good. Once it comes back round the engine starts its memory afresh, none of it
+// reaches the output, and a later hit is echoed or reverberated as usual.
+
+namespace
+{
+const float kNonFinite[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity() };
+
+// One bad value early in a send, then silence, then a clean impulse at `hitAt`.
+Stereo faultThenHit (size_t length, float bad, size_t hitAt)
+{
+    Stereo in (length);
+    in.left[10] = bad;
+    in.right[11] = bad;
+    in.left[hitAt] = in.right[hitAt] = 0.5f;
+    return in;
+}
+
+bool allFinite (const Stereo& s)
+{
+    for (size_t i = 0; i < s.left.size(); ++i)
+        if (! std::isfinite (s.left[i]) || ! std::isfinite (s.right[i]))
+            return false;
+    return true;
+}
+} // namespace
+
+TEST (EchoEngine, NonFiniteInputIsClearedFromTheFeedback)
+{
+    for (int kind = 0; kind < kNumEchoKinds; ++kind)
+        for (const float bad : kNonFinite)
+        {
+            EchoEngine echo;
+            echo.prepare (kRate);
+            const size_t hitAt = 24000;
+            const auto out = runEcho (echo, faultThenHit (48000, bad, hitAt), echoParams (kind, 4800.0, 0.9f));
+            EXPECT_TRUE (allFinite (out)) << "kind " << kind << " value " << bad;
+            EXPECT_GT (peakOf (out.left, hitAt + 1, out.left.size()) + peakOf (out.right, hitAt + 1, out.right.size()),
+                       0.05f)
+                << "kind " << kind << " value " << bad << ": the later hit is echoed";
+        }
+}
+
+TEST (SpaceEngine, NonFiniteInputIsClearedFromTheNetwork)
+{
+    for (int kind = 0; kind < kNumSpaceKinds; ++kind)
+        for (const float bad : kNonFinite)
+        {
+            SpaceEngine space;
+            space.prepare (kRate);
+            const size_t hitAt = 48000;
+            const auto out = runSpace (space, faultThenHit (72000, bad, hitAt), spaceParams (kind, 2.0f));
+            EXPECT_TRUE (allFinite (out)) << "kind " << kind << " value " << bad;
+            EXPECT_GT (energy (out, hitAt + 1, out.left.size()), 1.0e-4) << "kind " << kind << " value " << bad;
+        }
 }
 
 //==============================================================================

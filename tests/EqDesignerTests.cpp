@@ -1,8 +1,9 @@
 // Guards the EQ designer against a wrong cascade (sections added for a band at 0 dB or
 // missing for 0.01 dB, the wrong number per cut slope), wrong shapes (a bell or shelf whose
 // measured gain strays from its setting), unclamped frequencies and Qs, a filter memory that
-// is dropped on every tweak or kept across a change of shape, a NaN that reaches the
-// coefficients, and allocation on the audio thread.
+// is dropped on every tweak, a band crossing ±0.01 dB that restarts the memory of the other
+// sections (an LFO on a gain ticks as it passes 0 dB), a NaN that reaches the coefficients,
+// and allocation on the audio thread.
 
 #include "processor/EqDesigner.h"
 #include "support/AllocationCounter.h"
@@ -256,8 +257,8 @@ TEST (EqDesigner, FrequenciesAndQsAreLimited)
     EXPECT_FALSE (sameCoefficients (designOne (a, kRate), designOne (b, kRate)));
 }
 
-// Turning a gain from 0 to 3 dB adds a section and restarts the cascade from zero; moving it
-// on to 4 dB keeps the memory.
+// Turning a gain from 0 to 3 dB adds a section that starts from zero while the low cut keeps
+// its memory; moving it on to 4 dB keeps every memory.
 TEST (EqDesigner, MemoryStaysWhileTheCascadeKeepsItsShape)
 {
     EqFilter filter;
@@ -275,14 +276,17 @@ TEST (EqDesigner, MemoryStaysWhileTheCascadeKeepsItsShape)
     run();
     ASSERT_NE (filter.sections[0].z1[0], 0.0);
 
+    const auto lowCutOnly = filter.sections;
     p.lmidGain = 3.0f;
     updateEqSections (filter, p);
     EXPECT_EQ (filter.count, 3);
-    for (int i = 0; i < filter.count; ++i)
+    for (size_t i = 0; i < 2; ++i)
     {
-        EXPECT_EQ (filter.sections[static_cast<size_t> (i)].z1[0], 0.0);
-        EXPECT_EQ (filter.sections[static_cast<size_t> (i)].z2[1], 0.0);
+        EXPECT_EQ (filter.sections[i].z1, lowCutOnly[i].z1);
+        EXPECT_EQ (filter.sections[i].z2, lowCutOnly[i].z2);
     }
+    EXPECT_EQ (filter.sections[2].z1[0], 0.0);
+    EXPECT_EQ (filter.sections[2].z2[1], 0.0);
 
     run();
     const auto before = filter.sections;
@@ -312,6 +316,83 @@ TEST (EqDesigner, MemoryStaysWhileTheCascadeKeepsItsShape)
     EXPECT_EQ (filter.sampleRate, 96000.0);
     prepareEqFilter (filter, 0.0);
     EXPECT_EQ (filter.sampleRate, 44100.0);
+}
+
+namespace
+{
+struct SweepResult
+{
+    double largestStep = 0.0;
+    int fewestSections = kMaxEqSections;
+    int mostSections = 0;
+};
+
+// A band's gain swept from −1.5 to +1.5 dB over half a second, updated every 8 samples as
+// the voices do, on two tones through a cascade with cuts and other bands. Away from zero,
+// gains within ±0.02 dB are held at ±0.02 dB so the band never leaves the cascade.
+SweepResult sweepGain (float EqParams::*gain, bool awayFromZero)
+{
+    EqParams p;
+    p.lowCutSlope = 2;
+    p.lowCutHz = 60.0f;
+    p.highCutSlope = 1;
+    p.highCutHz = 12000.0f;
+    p.lowGain = 4.0f;
+    p.lmidGain = -3.0f;
+    p.hmidGain = 2.0f;
+    p.highGain = -4.0f;
+
+    EqFilter filter;
+    prepareEqFilter (filter, kRate);
+    SweepResult result;
+    const int total = static_cast<int> (kRate / 2);
+    const int settled = total / 5;
+    float previous = 0.0f;
+    for (int n = 0; n < total; ++n)
+    {
+        if (n % 8 == 0)
+        {
+            float g = -1.5f + 3.0f * static_cast<float> (n) / static_cast<float> (total);
+            if (awayFromZero && std::abs (g) < 0.02f)
+                g = g < 0.0f ? -0.02f : 0.02f;
+            p.*gain = g;
+            updateEqSections (filter, p);
+            result.fewestSections = std::min (result.fewestSections, filter.count);
+            result.mostSections = std::max (result.mostSections, filter.count);
+        }
+        const double t = static_cast<double> (n) / kRate;
+        float l = static_cast<float> (0.4 * std::sin (2.0 * kPi * 300.0 * t) + 0.2 * std::sin (2.0 * kPi * 2100.0 * t));
+        float r = l;
+        processEqSample (filter, l, r);
+        if (n > settled)
+            result.largestStep = std::max (result.largestStep, static_cast<double> (std::abs (l - previous)));
+        previous = l;
+    }
+    return result;
+}
+} // namespace
+
+// An LFO on an EQ gain passes 0 dB, where its band leaves the cascade and comes back. The
+// other sections keep their memory meanwhile, so the sweep is as smooth as one that never
+// comes near 0 dB: its largest step between two samples is at most 5 % larger.
+TEST (EqDesigner, GainSweptThroughZeroDoesNotTick)
+{
+    const struct
+    {
+        const char* band;
+        float EqParams::*gain;
+    } bands[] = { { "LOW", &EqParams::lowGain },
+                  { "LMID", &EqParams::lmidGain },
+                  { "HMID", &EqParams::hmidGain },
+                  { "HIGH", &EqParams::highGain } };
+    for (const auto& b : bands)
+    {
+        const auto through = sweepGain (b.gain, false);
+        const auto away = sweepGain (b.gain, true);
+        ASSERT_EQ (through.mostSections - through.fewestSections, 1) << b.band << " leaves the cascade at 0 dB";
+        ASSERT_EQ (away.mostSections, away.fewestSections) << b.band;
+        EXPECT_LE (through.largestStep, 1.05 * away.largestStep) << b.band;
+    }
 }
 
 TEST (EqDesigner, NonFiniteSettingsNeverReachTheSound)

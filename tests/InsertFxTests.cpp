@@ -2,7 +2,10 @@
 // must show its defining property, a MIX of 0 must leave the signal and the slot untouched,
 // NaN or out-of-range knobs must act as their clamped values, ECHO and SPACE without an
 // engine must pass the signal through, engine creation must be safe from several threads
-// and refused on the audio thread, and processing must never allocate.
+// and refused on the audio thread, and processing must never allocate. A NaN or an infinity
+// at the input must leave no trace in a slot's memories, the RESONATOR must ring in tune on
+// both channels, and a track's ECHO must keep running until a repeat longer than two
+// seconds has sounded.
 
 #include "RenderTestHelpers.h"
 #include "processor/EchoEngine.h"
@@ -11,6 +14,7 @@
 #include "processor/SampleInRecorder.h"
 #include "processor/SpaceEngine.h"
 #include "support/AllocationCounter.h"
+#include "support/ToneMeasure.h"
 
 #include <gtest/gtest.h>
 
@@ -236,6 +240,33 @@ TEST_P (InsertTypeTest, StaysFiniteAndBoundedOnLoudInput)
             for (size_t i = 0; i < out.size(); ++i)
                 ASSERT_LT (std::abs (out.l[i]), 100.0f) << "A " << a << " B " << b << " at " << i;
         }
+}
+
+// A NaN or an infinity reaching a slot would settle in its lines and filters and come back
+// at every pass: it enters as silence, so the slot goes on exactly as if it had been 0.
+TEST_P (InsertTypeTest, NonFiniteInputEntersAsSilence)
+{
+    const int type = GetParam();
+    const float inf = std::numeric_limits<float>::infinity();
+    auto in = noise (12000, 0.5f, 9);
+    auto zeroed = in;
+    const struct
+    {
+        size_t at;
+        float left, right;
+    } faults[] = { { 100, kNaN, 0.2f }, { 2000, inf, -inf }, { 2001, 0.1f, kNaN }, { 7000, -inf, kNaN } };
+    for (const auto& f : faults)
+    {
+        in.l[f.at] = f.left;
+        in.r[f.at] = f.right;
+        zeroed.l[f.at] = std::isfinite (f.left) ? f.left : 0.0f;
+        zeroed.r[f.at] = std::isfinite (f.right) ? f.right : 0.0f;
+    }
+    auto faulty = makeSlot();
+    auto clean = makeSlot();
+    const auto out = run (*faulty, in, activeKnobs (type));
+    EXPECT_TRUE (allFinite (out));
+    expectSame (out, run (*clean, zeroed, activeKnobs (type)), "non-finite input");
 }
 
 TEST_P (InsertTypeTest, ProcessingTakesNoMemory)
@@ -593,6 +624,33 @@ TEST (InsertFxTypes, ResonatorRingsAtThePitchOfA)
     EXPECT_GT (toneLevel (out.l, 261.63, 0, 4000), 3.0 * toneLevel (out.l, 400.0, 0, 4000));
 }
 
+// The damping low-pass inside the loop delays the signal too; left uncounted it pulls the
+// ring flat (about 8 cents at A 0.5, 60 at A 1). Left rings at the note, right 0.12
+// semitone above it.
+TEST (InsertFxTypes, ResonatorRingsInTuneOnBothChannels)
+{
+    for (const double rate : { 44100.0, 48000.0 })
+        for (const float a : { 0.0f, 0.5f, 1.0f })
+        {
+            auto slot = makeSlot (rate);
+            const double note = 24.0 + 72.0 * a;
+            const double hertz[2] = { 440.0 * std::exp2 ((note - 69.0) / 12.0),
+                                      440.0 * std::exp2 ((note + 0.12 - 69.0) / 12.0) };
+            // Two hundred periods of the ring, at most two seconds of it.
+            const auto from = static_cast<size_t> (0.01 * rate);
+            const auto to = from + static_cast<size_t> (std::min (200.0 * rate / hertz[0], 2.0 * rate));
+            const auto out = run (*slot, impulse (to, 0.05f), { itResonator, a, 1.0f, 1.0f });
+            const std::vector<float>* channel[2] = { &out.l, &out.r };
+            for (size_t c = 0; c < 2; ++c)
+            {
+                const double measured = test::peakFrequency (*channel[c], from, to, rate, hertz[c] * 0.94,
+                                                             hertz[c] * 1.06);
+                EXPECT_NEAR (test::centsBetween (measured, hertz[c]), 0.0, 2.0)
+                    << "rate " << rate << " A " << a << (c == 0 ? " left" : " right");
+            }
+        }
+}
+
 TEST (InsertFxTypes, TapeStopIsTransparentWhileIdle)
 {
     auto slot = makeSlot();
@@ -775,4 +833,43 @@ TEST (InsertFxRender, EveryTypeOnSomeTrackRendersWithoutAllocating)
     EXPECT_GT (loudest, 0.01f);
     EXPECT_LT (loudest, 1.0f);
     EXPECT_NE (p.recordState.load(), recordArmed); // the take ran through the render
+}
+
+// A track's inserts keep running through silence so that their tails ring out. An ECHO of
+// "1 BAR" at 100 bpm repeats 2.4 s after the hit, later than the two seconds of silence
+// that stop the other ringing types: it must still be heard, and at the level it was sent.
+TEST (InsertFxRender, EchoRepeatLongerThanTwoSecondsIsHeard)
+{
+    QUAVAudioProcessor p;
+    p.standaloneBpm.store (100.0);
+    p.prepareToPlay (kRate, 512);
+    quav::test::putTrackAudio (p, 0, quav::test::constantAudio (240, 0.5f), kRate); // a 5 ms click
+    quav::test::makeTrackPlain (p, 0);
+    p.setTrackParam (0, tpSendEcho, 0.0f);
+    p.setTrackParam (0, tpSendSpace, 0.0f);
+    p.insert[0].store (itEcho);
+    p.ensureFxEngine (insertSlotIndex (0, 0), itEcho);
+    p.setTrackParam (0, tpFx1A, 1.0f); // "1 BAR"
+    p.setTrackParam (0, tpFx1B, 0.5f);
+    p.setTrackParam (0, tpFx1Mix, 1.0f);
+
+    quav::test::renderSamples (p, 512, 512); // the voices take the tempo of the block before
+    p.triggerTrack (0, 1.0f, 1.0f);
+    const auto out = quav::test::renderSamples (p, static_cast<int> (2.7 * kRate), 512).main;
+
+    const auto repeatAt = static_cast<size_t> (2.4 * kRate);
+    float hit = 0.0f, between = 0.0f, repeat = 0.0f;
+    for (size_t i = 0; i < out.size(); ++i)
+    {
+        const float level = std::abs (out[i]);
+        if (i < 480)
+            hit = std::max (hit, level);
+        else if (i > 1000 && i + 2400 < repeatAt)
+            between = std::max (between, level);
+        else if (i + 480 >= repeatAt && i < repeatAt + 960)
+            repeat = std::max (repeat, level);
+    }
+    ASSERT_GT (hit, 0.1f);
+    EXPECT_LT (between, 1.0e-4f);
+    EXPECT_GT (repeat, 0.5f * hit) << "the repeat 2.4 s after the hit";
 }

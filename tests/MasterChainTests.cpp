@@ -1,5 +1,5 @@
 // Guards the master chain against colouring or clipping the mix: a neutral bus must leave
-// the signal alone, the soft clip must keep every sample below 1.0, volume changes must
+// the signal alone, the soft clip must keep every sample below 1.0 and turn a NaN into 0, volume changes must
 // glide, module switches must fade, a master slot switched on again must start clean, the
 // shared returns must keep running while switched off, the meters and the analyser must
 // see the output, and none of it may allocate on the audio thread.
@@ -160,6 +160,35 @@ TEST (MasterBus, SoftClipBendsOnlyAboveTheKnee)
     {
         const double u = (std::abs (values[i]) - 0.89) / 0.11;
         EXPECT_NEAR (out.l[i], std::copysign (0.89 + 0.11 * u / (u + 1.0), values[i]), 1e-6);
+    }
+}
+
+// Whatever reaches the bus, "Main" leaves as a number below 1.0, a NaN as silence, and the
+// samples around them untouched.
+TEST (MasterBus, SoftClipTurnsNonFiniteSamplesIntoNumbers)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float values[] = { std::numeric_limits<float>::quiet_NaN(), inf, -inf };
+    ChainRig rig;
+    Bus bus (3 * std::size (values));
+    for (size_t k = 0; k < std::size (values); ++k)
+    {
+        bus.l[3 * k] = bus.r[3 * k] = 0.25f;
+        bus.l[3 * k + 1] = bus.r[3 * k + 1] = values[k];
+        bus.l[3 * k + 2] = bus.r[3 * k + 2] = -0.25f;
+    }
+    rig.run (bus, neutralSettings());
+    EXPECT_EQ (bus.l[1], 0.0f);
+    EXPECT_EQ (bus.r[1], 0.0f);
+    for (size_t k = 0; k < std::size (values); ++k)
+    {
+        for (const float out : { bus.l[3 * k + 1], bus.r[3 * k + 1] })
+        {
+            EXPECT_TRUE (std::isfinite (out)) << "in " << values[k];
+            EXPECT_LT (std::abs (out), 1.0f) << "in " << values[k];
+        }
+        EXPECT_EQ (bus.l[3 * k], 0.25f);
+        EXPECT_EQ (bus.r[3 * k + 2], -0.25f);
     }
 }
 

@@ -2,8 +2,10 @@
 // failed decode reported as a refusal (or one that kept the old sample playing), a hostile
 // header that allocates gigabytes or kills the process, a FIFO that blocks the loader, DC
 // left in or taken out at the wrong threshold, extra channels kept, transient markers at
-// the wrong hop or gap, and the window clamps.
+// the wrong hop or gap, the window clamps, and a NaN or an infinity in a float file that
+// spreads over the sample and on into "Main" for good.
 
+#include "RenderTestHelpers.h"
 #include "processor/AudioDecoding.h"
 #include "processor/PluginProcessor.h"
 #include "support/TestAudioFiles.h"
@@ -13,6 +15,7 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace quav::test;
 
@@ -251,6 +254,99 @@ TEST_F (SampleLoading, MeanRemovedOnlyAboveThreshold)
         ASSERT_TRUE (processor.loadTrackSample (0, f.getFullPathName()));
         EXPECT_NEAR (channelMean (0, 0), c.expectedMean, 0.00002f);
         EXPECT_NEAR (channelMean (0, 1), 0.0f, 0.00002f);
+    }
+}
+
+namespace
+{
+const float kNonFiniteValues[] = { std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                                   std::numeric_limits<float>::quiet_NaN() };
+
+// A 441 Hz float sine with one non-finite value at frame 1000 of the left channel.
+SampleFunction sineWithOne (float bad)
+{
+    return [bad] (int channel, int frame) {
+        if (channel == 0 && frame == 1000)
+            return bad;
+        return 0.5f * static_cast<float> (std::sin (2.0 * juce::MathConstants<double>::pi * 441.0 * frame / kRate));
+    };
+}
+} // namespace
+
+// A float file may hold an infinity or a NaN. Every decoder turns it into 0 before the mean
+// is taken, so it neither spreads over the sample nor reaches the voices; the rest of the
+// sample stays as written.
+TEST_F (SampleLoading, NonFiniteSamplesDecodeAsZero)
+{
+    using Load = std::function<juce::AudioBuffer<float> (const juce::String&)>;
+    const struct
+    {
+        const char* loader;
+        Load load;
+    } loaders[] = {
+        { "track", [&] (const juce::String& path) {
+             EXPECT_TRUE (processor.loadTrackSample (0, path));
+             const juce::ScopedLock lock (processor.sampleLock);
+             return juce::AudioBuffer<float> (processor.trackSamples[0].audio);
+         } },
+        { "pool", [&] (const juce::String& path) {
+             EXPECT_TRUE (processor.loadPoolSlot (1, path));
+             const auto sample = processor.getPoolSample (1);
+             return sample != nullptr ? juce::AudioBuffer<float> (sample->audio) : juce::AudioBuffer<float>();
+         } },
+        { "preview", [&] (const juce::String& path) {
+             juce::AudioBuffer<float> copy;
+             EXPECT_TRUE (processor.loadPreviewSample (path, &copy));
+             return copy;
+         } },
+    };
+    const auto expected = sineWithOne (0.0f);
+    for (const float bad : kNonFiniteValues)
+        for (const auto& l : loaders)
+        {
+            SCOPED_TRACE (juce::String (l.loader) + " " + juce::String (bad));
+            const auto f = temp.file ("fault.wav");
+            ASSERT_TRUE (writeAudioFile (f, 2, kRate, 4410, sineWithOne (bad), 32));
+            const auto audio = l.load (f.getFullPathName());
+            ASSERT_EQ (audio.getNumSamples(), 4410);
+            for (int c = 0; c < audio.getNumChannels(); ++c)
+                for (int i = 0; i < audio.getNumSamples(); ++i)
+                    ASSERT_EQ (audio.getSample (c, i), expected (c, i)) << "channel " << c << " frame " << i;
+        }
+}
+
+// One bad value in a loaded sample, hit with the shared echo and SPACE fed hard, must not
+// silence "Main": the output stays finite and a clean hit on another track is heard.
+TEST_F (SampleLoading, NonFiniteSampleLeavesMainPlaying)
+{
+    for (const float bad : kNonFiniteValues)
+    {
+        SCOPED_TRACE (bad);
+        QUAVAudioProcessor p;
+        p.prepareToPlay (kRate, 512);
+        const auto f = temp.file ("fault.wav");
+        ASSERT_TRUE (writeAudioFile (f, 2, kRate, 4410, sineWithOne (bad), 32));
+        ASSERT_TRUE (p.loadTrackSample (0, f.getFullPathName()));
+        quav::test::putTrackAudio (p, 1, quav::test::constantAudio (4410, 0.5f), kRate);
+        for (const int track : { 0, 1 })
+        {
+            quav::test::makeTrackPlain (p, track);
+            p.setTrackParam (track, quav::tpSendEcho, 1.0f);
+            p.setTrackParam (track, quav::tpSendSpace, 1.0f);
+        }
+
+        p.triggerTrack (0, 1.0f, 1.0f);
+        const auto first = quav::test::renderSamples (p, static_cast<int> (kRate), 512).main;
+        p.triggerTrack (1, 1.0f, 1.0f);
+        const auto second = quav::test::renderSamples (p, 4096, 512).main;
+
+        for (const auto* part : { &first, &second })
+            for (size_t i = 0; i < part->size(); ++i)
+                ASSERT_TRUE (std::isfinite ((*part)[i])) << "sample " << i;
+        float loudest = 0.0f;
+        for (const float v : second)
+            loudest = std::max (loudest, std::abs (v));
+        EXPECT_GT (loudest, 0.1f) << "the clean hit is heard";
     }
 }
 
