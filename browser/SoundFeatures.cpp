@@ -1,6 +1,6 @@
 #include "SoundFeatures.h"
 
-#include "processor/AudioDecoding.h"
+#include "processor/samples/AudioDecoding.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "look/Skins.h"
-#include "processor/ControllerMap.h"
+#include "processor/host/ControllerMap.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

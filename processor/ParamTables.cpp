@@ -1,4 +1,4 @@
-#include "ParamTables.h"
+#include "processor/ParamTables.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QuavConstants.h"
+#include "processor/QuavConstants.h"
 
 // The row tables behind every continuous setting. A row number is how knobs, locks,
 // lanes, LFO destinations, XY targets, MIDI OUT and host parameters name a setting.

@@ -1,4 +1,4 @@
-#include "PluginProcessor.h"
+#include "processor/PluginProcessor.h"
 
 #include "../editor/PluginEditor.h"
 #include "../state/StateReader.h"

@@ -1,6 +1,6 @@
-#include "PluginProcessor.h"
+#include "processor/PluginProcessor.h"
 
-#include "InsertFx.h"
+#include "processor/dsp/InsertFx.h"
 
 using namespace quav;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QuavConstants.h"
+#include "processor/QuavConstants.h"
 
 #include <array>
 

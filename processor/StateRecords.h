@@ -1,7 +1,7 @@
 #pragma once
 
-#include "QuavConstants.h"
-#include "SettingsRecords.h"
+#include "processor/QuavConstants.h"
+#include "processor/SettingsRecords.h"
 #include "state/XyPadText.h"
 
 #include <array>

@@ -4,8 +4,8 @@
 // records built wrongly from the master settings, a NaN or an infinity kept for ever in the
 // feedback, and allocation on the audio thread.
 
-#include "processor/EchoEngine.h"
-#include "processor/SpaceEngine.h"
+#include "processor/dsp/EchoEngine.h"
+#include "processor/dsp/SpaceEngine.h"
 #include "support/AllocationCounter.h"
 #include "support/ToneMeasure.h"
 

@@ -5,7 +5,7 @@
 // sections (an LFO on a gain ticks as it passes 0 dB), a NaN that reaches the coefficients,
 // and allocation on the audio thread.
 
-#include "processor/EqDesigner.h"
+#include "processor/dsp/EqDesigner.h"
 #include "support/AllocationCounter.h"
 #include "support/ToneMeasure.h"
 

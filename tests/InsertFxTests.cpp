@@ -8,11 +8,11 @@
 // seconds has sounded.
 
 #include "RenderTestHelpers.h"
-#include "processor/EchoEngine.h"
-#include "processor/InsertFx.h"
+#include "processor/dsp/EchoEngine.h"
+#include "processor/dsp/InsertFx.h"
 #include "processor/PluginProcessor.h"
-#include "processor/SampleInRecorder.h"
-#include "processor/SpaceEngine.h"
+#include "processor/samples/SampleInRecorder.h"
+#include "processor/dsp/SpaceEngine.h"
 #include "support/AllocationCounter.h"
 #include "support/ToneMeasure.h"
 

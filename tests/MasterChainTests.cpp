@@ -4,7 +4,7 @@
 // shared returns must keep running while switched off, the meters and the analyser must
 // see the output, and none of it may allocate on the audio thread.
 
-#include "processor/MasterChain.h"
+#include "processor/dsp/MasterChain.h"
 #include "processor/PluginProcessor.h"
 #include "support/AllocationCounter.h"
 

@@ -5,7 +5,7 @@
 // not step, fade in or fade out as it should, allocates, or waits on its lock.
 
 #include "processor/PluginProcessor.h"
-#include "processor/SampleNames.h"
+#include "processor/samples/SampleNames.h"
 #include "support/AllocationCounter.h"
 #include "support/TestAudioFiles.h"
 

@@ -5,7 +5,7 @@
 // resampling must take the right signals.
 
 #include "processor/PluginProcessor.h"
-#include "processor/SampleInRecorder.h"
+#include "processor/samples/SampleInRecorder.h"
 
 #include <gtest/gtest.h>
 

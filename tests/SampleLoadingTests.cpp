@@ -6,7 +6,7 @@
 // spreads over the sample and on into "Main" for good.
 
 #include "RenderTestHelpers.h"
-#include "processor/AudioDecoding.h"
+#include "processor/samples/AudioDecoding.h"
 #include "processor/PluginProcessor.h"
 #include "support/TestAudioFiles.h"
 

@@ -2,7 +2,7 @@
 // reads a slot while the message thread writes it (a data race, and a torn scene whose
 // tracks come from two different stores), or an audio thread that waits for the writer.
 // Run this suite under ThreadSanitizer (QUAV_SANITIZE=thread) as well.
-#include "processor/InsertFx.h"
+#include "processor/dsp/InsertFx.h"
 #include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>

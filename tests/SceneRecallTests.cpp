@@ -2,7 +2,7 @@
 // LFOs or the locks, a stored value that reaches the live tracks without its recall clamp,
 // insert or extras fields overwritten by a scene that never held them, an empty slot that
 // changes something, and a recall on the audio thread that allocates.
-#include "processor/InsertFx.h"
+#include "processor/dsp/InsertFx.h"
 #include "processor/PluginProcessor.h"
 #include "support/AllocationCounter.h"
 

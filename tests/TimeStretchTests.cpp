@@ -2,7 +2,7 @@
 // silence of the right length, grain and search lengths must follow the rate and the
 // source length, the ratio must stay within 0.1..10, lengths must not overflow for long
 // sources, a stop request must end the work, and a stretched tone must keep its pitch.
-#include "processor/TimeStretch.h"
+#include "processor/dsp/TimeStretch.h"
 
 #include <gtest/gtest.h>
 

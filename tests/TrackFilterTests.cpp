@@ -3,7 +3,7 @@
 // escapes its limits or jumps instead of gliding, drive that colours a clean setting, a clear
 // that leaves an old comb tail audible, and allocation on the audio thread.
 
-#include "processor/TrackFilter.h"
+#include "processor/dsp/TrackFilter.h"
 #include "support/AllocationCounter.h"
 #include "support/ToneMeasure.h"
 

@@ -6,7 +6,7 @@
 // their place when a result is handed over or cleared, that a result too long to make
 // leaves the track unwarped, and that the worker stops when asked.
 #include "processor/PluginProcessor.h"
-#include "processor/TimeStretch.h"
+#include "processor/dsp/TimeStretch.h"
 #include "support/TestAudioFiles.h"
 
 #include <gtest/gtest.h>

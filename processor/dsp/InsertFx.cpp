@@ -1,0 +1,252 @@
+#include "processor/dsp/InsertFx.h"
+
+#include "processor/dsp/DspShared.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quav
+{
+const InsertTypeInfo insertTypeInfo[itCount] = {
+    { "OFF", "A", "B", false },
+    { "DRIVE", "DRIVE", "TONE", true },
+    { "FOLD", "FOLD", "BIAS", true },
+    { "LOFI", "BITS", "RATE", false },
+    { "CHORUS", "SPEED", "DEPTH", false },
+    { "PHASER", "SPEED", "FEEDBK", true },
+    { "FLANGER", "SPEED", "FEEDBK", true },
+    { "RING", "FREQ", "SHAPE", false },
+    { "STUTTER", "LENGTH", "REPEAT", false },
+    { "RESONATOR", "PITCH", "DECAY", true },
+    { "TAPE STOP", "TIME", "STOP", false },
+    { "FREQ SHIFT", "SHIFT", "FEEDBK", true },
+    { "ECHO", "TIME", "FEEDBK", false },
+    { "SPACE", "SIZE", "DECAY", false },
+    { "FILTER", "CUTOFF", "RESO", false },
+    { "DJ FILTER", "LP <> HP", "RESO", false },
+};
+
+const InsertTypeInfo& getInsertTypeInfo (int type) noexcept
+{
+    return insertTypeInfo[type > itOff && type < itCount ? type : itOff];
+}
+
+//==============================================================================
+namespace
+{
+constinit thread_local bool markedAudioThread = false;
+
+// Lines in seconds of audio plus a guard for the interpolated reads.
+constexpr double kShortLineSeconds = 0.05;
+constexpr double kLongLineSeconds = 0.75;
+constexpr int kLineGuard = 8;
+
+float unitOrZero (float v) noexcept
+{
+    return v > 0.0f ? std::min (v, 1.0f) : 0.0f; // NaN fails the test and becomes 0
+}
+} // namespace
+
+ScopedAudioThread::ScopedAudioThread() noexcept : previous (markedAudioThread)
+{
+    markedAudioThread = true;
+}
+
+ScopedAudioThread::~ScopedAudioThread() noexcept
+{
+    markedAudioThread = previous;
+}
+
+bool onAudioThread() noexcept
+{
+    return markedAudioThread;
+}
+
+//==============================================================================
+void InsertFx::prepare (double rate)
+{
+    const double fs = rate > 0.0 ? rate : 44100.0;
+    autoGainCoef = static_cast<float> (1.0 - std::exp (-1.0 / (0.3 * fs)));
+    shelfLowCoef = static_cast<float> (1.0 - std::exp (-2.0 * kPi * 250.0 / fs));
+    shelfHighCoef = static_cast<float> (1.0 - std::exp (-2.0 * kPi * 4000.0 / fs));
+    driveToneCoef = static_cast<float> (1.0 - std::exp (-2.0 * kPi * 1200.0 / fs));
+    cutoffGlideCoef = static_cast<float> (1.0 - std::exp (-1.0 / (0.008 * fs)));
+
+    prepareEngines (fs); // stores the rate under the engine lock that creators read it under
+
+    const auto shortLength = static_cast<size_t> (std::ceil (kShortLineSeconds * fs)) + kLineGuard;
+    const auto longLength = static_cast<size_t> (std::ceil (kLongLineSeconds * fs)) + kLineGuard;
+    shortLineL.assign (shortLength, 0.0f);
+    shortLineR.assign (shortLength, 0.0f);
+    longLineL.assign (longLength, 0.0f);
+    longLineR.assign (longLength, 0.0f);
+    resonatorPitch = -1.0f; // the loop lengths depend on the rate and the line length
+    reset();
+}
+
+void InsertFx::reset() noexcept
+{
+    powerIn = 0.0f;
+    powerOut = 0.0f;
+    autoGain = 1.0f;
+    modPhase = 0.0;
+    ringPhase = 0.0;
+    driveTone = {};
+    foldPrev = {};
+    foldDc = {};
+    lofiHeld = {};
+    lofiCountdown = 0;
+    shortWrite = 0;
+    flangerFeedback = {};
+    phaserStage = {};
+    phaserFeedback = {};
+    for (auto* line : { &shortLineL, &shortLineR, &longLineL, &longLineR })
+        std::fill (line->begin(), line->end(), 0.0f);
+    stutterCount = 0;
+    stutterLength = 0;
+    stutterTotal = 0;
+    tapeWrite = 0;
+    tapeRead = 0.0;
+    tapeSpeed = 1.0;
+    svfIc1 = {};
+    svfIc2 = {};
+    logCutoff = -1.0f; // damping keeps its value, so a reset does not jump the resonance
+    shelfLow = {};
+    shelfHigh = {};
+    resonatorDamp = {};
+    shifterState = {};
+    shifterDelayed = {};
+    shifterFeedback = {};
+    shiftPhase = 0.0;
+    resetEngines();
+}
+
+void InsertFx::setSpaceValues (float preMs, float lowDb, float highDb) noexcept
+{
+    spacePreMs = std::isfinite (preMs) ? preMs : 0.0f;
+    spaceLowDb = std::isfinite (lowDb) ? lowDb : 0.0f;
+    spaceHighDb = std::isfinite (highDb) ? highDb : 0.0f;
+}
+
+//==============================================================================
+void InsertFx::process (float& left, float& right, int type, float a, float b, float mix,
+                        double samplesPerBeat) noexcept
+{
+    if (! (mix > 0.0f) || shortLineL.empty() || type <= itOff || type >= itCount)
+        return;
+
+    // A NaN or an infinity entering would settle in the slot's memories: it enters as
+    // silence. One that the memories still produce (a huge input overflowing) resets the
+    // slot, and that sample's wet pair is silent.
+    const Pair x { std::isfinite (left) ? left : 0.0f, std::isfinite (right) ? right : 0.0f };
+    Pair w {};
+    if (! computeWet (type, x, w, unitOrZero (a), unitOrZero (b), samplesPerBeat))
+        return;
+    if (! std::isfinite (w[0]) || ! std::isfinite (w[1]))
+    {
+        reset();
+        w = {};
+    }
+
+    shortWrite = (shortWrite + 1) % static_cast<int> (shortLineL.size());
+
+    if (insertTypeInfo[type].levelCompensated)
+        compensateLevel (x, w);
+    else
+        autoGain = 1.0f;
+
+    const float m = std::min (mix, 1.0f);
+    left = x[0] + m * (w[0] - x[0]);
+    right = x[1] + m * (w[1] - x[1]);
+}
+
+bool InsertFx::computeWet (int type, const Pair& x, Pair& w, float a, float b, double samplesPerBeat) noexcept
+{
+    switch (type)
+    {
+        case itDrive: drive (x, w, a, b); return true;
+        case itFold: fold (x, w, a, b); return true;
+        case itLofi: lofi (x, w, a, b); return true;
+        case itChorus: chorus (x, w, a, b); return true;
+        case itPhaser: phaser (x, w, a, b); return true;
+        case itFlanger: flanger (x, w, a, b); return true;
+        case itRing: ring (x, w, a, b); return true;
+        case itStutter: stutter (x, w, a, b, samplesPerBeat); return true;
+        case itResonator: resonator (x, w, a, b); return true;
+        case itTapeStop: tapeStop (x, w, a, b); return true;
+        case itFreqShift: freqShift (x, w, a, b); return true;
+        case itEcho: return echo (x, w, a, b, samplesPerBeat);
+        case itSpace: return space (x, w, a, b);
+        case itFilter:
+            filter (x, w, 40.0 * std::pow (450.0, static_cast<double> (a)), 2.0f - 1.97f * b, 1.0f + 2.5f * b,
+                    false, true);
+            return true;
+        case itDjFilter:
+            if (a < 0.47f)
+                filter (x, w, 60.0 * std::pow (300.0, a / 0.47), 2.0f - 1.6f * b, 1.0f, false, false);
+            else if (a > 0.53f)
+                filter (x, w, 20.0 * std::pow (400.0, (a - 0.53) / 0.47), 2.0f - 1.6f * b, 1.0f, true, false);
+            else
+                w = x; // the dead band: neither the pair nor the filter state moves
+            return true;
+        default: return false;
+    }
+}
+
+// Keeps the wet level near the dry level for the types that change loudness most, with a
+// 300 ms follower so the gain rides the programme, not single cycles.
+void InsertFx::compensateLevel (const Pair& x, Pair& w) noexcept
+{
+    const float pin = 0.5f * (x[0] * x[0] + x[1] * x[1]);
+    const float pout = 0.5f * (w[0] * w[0] + w[1] * w[1]);
+    powerIn += (pin - powerIn) * autoGainCoef;
+    powerOut += (pout - powerOut) * autoGainCoef;
+    if (powerIn > 1e-7f && powerOut > 1e-9f)
+    {
+        const float target = std::clamp (std::sqrt (powerIn / powerOut), 0.125f, 4.0f);
+        autoGain += (target - autoGain) * autoGainCoef;
+    }
+    w[0] *= autoGain;
+    w[1] *= autoGain;
+}
+
+float InsertFx::readShort (const std::vector<float>& line, double delay) const noexcept
+{
+    return readLinear (line.data(), static_cast<int> (line.size()), shortWrite, delay);
+}
+
+//==============================================================================
+// The filter core shared by FILTER and DJ FILTER: a trapezoidal state-variable filter per
+// channel whose cutoff glides in log frequency over 8 ms.
+void InsertFx::filter (const Pair& x, Pair& w, double cutoff, float dampingTarget, float inputDrive, bool highPass,
+                       bool saturate) noexcept
+{
+    const double limited = std::clamp (cutoff, 20.0, 0.45 * sampleRate);
+    const auto target = static_cast<float> (std::log (limited));
+    if (logCutoff < 0.0f)
+        logCutoff = target;
+    else
+        logCutoff += (target - logCutoff) * cutoffGlideCoef;
+    damping += (dampingTarget - damping) * 0.002f;
+
+    const auto g = static_cast<float> (std::tan (kPi * std::exp (static_cast<double> (logCutoff)) / sampleRate));
+    const float k = std::max (damping, 0.02f);
+    const float a1 = 1.0f / (1.0f + g * (g + k));
+    const float a2 = g * a1;
+    const float a3 = g * a2;
+
+    for (size_t c = 0; c < 2; ++c)
+    {
+        float in = x[c];
+        if (inputDrive > 1.0f)
+            in = softClip (inputDrive * in) / inputDrive * 1.15f;
+        const float hp = in - svfIc2[c];
+        const float band = a1 * svfIc1[c] + a2 * hp;
+        const float low = svfIc2[c] + a2 * svfIc1[c] + a3 * hp;
+        svfIc1[c] = 2.0f * band - svfIc1[c];
+        svfIc2[c] = 2.0f * low - svfIc2[c];
+        const float y = highPass ? in - k * band - low : low;
+        w[c] = saturate ? 1.25f * softClip (0.8f * y) : y;
+    }
+}
+} // namespace quav

@@ -1,0 +1,74 @@
+#include "processor/PluginProcessor.h"
+
+using namespace quav;
+
+// The processor's side of the track filters and track EQs: preparing them, the per-track
+// clear requests, and the per-sample calls the voices make through the render's hooks.
+
+void QUAVAudioProcessor::prepareSoundShaping (double rate)
+{
+    const auto perTrack = static_cast<size_t> (2 * kCombDelayFrames);
+    const bool haveLines = combLines.size() >= perTrack * kNumTracks;
+    for (size_t t = 0; t < trackFilters.size(); ++t)
+    {
+        float* left = haveLines ? combLines.data() + t * perTrack : nullptr;
+        float* right = haveLines ? left + kCombDelayFrames : nullptr;
+        trackFilters[t].attachCombLines (left, right, &combWrite[2 * t], &combWrite[2 * t + 1], kCombDelayFrames);
+        trackFilters[t].prepare (rate);
+        trackFilterClearRequest[t].store (false);
+    }
+    for (auto& eqUnit : trackEqs)
+        prepareEqFilter (eqUnit, rate);
+}
+
+void QUAVAudioProcessor::requestTrackFilterClear (int track) noexcept
+{
+    if (validTrack (track))
+        trackFilterClearRequest[static_cast<size_t> (track)].store (true);
+}
+
+void QUAVAudioProcessor::applyTrackFilterClears() noexcept
+{
+    for (size_t t = 0; t < trackFilters.size(); ++t)
+        if (trackFilterClearRequest[t].load() && trackFilterClearRequest[t].exchange (false))
+            trackFilters[t].clear();
+}
+
+void QUAVAudioProcessor::prepareTrackFilterSample (int track, float cutoff, float resonance, float envAmount,
+                                                   float drive, float filterEnvelope, bool on) noexcept
+{
+    if (! validTrack (track))
+        return;
+    const auto t = static_cast<size_t> (track);
+    TrackFilterControls controls;
+    controls.kind = filterKind[t].load();
+    controls.cutoff = cutoff;
+    controls.resonance = resonance;
+    controls.envAmount = envAmount;
+    controls.drive = drive;
+    controls.lfoRate = lfoRate[t].load();
+    controls.lfoDepth = lfoDepth[t].load();
+    trackFilters[t].prepareSample (controls, filterEnvelope, on);
+}
+
+float QUAVAudioProcessor::processTrackFilterSample (int track, int channel, float sample) noexcept
+{
+    return validTrack (track) ? trackFilters[static_cast<size_t> (track)].process (channel, sample) : sample;
+}
+
+void QUAVAudioProcessor::updateTrackEq (int track, const std::array<float, kEqValues>& values) noexcept
+{
+    if (validTrack (track))
+        updateEqSections (trackEqs[static_cast<size_t> (track)], eqParamsFromValues (values));
+}
+
+bool QUAVAudioProcessor::processTrackEqSample (int track, float& left, float& right) noexcept
+{
+    if (! validTrack (track))
+        return false;
+    auto& eqUnit = trackEqs[static_cast<size_t> (track)];
+    if (eqUnit.flat)
+        return false;
+    processEqSample (eqUnit, left, right);
+    return true;
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "processor/QuavConstants.h"
+
+#include <array>
+#include <vector>
+
+namespace quav
+{
+enum SpaceKind : int
+{
+    skHall,
+    skRoom,
+    skPlate,
+    skSpring,
+    skShimmer,
+    skCloud
+};
+inline constexpr int kNumSpaceKinds = 6;
+inline constexpr int kSpaceLines = 8;
+inline constexpr int kSpaceDiffusers = 4;
+inline constexpr int kSpringStages = 12;
+
+// The settings of one call; the render and the insert effects set every field.
+struct SpaceParams
+{
+    float size = 0.5f;         // 0..1
+    float decaySeconds = 2.5f; // time to fall by 60 dB
+    float damping = 0.4f;      // 0..1
+    float predelayMs = 10.0f;  // used 0..250
+    bool freeze = false;       // hold the tail forever, take no new input
+    float level = 0.0f;
+    int kind = skHall;         // used 0..5
+};
+
+// How each kind shapes the network.
+struct SpaceKindRow
+{
+    float sizeBase;
+    float sizeRange;     // size scale = base + range × size, at most 2.2
+    float diffusion;     // the diffusers' allpass gain
+    float modDepth;      // samples
+    float dampingScale;
+    float longestDecay;  // seconds
+};
+extern const std::array<SpaceKindRow, kNumSpaceKinds> spaceKindRows;
+
+// A reverb of six kinds: predelay, four allpass diffusers and a feedback delay network of
+// eight lines mixed by a Hadamard matrix, with a SPRING dispersion chain and a SHIMMER
+// octave-up feed. A change of kind empties every line at the start of the next call.
+//
+// Threading: `prepare` allocates and runs while no block is processed; `process` and
+// `clearMemory` run on the audio thread and never allocate.
+class SpaceEngine
+{
+public:
+    SpaceEngine();
+
+    // A rate of 0 or below means 44100. Sizes and zeroes every line and clears every index
+    // and state; the smoothed size and the kind stay.
+    void prepare (double sampleRate);
+
+    // Adds the reverb of the inputs (null reads as silence) to the outputs for n samples. A
+    // NaN or an infinity that reaches the network clears it (once a line has read it back)
+    // and is never left in the outputs of that call.
+    void process (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numSamples,
+                  const SpaceParams& params) noexcept;
+
+    // Empties every line and clears all state but the kind and the smoothed size (an insert
+    // slot's reset, and a change of kind).
+    void clearMemory() noexcept;
+
+    double getSampleRate() const noexcept { return sampleRate; }
+    int currentKind() const noexcept { return kind; }
+    float currentSize() const noexcept { return smoothedSize; }
+    // The two modulation sines of the last sample (s1 drives line 0, s2 line 5).
+    float lastModulationSlow() const noexcept { return lastMod1; }
+    float lastModulationSecond() const noexcept { return lastMod2; }
+
+private:
+    struct Diffuser
+    {
+        std::vector<float> line;
+        int index = 0;
+        int length = 1;
+    };
+    struct DelayLine
+    {
+        std::vector<float> line;
+        int write = 0;
+        float damp = 0.0f;
+    };
+
+    float springChain (float x) noexcept;
+    bool memoryIsFinite() const noexcept;
+    float shimmerInput (float m, float cS, double window) noexcept;
+
+    double sampleRate = kFallbackSampleRate;
+    std::vector<float> predelayLine;
+    int predelayWrite = 0;
+    std::array<Diffuser, kSpaceDiffusers> diffusers;
+    std::array<DelayLine, kSpaceLines> lines;
+    double modPhase = 0.0;
+    double modPhaseSecond = 0.0;
+    float smoothedSize = 0.5f;
+    std::array<float, kSpringStages> springIn {}, springOut {};
+    float springLow = 0.0f, springHigh = 0.0f;
+    std::vector<float> shimmerLine;
+    int shimmerWrite = 0;
+    double shimmerPhase = 0.0;
+    float shimmerFeed = 0.0f, shimmerHigh = 0.0f;
+    int kind = skHall;
+    float lastMod1 = 0.0f, lastMod2 = 0.0f;
+};
+
+// The names the render and the insert effects call.
+inline void prepareSpaceEngine (SpaceEngine& engine, double sampleRate) { engine.prepare (sampleRate); }
+inline void processSharedSpace (SpaceEngine& engine, const float* inLeft, const float* inRight, float* outLeft,
+                                float* outRight, int numSamples, const SpaceParams& params) noexcept
+{
+    engine.process (inLeft, inRight, outLeft, outRight, numSamples, params);
+}
+
+// The shared SPACE record from the master settings: SPACE DECAY 0..1 maps to 0.3..20 s and
+// SPACE PRE 0..1 to 0..250 ms.
+SpaceParams makeSharedSpaceParams (float size, float decay, float damp, float pre, bool freeze, float level,
+                                   int kind) noexcept;
+} // namespace quav

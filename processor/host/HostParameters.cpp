@@ -1,0 +1,111 @@
+#include "processor/PluginProcessor.h"
+
+#include <cmath>
+
+using namespace quav;
+
+// The processor's own fields stay the truth. A host change waits in its parameter with
+// `pending` set until the render applies it at a block start; the timer sends every
+// change made inside the instrument the other way, marked so that it does not come back.
+
+namespace
+{
+constexpr float kPushThreshold = 0.0005f;
+constexpr int kMasterTableRow = kNumTracks;
+
+juce::String twoDigits (int n)
+{
+    return juce::String (n).paddedLeft ('0', 2);
+}
+} // namespace
+
+void QUAVAudioProcessor::createHostParameters()
+{
+    hostParameters.clear();
+    hostParameters.reserve (static_cast<size_t> (kNumHostParams));
+    for (auto& row : hostParameterTable)
+        row.fill (nullptr);
+
+    auto add = [this] (QuavHostParameter* p, int tableRow) {
+        addParameter (p); // the framework base owns it from here
+        hostParameters.push_back (p);
+        hostParameterTable[static_cast<size_t> (tableRow)][static_cast<size_t> (p->row)] = p;
+    };
+
+    for (int t = 0; t < kNumTracks; ++t)
+    {
+        const auto number = juce::String (t + 1);
+        for (const auto& r : trackHostParameterRows)
+        {
+            const auto& range = trackParamRanges[r.row];
+            add (new QuavHostParameter ("t" + twoDigits (t + 1) + "_" + r.id, "T" + number + " " + r.name, t, r.row,
+                                        range.minimum, range.maximum, range.defaultValue, false),
+                 t);
+        }
+    }
+
+    // A master parameter's default is its row's value now, the power-on value.
+    for (const auto& r : masterHostParameterRows)
+        add (new QuavHostParameter (r.id, r.name, -1, r.row, r.minimum, r.maximum, getGlobalParam (r.row), r.logarithmic),
+             kMasterTableRow);
+
+    for (auto* p : hostParameters)
+        p->value.store (normaliseParameterValue (*p, p->isTrackParameter() ? getTrackParam (p->track, p->row)
+                                                                            : getGlobalParam (p->row)));
+}
+
+void QUAVAudioProcessor::applyPendingHostValues() noexcept
+{
+    for (auto* p : hostParameters)
+    {
+        if (! p->pending.exchange (false))
+            continue;
+        // The setters clamp; a host that wrote a value the row cannot hold gets the clamped
+        // position back from the next push.
+        const float v = denormaliseParameterValue (*p, juce::jlimit (0.0f, 1.0f, p->value.load()));
+        if (p->isTrackParameter())
+            setTrackParam (p->track, p->row, v);
+        else
+            setGlobalParam (p->row, v);
+    }
+}
+
+void QUAVAudioProcessor::pushHostParameters()
+{
+    for (auto* p : hostParameters)
+    {
+        // Pushing now would overwrite a host edit that no block has applied yet (the host
+        // may be stopped); the push after that block reports the applied value.
+        if (p->pending.load())
+            continue;
+        const float v = p->isTrackParameter() ? getTrackParam (p->track, p->row) : getGlobalParam (p->row);
+        const float n = normaliseParameterValue (*p, v);
+        if (std::abs (n - p->value.load()) > kPushThreshold)
+            p->pushToHost (n);
+    }
+}
+
+QuavHostParameter* QUAVAudioProcessor::findHostParameter (int track, int row) const noexcept
+{
+    if (track < 0)
+        track = kMasterTableRow;
+    if (track > kMasterTableRow || row < 0 || row >= kHostTableCols)
+        return nullptr;
+    return hostParameterTable[static_cast<size_t> (track)][static_cast<size_t> (row)];
+}
+
+void QUAVAudioProcessor::beginHostGesture (int track, int row)
+{
+    if (auto* p = findHostParameter (track, row))
+        p->beginChangeGesture();
+}
+
+void QUAVAudioProcessor::endHostGesture (int track, int row)
+{
+    auto* p = findHostParameter (track, row);
+    if (p == nullptr)
+        return;
+    const float v = p->isTrackParameter() ? getTrackParam (p->track, p->row) : getGlobalParam (p->row);
+    p->pushToHost (normaliseParameterValue (*p, v));
+    p->endChangeGesture();
+}

@@ -1,0 +1,267 @@
+#include "processor/PluginProcessor.h"
+
+#include <cmath>
+
+using namespace quav;
+
+namespace
+{
+constexpr float kLn3 = 1.0986123f;
+constexpr float kInstantSeconds = 0.0005f;
+
+float coefficientFor (float seconds, float exponent, double rate) noexcept
+{
+    // A time this short is a step: no curve would be audible.
+    if (! (seconds > kInstantSeconds))
+        return 0.0f;
+    return static_cast<float> (std::exp (-static_cast<double> (exponent) / (seconds * rate)));
+}
+} // namespace
+
+//==============================================================================
+float VoiceEnvelope::setParameters (float a, float d, float s, float r) noexcept
+{
+    if (! dirty && a == attack && d == decay && s == sustain && r == release)
+        return sustainLevel;
+
+    attack = a;
+    decay = d;
+    sustain = s;
+    release = r;
+    dirty = false;
+    const double rate = sampleRate > 0.0 ? sampleRate : kFallbackSampleRate;
+    attackCoef = coefficientFor (a, kLn3, rate);
+    decayCoef = coefficientFor (d, 4.4f, rate);
+    sustainLevel = std::isfinite (s) ? std::clamp (s, 0.0f, 1.0f) : 1.0f;
+    return sustainLevel;
+}
+
+float VoiceEnvelope::step() noexcept
+{
+    switch (stage)
+    {
+        case 1:
+            // Aims at 1.5 and stops at 1, which it reaches after exactly the attack time.
+            level = 1.5f + (level - 1.5f) * attackCoef;
+            if (level >= 1.0f)
+            {
+                level = 1.0f;
+                stage = 2;
+            }
+            break;
+        case 2:
+            level = sustainLevel + (level - sustainLevel) * decayCoef;
+            if (level - sustainLevel < 0.0001f)
+            {
+                level = sustainLevel;
+                stage = 3;
+            }
+            break;
+        case 3:
+            level = sustainLevel;
+            break;
+        default:
+            break;
+    }
+    return level;
+}
+
+//==============================================================================
+float quav::snapToZeroPoint (const juce::AudioBuffer<float>& audio, double sampleRate, float p) noexcept
+{
+    const int n = audio.getNumSamples();
+    if (n < 4 || audio.getNumChannels() < 1 || ! std::isfinite (p))
+        return p;
+
+    const float* x = audio.getReadPointer (0);
+    const double span = static_cast<double> (n - 1);
+    const int c = juce::jlimit (1, n - 2, static_cast<int> (std::lround (std::clamp (static_cast<double> (p), 0.0, 1.0) * span)));
+    const int limit = std::max (static_cast<int> (std::floor (0.0015 * sampleRate)), 4);
+    const auto isChange = [x] (int k) { return (x[k - 1] <= 0.0f) != (x[k] <= 0.0f); };
+
+    for (int i = 0; i <= limit; ++i)
+        for (const int k : { c - i, c + i })
+            if (k >= 1 && k <= n - 1 && isChange (k))
+                return static_cast<float> (k / span);
+    return p;
+}
+
+//==============================================================================
+float QUAVAudioProcessor::getBaseTrackParam (int track, int row) const noexcept
+{
+    if (! validTrack (track) || row < 0 || row >= kNumTrackParams)
+        return 0.0f;
+    const auto t = static_cast<size_t> (track);
+    const uint64_t bit = uint64_t { 1 } << row;
+
+    if ((heldTrackMask (track) & bit) != 0)
+        return getTrackParam (track, row);
+
+    const float locked = stepLockNow[t * kNumTrackParams + static_cast<size_t> (row)].load (std::memory_order_relaxed);
+    if (! std::isnan (locked))
+        return locked;
+
+    const double lane = lanePosition[t].load (std::memory_order_relaxed);
+    if (lane >= 0.0 && (trackLaneMask[t].load (std::memory_order_relaxed) & bit) != 0)
+        return getTrackLaneValue (track, row, lane);
+
+    return getTrackParam (track, row);
+}
+
+namespace
+{
+// A base value moved by a normalised LFO offset along its row's curve, kept in range.
+float offsetAlongRow (int row, float base, float o) noexcept
+{
+    if (o == 0.0f || ! std::isfinite (o))
+        return base;
+
+    const auto& range = trackParamRanges[row];
+    const float lo = range.minimum, hi = range.maximum;
+    switch (range.curve)
+    {
+        case Curve::exponential:
+        {
+            const float n = std::clamp (std::log (std::max (base, lo) / lo) / std::log (hi / lo), 0.0f, 1.0f);
+            return lo * std::pow (hi / lo, std::clamp (n + o, 0.0f, 1.0f));
+        }
+        case Curve::cubic:
+        {
+            const float n = std::clamp (std::cbrt (std::max (base, 0.0f) / hi), 0.0f, 1.0f);
+            const float m = std::clamp (n + o, 0.0f, 1.0f);
+            return hi * m * m * m;
+        }
+        case Curve::linear:
+        default:
+        {
+            const float n = std::clamp ((base - lo) / (hi - lo), 0.0f, 1.0f);
+            return lo + std::clamp (n + o, 0.0f, 1.0f) * (hi - lo);
+        }
+    }
+}
+} // namespace
+
+float QUAVAudioProcessor::getModulatedTrackParam (int track, int row) const noexcept
+{
+    const float base = getBaseTrackParam (track, row);
+    if (! validTrack (track) || row < 0 || row >= kNumTrackParams)
+        return base;
+    return offsetAlongRow (row, base, lfoOffset[static_cast<size_t> (track * kNumTrackParams + row)].load (std::memory_order_relaxed));
+}
+
+//==============================================================================
+void QUAVAudioProcessor::prepareVoices (double rate)
+{
+    const juce::ScopedLock lock (sampleLock);
+    for (int t = 0; t < kNumTracks; ++t)
+    {
+        auto& v = trackSamples[static_cast<size_t> (t)].voice;
+        for (auto* env : { &v.ampEnvelope, &v.filterEnvelope })
+        {
+            env->sampleRate = rate;
+            env->dirty = true;
+            env->stage = 0;
+            env->level = 0.0f;
+        }
+        v.ampEnvelope.setParameters (getTrackParam (t, tpAmpAttack), getTrackParam (t, tpAmpDecay),
+                                     getTrackParam (t, tpAmpSustain), getTrackParam (t, tpAmpRelease));
+        v.filterEnvelope.setParameters (getTrackParam (t, tpFilterAttack), getTrackParam (t, tpFilterDecay),
+                                        getTrackParam (t, tpFilterSustain), getTrackParam (t, tpFilterRelease));
+    }
+    trackLevel.fill (0.0f);
+    followLevel.fill (0.0f);
+    insertTailSamples.fill (0);
+}
+
+void QUAVAudioProcessor::updateVoiceParameters (int track, VoiceParams& p, bool audible) noexcept
+{
+    if (! validTrack (track))
+        return;
+    const auto t = static_cast<size_t> (track);
+    const auto& voice = trackSamples[t].voice;
+    const double rate = std::max (sampleRate.load (std::memory_order_relaxed), 1.0);
+
+    // The same order as getModulatedTrackParam, with the track's masks read once for the
+    // forty-odd rows of one control period.
+    const uint64_t held = heldTrackMask (track);
+    const double lane = lanePosition[t].load (std::memory_order_relaxed);
+    const uint64_t laned = lane >= 0.0 ? trackLaneMask[t].load (std::memory_order_relaxed) : 0;
+    const size_t rows = t * kNumTrackParams;
+    const auto m = [&] (int row) {
+        const uint64_t bit = uint64_t { 1 } << row;
+        float base = 0.0f;
+        if ((held & bit) != 0)
+            base = getTrackParam (track, row);
+        else if (const float locked = stepLockNow[rows + static_cast<size_t> (row)].load (std::memory_order_relaxed);
+                 ! std::isnan (locked))
+            base = locked;
+        else if ((laned & bit) != 0)
+            base = getTrackLaneValue (track, row, lane);
+        else
+            base = getTrackParam (track, row);
+        return offsetAlongRow (row, base, lfoOffset[rows + static_cast<size_t> (row)].load (std::memory_order_relaxed));
+    };
+
+    if (liveMode[t].load (std::memory_order_relaxed) != 0)
+    {
+        p.rate = 1.0;
+    }
+    else
+    {
+        float semitones = m (tpPitch) + m (tpFine) / 100.0f + voice.noteOffset + voice.slicePitch
+                          + getGlobalParam (gpMasterTranspose);
+        if (pitchBendTrack.load (std::memory_order_relaxed) == track)
+            semitones += pitchBendValue.load (std::memory_order_relaxed);
+        const double r = std::exp2 (static_cast<double> (semitones) / 12.0) * voice.playedRate / rate;
+        p.rate = std::isfinite (r) ? r : 1.0;
+    }
+
+    p.volumeTarget = audible ? m (tpVolume) : 0.0f;
+
+    const float w = (std::clamp (m (tpPan), -1.0f, 1.0f) + 1.0f) * juce::MathConstants<float>::pi / 4.0f;
+    p.panLeft = juce::MathConstants<float>::sqrt2 * std::cos (w);
+    p.panRight = juce::MathConstants<float>::sqrt2 * std::sin (w);
+
+    p.cutoff = m (tpCutoff);
+    p.resonance = m (tpReso);
+    p.drive = m (tpDrive);
+    p.envAmount = m (tpFilterEnvAmount);
+    p.filterAttack = m (tpFilterAttack);
+    p.filterDecay = m (tpFilterDecay);
+    p.filterSustain = m (tpFilterSustain);
+    p.filterRelease = m (tpFilterRelease);
+    p.grainSizeMs = m (tpGrainSize);
+    p.grainPosition = m (tpGrainPos);
+    p.grainSpray = m (tpGrainSpray);
+    p.grainMix = m (tpGrainMix);
+    p.grainDensity = m (tpGrainDensity);
+    p.grainPitch = m (tpGrainPitch);
+    p.grainStereo = m (tpGrainStereo);
+
+    // QUAV IN and QUAV OUT hold no value: only their LFO offsets move the window edges.
+    const auto offsetOf = [this, t] (int row) {
+        return lfoOffset[t * kNumTrackParams + static_cast<size_t> (row)].load (std::memory_order_relaxed);
+    };
+    p.windowInOffset = offsetOf (tpQuavIn);
+    p.windowOutOffset = offsetOf (tpQuavOut);
+    p.windowScan = m (tpQuavScan);
+
+    p.fx1A = m (tpFx1A);
+    p.fx1B = m (tpFx1B);
+    p.fx1Mix = m (tpFx1Mix);
+    p.fx2A = m (tpFx2A);
+    p.fx2B = m (tpFx2B);
+    p.fx2Mix = m (tpFx2Mix);
+    p.sendEcho = m (tpSendEcho);
+    p.sendSpace = m (tpSendSpace);
+
+    setInsertSpaceValues (track, m (tpSpacePre), m (tpSpaceLow), m (tpSpaceHigh));
+
+    const float gainDb = m (tpSampleGain);
+    p.sampleGain = gainDb <= -100.0f ? 0.0f : std::pow (10.0f, gainDb / 20.0f);
+
+    std::array<float, kEqValues> eqValues {};
+    for (int i = 0; i < kEqValues; ++i)
+        eqValues[static_cast<size_t> (i)] = m (tpEqLowFreq + i);
+    updateTrackEqSections (track, eqValues);
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "processor/QuavConstants.h"
+#include "processor/render/Voices.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace quav
+{
+// A decoded sample shared between a pool slot and the voices that play it. The audio is
+// immutable once published, so a voice may keep reading it after the slot lets it go.
+struct PoolSample
+{
+    juce::String path;
+    juce::AudioBuffer<float> audio;
+    double sampleRate = 44100.0;
+};
+
+// A load generation no sample of this process had before; any thread.
+inline uint64_t nextSampleGeneration() noexcept
+{
+    static std::atomic<uint64_t> counter { 0 };
+    return counter.fetch_add (1) + 1;
+}
+
+// What one track plays: the file, its decoded audio, the QUAV window and the slice layout.
+// Every field is guarded by the processor's sample lock.
+struct TrackSample
+{
+    juce::String path;
+    juce::AudioBuffer<float> audio;
+    double sampleRate = 44100.0;
+    std::vector<float> transients;
+    float quavStart = 0.0f;
+    float quavEnd = 1.0f;
+
+    // Rises whenever `audio` is replaced (a load, a clear, live input on or off). A reader
+    // that works on the audio in several lock sections compares it to see whether it still
+    // looks at the same audio; the data address alone can be reused by a new buffer.
+    uint64_t audioGeneration = 0;
+
+    // Which loaded sample `audio` is: a number no other load of this process ever gets
+    // (0 for none). Unlike audioGeneration it travels with the sample while live input
+    // keeps it aside, so the sample that comes back is the same sample again.
+    uint64_t sampleGeneration = 0;
+
+    bool sliceMap = false;
+    int sliceMode = 1; // 0 GRID, 1 TRANSIENT, 2 FREE
+    int sliceCount = 16;
+    std::vector<float> sliceStarts;
+    std::vector<float> sliceEdits;
+    std::vector<float> sliceFree;
+    // The window, count and mode in force when sliceEdits was taken; the edits apply only
+    // while all four still match.
+    float sliceEditStart = -1.0f;
+    float sliceEditEnd = -1.0f;
+    int sliceEditCount = 0;
+    int sliceEditMode = 1;
+
+    // Live input: while a live mode is on, `audio` is the input ring and the sample waits here.
+    juce::AudioBuffer<float> keptAudio;
+    double keptSampleRate = 0.0;
+    uint64_t keptSampleGeneration = 0;
+    int ringWrite = 0;      // ring frame the render writes next
+    int ringBlockStart = 0; // ring write position at the start of the current block
+
+    // Written by the warp worker: the sample re-stretched to the tempo. It counts only while
+    // both source marks (frames and sampleGeneration, 0 for none) still match the audio.
+    juce::AudioBuffer<float> warpedAudio;
+    int warpSourceFrames = 0;
+    uint64_t warpSourceId = 0;
+    TrackVoice voice;
+};
+
+// The browser's preview player: the first seconds of a file, played into the main output.
+// Guarded by the processor's preview lock.
+struct PreviewRecord
+{
+    juce::AudioBuffer<float> audio;
+    double step = 1.0;     // audio frames per output frame
+    double position = 0.0; // frames
+    int playedCount = 0;   // output frames played so far (fade-in)
+    bool stopping = false;
+    float gain = 1.0f; // fade-out gain while stopping
+};
+} // namespace quav

@@ -1,0 +1,362 @@
+#include "processor/PluginProcessor.h"
+
+#include "processor/dsp/InsertFx.h"
+
+#include <cmath>
+
+using namespace quav;
+
+// Storing and recalling the sixteen scene slots. A recall may run on the audio thread (a
+// song entry's end, a program change): it reads the slot through the store's hand-over,
+// writes only atomics, allocates nothing and makes no effect engine there.
+
+namespace
+{
+size_t at (int index) noexcept { return static_cast<size_t> (index); }
+
+size_t lockIndex (int track, int step, int slot) noexcept
+{
+    return static_cast<size_t> (stepIndex (track, step) * kNumLockSlots + slot);
+}
+
+void storeClamped (std::atomic<float>& field, float value, float lo, float hi, float fallback) noexcept
+{
+    field.store (clampOr (value, lo, hi, fallback));
+}
+
+float rowDefault (int row) noexcept { return trackParamRanges[row].defaultValue; }
+
+using Proc = QUAVAudioProcessor;
+using TrackFloats = Proc::AtomicArray<float, kNumTracks>;
+using TrackBools = Proc::AtomicArray<bool, kNumTracks>;
+
+// The plain per-track values a scene keeps, with the range and fallback a recall clamps to.
+// `extra` rows were added to scenes later: a recall takes them only from a scene that has them.
+struct SceneFloat
+{
+    float SceneTrack::*scene;
+    TrackFloats Proc::*live;
+    float lo, hi, fallback;
+    bool extra;
+};
+
+struct SceneBool
+{
+    bool SceneTrack::*scene;
+    TrackBools Proc::*live;
+    bool extra;
+};
+
+const SceneFloat sceneFloats[] = {
+    { &SceneTrack::volume, &Proc::volume, 0.0f, 1.5f, 1.0f, false },
+    { &SceneTrack::swing, &Proc::swing, 0.0f, 1.0f, 0.0f, false },
+    { &SceneTrack::pitch, &Proc::pitch, -24.0f, 24.0f, 0.0f, false },
+    { &SceneTrack::fineTune, &Proc::fineTune, -100.0f, 100.0f, 0.0f, false },
+    { &SceneTrack::filterResonance, &Proc::filterResonance, 0.1f, 10.0f, 0.7071f, false },
+    { &SceneTrack::lfoRate, &Proc::lfoRate, 0.01f, 20.0f, 0.25f, false },
+    { &SceneTrack::lfoDepth, &Proc::lfoDepth, -5.0f, 5.0f, 0.0f, false },
+    { &SceneTrack::pan, &Proc::pan, -1.0f, 1.0f, 0.0f, false },
+    { &SceneTrack::filterEnvAttack, &Proc::filterEnvAttack, 0.0f, 10.0f, 0.0f, false },
+    { &SceneTrack::filterEnvDecay, &Proc::filterEnvDecay, 0.0f, 10.0f, 0.2f, false },
+    { &SceneTrack::filterEnvSustain, &Proc::filterEnvSustain, 0.0f, 1.0f, 0.0f, false },
+    { &SceneTrack::filterEnvRelease, &Proc::filterEnvRelease, 0.0f, 10.0f, 0.1f, false },
+    { &SceneTrack::filterEnvAmount, &Proc::filterEnvAmount, -5.0f, 5.0f, 0.0f, false },
+    { &SceneTrack::ampAttack, &Proc::ampAttack, 0.0f, 10.0f, 0.0f, false },
+    { &SceneTrack::ampDecay, &Proc::ampDecay, 0.0f, 10.0f, 0.0f, false },
+    { &SceneTrack::ampSustain, &Proc::ampSustain, 0.0f, 1.0f, 1.0f, false },
+    { &SceneTrack::ampRelease, &Proc::ampRelease, 0.0f, 10.0f, 0.01f, false },
+    { &SceneTrack::grainSizeMs, &Proc::grainSizeMs, 5.0f, 500.0f, 80.0f, false },
+    { &SceneTrack::grainPosition, &Proc::grainPosition, -1.0f, 1.0f, 0.0f, false },
+    { &SceneTrack::grainSpray, &Proc::grainSpray, 0.0f, 1.0f, 0.0f, false },
+    { &SceneTrack::grainMix, &Proc::grainMix, 0.0f, 1.0f, 0.0f, false },
+    { &SceneTrack::grainDensity, &Proc::grainDensity, 1.0f, 8.0f, 1.0f, false },
+    { &SceneTrack::grainPitch, &Proc::grainPitch, 0.0f, 12.0f, 0.0f, false },
+    { &SceneTrack::grainStereo, &Proc::grainStereo, 0.0f, 1.0f, 0.0f, false },
+    { &SceneTrack::sliceRandom, &Proc::sliceRandom, 0.0f, 1.0f, 0.0f, false },
+    { &SceneTrack::sliceReverse, &Proc::sliceReverse, 0.0f, 1.0f, 0.0f, false },
+    { &SceneTrack::sliceGap, &Proc::sliceGap, 0.0f, 1.0f, 0.0f, false },
+    { &SceneTrack::filterDrive, &Proc::filterDrive, 0.0f, 1.0f, 0.0f, true },
+    { &SceneTrack::spacePre, &Proc::spacePre, 0.0f, 250.0f, 0.0f, true },
+    { &SceneTrack::spaceLow, &Proc::spaceLow, -15.0f, 15.0f, 0.0f, true },
+    { &SceneTrack::spaceHigh, &Proc::spaceHigh, -15.0f, 15.0f, 0.0f, true },
+    { &SceneTrack::poolSlot, &Proc::poolSlot, 0.0f, static_cast<float> (kNumPoolSlots), 0.0f, true },
+    { &SceneTrack::sampleStart, &Proc::sampleStart, 0.0f, 1.0f, 0.0f, true },
+};
+
+const SceneBool sceneBools[] = {
+    { &SceneTrack::mute, &Proc::mute, false },
+    { &SceneTrack::solo, &Proc::solo, false },
+    { &SceneTrack::reverse, &Proc::reverse, false },
+    { &SceneTrack::loop, &Proc::loop, false },
+    { &SceneTrack::once, &Proc::once, false },
+    { &SceneTrack::smooth, &Proc::smooth, false },
+    { &SceneTrack::transientSnap, &Proc::transientSnap, false },
+    { &SceneTrack::grainEnabled, &Proc::grainOn, false },
+    { &SceneTrack::sliceFlow, &Proc::sliceFlow, false },
+    { &SceneTrack::bleed, &Proc::bleed, true },
+};
+} // namespace
+
+//==============================================================================
+bool QUAVAudioProcessor::isSceneSlotUsed (int scene) const noexcept
+{
+    return scenes.isUsed (scene);
+}
+
+void QUAVAudioProcessor::setScene (int slot, const Scene& scene)
+{
+    scenes.edit (slot,
+                 [&scene] (Scene& s)
+                 {
+                     s = scene;
+                     s.used = true;
+                 });
+}
+
+void QUAVAudioProcessor::storeScene (int scene)
+{
+    if (scene < 0 || scene >= kNumScenes)
+        return;
+
+    scenes.edit (scene, [this] (Scene& s) { captureLiveTracks (s); });
+}
+
+void QUAVAudioProcessor::captureLiveTracks (Scene& scene) const noexcept
+{
+    for (int t = 0; t < kNumTracks; ++t)
+    {
+        auto& st = scene.tracks[at (t)];
+        const auto i = at (t);
+
+        for (int l = 0; l < kNumLanes; ++l)
+        {
+            st.laneParam[at (l)] = laneParam[at (t * kNumLanes + l)].load();
+            const auto base = at ((t * kNumLanes + l) * kLaneCells);
+            for (int c = 0; c < kLaneCells; ++c)
+                st.laneValues[at (l * kLaneCells + c)] = laneValues[base + at (c)].load();
+        }
+
+        for (const auto& f : sceneFloats)
+            st.*f.scene = (this->*f.live)[i].load();
+        for (const auto& b : sceneBools)
+            st.*b.scene = (this->*b.live)[i].load();
+        st.sequenceLength = clampInt (sequenceLength[i].load(), 1, kNumSteps);
+        st.filterType = clampInt (filterKind[i].load(), 0, 6);
+        st.filterEnabled = filterOn[i].load();
+        st.filterCutoff = filterCutoff[i].load();
+        for (int l = 0; l < kLfosPerTrack; ++l)
+            st.lfo[at (l)] = getLfoSettings (t, l);
+        for (int k = 0; k < kInsertSlots; ++k)
+        {
+            st.insert[at (k)] = insert[at (t * kInsertSlots + k)].load();
+            st.insertOn[at (k)] = insertOn[at (t * kInsertSlots + k)].load();
+        }
+        for (int k = 0; k < kTrackFxValues; ++k)
+            st.fx[at (k)] = fx[at (t * kTrackFxValues + k)].load();
+        st.extras = true;
+        st.choke = choke[i].load();
+        for (int k = 0; k < kTrackModules; ++k)
+            st.moduleOn[at (k)] = moduleOn[at (t * kTrackModules + k)].load();
+        for (int k = 0; k < kEqValues; ++k)
+            st.eq[at (k)] = eq[at (t * kEqValues + k)].load();
+
+        for (int s = 0; s < kNumSteps; ++s)
+        {
+            auto& step = st.steps[at (s)];
+            const auto si = at (stepIndex (t, s));
+            step.on = pattern[si].load();
+            step.slice = sliceAddresses[si].load();
+            step.pitch = pitchLocks[si].load();
+            step.probability = probabilities[si].load();
+            step.microtiming = microtiming[si].load();
+            step.ratchet = clampInt (ratchets[si].load(), 1, 4);
+            step.accent = accents[si].load();
+            step.chord = chords[si].load();
+            step.hold = holds[si].load();
+            step.velocity = velocities[si].load();
+            step.condition = conditions[si].load();
+            for (int k = 0; k < kNumLockSlots; ++k)
+                step.locks[at (k)] = { lockParam[lockIndex (t, s, k)].load(), lockValue[lockIndex (t, s, k)].load() };
+        }
+    }
+    scene.used = true;
+    scene.insertsStored = true;
+}
+
+//==============================================================================
+bool QUAVAudioProcessor::recallScene (int scene) noexcept
+{
+    bool recalled = false;
+    scenes.read (scene,
+                 [this, &recalled] (const Scene& s)
+                 {
+                     if (! s.used)
+                         return;
+                     stateChangeCounter.fetch_add (1);
+                     for (int t = 0; t < kNumTracks; ++t)
+                         applySceneTrack (t, s.tracks[at (t)], s.insertsStored);
+                     recalled = true;
+                 });
+    return recalled;
+}
+
+void QUAVAudioProcessor::applySceneTrack (int t, const SceneTrack& st, bool withInserts) noexcept
+{
+    const auto i = at (t);
+
+    for (int l = 0; l < kNumLanes; ++l)
+        setTrackLane (t, l, st.laneParam[at (l)], st.laneValues.data() + at (l * kLaneCells));
+
+    for (const auto& f : sceneFloats)
+        if (st.extras || ! f.extra)
+            storeClamped ((this->*f.live)[i], st.*f.scene, f.lo, f.hi, f.fallback);
+    for (const auto& b : sceneBools)
+        if (st.extras || ! b.extra)
+            (this->*b.live)[i].store (st.*b.scene);
+    sequenceLength[i].store (clampInt (st.sequenceLength, 1, kNumSteps));
+    onceDone[i].store (false);
+
+    // The filter's memories belong to the render: it clears them at its next block.
+    filterKind[i].store (clampInt (st.filterType, 0, 6));
+    requestTrackFilterClear (t);
+    filterOn[i].store (st.filterEnabled);
+    requestTrackFilterClear (t);
+    storeClamped (filterCutoff[i], st.filterCutoff, 20.0f, cutoffLimit(), cutoffLimit());
+
+    for (int l = 0; l < kLfosPerTrack; ++l)
+        setLfoSettings (t, l, st.lfo[at (l)]);
+
+    if (withInserts)
+    {
+        const bool mayCreateEngines = ! onAudioThread();
+        for (int k = 0; k < kInsertSlots; ++k)
+        {
+            const int slot = t * kInsertSlots + k;
+            if (mayCreateEngines)
+                ensureFxEngine (slot, st.insert[at (k)]);
+            insert[at (slot)].store (clampInt (st.insert[at (k)], 0, kInsertTypeMax));
+        }
+        for (int k = 0; k < kTrackFxValues; ++k)
+            storeClamped (fx[at (t * kTrackFxValues + k)], st.fx[at (k)], 0.0f, 1.0f, rowDefault (tpFx1A + k));
+    }
+
+    if (st.extras)
+    {
+        activePoolSlot[i].store (poolSlotOf (poolSlot[i].load()));
+        choke[i].store (clampInt (st.choke, 0, 4));
+        for (int k = 0; k < kInsertSlots; ++k)
+            insertOn[at (t * kInsertSlots + k)].store (st.insertOn[at (k)]);
+        for (int k = 0; k < kTrackModules; ++k)
+            moduleOn[at (t * kTrackModules + k)].store (st.moduleOn[at (k)]);
+    }
+
+    for (int k = 0; k < kEqValues; ++k)
+    {
+        const auto& range = trackParamRanges[tpEqLowFreq + k];
+        storeClamped (eq[at (t * kEqValues + k)], st.eq[at (k)], std::min (range.minimum, range.maximum),
+                      std::max (range.minimum, range.maximum), range.defaultValue);
+    }
+
+    for (int s = 0; s < kNumSteps; ++s)
+        applySceneStep (t, s, st.steps[at (s)]);
+}
+
+void QUAVAudioProcessor::applySceneStep (int t, int s, const SceneStep& step) noexcept
+{
+    const auto si = at (stepIndex (t, s));
+    pattern[si].store (step.on);
+    sliceAddresses[si].store (step.slice < 0 ? -1 : step.slice);
+    pitchLocks[si].store (clampOr (step.pitch, -24.0f, 24.0f, 0.0f));
+    probabilities[si].store (clampOr (step.probability, 0.0f, 1.0f, 1.0f));
+    microtiming[si].store (clampOr (step.microtiming, -0.2f, 0.2f, 0.0f));
+    chords[si].store (clampInt (step.chord, 0, 11));
+    // A gate length that is no number or negative means no gate.
+    holds[si].store (std::isfinite (step.hold) && step.hold > 0.0f ? std::min (step.hold, 64.0f) : 0.0f);
+    velocities[si].store (clampInt (step.velocity, 0, 127));
+    conditions[si].store (clampInt (step.condition, 0, 15));
+    ratchets[si].store (clampInt (step.ratchet, 1, 4));
+    accents[si].store (step.accent);
+
+    for (int k = 0; k < kNumLockSlots; ++k)
+        lockParam[lockIndex (t, s, k)].store (-1);
+    for (const auto& lock : step.locks)
+        if (lock.param >= 0)
+            setStepLock (t, s, lock.param, lock.value);
+}
+
+//==============================================================================
+void QUAVAudioProcessor::morphSceneMix (int fromScene, int toScene, float progress) noexcept
+{
+    const float p = clampOr (progress, 0.0f, 1.0f, 0.0f);
+    scenes.read (fromScene,
+                 [&] (const Scene& from)
+                 {
+                     scenes.read (toScene,
+                                  [&] (const Scene& to)
+                                  {
+                                      for (int t = 0; t < kNumTracks; ++t)
+                                      {
+                                          const auto& a = from.tracks[at (t)];
+                                          const auto& b = to.tracks[at (t)];
+                                          storeClamped (volume[at (t)], a.volume + (b.volume - a.volume) * p, 0.0f,
+                                                        1.5f, rowDefault (tpVolume));
+                                          storeClamped (swing[at (t)], a.swing + (b.swing - a.swing) * p, 0.0f, 1.0f,
+                                                        0.0f);
+                                      }
+                                  });
+                 });
+}
+
+//==============================================================================
+void QUAVAudioProcessor::clearLiveScene()
+{
+    const float cutoff = cutoffLimit();
+    for (int t = 0; t < kNumTracks; ++t)
+    {
+        const auto i = at (t);
+        // The plain rows go back to the values a recall falls back to; a cleared scene keeps
+        // the rows scenes gained later (drive, SPACE send shaping, pool, start, choke, BLEED).
+        for (const auto& f : sceneFloats)
+            if (! f.extra)
+                (this->*f.live)[i].store (f.fallback);
+        for (const auto& b : sceneBools)
+            if (! b.extra)
+                (this->*b.live)[i].store (false);
+        sequenceLength[i].store (kDefaultSequenceLength);
+        onceDone[i].store (false);
+        filterKind[i].store (0);
+        requestTrackFilterClear (t);
+        filterOn[i].store (false);
+        requestTrackFilterClear (t);
+        filterCutoff[i].store (cutoff);
+        for (int l = 0; l < kLfosPerTrack; ++l)
+            setLfoSettings (t, l, LfoSettings {});
+
+        for (int k = 0; k < kInsertSlots; ++k)
+        {
+            insert[at (t * kInsertSlots + k)].store (0);
+            insertOn[at (t * kInsertSlots + k)].store (true);
+        }
+        for (int k = 0; k < kTrackModules; ++k)
+            moduleOn[at (t * kTrackModules + k)].store (true);
+        const SceneTrack blank;
+        for (int k = 0; k < kTrackFxValues; ++k)
+            fx[at (t * kTrackFxValues + k)].store (blank.fx[at (k)]);
+
+        for (int s = 0; s < kNumSteps; ++s)
+        {
+            const auto si = at (stepIndex (t, s));
+            pattern[si].store (false);
+            sliceAddresses[si].store (-1);
+            pitchLocks[si].store (0.0f);
+            probabilities[si].store (1.0f);
+            microtiming[si].store (0.0f);
+            ratchets[si].store (1);
+            accents[si].store (false);
+            chords[si].store (0);
+            holds[si].store (0.0f);
+            velocities[si].store (0);
+            conditions[si].store (0);
+        }
+    }
+}
