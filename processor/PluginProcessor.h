@@ -547,34 +547,28 @@ public:
     // Chord notes after a whole-window hit.
     void playChordNotes (const quav::StepEvent& event, float velocity, float gain) noexcept;
 
-    // Hooks of the sound shaping; until it is built they pass the signal through.
-    quav::TrackFilterSetup prepareTrackFilter (int track, const quav::VoiceParams& params, float fenv,
-                                               bool filterEnabled) noexcept;
+    // Audio thread, once per sample a track renders: advances its cutoff LFO and, with the
+    // filter on, computes the sample's setup from the modulated CUTOFF, RESO, F.ENV AMT,
+    // DRIVE, the filter envelope level and the stored kind and cutoff LFO. The setup stays
+    // valid until the track's next call.
+    const quav::TrackFilterSetup& prepareTrackFilter (int track, const quav::VoiceParams& params, float fenv,
+                                                      bool filterEnabled) noexcept;
+    // Audio thread: one sample of one channel (0, 1) through the track filter.
     float processTrackFilter (int track, int channel, const quav::TrackFilterSetup& setup, float sample) noexcept;
     void resetInsertFx (int slotIndex) noexcept;
     void processInsertFx (int slotIndex, float& left, float& right, int type, float a, float b, float mix,
                           double samplesPerBeat) noexcept;
     void setInsertSpaceValues (int track, float preMs, float lowDb, float highDb) noexcept;
-    // The 18 modulated EQ values of a track, in TrackParam order from EQ LOW FREQ.
-    void updateTrackEqSections (int track, const std::array<float, quav::kEqValues>& values) noexcept;
     // Filters the pair through the track EQ; false (pair untouched) while the EQ is flat.
     bool processTrackEq (int track, float& left, float& right) noexcept;
-    // Returns, master inserts, master EQ and bus, meters and analyser on the main channels.
-    void renderMasterChain (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
-    // SAMPLE IN recording and input monitoring.
-    void renderSampleIn (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
 
-    // Hooks of the modulation, MIDI, song and warp work; no-ops until those are built.
+    // The LFO clocks, lanes and scene morph as the block render calls them.
     void startLfoBlock (int numSamples, const quav::TransportPosition& position, bool stepping) noexcept;
     void applyLfos (int track, int sampleOffset) noexcept;
     void retriggerLfos (int track, int sampleOffset) noexcept;
     void syncAuditionLfos (int track, int step) noexcept;
     void finishLfoBlock (int numSamples) noexcept;
     float getTrackLaneValue (int track, int row, double position) const noexcept;
-    void handleMidiInput (const juce::MidiBuffer& midi, int numSamples) noexcept;
-    void drainPlayQueue (int numSamples) noexcept;
-    void sendBlockMidiControllers() noexcept;
-    void queueHitMidiOut (const quav::StepEvent& event, float gain) noexcept;
     void morphSceneMix (int fromScene, int toScene, float progress) noexcept;
     bool isSceneSlotUsed (int scene) const noexcept;
     // Caller holds the sample lock: the re-stretched audio when it still fits the track.
@@ -680,8 +674,6 @@ public:
     // A controller value x (0..1) set on a row, and written as motion while recording.
     void applyControllerToTrack (int track, int row, float x, double positionSteps) noexcept;
     void applyControllerToGlobal (int row, float x, double positionSteps) noexcept;
-    void recordControllerToTrackLane (int track, int row, float value, double positionSteps) noexcept;
-    void recordControllerToGlobalLane (int row, float value, int lengthSteps, double positionSteps) noexcept;
     void handleSustainPedal (bool down) noexcept;
     void applyFixedControllers (int channel, int number, float x) noexcept;
     // Any thread: one of the switches 200..228 that MIDI learn can link (per-track codes
@@ -766,13 +758,6 @@ public:
     // Audio thread, at the start of a block (and after a recall the render makes itself):
     // carries out every pending clear request.
     void applyTrackFilterClears() noexcept;
-    // Audio thread, once per sample a track renders: advances its cutoff LFO and, with the
-    // filter on, computes the sample's coefficients from the modulated CUTOFF, RESO,
-    // F.ENV AMT, DRIVE, the filter envelope level and the stored kind and cutoff LFO.
-    void prepareTrackFilterSample (int track, float cutoff, float resonance, float envAmount, float drive,
-                                   float filterEnvelope, bool filterOn) noexcept;
-    // Audio thread: one sample of one channel (0, 1) through the track filter.
-    float processTrackFilterSample (int track, int channel, float sample) noexcept;
     // Audio thread, once per control period: the 18 modulated EQ values (TrackParam order
     // from EQ LOW FREQ); redesigns only when a value changed.
     void updateTrackEq (int track, const std::array<float, quav::kEqValues>& values) noexcept;

@@ -1,6 +1,7 @@
 #include "StateElements.h"
 
 #include "StateEncoding.h"
+#include "StepAttributes.h"
 
 #include "processor/PluginProcessor.h"
 
@@ -79,50 +80,37 @@ std::array<T, kNumSteps> stepRow (const std::array<std::atomic<T>, N>& field, in
     return row;
 }
 
-void writeStepData (juce::XmlElement& el, const QUAVAudioProcessor& p, int t)
+StepAttributeRows trackStepRows (const QUAVAudioProcessor& p, int t)
 {
-    auto ratchets = stepRow (p.ratchets, t);
-    for (auto& r : ratchets)
+    StepAttributeRows rows;
+    rows.pattern = stepRow (p.pattern, t);
+    rows.sliceAddresses = stepRow (p.sliceAddresses, t);
+    rows.pitchLocks = stepRow (p.pitchLocks, t);
+    rows.probabilities = stepRow (p.probabilities, t);
+    rows.microtiming = stepRow (p.microtiming, t);
+    rows.ratchets = stepRow (p.ratchets, t);
+    for (auto& r : rows.ratchets)
         r = clampInt (r, kRatchetMin, kRatchetMax);
+    rows.accents = stepRow (p.accents, t);
+    rows.chords = stepRow (p.chords, t);
+    rows.holds = stepRow (p.holds, t);
+    rows.velocities = stepRow (p.velocities, t);
+    rows.conditions = stepRow (p.conditions, t);
 
-    el.setAttribute ("pattern", formatFlagString (stepRow (p.pattern, t)));
-    el.setAttribute ("sliceAddresses", formatIntList (stepRow (p.sliceAddresses, t)));
-    el.setAttribute ("pitchLocks", formatFixedList (stepRow (p.pitchLocks, t), 2));
-    el.setAttribute ("probabilities", formatFixedList (stepRow (p.probabilities, t), 3));
-    el.setAttribute ("microtiming", formatFixedList (stepRow (p.microtiming, t), 3));
-    el.setAttribute ("ratchets", formatIntList (ratchets));
-    el.setAttribute ("accents", formatFlagString (stepRow (p.accents, t)));
-
-    const auto chords = stepRow (p.chords, t);
-    const auto holds = stepRow (p.holds, t);
-    const auto velocities = stepRow (p.velocities, t);
-    const auto conditions = stepRow (p.conditions, t);
-    if (anyAboveZero (chords))
-        el.setAttribute ("chords", formatStepPairs (chords));
-    if (anyAboveZero (holds))
-        el.setAttribute ("holds", formatStepPairsFixed (holds, 3));
-    if (anyAboveZero (velocities))
-        el.setAttribute ("velocities", formatStepPairs (velocities));
-    if (anyAboveZero (conditions))
-        el.setAttribute ("conditions", formatStepPairs (conditions));
-
-    el.setAttribute ("locks",
-                     formatLockList (
-                         [&p, t] (int step, int slot)
-                         {
-                             const auto i = static_cast<size_t> (stepIndex (t, step) * kNumLockSlots + slot);
-                             // The row is read first: a writer stores the value before the row.
-                             StepLock lock;
-                             lock.param = p.lockParam[i].load();
-                             lock.value = p.lockValue[i].load();
-                             return lock;
-                         }));
-
+    rows.lock = [&p, t] (int step, int slot)
+    {
+        const auto i = static_cast<size_t> (stepIndex (t, step) * kNumLockSlots + slot);
+        // The row is read first: a writer stores the value before the row.
+        StepLock lock;
+        lock.param = p.lockParam[i].load();
+        lock.value = p.lockValue[i].load();
+        return lock;
+    };
     const auto laneIndex = [t] (int lane) { return static_cast<size_t> (t * kNumLanes + lane); };
-    const auto binding = [&p, laneIndex] (int lane) { return p.laneParam[laneIndex (lane)].load(); };
-    const auto cell = [&p, laneIndex] (int lane, int c)
+    rows.laneBinding = [&p, laneIndex] (int lane) { return p.laneParam[laneIndex (lane)].load(); };
+    rows.laneCell = [&p, laneIndex] (int lane, int c)
     { return p.laneValues[laneIndex (lane) * kLaneCells + static_cast<size_t> (c)].load(); };
-    el.setAttribute ("trace", formatLaneList (binding, cell));
+    return rows;
 }
 } // namespace
 
@@ -213,6 +201,6 @@ void appendTrackElement (juce::XmlElement& root, const QUAVAudioProcessor& p, in
     for (int i = 0; i < kTrackFxValues; ++i)
         writeReal (el, "fx" + juce::String (i), p.fx[ti * kTrackFxValues + static_cast<size_t> (i)].load());
 
-    writeStepData (el, p, t);
+    writeStepAttributes (el, trackStepRows (p, t), 2);
 }
 } // namespace quav::state

@@ -235,12 +235,20 @@ TEST_F (Lanes, ForgottenMarksStopTheFill)
 
 TEST_F (Lanes, LearnedControllersWriteAtTheirOwnPosition)
 {
-    p.sequenceLength[3].store (16);
-    p.recordControllerToTrackLane (3, tpVolume, 1.25f, 2.5);
-    EXPECT_FLOAT_EQ (p.getTrackLaneValue (3, tpVolume, 2.5), 1.25f);
-    p.recordControllerToGlobalLane (gpMasterTilt, 0.9f, 8, 3.0);
-    EXPECT_FLOAT_EQ (p.getGlobalLaneValue (gpMasterTilt, 3.0), 0.9f);
-    EXPECT_EQ (p.globalLaneLength[0].load(), 8);
+    p.sequenceLength[3].store (8);
+    p.sequencerTrack.store (3);
+    p.motionToTrace.store (true);
+    p.recording.store (true);
+    p.steppingThisBlock.store (true);
+
+    p.applyControllerToTrack (3, tpVolume, 0.8f, 2.5);
+    const float volume = p.getTrackParam (3, tpVolume);
+    EXPECT_FLOAT_EQ (p.getTrackLaneValue (3, tpVolume, 2.5), volume);
+
+    p.applyControllerToGlobal (gpMasterTilt, 0.9f, 3.0);
+    const float tilt = p.getGlobalParam (gpMasterTilt);
+    EXPECT_FLOAT_EQ (p.getGlobalLaneValue (gpMasterTilt, 3.0), tilt);
+    EXPECT_EQ (p.globalLaneLength[0].load(), 8) << "a global lane takes the selected track's length";
 }
 
 TEST_F (Lanes, MasterLanesPlayWhileTheClockStepsUnlessHeld)

@@ -32,8 +32,18 @@ struct ShapingFixture : ::testing::Test
     // One sample of a track's filter (left channel) with the track's stored kind.
     float filterSample (int track, float x, float cutoff = 200.0f, float reso = 10.0f)
     {
-        p.prepareTrackFilterSample (track, cutoff, reso, 0.0f, 0.0f, 0.0f, true);
-        return p.processTrackFilterSample (track, 0, x);
+        const auto& setup = p.prepareTrackFilter (track, filterParams (cutoff, reso), 0.0f, true);
+        return p.processTrackFilter (track, 0, setup, x);
+    }
+
+    static VoiceParams filterParams (float cutoff, float reso, float envAmount = 0.0f, float drive = 0.0f)
+    {
+        VoiceParams params;
+        params.cutoff = cutoff;
+        params.resonance = reso;
+        params.envAmount = envAmount;
+        params.drive = drive;
+        return params;
     }
 
     float peakOfSilence (int track, int samples)
@@ -124,7 +134,7 @@ TEST_F (ShapingFixture, FilterUsesTheTracksCutoffLfo)
     p.lfoDepth[4] = 1.0f;
     // A quarter turn of a 2 Hz sine takes 6000 samples; the cutoff then sits an octave up.
     for (int n = 0; n <= 6000; ++n)
-        p.prepareTrackFilterSample (4, 1000.0f, 0.707f, 0.0f, 0.0f, 0.0f, true);
+        p.prepareTrackFilter (4, filterParams (1000.0f, 0.707f), 0.0f, true);
     EXPECT_NEAR (p.trackFilters[4].cutoffNow(), 2000.0f, 2.0f);
 }
 
@@ -146,9 +156,9 @@ TEST_F (ShapingFixture, PerSampleCallsDoNotAllocate)
                 values[1] = static_cast<float> (n % 64) / 8.0f;
                 p.updateTrackEq (t, values);
             }
-            p.prepareTrackFilterSample (t, 800.0f, 2.0f, 1.0f, 0.4f, 0.5f, true);
-            float l = p.processTrackFilterSample (t, 0, 0.1f);
-            float r = p.processTrackFilterSample (t, 1, -0.1f);
+            const auto& setup = p.prepareTrackFilter (t, filterParams (800.0f, 2.0f, 1.0f, 0.4f), 0.5f, true);
+            float l = p.processTrackFilter (t, 0, setup, 0.1f);
+            float r = p.processTrackFilter (t, 1, setup, -0.1f);
             p.processTrackEqSample (t, l, r);
         }
         if (n == 1000)

@@ -41,10 +41,6 @@ struct StateWriterFixture : ::testing::Test
     }
 };
 
-// Scenes hold their sixteen track snapshots once the scene store fills them in.
-template <typename SceneT>
-constexpr bool sceneHoldsTracks = requires (const SceneT& s) { s.tracks[0]; };
-
 juce::StringArray attributeNames (const juce::XmlElement& el)
 {
     juce::StringArray names;
@@ -569,59 +565,12 @@ TEST_F (StateWriterFixture, OnlyUsedScenesAreWrittenInSlotOrder)
     EXPECT_EQ (root->getChildElement (kNumTracks + 1)->getTagName(), "SCENE");
     EXPECT_EQ (root->getChildElement (kNumTracks + 3)->getTagName(), "SONG");
 
-    const int expectedTracks = sceneHoldsTracks<Scene> ? kNumTracks : 0;
-    EXPECT_EQ (child (*root, "SCENE", 0)->getNumChildElements(), expectedTracks);
+    EXPECT_EQ (child (*root, "SCENE", 0)->getNumChildElements(), kNumTracks);
 }
 
 //==============================================================================
 namespace
 {
-// A scene track record with the field names the scene store uses.
-struct TestSceneStep
-{
-    bool on = false;
-    int slice = -1;
-    float pitch = 0, probability = 1, microtiming = 0;
-    int ratchet = 1;
-    bool accent = false;
-    int chord = 0;
-    float hold = 0;
-    int velocity = 0, condition = 0;
-    std::array<StepLock, kNumLockSlots> locks {};
-};
-
-struct TestSceneTrack
-{
-    float volume = 1, swing = 0;
-    bool mute = false, solo = false;
-    int sequenceLength = 16;
-    float pitch = 0, fineTune = 0;
-    bool reverse = false, loop = false, once = false, smooth = false, transientSnap = false;
-    int filterType = 0;
-    bool filterEnabled = false;
-    float filterCutoff = 20000, filterResonance = 0.7071f, lfoRate = 0.25f, lfoDepth = 0;
-    std::array<LfoSettings, kLfosPerTrack> lfo {};
-    float pan = 0;
-    std::array<int, kInsertSlots> insert {};
-    std::array<float, kTrackFxValues> fx {};
-    float filterEnvAttack = 0, filterEnvDecay = 0.2f, filterEnvSustain = 0, filterEnvRelease = 0.1f, filterEnvAmount = 0;
-    float ampAttack = 0, ampDecay = 0, ampSustain = 1, ampRelease = 0.01f;
-    bool grainEnabled = false;
-    float grainSizeMs = 80, grainPosition = 0, grainSpray = 0, grainMix = 0, grainDensity = 1, grainPitch = 0,
-          grainStereo = 0, sliceRandom = 0, sliceReverse = 0, sliceGap = 0;
-    bool extras = true;
-    float filterDrive = 0, spacePre = 10, spaceLow = 0, spaceHigh = 0, poolSlot = 0, sampleStart = 0;
-    int choke = 0;
-    bool bleed = false;
-    std::array<bool, kInsertSlots> insertOn { true, true };
-    std::array<bool, kTrackModules> moduleOn { true, true, true };
-    bool sliceFlow = false;
-    std::array<float, kEqValues> eq {};
-    std::array<TestSceneStep, kNumSteps> steps {};
-    std::array<int, kNumLanes> laneParam { -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1 };
-    std::array<float, kNumLanes * kLaneCells> laneValues {};
-};
-
 juce::StringArray sceneTrackOrder (bool extras, bool start)
 {
     juce::StringArray names { "index", "volume", "mute", "solo", "swing", "sequenceLength", "pitch", "fineTune",
@@ -658,7 +607,7 @@ TEST (SceneTrackWriter, ExtrasBlockAndStartFollowTheirFlags)
 
     for (const auto& c : cases)
     {
-        TestSceneTrack st;
+        SceneTrack st;
         st.extras = c.extras;
         st.sampleStart = c.start;
         st.insertOn = { true, false };
@@ -677,7 +626,7 @@ TEST (SceneTrackWriter, ExtrasBlockAndStartFollowTheirFlags)
 
 TEST (SceneTrackWriter, KeepsStoredValuesUnclampedAndUsesThreeDecimalPitches)
 {
-    TestSceneTrack st;
+    SceneTrack st;
     st.sequenceLength = 0;
     st.steps[0].ratchet = 0;
     st.steps[1].ratchet = 9;

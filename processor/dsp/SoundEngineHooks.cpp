@@ -1,8 +1,7 @@
 #include "processor/PluginProcessor.h"
 
-// The sound engine's shaping stages as the render calls them. Each passes the signal
-// through unchanged until its own engine (filter kinds, insert effects, EQ designer, echo
-// and SPACE, master bus, SAMPLE IN) takes its place behind the same call.
+// The sound engine's preparation and the insert-slot calls the voices and the master chain
+// make on the audio thread.
 
 // Preparation call, while no block is processed.
 void QUAVAudioProcessor::prepareSoundEngine (double rate)
@@ -18,22 +17,6 @@ void QUAVAudioProcessor::ensureMasterFxEngine (int slot, int requestedType)
 {
     if (slot >= 0 && slot < quav::kInsertSlots)
         ensureFxEngine (quav::kMasterInsertSlotBase + slot, requestedType);
-}
-
-quav::TrackFilterSetup QUAVAudioProcessor::prepareTrackFilter (int track, const quav::VoiceParams& params, float fenv,
-                                                               bool filterEnabled) noexcept
-{
-    // The track filter keeps this sample's coefficients itself; the returned setup is unused.
-    prepareTrackFilterSample (track, params.cutoff, params.resonance, params.envAmount, params.drive, fenv,
-                              filterEnabled);
-    return {};
-}
-
-float QUAVAudioProcessor::processTrackFilter (int track, int channel, const quav::TrackFilterSetup& setup,
-                                              float sample) noexcept
-{
-    juce::ignoreUnused (setup);
-    return processTrackFilterSample (track, channel, sample);
 }
 
 void QUAVAudioProcessor::resetInsertFx (int slotIndex) noexcept
@@ -57,22 +40,7 @@ void QUAVAudioProcessor::setInsertSpaceValues (int track, float preMs, float low
         trackInserts[static_cast<size_t> (quav::insertSlotIndex (track, slot))].setSpaceValues (preMs, lowDb, highDb);
 }
 
-void QUAVAudioProcessor::updateTrackEqSections (int track, const std::array<float, quav::kEqValues>& values) noexcept
-{
-    updateTrackEq (track, values);
-}
-
 bool QUAVAudioProcessor::processTrackEq (int track, float& left, float& right) noexcept
 {
     return processTrackEqSample (track, left, right);
-}
-
-void QUAVAudioProcessor::renderMasterChain (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
-{
-    runMasterChain (buffer, numSamples);
-}
-
-void QUAVAudioProcessor::renderSampleIn (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
-{
-    runSampleIn (buffer, numSamples);
 }

@@ -2,6 +2,12 @@
 
 using namespace quav;
 
+namespace
+{
+// What an out-of-range track gets back; nothing reads it.
+constexpr TrackFilterSetup kUnusedFilterSetup {};
+} // namespace
+
 // The processor's side of the track filters and track EQs: preparing them, the per-track
 // clear requests, and the per-sample calls the voices make through the render's hooks.
 
@@ -34,25 +40,29 @@ void QUAVAudioProcessor::applyTrackFilterClears() noexcept
             trackFilters[t].clear();
 }
 
-void QUAVAudioProcessor::prepareTrackFilterSample (int track, float cutoff, float resonance, float envAmount,
-                                                   float drive, float filterEnvelope, bool on) noexcept
+const TrackFilterSetup& QUAVAudioProcessor::prepareTrackFilter (int track, const VoiceParams& params, float fenv,
+                                                               bool filterEnabled) noexcept
 {
     if (! validTrack (track))
-        return;
+        return kUnusedFilterSetup;
     const auto t = static_cast<size_t> (track);
     TrackFilterControls controls;
     controls.kind = filterKind[t].load();
-    controls.cutoff = cutoff;
-    controls.resonance = resonance;
-    controls.envAmount = envAmount;
-    controls.drive = drive;
+    controls.cutoff = params.cutoff;
+    controls.resonance = params.resonance;
+    controls.envAmount = params.envAmount;
+    controls.drive = params.drive;
     controls.lfoRate = lfoRate[t].load();
     controls.lfoDepth = lfoDepth[t].load();
-    trackFilters[t].prepareSample (controls, filterEnvelope, on);
+    trackFilters[t].prepareSample (controls, fenv, filterEnabled);
+    return trackFilters[t].coefficients();
 }
 
-float QUAVAudioProcessor::processTrackFilterSample (int track, int channel, float sample) noexcept
+float QUAVAudioProcessor::processTrackFilter (int track, int channel, const TrackFilterSetup& setup,
+                                              float sample) noexcept
 {
+    // The setup is the one the track's filter keeps since its last prepareTrackFilter.
+    juce::ignoreUnused (setup);
     return validTrack (track) ? trackFilters[static_cast<size_t> (track)].process (channel, sample) : sample;
 }
 

@@ -333,7 +333,7 @@ void QUAVAudioProcessor::applyControllerToTrack (int track, int row, float x, do
         return;
     if (motionToTrace.load())
     {
-        recordControllerToTrackLane (track, row, value, time);
+        writeTrackLaneValue (track, row, value, time);
         return;
     }
     const int step = currentStepPerTrack[static_cast<size_t> (track)].load();
@@ -350,7 +350,7 @@ void QUAVAudioProcessor::applyControllerToGlobal (int row, float x, double time)
     const int selected = sequencerTrack.load();
     const int length = validTrack (selected) ? clampInt (sequenceLength[static_cast<size_t> (selected)].load(), 1, kNumSteps)
                                             : kNumSteps;
-    recordControllerToGlobalLane (row, value, length, time);
+    writeGlobalLaneValue (row, value, length, time);
 }
 
 void QUAVAudioProcessor::handleSustainPedal (bool down) noexcept

@@ -128,8 +128,8 @@ void QUAVAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     else
         auditionStep.fill (-1);
 
-    handleMidiInput (midi, n);
-    drainPlayQueue (n);
+    processMidiInput (midi);
+    playQueuedEvents();
     addScheduledReleases (n);
 
     // Stable: events at one offset keep the order in which their sources added them.
@@ -143,7 +143,7 @@ void QUAVAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     }
 
     // Every block: a change of profile must be seen even when it is to "none".
-    sendBlockMidiControllers();
+    sendMidiOutBlockStart();
 
     const bool stepping = state == TransportState::stepping;
     startLfoBlock (n, position, stepping);
@@ -184,8 +184,8 @@ void QUAVAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::Mi
         ownClockPpq.store (ownClockPpq.load() + n / (rate * 60.0 / std::max (currentBpm.load(), 1.0)));
     echoTempo = position.bpm;
 
-    renderMasterChain (buffer, n);
-    renderSampleIn (buffer, n);
+    runMasterChain (buffer, n);
+    runSampleIn (buffer, n);
     renderPreview (buffer, 0, n);
 
     blockStartSample += n;

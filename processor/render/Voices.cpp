@@ -263,5 +263,5 @@ void QUAVAudioProcessor::updateVoiceParameters (int track, VoiceParams& p, bool 
     std::array<float, kEqValues> eqValues {};
     for (int i = 0; i < kEqValues; ++i)
         eqValues[static_cast<size_t> (i)] = m (tpEqLowFreq + i);
-    updateTrackEqSections (track, eqValues);
+    updateTrackEq (track, eqValues);
 }

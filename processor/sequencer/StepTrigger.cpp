@@ -446,7 +446,7 @@ void QUAVAudioProcessor::startStepEvent (const StepEvent& event) noexcept
                                               std::memory_order_relaxed);
 
     retriggerLfos (track, event.offset);
-    queueHitMidiOut (event, event.accent);
+    sendHitMidiNotes (event);
 
     float gain = event.accent;
     if (event.accent > 1.0f)
