@@ -1,24 +1,26 @@
 #pragma once
 
-#include "processor/host/ControllerMap.h"
+#include "processor/ParamTables.h"
+#include "processor/QuavConstants.h"
+#include "processor/SettingsRecords.h"
+#include "processor/StateRecords.h"
+#include "processor/TrackModes.h"
+#include "processor/TrackRollParts.h"
 #include "processor/dsp/EqDesigner.h"
 #include "processor/dsp/InsertFx.h"
 #include "processor/dsp/MasterChain.h"
-#include "processor/host/MidiOutProfiles.h"
-#include "processor/ParamTables.h"
-#include "processor/host/PlayQueue.h"
-#include "processor/QuavConstants.h"
-#include "processor/host/QuavHostParameter.h"
-#include "processor/sequencer/SceneStore.h"
-#include "processor/SettingsRecords.h"
 #include "processor/dsp/SoundEngineHooks.h"
-#include "processor/StateRecords.h"
-#include "processor/sequencer/StepEvents.h"
 #include "processor/dsp/TrackFilter.h"
-#include "processor/TrackRollParts.h"
-#include "processor/samples/TrackSample.h"
+#include "processor/host/ControllerMap.h"
+#include "processor/host/MidiOutProfiles.h"
+#include "processor/host/PlayQueue.h"
+#include "processor/host/QuavHostParameter.h"
 #include "processor/render/Voices.h"
+#include "processor/samples/SampleInRecorder.h"
+#include "processor/samples/TrackSample.h"
 #include "processor/samples/WarpRequest.h"
+#include "processor/sequencer/SceneStore.h"
+#include "processor/sequencer/StepEvents.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -302,7 +304,7 @@ public:
     juce::AudioBuffer<float> inputScratch; // under sampleInLock
     juce::AudioBuffer<float> recordBuffer; // under sampleInLock
     double recordRate = quav::kFallbackSampleRate;
-    std::atomic<int> recordState { 0 };             // SAMPLE IN: 0 idle, 1 armed, 2 recording, 3 complete
+    std::atomic<int> recordState { quav::recordIdle }; // SAMPLE IN: a RecordState
     std::atomic<float> recordThresholdDb { -40.0f }; // ON SOUND threshold, −70..0 dB
     juce::MidiBuffer midiOutBuffer;
     int midiOutPendingCount = 0;
@@ -735,7 +737,7 @@ public:
     // SAMPLE IN, beside recordState and recordThresholdDb: the panel arms and stops a take
     // through these atomics; write position and limit belong to the take (sampleInLock).
     std::atomic<bool> recordResample { false }, recordMonitor { false }, recordStopRequest { false };
-    std::atomic<int> recordStartMode { 0 }, recordBars { 0 }, recordedLength { 0 };
+    std::atomic<int> recordStartMode { quav::recordStartAtOnce }, recordBars { 0 }, recordedLength { 0 };
     int recordWritePos = 0, recordMaxLength = 0;
 
     //==============================================================================

@@ -35,7 +35,7 @@ void QUAVAudioProcessor::setPowerOnState()
     fill (smooth, false); fill (transientSnap, false); fill (filterOn, false); fill (grainOn, false);
     fill (sliceFlow, false); fill (bleed, false);
     fill (smoothMs, 3.0f);
-    fill (filterKind, 0); fill (choke, 0); fill (liveMode, 0); fill (poolMode, 0); fill (warp, 0);
+    fill (filterKind, 0); fill (choke, 0); fill (liveMode, liveOff); fill (poolMode, poolFixed); fill (warp, 0);
     fill (midiCh, 0); fill (midiNote, -1);
     fill (trackQuantize, 0.0f); fill (warpBeats, 0.0f);
     fill (insert, 0); fill (insertOn, true); fill (moduleOn, true);

@@ -22,7 +22,7 @@ void QUAVAudioProcessor::prepareInputBuffers (double givenRate, int maximumBlock
         recordBuffer.clear();
     }
     recordRate = recorderRate;
-    recordState = 0;
+    recordState = recordIdle;
 }
 
 void QUAVAudioProcessor::prepareToPlay (double givenRate, int maximumExpectedSamplesPerBlock)

@@ -12,19 +12,13 @@ using namespace quav;
 
 namespace
 {
-constexpr std::array<int, 6> kRandomFilterKinds { 0, 5, 5, 1, 2, 6 }; // LP, LP24, LP24, HP, BP, HP24
-constexpr int kFilterKindHp = 1;
-constexpr int kFilterKindHp24 = 6;
+constexpr std::array<int, 6> kRandomFilterKinds { fkLowPass, fkLowPass24, fkLowPass24, fkHighPass, fkBandPass, fkHighPass24 };
 constexpr std::array<float, 9> kRandomPitches { -12.0f, -7.0f, -5.0f, 0.0f, 0.0f, 3.0f, 5.0f, 7.0f, 12.0f };
 constexpr std::array<float, 6> kRandomPitchLocks { -12.0f, -5.0f, 3.0f, 5.0f, 7.0f, 12.0f };
 constexpr std::array<int, 16> kLfoDestinationCandidates { tpCutoff,    tpReso,      tpDrive,      tpPan,
                                                           tpPitch,     tpVolume,    tpFx1A,       tpFx1B,
                                                           tpFx2A,      tpSendEcho,  tpSendSpace,  tpGrainPos,
                                                           tpGrainSpray, tpQuavScan, tpEqHmidGain, tpSliceRandom };
-constexpr int kInsertTypeCount = 15;
-constexpr int kInsertEcho = 12;
-constexpr int kInsertSpace = 13;
-constexpr int kInsertChorus = 4;
 constexpr int kLfoShapeCount = 8; // TRI to DRIFT: never FOLLOW or a drawn shape
 constexpr int kLfoDivisionCount = 14;
 constexpr int kLfoTrigFree = 0, kLfoTrigTrig = 1, kLfoTrigOne = 3, kLfoTrigHalf = 4;
@@ -106,7 +100,7 @@ void QUAVAudioProcessor::randomiseTrack (int track, const RandomParts& parts, fl
         }
         const int kind = filterKind[t].load();
         const float u = draw.u();
-        move (tpCutoff, kind == kFilterKindHp || kind == kFilterKindHp24 ? 40.0f * std::pow (37.5f, u)
+        move (tpCutoff, kind == fkHighPass || kind == fkHighPass24 ? 40.0f * std::pow (37.5f, u)
                                                                           : 300.0f * std::pow (40.0f, u));
         move (tpReso, 0.5f * std::pow (2.0f, 3.0f * draw.u()));
         move (tpFilterEnvAmount, either (0.5f, [&] { return 4.0f * draw.u() - 2.0f; }, 0.0f));
@@ -131,10 +125,10 @@ void QUAVAudioProcessor::randomiseTrack (int track, const RandomParts& parts, fl
         {
             if (draw.chance (a))
             {
-                int type = either (slot == 0 ? 0.7f : 0.4f, [&] { return 1 + draw.below (kInsertTypeCount); }, 0);
+                int type = either (slot == 0 ? 0.7f : 0.4f, [&] { return itDrive + draw.below (itCount - itDrive); }, 0);
                 // ECHO and SPACE belong to the shared sends, never to a random insert.
-                if (type == kInsertEcho || type == kInsertSpace)
-                    type = kInsertChorus;
+                if (type == itEcho || type == itSpace)
+                    type = itChorus;
                 const auto index = t * kInsertSlots + static_cast<size_t> (slot);
                 ensureFxEngine (static_cast<int> (index), type);
                 insert[index].store (type);

@@ -147,7 +147,7 @@ void QUAVAudioProcessor::resetTrackSettings (int track, bool withPattern)
     const juce::ScopedLock lock (sampleLock);
     auto& ts = trackSamples[t];
     ts.sliceEdits.clear();
-    if (ts.sliceMode == 2)
-        ts.sliceMode = 0; // hand-placed slices are part of the pattern's edits
+    if (ts.sliceMode == sliceFree)
+        ts.sliceMode = sliceGrid; // hand-placed slices are part of the pattern's edits
     rebuildSlices (track, false);
 }

@@ -14,9 +14,9 @@ namespace quav::state
 namespace
 {
 constexpr float kMinWindow = 0.005f;
-constexpr int kFilterKindMax = 6;
+constexpr int kFilterKindMax = kNumFilterKinds - 1;
+constexpr int kWarpModeMax = 2;
 constexpr int kChokeMax = 4;
-constexpr int kModeMax = 2;
 constexpr int kMidiChannelMin = -1;
 constexpr int kMidiChannelMax = 16;
 constexpr int kMidiNoteMax = 127;
@@ -30,7 +30,6 @@ constexpr float kLfoDepthRange = 5.0f;
 constexpr float kWarpBeatsMax = 1024.0f;
 constexpr float kSlicePitchRange = 24.0f;
 constexpr int kSliceCountDefault = 16;
-constexpr int kSliceModeFree = 2;
 constexpr float kTrackFxPowerOn[kTrackFxValues] = { 0.5f, 0.5f, 1.0f, 0.5f, 0.5f, 1.0f, 0.0f, 0.0f };
 
 // A key that names a TrackParam: absent gives the row's power-on value, a non-finite
@@ -81,8 +80,8 @@ void readSwitches (QUAVAudioProcessor& p, int t, const juce::XmlElement& el, Pen
     p.lfoDepth[ti].store (readClampedReal (el, "lfoDepth", 0.0f, -kLfoDepthRange, kLfoDepthRange));
     p.choke[ti].store (readClampedInt (el, "choke", 0, 0, kChokeMax));
     p.smoothMs[ti].store (readClampedReal (el, "smoothMs", kSmoothMsDefault, kSmoothMsMin, kSmoothMsMax));
-    pendingLive[ti] = readClampedInt (el, "liveMode", 0, 0, kModeMax);
-    p.poolMode[ti].store (readClampedInt (el, "poolMode", 0, 0, kModeMax));
+    pendingLive[ti] = readClampedInt (el, "liveMode", liveOff, liveOff, liveGate);
+    p.poolMode[ti].store (readClampedInt (el, "poolMode", poolFixed, poolFixed, poolRandom));
     p.trackQuantize[ti].store (readClampedReal (el, "quantize", 0.0f, 0.0f, 1.0f));
     p.setTrackRole (t, el.getStringAttribute ("role"));
 
@@ -247,11 +246,11 @@ void readSliceBlock (QUAVAudioProcessor& p, int t, const juce::XmlElement& el)
     if (! editsFinite)
         edits.clear();
 
-    int mode = 1;
+    int mode = sliceTransient;
     if (el.hasAttribute ("sliceMode"))
     {
         const int stored = readInt (el.getStringAttribute ("sliceMode"));
-        mode = stored == kSliceModeFree ? kSliceModeFree : (stored == 0 ? 0 : 1);
+        mode = stored == sliceFree || stored == sliceGrid ? stored : sliceTransient;
     }
 
     const juce::ScopedLock lock (p.sampleLock);
@@ -284,7 +283,7 @@ void readWarp (QUAVAudioProcessor& p, int t, const juce::XmlElement& el)
     // Warp lock before sample lock, as everywhere. The beats belong to the sample the track
     // now holds (a re-rooted factory path included), else to the stored path.
     const juce::ScopedLock warpGuard (p.warpLock);
-    p.warp[ti].store (readClampedInt (el, "warp", 0, 0, kModeMax));
+    p.warp[ti].store (readClampedInt (el, "warp", 0, 0, kWarpModeMax));
     p.warpBeats[ti].store (readClampedReal (el, "warpBeats", 0.0f, 0.0f, kWarpBeatsMax));
     const juce::ScopedLock sampleGuard (p.sampleLock);
     const auto& loaded = p.trackSamples[ti].path;

@@ -13,7 +13,7 @@ namespace
 {
 constexpr int kRatchetMin = 1;
 constexpr int kRatchetMax = 4;
-constexpr int kFilterKindMax = 6;
+constexpr int kFilterKindMax = kNumFilterKinds - 1;
 constexpr float kSlicePitchSilence = 0.001f;
 
 // What the TRACK element needs of the track's TrackSample, copied under the sample lock so
@@ -24,7 +24,7 @@ struct SampleBlock
     float quavStart = 0.0f;
     float quavEnd = 1.0f;
     bool sliceMap = false;
-    int sliceMode = 1;
+    int sliceMode = sliceTransient;
     int sliceCount = 16;
     std::vector<float> sliceFree;
     std::vector<float> sliceEdits;
@@ -168,9 +168,9 @@ void appendTrackElement (juce::XmlElement& root, const QUAVAudioProcessor& p, in
     writeInt (el, "choke", p.choke[ti].load());
     writeReal (el, "smoothMs", p.smoothMs[ti].load());
 
-    if (const int live = p.liveMode[ti].load(); live != 0)
+    if (const int live = p.liveMode[ti].load(); live != liveOff)
         writeInt (el, "liveMode", live);
-    if (const int pick = p.poolMode[ti].load(); pick != 0)
+    if (const int pick = p.poolMode[ti].load(); pick != poolFixed)
         writeInt (el, "poolMode", pick);
     if (const float q = p.trackQuantize[ti].load(); q > 0.0f)
         writeReal (el, "quantize", q);

@@ -178,9 +178,9 @@ void QUAVAudioProcessor::triggerTrack (int track, float velocity, float accent)
     auto& v = ts.voice;
 
     const int live = liveMode[t].load();
-    if (live == 1)
+    if (live == liveThru)
         return; // the live voice always sounds
-    if (live == 2)
+    if (live == liveGate)
     {
         const float sustain = m (tpAmpSustain);
         // A full sustain would hold the input open for ever; the gate closes after decay.
@@ -196,7 +196,7 @@ void QUAVAudioProcessor::triggerTrack (int track, float velocity, float accent)
     poolHitSlot[t] = -1;
     const int mode = poolMode[t].load();
     const bool poolLocked = ! std::isnan (stepLockNow[t * kNumTrackParams + tpPool].load (std::memory_order_relaxed));
-    if ((mode == 1 || mode == 2) && ! poolLocked)
+    if ((mode == poolCycle || mode == poolRandom) && ! poolLocked)
     {
         std::array<int, kNumPoolSlots> list {};
         int count = 0;
@@ -205,7 +205,7 @@ void QUAVAudioProcessor::triggerTrack (int track, float velocity, float accent)
                 list[static_cast<size_t> (count++)] = j;
         if (count > 0)
         {
-            if (mode == 1)
+            if (mode == poolCycle)
             {
                 poolHitSlot[t] = list[static_cast<size_t> (poolCycleIndex[t] % count)];
                 poolCycleIndex[t] = (poolCycleIndex[t] + 1) % count;

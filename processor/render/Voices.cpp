@@ -202,7 +202,7 @@ void QUAVAudioProcessor::updateVoiceParameters (int track, VoiceParams& p, bool 
         return offsetAlongRow (row, base, lfoOffset[rows + static_cast<size_t> (row)].load (std::memory_order_relaxed));
     };
 
-    if (liveMode[t].load (std::memory_order_relaxed) != 0)
+    if (liveMode[t].load (std::memory_order_relaxed) != liveOff)
     {
         p.rate = 1.0;
     }

@@ -21,7 +21,7 @@ void QUAVAudioProcessor::setTrackLiveMode (int track, int mode)
         return;
 
     const auto t = static_cast<size_t> (track);
-    const int newMode = clampInt (mode, 0, 2);
+    const int newMode = clampInt (mode, liveOff, liveGate);
     const double current = sampleRate.load();
     const double ringRate = current > 0.0 ? current : kRingFallbackRate;
 
@@ -30,7 +30,7 @@ void QUAVAudioProcessor::setTrackLiveMode (int track, int mode)
         // The ring is made before the lock is taken. Whether it is needed is decided again
         // under the lock: a racing call may have switched the track meanwhile.
         juce::AudioBuffer<float> ring;
-        if (newMode > 0 && liveMode[t].load() == 0)
+        if (newMode != liveOff && liveMode[t].load() == liveOff)
         {
             try
             {
@@ -49,7 +49,7 @@ void QUAVAudioProcessor::setTrackLiveMode (int track, int mode)
             auto& ts = trackSamples[t];
             const int currentMode = liveMode[t].load();
 
-            if (newMode > 0 && currentMode == 0)
+            if (newMode != liveOff && currentMode == liveOff)
             {
                 if (ring.getNumSamples() == 0)
                     continue; // switched off meanwhile: make the ring, outside the lock
@@ -65,7 +65,7 @@ void QUAVAudioProcessor::setTrackLiveMode (int track, int mode)
                 ts.ringBlockStart = 0;
                 startLiveVoiceLocked (track, ringRate);
             }
-            else if (newMode == 0 && currentMode != 0)
+            else if (newMode == liveOff && currentMode != liveOff)
             {
                 std::swap (released, ts.audio);
                 ts.audio = std::move (ts.keptAudio);
@@ -108,7 +108,7 @@ void QUAVAudioProcessor::writeLiveInput (const juce::AudioBuffer<float>& input, 
     for (int track = 0; track < kNumTracks; ++track)
     {
         const auto t = static_cast<size_t> (track);
-        if (liveMode[t].load() == 0)
+        if (liveMode[t].load() == liveOff)
             continue;
 
         auto& ts = trackSamples[t];

@@ -49,8 +49,8 @@ bool QUAVAudioProcessor::loadTrackSample (int track, const juce::String& path)
             ts.quavEnd = 1.0f;
             ts.transients.clear();
             ts.sliceFree.clear();
-            if (ts.sliceMode == 2)
-                ts.sliceMode = 0;
+            if (ts.sliceMode == sliceFree)
+                ts.sliceMode = sliceGrid;
             clearSlicePitches (track);
             if (ts.sliceMap)
                 rebuildSlices (track, false);
@@ -68,7 +68,7 @@ bool QUAVAudioProcessor::loadTrackSample (int track, const juce::String& path)
     {
         const juce::ScopedLock lock (sampleLock);
         auto& ts = trackSamples[t];
-        if (liveMode[t].load() != 0)
+        if (liveMode[t].load() != liveOff)
         {
             // Live input was switched on while the file decoded: the new sample waits aside
             // and comes back when live input ends.
@@ -118,10 +118,10 @@ void QUAVAudioProcessor::clearTrackSample (int track)
         std::swap (oldKept, ts.keptAudio);
         ts.keptSampleRate = 0.0;
         ts.keptSampleGeneration = 0;
-        if (liveMode[t].load() != 0)
+        if (liveMode[t].load() != liveOff)
         {
             endLiveVoiceLocked (track);
-            liveMode[t].store (0);
+            liveMode[t].store (liveOff);
         }
 
         ts.quavStart = 0.0f;

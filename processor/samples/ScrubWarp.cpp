@@ -19,7 +19,7 @@ void QUAVAudioProcessor::scrubTrack (int track, float x)
     if (! validTrack (track) || ! std::isfinite (x))
         return;
     const auto t = static_cast<size_t> (track);
-    if (liveMode[t].load() != 0)
+    if (liveMode[t].load() != liveOff)
         return;
 
     const bool running = scrubPosition[t].load() >= 0.0f;

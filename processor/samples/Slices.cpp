@@ -8,8 +8,6 @@ using namespace quav;
 
 namespace
 {
-constexpr int kModeGrid = 0;
-constexpr int kModeFree = 2;
 constexpr float kMinSliceWindow = 0.0001f;
 constexpr float kFreeMarkerMargin = 0.0005f;
 constexpr float kFreeSliceGap = 0.002f;
@@ -124,12 +122,12 @@ void QUAVAudioProcessor::rebuildSlices (int track, bool remap)
 
     const int c = wantedSlices (ts);
     std::vector<float> starts;
-    if (ts.sliceMode == kModeGrid)
+    if (ts.sliceMode == sliceGrid)
     {
         for (int k = 0; k < c; ++k)
             starts.push_back (w.start + static_cast<float> (k) * (w.end - w.start) / static_cast<float> (c));
     }
-    else if (ts.sliceMode == kModeFree)
+    else if (ts.sliceMode == sliceFree)
     {
         starts.push_back (w.start);
         for (const float m : ts.sliceFree)
@@ -179,12 +177,12 @@ void QUAVAudioProcessor::convertToFreeSlices (int track)
     if (! validTrack (track))
         return;
     auto& ts = trackSamples[static_cast<size_t> (track)];
-    if (ts.sliceMap && ts.sliceMode == kModeFree)
+    if (ts.sliceMap && ts.sliceMode == sliceFree)
         return;
 
     ts.sliceFree = ts.sliceMap ? withoutFirst (ts.sliceStarts) : std::vector<float>();
     ts.sliceMap = true;
-    ts.sliceMode = kModeFree;
+    ts.sliceMode = sliceFree;
     ts.sliceEdits.clear();
     rebuildSlices (track, false);
 }
@@ -214,7 +212,7 @@ void QUAVAudioProcessor::setSliceMode (int track, int mode)
     const juce::ScopedLock lock (sampleLock);
     auto& ts = trackSamples[static_cast<size_t> (track)];
 
-    if (mode == kModeFree)
+    if (mode == sliceFree)
     {
         convertToFreeSlices (track);
         if (ts.sliceStarts.size() > 1)
@@ -317,7 +315,7 @@ float QUAVAudioProcessor::moveSlice (int track, int slice, float position)
     if (lo > hi)
         return starts[k];
 
-    if (ts.sliceMode != kModeFree)
+    if (ts.sliceMode != sliceFree)
     {
         starts[k] = juce::jlimit (lo, hi, position);
         ts.sliceEdits = starts;
@@ -342,7 +340,7 @@ bool QUAVAudioProcessor::hasEditedSlices (int track) const
         return false;
     const juce::ScopedLock lock (sampleLock);
     const auto& ts = trackSamples[static_cast<size_t> (track)];
-    return ! ts.sliceEdits.empty() || (ts.sliceMap && ts.sliceMode == kModeFree);
+    return ! ts.sliceEdits.empty() || (ts.sliceMap && ts.sliceMode == sliceFree);
 }
 
 void QUAVAudioProcessor::clearSlicePitches (int track) noexcept

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/QuavConstants.h"
+#include "processor/TrackModes.h"
 #include "processor/render/Voices.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -50,7 +51,7 @@ struct TrackSample
     uint64_t sampleGeneration = 0;
 
     bool sliceMap = false;
-    int sliceMode = 1; // 0 GRID, 1 TRANSIENT, 2 FREE
+    int sliceMode = sliceTransient; // a SliceMode
     int sliceCount = 16;
     std::vector<float> sliceStarts;
     std::vector<float> sliceEdits;

@@ -5,7 +5,7 @@
 
 const juce::AudioBuffer<float>* QUAVAudioProcessor::validWarpedAudio (int track) const noexcept
 {
-    if (! quav::validTrack (track) || liveMode[static_cast<size_t> (track)].load() != 0)
+    if (! quav::validTrack (track) || liveMode[static_cast<size_t> (track)].load() != quav::liveOff)
         return nullptr;
     const auto& ts = trackSamples[static_cast<size_t> (track)];
     // The re-stretch counts only while it was made from the audio the track holds now.

@@ -76,7 +76,7 @@ void QUAVAudioProcessor::getWarpRequest (int track, WarpRequest& out) const
     const double bpm = currentBpm.load();
     out.tempo = bpm > 1.0 ? bpm : 120.0;
     out.pitch = static_cast<double> (pitch[t].load()) + fineTune[t].load() / 100.0 + masterTranspose.load();
-    if (liveMode[t].load() != 0)
+    if (liveMode[t].load() != liveOff)
         return;
     const juce::ScopedLock lock (sampleLock);
     const auto& ts = trackSamples[t];

@@ -94,7 +94,7 @@ std::vector<float> QUAVAudioProcessor::getWaveformPeaks (int track, int columns,
             generation = ts.audioGeneration;
             frames = ts.audio.getNumSamples();
             channels = ts.audio.getNumChannels();
-            live = liveMode[t].load() != 0;
+            live = liveMode[t].load() != liveOff;
         }
         if (frames < 1 || channels < 1)
             return {};
