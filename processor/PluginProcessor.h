@@ -939,6 +939,15 @@ private:
     std::array<float, 2> xyDrivePoint (XyPad& pad) const;
 
 private:
+    // The stages of renderBlock that stand on their own.
+    void locateOutputChannels (const juce::AudioBuffer<float>& buffer) noexcept;
+    void captureInput (const juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+    void clearSendBuses (int numSamples) noexcept;
+    void sortStepEvents() noexcept;
+    void renderVoicesBetweenEvents (juce::AudioBuffer<float>& buffer, int numSamples);
+    // Meter levels of tracks whose voice stopped fall towards silence (150 ms).
+    void fallTrackLevels (int numSamples, double rate) noexcept;
+
     static BusesProperties makeBusesProperties();
     void setPowerOnState();
     void fillDefaultCcMappings();

@@ -19,9 +19,7 @@ constexpr std::array<int, 16> kLfoDestinationCandidates { tpCutoff,    tpReso,  
                                                           tpPitch,     tpVolume,    tpFx1A,       tpFx1B,
                                                           tpFx2A,      tpSendEcho,  tpSendSpace,  tpGrainPos,
                                                           tpGrainSpray, tpQuavScan, tpEqHmidGain, tpSliceRandom };
-constexpr int kLfoShapeCount = 8; // TRI to DRIFT: never FOLLOW or a drawn shape
-constexpr int kLfoDivisionCount = 14;
-constexpr int kLfoTrigFree = 0, kLfoTrigTrig = 1, kLfoTrigOne = 3, kLfoTrigHalf = 4;
+constexpr int kLfoShapeCount = waveDrift + 1; // TRI to DRIFT: never FOLLOW or a drawn shape
 constexpr int kDestinationTries = 30;
 constexpr float kFullAmount = 0.999f;
 
@@ -76,32 +74,40 @@ void QUAVAudioProcessor::moveTrackParamTowards (int track, int row, float target
     setTrackParam (track, row, trackPositionToValue (row, at));
 }
 
-void QUAVAudioProcessor::randomiseTrack (int track, const RandomParts& parts, float amount, juce::Random& random)
+namespace
 {
-    if (! validTrack (track))
-        return;
-    const float a = clampOr (amount, 0.0f, 1.0f, 0.0f);
-    if (a <= 0.0f)
-        return;
-    const auto t = static_cast<size_t> (track);
-    Draw draw { random };
-    const auto move = [this, track, a] (int row, float target) { moveTrackParamTowards (track, row, target, a); };
-    // "A p chance of X, else Y": X is drawn only when the chance comes up.
-    const auto either = [&draw] (float p, auto x, float y) { return draw.u() < p ? x() : y; };
+// One roll of one track: the processor, the draws and the amount every part shares. The
+// parts draw in a fixed order, so the same generator state always gives the same roll.
+struct TrackRoll
+{
+    QUAVAudioProcessor& p;
+    int track;
+    size_t t;
+    Draw draw;
+    float amount;
 
-    if (parts.rollFilter)
+    void move (int row, float target) noexcept { p.moveTrackParamTowards (track, row, target, amount); }
+
+    // "A chance of X, else Y": X is drawn only when the chance comes up.
+    template <typename DrawX>
+    auto either (float chance, DrawX x, float y)
     {
-        if (draw.chance (a))
+        return draw.u() < chance ? x() : y;
+    }
+
+    void filter()
+    {
+        if (draw.chance (amount))
         {
-            filterOn[t].store (draw.chance (0.8f));
-            filterKind[t].store (kRandomFilterKinds[static_cast<size_t> (draw.below (6))]);
+            p.filterOn[t].store (draw.chance (0.8f));
+            p.filterKind[t].store (kRandomFilterKinds[static_cast<size_t> (draw.below (6))]);
             // The old kind's stage memories must not ring into the new one.
-            requestTrackFilterClear (track);
+            p.requestTrackFilterClear (track);
         }
-        const int kind = filterKind[t].load();
+        const int kind = p.filterKind[t].load();
         const float u = draw.u();
         move (tpCutoff, kind == fkHighPass || kind == fkHighPass24 ? 40.0f * std::pow (37.5f, u)
-                                                                          : 300.0f * std::pow (40.0f, u));
+                                                                   : 300.0f * std::pow (40.0f, u));
         move (tpReso, 0.5f * std::pow (2.0f, 3.0f * draw.u()));
         move (tpFilterEnvAmount, either (0.5f, [&] { return 4.0f * draw.u() - 2.0f; }, 0.0f));
         move (tpFilterAttack, 0.2f * draw.u());
@@ -111,7 +117,7 @@ void QUAVAudioProcessor::randomiseTrack (int track, const RandomParts& parts, fl
         move (tpDrive, either (0.5f, [&] { return 0.5f * draw.u() + 0.1f; }, 0.0f));
     }
 
-    if (parts.rollAmp)
+    void amp()
     {
         move (tpAmpAttack, draw.u() >= 0.7f ? 0.03f * draw.u() : 0.0f);
         move (tpAmpDecay, 1.45f * draw.u() + 0.05f);
@@ -119,20 +125,20 @@ void QUAVAudioProcessor::randomiseTrack (int track, const RandomParts& parts, fl
         move (tpAmpRelease, 0.78f * draw.u() + 0.02f);
     }
 
-    if (parts.rollFx)
+    void inserts()
     {
         for (int slot = 0; slot < kInsertSlots; ++slot)
         {
-            if (draw.chance (a))
+            if (draw.chance (amount))
             {
                 int type = either (slot == 0 ? 0.7f : 0.4f, [&] { return itDrive + draw.below (itCount - itDrive); }, 0);
                 // ECHO and SPACE belong to the shared sends, never to a random insert.
                 if (type == itEcho || type == itSpace)
                     type = itChorus;
                 const auto index = t * kInsertSlots + static_cast<size_t> (slot);
-                ensureFxEngine (static_cast<int> (index), type);
-                insert[index].store (type);
-                insertOn[index].store (true);
+                p.ensureFxEngine (static_cast<int> (index), type);
+                p.insert[index].store (type);
+                p.insertOn[index].store (true);
             }
             const int first = slot == 0 ? tpFx1A : tpFx2A;
             move (first, 0.7f * draw.u() + 0.15f);
@@ -141,26 +147,26 @@ void QUAVAudioProcessor::randomiseTrack (int track, const RandomParts& parts, fl
         }
     }
 
-    if (parts.rollSends)
+    void sends()
     {
         move (tpSendEcho, either (0.5f, [&] { return 0.35f * draw.u() + 0.05f; }, 0.0f));
         move (tpSendSpace, either (0.6f, [&] { return 0.45f * draw.u() + 0.05f; }, 0.0f));
     }
 
-    if (parts.rollGrain)
+    void grain()
     {
-        if (draw.chance (0.6f * a))
-            grainOn[t].store (! grainOn[t].load());
+        if (draw.chance (0.6f * amount))
+            p.grainOn[t].store (! p.grainOn[t].load());
         move (tpGrainSize, 30.0f * std::pow (20.0f / 3.0f, draw.u()));
         move (tpGrainPos, draw.u());
         move (tpGrainSpray, 0.5f * draw.u());
-        move (tpGrainMix, grainOn[t].load() ? 0.55f * draw.u() + 0.3f : 0.0f);
+        move (tpGrainMix, p.grainOn[t].load() ? 0.55f * draw.u() + 0.3f : 0.0f);
         move (tpGrainDensity, 5.0f * draw.u() + 1.0f);
         move (tpGrainPitch, draw.u() >= 0.5f ? 7.0f * draw.u() : 0.0f);
         move (tpGrainStereo, 0.8f * draw.u());
     }
 
-    if (parts.rollEq)
+    void eq()
     {
         move (tpEqLowGain, 10.0f * draw.u() - 5.0f);
         move (tpEqLmidGain, 14.0f * draw.u() - 7.0f);
@@ -170,65 +176,99 @@ void QUAVAudioProcessor::randomiseTrack (int track, const RandomParts& parts, fl
         move (tpEqHmidFreq, 900.0f * std::pow (80.0f / 9.0f, draw.u()));
     }
 
-    if (parts.rollPan)
-        move (tpPan, draw.u() >= 0.3f ? 1.4f * draw.u() - 0.7f : 0.0f);
+    void pattern (int length)
+    {
+        const float density = 0.25f * draw.u() + 0.2f;
+        for (int i = 0; i < length; ++i)
+            if (draw.chance (amount))
+                p.pattern[static_cast<size_t> (stepIndex (track, i))].store (draw.chance (i % 4 == 0 ? 0.65f : density));
+    }
 
-    if (parts.rollPitch && draw.chance (a))
-        setTrackParam (track, tpPitch, kRandomPitches[static_cast<size_t> (draw.below (9))]);
+    // Probability, ratchets, micro-timing, locks and slice addresses of the steps that are on.
+    void stepDetails (const QUAVAudioProcessor::RandomParts& parts, int length)
+    {
+        const int slices = parts.rollSlices ? sliceCountNow() : 0;
+        for (int i = 0; i < length; ++i)
+        {
+            const auto s = static_cast<size_t> (stepIndex (track, i));
+            if (! p.pattern[s].load())
+                continue;
+            if (parts.rollTools)
+                stepTools (s);
+            if (parts.rollLocks && draw.chance (0.3f * amount))
+                stepLock (i, s);
+            if (slices >= 2 && draw.chance (amount))
+                p.sliceAddresses[s].store (draw.below (slices));
+        }
+    }
+
+    int sliceCountNow()
+    {
+        const juce::ScopedLock lock (p.sampleLock);
+        const auto& ts = p.trackSamples[t];
+        return ts.sliceMap ? static_cast<int> (ts.sliceStarts.size()) : 0;
+    }
+
+    void stepTools (size_t s)
+    {
+        if (draw.chance (0.35f * amount))
+            p.probabilities[s].store (std::min (0.45f * draw.u() + 0.45f, 1.0f));
+        if (draw.chance (0.2f * amount))
+            p.ratchets[s].store (2 + std::min (draw.below (3), 2));
+        if (draw.chance (0.3f * amount))
+            p.microtiming[s].store (std::clamp (0.6f * draw.u() - 0.3f, -0.2f, 0.2f));
+    }
+
+    void stepLock (int step, size_t s)
+    {
+        // One draw picks the kind, the next gives its value.
+        if (draw.u() < 0.5f)
+            p.setStepLock (track, step, tpCutoff, 250.0f * std::pow (40.0f, draw.u())); // a full step drops it
+        else
+            p.pitchLocks[s].store (kRandomPitchLocks[static_cast<size_t> (draw.below (6))]);
+    }
+};
+} // namespace
+
+void QUAVAudioProcessor::randomiseTrack (int track, const RandomParts& parts, float amount, juce::Random& random)
+{
+    if (! validTrack (track))
+        return;
+    const float a = clampOr (amount, 0.0f, 1.0f, 0.0f);
+    if (a <= 0.0f)
+        return;
+    TrackRoll roll { *this, track, static_cast<size_t> (track), Draw { random }, a };
+
+    if (parts.rollFilter)
+        roll.filter();
+    if (parts.rollAmp)
+        roll.amp();
+    if (parts.rollFx)
+        roll.inserts();
+    if (parts.rollSends)
+        roll.sends();
+    if (parts.rollGrain)
+        roll.grain();
+    if (parts.rollEq)
+        roll.eq();
+    if (parts.rollPan)
+        roll.move (tpPan, roll.draw.u() >= 0.3f ? 1.4f * roll.draw.u() - 0.7f : 0.0f);
+    if (parts.rollPitch && roll.draw.chance (a))
+        setTrackParam (track, tpPitch, kRandomPitches[static_cast<size_t> (roll.draw.below (9))]);
 
     if (parts.rollLfo)
     {
         const LfoRandomParts everything { true, true, true, true };
         for (int l = 0; l < kLfosPerTrack; ++l)
-            if (draw.chance (a))
+            if (roll.draw.chance (a))
                 randomiseLfo (track, l, everything, a, random);
     }
 
-    const int length = clampInt (sequenceLength[t].load(), 1, kNumSteps);
+    const int length = clampInt (sequenceLength[static_cast<size_t> (track)].load(), 1, kNumSteps);
     if (parts.rollSteps)
-    {
-        const float density = 0.25f * draw.u() + 0.2f;
-        for (int i = 0; i < length; ++i)
-            if (draw.chance (a))
-                pattern[static_cast<size_t> (stepIndex (track, i))].store (draw.chance (i % 4 == 0 ? 0.65f : density));
-    }
-
-    if (! (parts.rollTools || parts.rollLocks || parts.rollSlices))
-        return;
-
-    int slices = 0;
-    if (parts.rollSlices)
-    {
-        const juce::ScopedLock lock (sampleLock);
-        const auto& ts = trackSamples[t];
-        slices = ts.sliceMap ? static_cast<int> (ts.sliceStarts.size()) : 0;
-    }
-
-    for (int i = 0; i < length; ++i)
-    {
-        const auto s = static_cast<size_t> (stepIndex (track, i));
-        if (! pattern[s].load())
-            continue;
-        if (parts.rollTools)
-        {
-            if (draw.chance (0.35f * a))
-                probabilities[s].store (std::min (0.45f * draw.u() + 0.45f, 1.0f));
-            if (draw.chance (0.2f * a))
-                ratchets[s].store (2 + std::min (draw.below (3), 2));
-            if (draw.chance (0.3f * a))
-                microtiming[s].store (std::clamp (0.6f * draw.u() - 0.3f, -0.2f, 0.2f));
-        }
-        if (parts.rollLocks && draw.chance (0.3f * a))
-        {
-            // One draw picks the kind, the next gives its value.
-            if (draw.u() < 0.5f)
-                setStepLock (track, i, tpCutoff, 250.0f * std::pow (40.0f, draw.u())); // a full step drops it
-            else
-                pitchLocks[s].store (kRandomPitchLocks[static_cast<size_t> (draw.below (6))]);
-        }
-        if (slices >= 2 && draw.chance (a))
-            sliceAddresses[s].store (draw.below (slices));
-    }
+        roll.pattern (length);
+    if (parts.rollTools || parts.rollLocks || parts.rollSlices)
+        roll.stepDetails (parts, length);
 }
 
 void QUAVAudioProcessor::randomiseLfo (int track, int lfo, const LfoRandomParts& parts, float amount,
@@ -248,7 +288,7 @@ void QUAVAudioProcessor::randomiseLfo (int track, int lfo, const LfoRandomParts&
     {
         n.wave = draw.below (kLfoShapeCount);
         const float u = draw.u();
-        n.trig = u < 0.45f ? kLfoTrigFree : u < 0.8f ? kLfoTrigTrig : u < 0.92f ? kLfoTrigOne : kLfoTrigHalf;
+        n.trig = u < 0.45f ? trigFree : u < 0.8f ? trigRestart : u < 0.92f ? trigOne : trigHalf;
         n.start = draw.u() < 0.3f ? draw.u() : 0.0f;
         n.fade = draw.u() < 0.25f ? 1.2f * draw.u() - 0.6f : 0.0f;
     }
@@ -257,7 +297,7 @@ void QUAVAudioProcessor::randomiseLfo (int track, int lfo, const LfoRandomParts&
     {
         n.sync = draw.u() < 0.8f;
         if (n.sync)
-            n.division = draw.below (kLfoDivisionCount);
+            n.division = draw.below (kNumLfoDivisions);
         else
             n.rate = 0.05f * std::pow (160.0f, draw.u());
     }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "processor/QuavConstants.h"
+#include "processor/dsp/EchoEngine.h"
+#include "processor/dsp/InsertFx.h"
+#include "processor/dsp/SpaceEngine.h"
 
 #include <array>
 
@@ -60,11 +63,36 @@ struct LfoSettings
     bool operator== (const LfoSettings&) const = default;
 };
 
-inline constexpr int kLfoWaveMax = 10;
-inline constexpr int kLfoTrigMax = 4;
-inline constexpr int kLfoDivisionMax = 13;
+// The LFO waves and trigger modes, in `lfoWave` and `lfoTrig` order.
+enum LfoWave : int
+{
+    waveTri,
+    waveSine,
+    waveSquare,
+    waveSaw,
+    waveRamp,
+    waveExp,
+    waveRandom,
+    waveDrift,
+    waveFollow,
+    waveDesign,
+    waveDesignSmooth
+};
+enum LfoTrig : int
+{
+    trigFree,
+    trigRestart,
+    trigHold,
+    trigOne,
+    trigHalf
+};
+
+inline constexpr int kNumLfoDivisions = 14; // 1/64 .. 16 bars
+inline constexpr int kLfoWaveMax = waveDesignSmooth;
+inline constexpr int kLfoTrigMax = trigHalf;
+inline constexpr int kLfoDivisionMax = kNumLfoDivisions - 1;
 inline constexpr int kEchoDivisionMax = 8;
-inline constexpr int kEchoTypeMax = 3;
-inline constexpr int kSpaceTypeMax = 5;
-inline constexpr int kInsertTypeMax = 15;
+inline constexpr int kEchoTypeMax = kNumEchoKinds - 1;
+inline constexpr int kSpaceTypeMax = kNumSpaceKinds - 1;
+inline constexpr int kInsertTypeMax = itCount - 1;
 } // namespace quav

@@ -37,6 +37,103 @@ double similarity (const std::vector<float>& guide, int64_t a, int64_t b, int le
     }
     return sum;
 }
+
+std::vector<float> hannWindow (int length)
+{
+    std::vector<float> window (static_cast<size_t> (length));
+    for (int i = 0; i < length; ++i)
+        window[static_cast<size_t> (i)] =
+            static_cast<float> (0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * i / length));
+    return window;
+}
+
+// The mix of all channels: the read positions follow it, so the channels stay aligned.
+std::vector<float> channelMix (const juce::AudioBuffer<float>& source, int64_t frames)
+{
+    std::vector<float> guide (static_cast<size_t> (frames), 0.0f);
+    const int channels = source.getNumChannels();
+    const float weight = 1.0f / static_cast<float> (channels);
+    for (int c = 0; c < channels; ++c)
+    {
+        const float* in = source.getReadPointer (c);
+        for (int64_t i = 0; i < frames; ++i)
+            guide[static_cast<size_t> (i)] += in[i] * weight;
+    }
+    return guide;
+}
+
+// Where the next grain reads: the candidate around `nominal` that best continues the
+// template at `templateStart`, found coarsely over ±search and refined by ±3 frames.
+int64_t bestReadPosition (const std::vector<float>& guide, int64_t templateStart, int64_t nominal, int length,
+                          int search) noexcept
+{
+    double best = -1.0e30;
+    int64_t chosen = nominal - search;
+    for (int u = -search; u <= search; u += kCoarseCandidateStep)
+    {
+        const double score = similarity (guide, templateStart, nominal + u, length, kCoarseSampleStep);
+        if (score > best)
+        {
+            best = score;
+            chosen = nominal + u;
+        }
+    }
+    int64_t read = chosen;
+    // The neighbours are scored over more frames than the coarse winner was; the
+    // comparison is kept as it is, unnormalised.
+    for (int d = -kFineReach; d <= kFineReach; ++d)
+    {
+        if (d == 0)
+            continue;
+        const double score = similarity (guide, templateStart, chosen + d, length, kFineSampleStep);
+        if (score > best)
+        {
+            best = score;
+            read = chosen + d;
+        }
+    }
+    return read;
+}
+
+// Adds one windowed grain read at `read` into every destination channel at `outStart`,
+// and the window into the running window sum.
+void addGrain (const juce::AudioBuffer<float>& source, juce::AudioBuffer<float>& destination,
+               const std::vector<float>& window, std::vector<float>& windowSum, int64_t read, int64_t outStart)
+{
+    const int grainLength = static_cast<int> (window.size());
+    const int sourceChannels = source.getNumChannels();
+    const int64_t sourceFrames = source.getNumSamples();
+    const int64_t outputFrames = destination.getNumSamples();
+    const int span = static_cast<int> (std::min<int64_t> (grainLength, std::max<int64_t> (0, outputFrames - outStart)));
+    for (int c = 0; c < destination.getNumChannels(); ++c)
+    {
+        const float* in = source.getReadPointer (std::min (c, sourceChannels - 1));
+        float* out = destination.getWritePointer (c);
+        for (int i = 0; i < span; ++i)
+        {
+            const int64_t at = read + i;
+            if (at >= 0 && at < sourceFrames)
+                out[outStart + i] += in[at] * window[static_cast<size_t> (i)];
+        }
+    }
+    const int64_t sumEnd = outputFrames + grainLength;
+    for (int i = 0; i < grainLength && outStart + i < sumEnd; ++i)
+        windowSum[static_cast<size_t> (outStart + i)] += window[static_cast<size_t> (i)];
+}
+
+void divideByWindowSum (juce::AudioBuffer<float>& destination, const std::vector<float>& windowSum)
+{
+    for (int c = 0; c < destination.getNumChannels(); ++c)
+    {
+        float* out = destination.getWritePointer (c);
+        for (int j = 0; j < destination.getNumSamples(); ++j)
+        {
+            const float s = windowSum[static_cast<size_t> (j)];
+            if (s > kWindowSumFloor)
+                out[j] /= std::max (kWindowSumDivisorFloor, s);
+        }
+    }
+}
 } // namespace
 
 double limitStretchRatio (double ratio) noexcept
@@ -73,122 +170,54 @@ StretchResult timeStretch (const juce::AudioBuffer<float>& source, juce::AudioBu
                            double rate, const std::atomic<bool>& stop)
 {
     const int sourceChannels = source.getNumChannels();
-    const int64_t F = sourceChannels > 0 ? source.getNumSamples() : 0;
-    const double G = limitStretchRatio (ratio);
-    const int64_t total = stretchedFrames (F, G);
+    const int64_t sourceFrames = sourceChannels > 0 ? source.getNumSamples() : 0;
+    const double limitedRatio = limitStretchRatio (ratio);
+    const int64_t total = stretchedFrames (sourceFrames, limitedRatio);
     const int channels = std::max (1, sourceChannels);
     if (total > kMaxStretchFrames)
     {
         destination.setSize (channels, 0);
         return StretchResult::tooLong;
     }
-    const auto I = static_cast<int> (total);
-    destination.setSize (channels, I, false, true, false);
+    const auto outputFrames = static_cast<int> (total);
+    destination.setSize (channels, outputFrames, false, true, false);
     destination.clear();
 
-    if (F <= kShortestSource)
+    if (sourceFrames <= kShortestSource)
         return StretchResult::done;
 
-    if (std::abs (G - 1.0) < kSameLengthTolerance)
+    if (std::abs (limitedRatio - 1.0) < kSameLengthTolerance)
     {
-        const int n = static_cast<int> (std::min<int64_t> (I, F));
+        const int n = static_cast<int> (std::min<int64_t> (outputFrames, sourceFrames));
         for (int c = 0; c < channels; ++c)
             destination.copyFrom (c, 0, source, std::min (c, sourceChannels - 1), 0, n);
         return StretchResult::done;
     }
 
-    const auto grain = stretchGrainFor (F, rate);
-    const int L = grain.length;
-    const int N = grain.hop;
-    const int M = grain.search;
-    const double A = N / G;
+    const auto grain = stretchGrainFor (sourceFrames, rate);
+    const double readHop = grain.hop / limitedRatio;
+    const auto window = hannWindow (grain.length);
+    const auto guide = channelMix (source, sourceFrames);
+    std::vector<float> windowSum (static_cast<size_t> (outputFrames) + static_cast<size_t> (grain.length), 0.0f);
 
-    std::vector<float> window (static_cast<size_t> (L));
-    for (int i = 0; i < L; ++i)
-        window[static_cast<size_t> (i)] =
-            static_cast<float> (0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * i / L));
-
-    // The read positions follow the mix of all channels, so the channels stay aligned.
-    std::vector<float> guide (static_cast<size_t> (F), 0.0f);
-    const float weight = 1.0f / static_cast<float> (sourceChannels);
-    for (int c = 0; c < sourceChannels; ++c)
-    {
-        const float* in = source.getReadPointer (c);
-        for (int64_t i = 0; i < F; ++i)
-            guide[static_cast<size_t> (i)] += in[i] * weight;
-    }
-
-    std::vector<float> windowSum (static_cast<size_t> (I) + static_cast<size_t> (L), 0.0f);
-
-    const int64_t grains = I / N + 1;
+    const int64_t grains = outputFrames / grain.hop + 1;
     int64_t previousRead = 0;
-    for (int64_t P = 0; P <= grains; ++P)
+    for (int64_t g = 0; g <= grains; ++g)
     {
-        if (P % kStopCheckGrains == 0 && stop.load (std::memory_order_relaxed))
+        if (g % kStopCheckGrains == 0 && stop.load (std::memory_order_relaxed))
             return StretchResult::stopped;
 
-        const int64_t o = P * N;
         int64_t read = 0;
-        if (P > 0)
+        if (g > 0)
         {
-            const auto nominal = static_cast<int64_t> (std::llround (static_cast<double> (P) * A));
-            const int64_t templateStart = previousRead + N;
-
-            double best = -1.0e30;
-            int64_t chosen = nominal - M;
-            for (int u = -M; u <= M; u += kCoarseCandidateStep)
-            {
-                const double score = similarity (guide, templateStart, nominal + u, L, kCoarseSampleStep);
-                if (score > best)
-                {
-                    best = score;
-                    chosen = nominal + u;
-                }
-            }
-            read = chosen;
-            // The neighbours are scored over more frames than the coarse winner was; the
-            // comparison is kept as it is, unnormalised.
-            for (int d = -kFineReach; d <= kFineReach; ++d)
-            {
-                if (d == 0)
-                    continue;
-                const double score = similarity (guide, templateStart, chosen + d, L, kFineSampleStep);
-                if (score > best)
-                {
-                    best = score;
-                    read = chosen + d;
-                }
-            }
+            const auto nominal = static_cast<int64_t> (std::llround (static_cast<double> (g) * readHop));
+            read = bestReadPosition (guide, previousRead + grain.hop, nominal, grain.length, grain.search);
         }
         previousRead = read;
-
-        const int span = static_cast<int> (std::min<int64_t> (L, std::max<int64_t> (0, I - o)));
-        for (int c = 0; c < channels; ++c)
-        {
-            const float* in = source.getReadPointer (std::min (c, sourceChannels - 1));
-            float* out = destination.getWritePointer (c);
-            for (int i = 0; i < span; ++i)
-            {
-                const int64_t at = read + i;
-                if (at >= 0 && at < F)
-                    out[o + i] += in[at] * window[static_cast<size_t> (i)];
-            }
-        }
-        const int64_t sumEnd = static_cast<int64_t> (I) + L;
-        for (int i = 0; i < L && o + i < sumEnd; ++i)
-            windowSum[static_cast<size_t> (o + i)] += window[static_cast<size_t> (i)];
+        addGrain (source, destination, window, windowSum, read, g * grain.hop);
     }
 
-    for (int c = 0; c < channels; ++c)
-    {
-        float* out = destination.getWritePointer (c);
-        for (int j = 0; j < I; ++j)
-        {
-            const float s = windowSum[static_cast<size_t> (j)];
-            if (s > kWindowSumFloor)
-                out[j] /= std::max (kWindowSumDivisorFloor, s);
-        }
-    }
+    divideByWindowSum (destination, windowSum);
     return StretchResult::done;
 }
 } // namespace quav

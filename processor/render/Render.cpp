@@ -75,45 +75,10 @@ void QUAVAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     const CpuMeterScope meter (cpuLoad, cpuPeak, n, rate);
     renderBlockLength = n;
 
-    // Where "Main" and each enabled track bus sit in this block's buffer.
-    const int channels = buffer.getNumChannels();
-    const auto* mainBus = getBus (false, 0);
-    mainChannelCount = mainBus != nullptr && mainBus->isEnabled() ? std::min (mainBus->getNumberOfChannels(), channels) : 0;
-    for (int t = 0; t < kNumTracks; ++t)
-    {
-        const auto* bus = getBus (false, t + 1);
-        const int count = bus != nullptr && bus->isEnabled() ? bus->getNumberOfChannels() : 0;
-        const int first = count > 0 ? getChannelIndexInProcessBlockBuffer (false, t + 1, 0) : -1;
-        trackOutLeft[static_cast<size_t> (t)] = first >= 0 && first < channels ? first : -1;
-        trackOutRight[static_cast<size_t> (t)] = count > 1 && first >= 0 && first + 1 < channels ? first + 1 : -1;
-    }
-
-    // Input capture, before the buffer is cleared: its first channels hold the input.
-    int captured = 0;
-    const int inputChannels = std::min (getTotalNumInputChannels(), channels);
-    const int length = std::min (inputScratch.getNumSamples(), n);
-    if (inputChannels > 0 && length > 0 && inputScratch.getNumChannels() == 2)
-    {
-        inputScratch.copyFrom (0, 0, buffer, 0, 0, length);
-        inputScratch.copyFrom (1, 0, buffer, inputChannels > 1 ? 1 : 0, 0, length);
-        raiseMeter (inputPeakL, inputScratch.getMagnitude (0, 0, length));
-        raiseMeter (inputPeakR, inputScratch.getMagnitude (1, 0, length));
-        captured = length;
-    }
-    inputSamplesCaptured.store (captured);
-    writeLiveInput (inputScratch, captured, n);
-
+    locateOutputChannels (buffer);
+    captureInput (buffer, n);
     buffer.clear();
-    sendValidLength = std::min ({ n, echoSendBus.getNumSamples(), spaceSendBus.getNumSamples() });
-    if (sendValidLength > 0 && echoSendBus.getNumChannels() >= 2 && spaceSendBus.getNumChannels() >= 2)
-    {
-        echoSendBus.clear (0, sendValidLength);
-        spaceSendBus.clear (0, sendValidLength);
-    }
-    else
-    {
-        sendValidLength = 0;
-    }
+    clearSendBuses (n);
     stepEventCount = 0;
     steppingThisBlock.store (false);
 
@@ -131,16 +96,7 @@ void QUAVAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     processMidiInput (midi);
     playQueuedEvents();
     addScheduledReleases (n);
-
-    // Stable: events at one offset keep the order in which their sources added them.
-    for (int i = 1; i < stepEventCount; ++i)
-    {
-        const StepEvent e = stepEvents[static_cast<size_t> (i)];
-        int j = i - 1;
-        for (; j >= 0 && stepEvents[static_cast<size_t> (j)].offset > e.offset; --j)
-            stepEvents[static_cast<size_t> (j + 1)] = stepEvents[static_cast<size_t> (j)];
-        stepEvents[static_cast<size_t> (j + 1)] = e;
-    }
+    sortStepEvents();
 
     // Every block: a change of profile must be seen even when it is to "none".
     sendMidiOutBlockStart();
@@ -153,32 +109,9 @@ void QUAVAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     // Filter clears asked for by other threads, or by a scene recall earlier in this block,
     // happen before any voice renders.
     applyTrackFilterClears();
-
-    // The voices render range by range; each event's hit starts on its own sample.
-    int from = 0;
-    for (int i = 0; i < stepEventCount; ++i)
-    {
-        const auto& event = stepEvents[static_cast<size_t> (i)];
-        const int to = std::clamp (event.offset, from, std::max (n, from));
-        renderVoices (buffer, from, to);
-        startStepEvent (event);
-        from = to;
-    }
-    renderVoices (buffer, from, n);
-
+    renderVoicesBetweenEvents (buffer, n);
     finishLfoBlock (n);
-
-    {
-        const float fall = static_cast<float> (std::exp (-n / (std::max (rate, 1.0) * 0.15)));
-        const juce::ScopedLock lock (sampleLock);
-        for (int t = 0; t < kNumTracks; ++t)
-        {
-            const auto i = static_cast<size_t> (t);
-            followLevel[i] = trackLevel[i];
-            if (! trackSamples[i].voice.active)
-                trackLevel[i] *= fall;
-        }
-    }
+    fallTrackLevels (n, rate);
 
     if (ownClockRunning.load())
         ownClockPpq.store (ownClockPpq.load() + n / (rate * 60.0 / std::max (currentBpm.load(), 1.0)));
@@ -191,4 +124,93 @@ void QUAVAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     blockStartSample += n;
 
     flushMidiOut (midi, n);
+}
+
+void QUAVAudioProcessor::locateOutputChannels (const juce::AudioBuffer<float>& buffer) noexcept
+{
+    // Where "Main" and each enabled track bus sit in this block's buffer.
+    const int channels = buffer.getNumChannels();
+    const auto* mainBus = getBus (false, 0);
+    mainChannelCount = mainBus != nullptr && mainBus->isEnabled() ? std::min (mainBus->getNumberOfChannels(), channels) : 0;
+    for (int t = 0; t < kNumTracks; ++t)
+    {
+        const auto* bus = getBus (false, t + 1);
+        const int count = bus != nullptr && bus->isEnabled() ? bus->getNumberOfChannels() : 0;
+        const int first = count > 0 ? getChannelIndexInProcessBlockBuffer (false, t + 1, 0) : -1;
+        trackOutLeft[static_cast<size_t> (t)] = first >= 0 && first < channels ? first : -1;
+        trackOutRight[static_cast<size_t> (t)] = count > 1 && first >= 0 && first + 1 < channels ? first + 1 : -1;
+    }
+}
+
+void QUAVAudioProcessor::captureInput (const juce::AudioBuffer<float>& buffer, int n) noexcept
+{
+    // Before the buffer is cleared: its first channels hold the input.
+    int captured = 0;
+    const int inputChannels = std::min (getTotalNumInputChannels(), buffer.getNumChannels());
+    const int length = std::min (inputScratch.getNumSamples(), n);
+    if (inputChannels > 0 && length > 0 && inputScratch.getNumChannels() == 2)
+    {
+        inputScratch.copyFrom (0, 0, buffer, 0, 0, length);
+        inputScratch.copyFrom (1, 0, buffer, inputChannels > 1 ? 1 : 0, 0, length);
+        raiseMeter (inputPeakL, inputScratch.getMagnitude (0, 0, length));
+        raiseMeter (inputPeakR, inputScratch.getMagnitude (1, 0, length));
+        captured = length;
+    }
+    inputSamplesCaptured.store (captured);
+    writeLiveInput (inputScratch, captured, n);
+}
+
+void QUAVAudioProcessor::clearSendBuses (int n) noexcept
+{
+    sendValidLength = std::min ({ n, echoSendBus.getNumSamples(), spaceSendBus.getNumSamples() });
+    if (sendValidLength > 0 && echoSendBus.getNumChannels() >= 2 && spaceSendBus.getNumChannels() >= 2)
+    {
+        echoSendBus.clear (0, sendValidLength);
+        spaceSendBus.clear (0, sendValidLength);
+    }
+    else
+    {
+        sendValidLength = 0;
+    }
+}
+
+void QUAVAudioProcessor::sortStepEvents() noexcept
+{
+    // Stable: events at one offset keep the order in which their sources added them.
+    for (int i = 1; i < stepEventCount; ++i)
+    {
+        const StepEvent e = stepEvents[static_cast<size_t> (i)];
+        int j = i - 1;
+        for (; j >= 0 && stepEvents[static_cast<size_t> (j)].offset > e.offset; --j)
+            stepEvents[static_cast<size_t> (j + 1)] = stepEvents[static_cast<size_t> (j)];
+        stepEvents[static_cast<size_t> (j + 1)] = e;
+    }
+}
+
+void QUAVAudioProcessor::renderVoicesBetweenEvents (juce::AudioBuffer<float>& buffer, int n)
+{
+    // The voices render range by range; each event's hit starts on its own sample.
+    int from = 0;
+    for (int i = 0; i < stepEventCount; ++i)
+    {
+        const auto& event = stepEvents[static_cast<size_t> (i)];
+        const int to = std::clamp (event.offset, from, std::max (n, from));
+        renderVoices (buffer, from, to);
+        startStepEvent (event);
+        from = to;
+    }
+    renderVoices (buffer, from, n);
+}
+
+void QUAVAudioProcessor::fallTrackLevels (int n, double rate) noexcept
+{
+    const float fall = static_cast<float> (std::exp (-n / (std::max (rate, 1.0) * 0.15)));
+    const juce::ScopedLock lock (sampleLock);
+    for (int t = 0; t < kNumTracks; ++t)
+    {
+        const auto i = static_cast<size_t> (t);
+        followLevel[i] = trackLevel[i];
+        if (! trackSamples[i].voice.active)
+            trackLevel[i] *= fall;
+    }
 }

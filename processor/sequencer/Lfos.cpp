@@ -14,9 +14,7 @@ namespace
 constexpr double kDivisionQuarters[] = { 0.0625, 0.125, 1.0 / 6.0, 0.25, 1.0 / 3.0, 0.5, 2.0 / 3.0,
                                          1.0,    2.0,   4.0,       8.0,  16.0,       32.0, 64.0 };
 constexpr int kNumDivisions = static_cast<int> (std::size (kDivisionQuarters));
-
-enum Wave : int { waveTri, waveSine, waveSquare, waveSaw, waveRamp, waveExp, waveRandom, waveDrift, waveFollow, waveDesign, waveDesignSmooth };
-enum Trig : int { trigFree, trigRestart, trigHold, trigOne, trigHalf };
+static_assert (kNumDivisions == kNumLfoDivisions);
 
 // The phase is kept below this so that it never loses its fraction.
 constexpr double kPhaseWrap = 10000000.0;
