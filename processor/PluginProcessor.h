@@ -561,8 +561,6 @@ public:
     void processInsertFx (int slotIndex, float& left, float& right, int type, float a, float b, float mix,
                           double samplesPerBeat) noexcept;
     void setInsertSpaceValues (int track, float preMs, float lowDb, float highDb) noexcept;
-    // Filters the pair through the track EQ; false (pair untouched) while the EQ is flat.
-    bool processTrackEq (int track, float& left, float& right) noexcept;
 
     // The LFO clocks, lanes and scene morph as the block render calls them.
     void startLfoBlock (int numSamples, const quav::TransportPosition& position, bool stepping) noexcept;

@@ -63,7 +63,31 @@ void EchoEngine::process (const float* inLeft, const float* inRight, float* outL
 {
     if (lineL.empty() || numSamples <= 0)
         return;
-    const int N = static_cast<int> (lineL.size());
+    const CallSettings s = beginCall (params);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        float readL = 0.0f, readR = 0.0f;
+        readRepeat (s, readL, readR);
+        float yL = 0.0f, yR = 0.0f;
+        shapeRepeat (s, readL, readR, yL, yR);
+        const float xL = inLeft != nullptr ? inLeft[i] : 0.0f;
+        const float xR = inRight != nullptr ? inRight[i] : 0.0f;
+        writeLines (s, yL, yR, xL, xR);
+
+        outLeft[i] += s.level * (s.bucket ? yL : readL);
+        outRight[i] += s.level * (s.bucket ? yR : readR);
+    }
+
+    // Whatever the lines hold passes through the filter states within the delay time, so
+    // checking them once per call finds a NaN or an infinity that got in.
+    if (! std::isfinite (toneL + toneR + highL + highR + bucketL + bucketR))
+        recoverFromNonFinite (outLeft, outRight, numSamples);
+}
+
+EchoEngine::CallSettings EchoEngine::beginCall (const EchoParams& params) noexcept
+{
+    const int frames = static_cast<int> (lineL.size());
     const double fs = sampleRate;
 
     const int newKind = std::clamp (params.kind, 0, kNumEchoKinds - 1);
@@ -74,116 +98,114 @@ void EchoEngine::process (const float* inLeft, const float* inRight, float* outL
     }
     const bool fresh = smoothedDelay <= 0.0;
 
-    const bool digital = kind == ekDigital;
-    const bool bucket = kind == ekBucket;
-    const bool reverse = kind == ekReverse;
+    CallSettings s;
+    s.digital = kind == ekDigital;
+    s.bucket = kind == ekBucket;
+    s.reverse = kind == ekReverse;
 
-    const double limit = reverse ? N / 2 - kReadMargin : N - kReadMargin;
+    const double limit = s.reverse ? frames / 2 - kReadMargin : frames - kReadMargin;
     // A delay that is not a number acts as the shortest one.
-    const double target = ! (params.delaySamples >= 1.0) ? 1.0 : std::min (params.delaySamples, limit);
+    s.targetDelay = ! (params.delaySamples >= 1.0) ? 1.0 : std::min (params.delaySamples, limit);
     if (fresh)
-        smoothedDelay = target;
+        smoothedDelay = s.targetDelay;
 
-    const auto glide = smoothingCoefficient (digital ? kDigitalGlideSeconds : kGlideSeconds, fs);
+    s.glide = smoothingCoefficient (s.digital ? kDigitalGlideSeconds : kGlideSeconds, fs);
     float toneHz = clampFinite (params.toneHz, 0.0f, kMaxTone, kMaxTone);
-    if (bucket)
+    if (s.bucket)
         toneHz = std::min (toneHz, kBucketToneCeiling);
     toneHz = std::clamp (toneHz, kMinTone, kMaxTone);
-    const auto c = static_cast<float> (cornerCoefficient (toneHz, fs));
-    const double highCorner = digital ? 30.0 : (bucket ? 140.0 : 90.0);
-    const auto h = static_cast<float> (cornerCoefficient (highCorner, fs));
-    const float fb = clampFinite (params.feedback, 0.0f, kMaxFeedback, 0.0f);
+    s.toneCoef = static_cast<float> (cornerCoefficient (toneHz, fs));
+    const double highCorner = s.digital ? 30.0 : (s.bucket ? 140.0 : 90.0);
+    s.highCoef = static_cast<float> (cornerCoefficient (highCorner, fs));
+    s.feedback = clampFinite (params.feedback, 0.0f, kMaxFeedback, 0.0f);
     const float wow = clampFinite (params.wow, 0.0f, 1.0f, 0.0f);
-    const double wowDepth = digital ? 0.0 : (bucket ? 0.35 * wow : wow);
-    const double slowStep = (bucket ? kBucketSlowWowHz : kSlowWowHz) / fs;
-    const double fastStep = kFastWowHz / fs;
-    const float saturation = bucket ? 1.8f : 1.1f;
-    const bool hardClip = digital && fb <= 1.0f;
-    const float level = std::isfinite (params.level) ? params.level : 0.0f;
-    const double maxRead = N - kReadMargin;
+    s.wowDepth = s.digital ? 0.0 : (s.bucket ? 0.35 * wow : wow);
+    s.slowWowStep = (s.bucket ? kBucketSlowWowHz : kSlowWowHz) / fs;
+    s.fastWowStep = kFastWowHz / fs;
+    s.saturation = s.bucket ? 1.8f : 1.1f;
+    s.hardClip = s.digital && s.feedback <= 1.0f;
+    s.level = std::isfinite (params.level) ? params.level : 0.0f;
+    s.maxRead = frames - kReadMargin;
+    s.pingPong = params.pingPong;
+    return s;
+}
 
-    float* lineLeft = lineL.data();
-    float* lineRight = lineR.data();
+void EchoEngine::readRepeat (const CallSettings& s, float& readL, float& readR) noexcept
+{
+    const int frames = static_cast<int> (lineL.size());
+    const double fs = sampleRate;
+    smoothedDelay += (s.targetDelay - smoothedDelay) * s.glide;
 
-    for (int i = 0; i < numSamples; ++i)
+    const double slowWow = std::sin (kTwoPi * wowPhaseSlow);
+    const double fastWow = std::sin (kTwoPi * wowPhaseFast);
+    wowPhaseSlow = advancePhase (wowPhaseSlow, s.slowWowStep);
+    wowPhaseFast = advancePhase (wowPhaseFast, s.fastWowStep);
+
+    if (s.reverse)
     {
-        smoothedDelay += (target - smoothedDelay) * glide;
+        const double window = std::max (smoothedDelay, kMinReverseWindow);
+        for (const double phase : { reversePhase, advancePhase (reversePhase, 0.5) })
+        {
+            const double offset = std::clamp (2.0 * window * phase + 1.0, 1.0, s.maxRead);
+            const auto weight = static_cast<float> (1.0 - std::abs (2.0 * phase - 1.0));
+            readL += weight * readCatmullRom (lineL.data(), frames, writeIndex, offset);
+            readR += weight * readCatmullRom (lineR.data(), frames, writeIndex, offset);
+        }
+        reversePhase = advancePhase (reversePhase, 1.0 / window);
+    }
+    else
+    {
+        const double d = std::clamp (smoothedDelay + (kSlowWowSeconds * fs * slowWow + kFastWowSeconds * fs * fastWow) * s.wowDepth,
+                                     1.0, s.maxRead);
+        readL = readCatmullRom (lineL.data(), frames, writeIndex, d);
+        readR = readCatmullRom (lineR.data(), frames, writeIndex, d);
+    }
+}
 
-        const double s1 = std::sin (kTwoPi * wowPhaseSlow);
-        const double s2 = std::sin (kTwoPi * wowPhaseFast);
-        wowPhaseSlow = advancePhase (wowPhaseSlow, slowStep);
-        wowPhaseFast = advancePhase (wowPhaseFast, fastStep);
+void EchoEngine::shapeRepeat (const CallSettings& s, float readL, float readR, float& yL, float& yR) noexcept
+{
+    toneL += (readL - toneL) * s.toneCoef;
+    toneR += (readR - toneR) * s.toneCoef;
+    float sigL = toneL, sigR = toneR;
+    if (s.bucket)
+    {
+        bucketL += (toneL - bucketL) * s.toneCoef;
+        bucketR += (toneR - bucketR) * s.toneCoef;
+        sigL = bucketL;
+        sigR = bucketR;
+    }
+    highL += (sigL - highL) * s.highCoef;
+    highR += (sigR - highR) * s.highCoef;
+    yL = sigL - highL;
+    yR = sigR - highR;
+}
 
-        float readL = 0.0f, readR = 0.0f;
-        if (reverse)
-        {
-            const double window = std::max (smoothedDelay, kMinReverseWindow);
-            for (const double phase : { reversePhase, advancePhase (reversePhase, 0.5) })
-            {
-                const double offset = std::clamp (2.0 * window * phase + 1.0, 1.0, maxRead);
-                const auto weight = static_cast<float> (1.0 - std::abs (2.0 * phase - 1.0));
-                readL += weight * readCatmullRom (lineLeft, N, writeIndex, offset);
-                readR += weight * readCatmullRom (lineRight, N, writeIndex, offset);
-            }
-            reversePhase = advancePhase (reversePhase, 1.0 / window);
-        }
-        else
-        {
-            const double d = std::clamp (smoothedDelay + (kSlowWowSeconds * fs * s1 + kFastWowSeconds * fs * s2) * wowDepth,
-                                         1.0, maxRead);
-            readL = readCatmullRom (lineLeft, N, writeIndex, d);
-            readR = readCatmullRom (lineRight, N, writeIndex, d);
-        }
-
-        toneL += (readL - toneL) * c;
-        toneR += (readR - toneR) * c;
-        float sigL = toneL, sigR = toneR;
-        if (bucket)
-        {
-            bucketL += (toneL - bucketL) * c;
-            bucketR += (toneR - bucketR) * c;
-            sigL = bucketL;
-            sigR = bucketR;
-        }
-        highL += (sigL - highL) * h;
-        highR += (sigR - highR) * h;
-        const float yL = sigL - highL;
-        const float yR = sigR - highR;
-
-        float fL = fb * yL, fR = fb * yR;
-        if (hardClip)
-        {
-            fL = std::clamp (fL, -kDigitalClip, kDigitalClip);
-            fR = std::clamp (fR, -kDigitalClip, kDigitalClip);
-        }
-        else
-        {
-            fL = softClip (saturation * fL) / saturation;
-            fR = softClip (saturation * fR) / saturation;
-        }
-
-        const float xL = inLeft != nullptr ? inLeft[i] : 0.0f;
-        const float xR = inRight != nullptr ? inRight[i] : 0.0f;
-        if (params.pingPong)
-        {
-            lineLeft[writeIndex] = 0.5f * (xL + xR) + fR;
-            lineRight[writeIndex] = fL;
-        }
-        else
-        {
-            lineLeft[writeIndex] = xL + fL;
-            lineRight[writeIndex] = xR + fR;
-        }
-        writeIndex = writeIndex + 1 < N ? writeIndex + 1 : 0;
-
-        outLeft[i] += level * (bucket ? yL : readL);
-        outRight[i] += level * (bucket ? yR : readR);
+void EchoEngine::writeLines (const CallSettings& s, float yL, float yR, float xL, float xR) noexcept
+{
+    float fL = s.feedback * yL, fR = s.feedback * yR;
+    if (s.hardClip)
+    {
+        fL = std::clamp (fL, -kDigitalClip, kDigitalClip);
+        fR = std::clamp (fR, -kDigitalClip, kDigitalClip);
+    }
+    else
+    {
+        fL = softClip (s.saturation * fL) / s.saturation;
+        fR = softClip (s.saturation * fR) / s.saturation;
     }
 
-    // Whatever the lines hold passes through the filter states within the delay time, so
-    // checking them once per call finds a NaN or an infinity that got in.
-    if (! std::isfinite (toneL + toneR + highL + highR + bucketL + bucketR))
-        recoverFromNonFinite (outLeft, outRight, numSamples);
+    if (s.pingPong)
+    {
+        lineL[static_cast<size_t> (writeIndex)] = 0.5f * (xL + xR) + fR;
+        lineR[static_cast<size_t> (writeIndex)] = fL;
+    }
+    else
+    {
+        lineL[static_cast<size_t> (writeIndex)] = xL + fL;
+        lineR[static_cast<size_t> (writeIndex)] = xR + fR;
+    }
+    const int frames = static_cast<int> (lineL.size());
+    writeIndex = writeIndex + 1 < frames ? writeIndex + 1 : 0;
 }
 
 void EchoEngine::recoverFromNonFinite (float* outLeft, float* outRight, int numSamples) noexcept

@@ -58,6 +58,23 @@ public:
     double currentDelay() const noexcept { return smoothedDelay; }
 
 private:
+    // What one call works with, worked out once from its settings.
+    struct CallSettings
+    {
+        double targetDelay = 1.0, maxRead = 1.0, glide = 0.0;
+        double wowDepth = 0.0, slowWowStep = 0.0, fastWowStep = 0.0;
+        float toneCoef = 0.0f, highCoef = 0.0f, feedback = 0.0f, saturation = 1.0f, level = 0.0f;
+        bool digital = false, bucket = false, reverse = false, hardClip = false, pingPong = false;
+    };
+
+    CallSettings beginCall (const EchoParams& params) noexcept;
+    // One sample read back from the lines: the glided, wobbling delay, or REVERSE's two
+    // crossfading backward reads.
+    void readRepeat (const CallSettings& s, float& readL, float& readR) noexcept;
+    // The repeat through the tone low-pass (twice for BUCKET) and the high-pass.
+    void shapeRepeat (const CallSettings& s, float readL, float readR, float& yL, float& yR) noexcept;
+    // The input and the clipped feedback into the lines (crossed over for ping-pong).
+    void writeLines (const CallSettings& s, float yL, float yR, float xL, float xR) noexcept;
     void recoverFromNonFinite (float* outLeft, float* outRight, int numSamples) noexcept;
 
     double sampleRate = kFallbackSampleRate;

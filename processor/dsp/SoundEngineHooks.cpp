@@ -39,8 +39,3 @@ void QUAVAudioProcessor::setInsertSpaceValues (int track, float preMs, float low
     for (int slot = 0; slot < quav::kInsertSlots; ++slot)
         trackInserts[static_cast<size_t> (quav::insertSlotIndex (track, slot))].setSpaceValues (preMs, lowDb, highDb);
 }
-
-bool QUAVAudioProcessor::processTrackEq (int track, float& left, float& right) noexcept
-{
-    return processTrackEqSample (track, left, right);
-}

@@ -136,117 +136,27 @@ void SpaceEngine::process (const float* inLeft, const float* inRight, float* out
 {
     if (lines[0].line.empty() || numSamples <= 0)
         return;
-    const double fs = sampleRate;
-
-    const int newKind = std::clamp (params.kind, 0, kNumSpaceKinds - 1);
-    if (newKind != kind)
-    {
-        kind = newKind;
-        clearMemory();
-    }
-    const SpaceKindRow& row = spaceKindRows[static_cast<size_t> (kind)];
-
-    const auto sizeGlide = static_cast<float> (cornerCoefficient (2.0, fs));
-    const float sizeTarget = clampFinite (params.size, 0.0f, 1.0f, 0.5f);
-    const float t60 = clampFinite (params.decaySeconds, kMinDecay, row.longestDecay, row.longestDecay);
-    const bool freeze = params.freeze;
-    const float dampCoef = freeze ? 1.0f
-                                  : 1.0f - 0.85f * std::min (clampFinite (params.damping, 0.0f, 1.0f, 0.0f)
-                                                                 * row.dampingScale,
-                                                             1.0f);
-    const int predelayLength = static_cast<int> (predelayLine.size());
-    const int predelay = std::min (static_cast<int> (clampFinite (params.predelayMs, 0.0f, kMaxPredelayMs, 0.0f)
-                                                     * fs / 1000.0),
-                                   predelayLength - 2);
-    const auto cL = static_cast<float> (cornerCoefficient (4200.0, fs));
-    const auto cH = static_cast<float> (cornerCoefficient (180.0, fs));
-    const auto cS = static_cast<float> (cornerCoefficient (300.0, fs));
-    const double shimmerWindow = kShimmerWindowSeconds * fs;
-    const double modStep = (kind == skCloud ? kCloudModRateHz : kModRateHz) / fs;
-    // −60 dB after T60 seconds: a pass through d samples is scaled by 10^(−3 d / (T60 fs)).
-    const double decayPerSample = -3.0 / (static_cast<double> (t60) * fs);
-    const float level = std::isfinite (params.level) ? params.level : 0.0f;
-    const float g = row.diffusion;
+    const CallSettings s = beginCall (params);
 
     std::array<float, kSpaceLines> y {};
     for (int i = 0; i < numSamples; ++i)
     {
-        smoothedSize += (sizeTarget - smoothedSize) * sizeGlide;
-        const float scale = std::min (row.sizeBase + row.sizeRange * smoothedSize, kMaxSizeScale);
+        smoothedSize += (s.sizeTarget - smoothedSize) * s.sizeGlide;
+        const float scale = std::min (s.row->sizeBase + s.row->sizeRange * smoothedSize, kMaxSizeScale);
 
         const float xL = inLeft != nullptr ? inLeft[i] : 0.0f;
         const float xR = inRight != nullptr ? inRight[i] : 0.0f;
-        const float m = 0.5f * (xL + xR);
-        float x = freeze ? 0.0f : m;
-        if (! freeze && kind == skSpring)
-            x = springChain (m);
-        if (! freeze && kind == skShimmer)
-            x = shimmerInput (m, cS, shimmerWindow);
+        const float x = networkInput (s, 0.5f * (xL + xR));
+        readLines (s, scale, y);
+        feedLines (y, x);
 
-        predelayLine[static_cast<size_t> (predelayWrite)] = x;
-        x = predelayLine[static_cast<size_t> (wrapIndex (predelayWrite - predelay, predelayLength))];
-        predelayWrite = predelayWrite + 1 < predelayLength ? predelayWrite + 1 : 0;
-
-        for (auto& d : diffusers)
-        {
-            float& cell = d.line[static_cast<size_t> (d.index)];
-            const float v = cell - g * x;
-            cell = x + g * v;
-            x = v;
-            d.index = d.index + 1 < d.length ? d.index + 1 : 0;
-        }
-
-        // The second sine keeps its own phase so that it stays continuous when the first
-        // wraps (1.53 turns per turn of the first would jump at every wrap).
-        const auto s1 = static_cast<float> (std::sin (kTwoPi * modPhase));
-        const auto s2 = static_cast<float> (std::sin (kTwoPi * modPhaseSecond + kSecondModOffset));
-        modPhase = advancePhase (modPhase, modStep);
-        modPhaseSecond = advancePhase (modPhaseSecond, kSecondModRatio * modStep);
-        lastMod1 = s1;
-        lastMod2 = s2;
-
-        for (size_t j = 0; j < kSpaceLines; ++j)
-        {
-            DelayLine& l = lines[j];
-            const int length = static_cast<int> (l.line.size());
-            double d = kLineMs[j] * scale * fs / 1000.0;
-            if (kind == skCloud)
-                d += (0.6 + 0.08 * static_cast<double> (j)) * row.modDepth * ((j & 1) != 0 ? s1 : s2);
-            else if (j == 0)
-                d += row.modDepth * s1;
-            else if (j == 5)
-                d += row.modDepth * s2;
-            d = std::clamp (d, 2.0, static_cast<double> (length - 4));
-            const float r = readLinear (l.line.data(), length, l.write, d);
-            l.damp += (r - l.damp) * dampCoef;
-            y[j] = freeze ? l.damp : l.damp * static_cast<float> (std::pow (10.0, decayPerSample * d));
-        }
-
-        for (size_t j = 0; j < kSpaceLines; ++j)
-        {
-            float sum = 0.0f;
-            for (size_t k = 0; k < kSpaceLines; ++k)
-                sum += hadamardSign (static_cast<int> (j), static_cast<int> (k)) * y[k];
-            DelayLine& l = lines[j];
-            l.line[static_cast<size_t> (l.write)] = kHadamardNorm * sum + ((j & 1) == 0 ? kInputGain : -kInputGain) * x;
-            l.write = l.write + 1 < static_cast<int> (l.line.size()) ? l.write + 1 : 0;
-        }
-
-        float L = kOutputGain * (y[0] + y[2] + y[4] + y[6]);
-        float R = kOutputGain * (y[1] + y[3] + y[5] + y[7]);
+        float left = kOutputGain * (y[0] + y[2] + y[4] + y[6]);
+        float right = kOutputGain * (y[1] + y[3] + y[5] + y[7]);
         if (kind == skSpring)
-        {
-            const float mid = 0.5f * (L + R);
-            const float side = 0.5f * (L - R);
-            springLow += (mid - springLow) * cL;
-            springHigh += (springLow - springHigh) * cH;
-            const float band = 1.4f * (springLow - springHigh);
-            L = band + 0.5f * side;
-            R = band - 0.5f * side;
-        }
-        shimmerFeed = 0.5f * (L + R);
-        outLeft[i] += level * L;
-        outRight[i] += level * R;
+            springOutput (s, left, right);
+        shimmerFeed = 0.5f * (left + right);
+        outLeft[i] += s.level * left;
+        outRight[i] += s.level * right;
     }
 
     if (! memoryIsFinite())
@@ -257,6 +167,120 @@ void SpaceEngine::process (const float* inLeft, const float* inRight, float* out
         zeroNonFinite (outLeft, numSamples);
         zeroNonFinite (outRight, numSamples);
     }
+}
+
+SpaceEngine::CallSettings SpaceEngine::beginCall (const SpaceParams& params) noexcept
+{
+    const double fs = sampleRate;
+    const int newKind = std::clamp (params.kind, 0, kNumSpaceKinds - 1);
+    if (newKind != kind)
+    {
+        kind = newKind;
+        clearMemory();
+    }
+    CallSettings s;
+    s.row = &spaceKindRows[static_cast<size_t> (kind)];
+    const SpaceKindRow& row = *s.row;
+
+    s.sizeGlide = static_cast<float> (cornerCoefficient (2.0, fs));
+    s.sizeTarget = clampFinite (params.size, 0.0f, 1.0f, 0.5f);
+    const float t60 = clampFinite (params.decaySeconds, kMinDecay, row.longestDecay, row.longestDecay);
+    s.freeze = params.freeze;
+    s.dampCoef = s.freeze ? 1.0f
+                          : 1.0f - 0.85f * std::min (clampFinite (params.damping, 0.0f, 1.0f, 0.0f) * row.dampingScale,
+                                                     1.0f);
+    const int predelayLength = static_cast<int> (predelayLine.size());
+    s.predelay = std::min (static_cast<int> (clampFinite (params.predelayMs, 0.0f, kMaxPredelayMs, 0.0f) * fs / 1000.0),
+                           predelayLength - 2);
+    s.springLowCoef = static_cast<float> (cornerCoefficient (4200.0, fs));
+    s.springHighCoef = static_cast<float> (cornerCoefficient (180.0, fs));
+    s.shimmerCoef = static_cast<float> (cornerCoefficient (300.0, fs));
+    s.shimmerWindow = kShimmerWindowSeconds * fs;
+    s.modStep = (kind == skCloud ? kCloudModRateHz : kModRateHz) / fs;
+    // −60 dB after T60 seconds: a pass through d samples is scaled by 10^(−3 d / (T60 fs)).
+    s.decayPerSample = -3.0 / (static_cast<double> (t60) * fs);
+    s.level = std::isfinite (params.level) ? params.level : 0.0f;
+    return s;
+}
+
+float SpaceEngine::networkInput (const CallSettings& s, float mid) noexcept
+{
+    float x = s.freeze ? 0.0f : mid;
+    if (! s.freeze && kind == skSpring)
+        x = springChain (mid);
+    if (! s.freeze && kind == skShimmer)
+        x = shimmerInput (mid, s.shimmerCoef, s.shimmerWindow);
+
+    const int predelayLength = static_cast<int> (predelayLine.size());
+    predelayLine[static_cast<size_t> (predelayWrite)] = x;
+    x = predelayLine[static_cast<size_t> (wrapIndex (predelayWrite - s.predelay, predelayLength))];
+    predelayWrite = predelayWrite + 1 < predelayLength ? predelayWrite + 1 : 0;
+
+    const float g = s.row->diffusion;
+    for (auto& d : diffusers)
+    {
+        float& cell = d.line[static_cast<size_t> (d.index)];
+        const float v = cell - g * x;
+        cell = x + g * v;
+        x = v;
+        d.index = d.index + 1 < d.length ? d.index + 1 : 0;
+    }
+    return x;
+}
+
+void SpaceEngine::readLines (const CallSettings& s, float scale, std::array<float, kSpaceLines>& y) noexcept
+{
+    const double fs = sampleRate;
+    const SpaceKindRow& row = *s.row;
+    // The second sine keeps its own phase so that it stays continuous when the first
+    // wraps (1.53 turns per turn of the first would jump at every wrap).
+    const auto s1 = static_cast<float> (std::sin (kTwoPi * modPhase));
+    const auto s2 = static_cast<float> (std::sin (kTwoPi * modPhaseSecond + kSecondModOffset));
+    modPhase = advancePhase (modPhase, s.modStep);
+    modPhaseSecond = advancePhase (modPhaseSecond, kSecondModRatio * s.modStep);
+    lastMod1 = s1;
+    lastMod2 = s2;
+
+    for (size_t j = 0; j < kSpaceLines; ++j)
+    {
+        DelayLine& l = lines[j];
+        const int length = static_cast<int> (l.line.size());
+        double d = kLineMs[j] * scale * fs / 1000.0;
+        if (kind == skCloud)
+            d += (0.6 + 0.08 * static_cast<double> (j)) * row.modDepth * ((j & 1) != 0 ? s1 : s2);
+        else if (j == 0)
+            d += row.modDepth * s1;
+        else if (j == 5)
+            d += row.modDepth * s2;
+        d = std::clamp (d, 2.0, static_cast<double> (length - 4));
+        const float r = readLinear (l.line.data(), length, l.write, d);
+        l.damp += (r - l.damp) * s.dampCoef;
+        y[j] = s.freeze ? l.damp : l.damp * static_cast<float> (std::pow (10.0, s.decayPerSample * d));
+    }
+}
+
+void SpaceEngine::feedLines (const std::array<float, kSpaceLines>& y, float x) noexcept
+{
+    for (size_t j = 0; j < kSpaceLines; ++j)
+    {
+        float sum = 0.0f;
+        for (size_t k = 0; k < kSpaceLines; ++k)
+            sum += hadamardSign (static_cast<int> (j), static_cast<int> (k)) * y[k];
+        DelayLine& l = lines[j];
+        l.line[static_cast<size_t> (l.write)] = kHadamardNorm * sum + ((j & 1) == 0 ? kInputGain : -kInputGain) * x;
+        l.write = l.write + 1 < static_cast<int> (l.line.size()) ? l.write + 1 : 0;
+    }
+}
+
+void SpaceEngine::springOutput (const CallSettings& s, float& left, float& right) noexcept
+{
+    const float mid = 0.5f * (left + right);
+    const float side = 0.5f * (left - right);
+    springLow += (mid - springLow) * s.springLowCoef;
+    springHigh += (springLow - springHigh) * s.springHighCoef;
+    const float band = 1.4f * (springLow - springHigh);
+    left = band + 0.5f * side;
+    right = band - 0.5f * side;
 }
 
 bool SpaceEngine::memoryIsFinite() const noexcept

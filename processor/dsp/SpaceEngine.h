@@ -91,6 +91,26 @@ private:
         float damp = 0.0f;
     };
 
+    // What one call works with, worked out once from its settings.
+    struct CallSettings
+    {
+        const SpaceKindRow* row = nullptr;
+        float sizeGlide = 0.0f, sizeTarget = 0.5f, dampCoef = 1.0f, level = 0.0f;
+        bool freeze = false;
+        int predelay = 0;
+        float springLowCoef = 0.0f, springHighCoef = 0.0f, shimmerCoef = 0.0f;
+        double shimmerWindow = 1.0, modStep = 0.0, decayPerSample = 0.0;
+    };
+
+    CallSettings beginCall (const SpaceParams& params) noexcept;
+    // The mono input through SPRING or SHIMMER, the predelay and the diffusers.
+    float networkInput (const CallSettings& s, float mid) noexcept;
+    // Every line read at its modulated length, damped and decayed.
+    void readLines (const CallSettings& s, float scale, std::array<float, kSpaceLines>& y) noexcept;
+    // The Hadamard mix of the reads plus the input, written back into the lines.
+    void feedLines (const std::array<float, kSpaceLines>& y, float x) noexcept;
+    // SPRING's band-passed mid with a little of the side.
+    void springOutput (const CallSettings& s, float& left, float& right) noexcept;
     float springChain (float x) noexcept;
     bool memoryIsFinite() const noexcept;
     float shimmerInput (float m, float cS, double window) noexcept;

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "processor/PluginProcessor.h"
+
+namespace quav
+{
+// The QUAV window (or slice region) of a track as frames, with its direction and loop mode.
+struct Window
+{
+    double first = 0.0;
+    double last = 0.0;
+    bool backwards = false;
+    bool looping = false;
+};
+
+// Renders one track over one range of a block for renderVoices, which holds the sample
+// lock. Everything the loop reads from atomics is read once per control period; what the
+// editor changes is picked up within 8 samples.
+class TrackRange
+{
+public:
+    TrackRange (QUAVAudioProcessor& processor, int trackIndex, juce::AudioBuffer<float>& output, bool anySolo)
+        : p (processor), track (trackIndex), t (static_cast<size_t> (trackIndex)), ts (processor.trackSamples[t]),
+          v (ts.voice), out (output), rate (std::max (processor.sampleRate.load (std::memory_order_relaxed), 1.0)),
+          audible (! processor.mute[t].load() && (processor.solo[t].load() || ! anySolo))
+    {
+    }
+
+    void render (int start, int end);
+
+private:
+    // What the sample at the window's end does: plays on, is skipped, or ends the range.
+    enum class WindowEdge
+    {
+        playOn,
+        skipSample,
+        endRange
+    };
+
+    // Once per range (VoiceRangeSetup.cpp).
+    bool prepare (int start) noexcept;
+    void pickPlayedAudio (int start) noexcept;
+    void updateInsertTypes() noexcept;
+    bool insertsStillRing() const noexcept;
+    void publishPlayhead() noexcept;
+
+    // Once per control period or per event (VoiceRangeSetup.cpp).
+    void readControls (int i) noexcept;
+    void computeWindow() noexcept;
+    bool ratchetRepeat() noexcept;
+    void makeLoopOverlap (double at) noexcept;
+    void startGrain() noexcept;
+
+    // Once per sample (VoiceRender.cpp).
+    WindowEdge reachWindowEdge() noexcept;
+    void renderSample (int i) noexcept;
+    float stepGate() noexcept;
+    void glideVolumeAndPan() noexcept;
+    void stepGrainClock() noexcept;
+    float edgeSmoothing() const noexcept;
+    float stepAccent() noexcept;
+    float channelSample (int channel, float common, float tailLeft, float tailRight,
+                         const TrackFilterSetup& setup) noexcept;
+    void sumTails (float env, float& tailL, float& tailR) noexcept;
+    void processInserts (float& left, float& right) noexcept;
+    void writeOutputs (int i, float left, float right, bool testSends) noexcept;
+    void followLevel (float left, float right) noexcept;
+    void advanceGrains (int i) noexcept;
+    void clearGrains() noexcept;
+    void movePlayPosition() noexcept;
+    void renderInsertTailsOnly (int i) noexcept;
+
+    QUAVAudioProcessor& p;
+    const int track;
+    const size_t t;
+    TrackSample& ts;
+    TrackVoice& v;
+    juce::AudioBuffer<float>& out;
+    const double rate;
+    const bool audible;
+
+    const juce::AudioBuffer<float>* played = nullptr;
+    std::array<const float*, 2> source { nullptr, nullptr };
+    int n = 0;
+    int live = liveOff;
+    float scrub = -1.0f;
+    bool insertTail = false;
+    std::array<int, kInsertSlots> effectiveType {};
+    double samplesPerBeat = 1.0;
+    VoiceParams params;
+    Window w;
+    bool grainsOn = false, filterOn = false, smoothOn = false, eqOn = false, echoOn = false, spaceOn = false;
+    bool trackReverse = false, trackLoop = false, analysed = false;
+    float smoothFrames = 1.0f;
+    // One-pole coefficients: volume and pan glide (1.5 ms), level meter rise (1 ms) and fall (150 ms).
+    float glideCoef = 0.0f, levelRiseCoef = 0.0f, levelFallCoef = 1.0f;
+    std::array<float, kGrainsPerTrack> grainWindow {};
+    float peakSeen = 0.0f;
+};
+} // namespace quav
