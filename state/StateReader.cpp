@@ -190,7 +190,7 @@ bool readStateXml (QUAVAudioProcessor& p, const juce::XmlElement& root)
     readSong (p, root);
 
     for (int t = 0; t < kNumTracks; ++t)
-        if (const int mode = pendingLive[static_cast<size_t> (t)]; mode != 0)
+        if (const int mode = pendingLive[static_cast<size_t> (t)]; mode != liveOff)
             p.setTrackLiveMode (t, mode);
 
     p.loadGeneration.fetch_add (1);

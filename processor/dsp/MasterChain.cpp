@@ -136,7 +136,7 @@ void MasterChain::runInserts (float* left, float* right, int n, const MasterBloc
         previousOn[slot] = true;
 
         const int type = settings.fxType[slot];
-        if (type <= 0)
+        if (type <= itOff)
             continue;
         const float a = settings.fx[slot * 3];
         const float b = settings.fx[slot * 3 + 1];

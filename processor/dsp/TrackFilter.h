@@ -46,6 +46,10 @@ struct TrackFilterCoefficients
     float combFeedback = 0.0f;
 };
 
+// What `prepareTrackFilter` hands the voice for one sample, shared by both channels: the
+// track filter's own coefficients.
+using TrackFilterSetup = TrackFilterCoefficients;
+
 // One track's filter with its drive: cutoff smoothing, the plain cutoff LFO, two channels of
 // state-variable and ladder memory, and the two comb lines.
 //
