@@ -136,7 +136,11 @@ void QUAVAudioProcessorEditor::undoBackTo (int row)
 
 void QUAVAudioProcessorEditor::restoreHistoryBaseline()
 {
+    // A track whose restored state names the sample it already holds keeps that audio:
+    // no decode per undo, and a sample whose file has gone since is not lost.
+    audioProcessor.reuseLoadedSamples.store (true);
     audioProcessor.setStateInformation (lastSnapshot.getData(), (int)lastSnapshot.getSize());
+    audioProcessor.reuseLoadedSamples.store (false);
     refreshAll();
     refreshUndoButtons();
 }

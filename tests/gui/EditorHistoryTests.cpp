@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace quav;
 using quav::test::EditorHarness;
 
@@ -275,4 +277,31 @@ TEST (EditorHistory, RefreshAllTwiceRunsNoCallbackAndPushesNoStep)
     EXPECT_TRUE (e.stepKeys[7].getToggleState());
     EXPECT_EQ (clicks, 0);
     EXPECT_EQ (e.undoHistory.size(), steps);
+}
+
+TEST (EditorHistory, UndoKeepsASampleWhoseFileHasGone)
+{
+    QUAVAudioProcessor p;
+    EditorHarness h (p);
+    auto& e = h.editor();
+    const auto gone = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quav-gone-kick.wav");
+    {
+        const juce::ScopedLock lock (p.sampleLock);
+        auto& ts = p.trackSamples[1];
+        ts.audio.setSize (1, 4800);
+        for (int i = 0; i < 4800; ++i)
+            ts.audio.setSample (0, i, 0.5f * std::sin (0.05f * (float)i));
+        ts.sampleRate = 48000.0;
+        ts.path = gone.getFullPathName();
+    }
+    e.armHistory();
+    setStep (p, 1, 0);
+    e.pushHistory();
+
+    e.undoStep();
+    e.redoStep();
+
+    const juce::ScopedLock lock (p.sampleLock);
+    EXPECT_EQ (p.trackSamples[1].audio.getNumSamples(), 4800);
+    EXPECT_EQ (p.trackSamples[1].path, gone.getFullPathName());
 }
