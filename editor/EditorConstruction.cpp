@@ -13,6 +13,8 @@ QUAVAudioProcessorEditor::QUAVAudioProcessorEditor (QUAVAudioProcessor& p)
     installLookAndFeel();
     fixPanelSize();
     setupHeaderLabels();
+    setupHistoryKeys();
+    startRefreshTimer();
 }
 
 QUAVAudioProcessorEditor::~QUAVAudioProcessorEditor()
@@ -20,6 +22,7 @@ QUAVAudioProcessorEditor::~QUAVAudioProcessorEditor()
     // The undo watcher goes first so that no gesture of the teardown asks for a snapshot;
     // then the look-and-feel is detached while every component that draws with it still
     // exists. The members then go in reverse order, the look-and-feel last.
+    stopTimer();
     removeMouseListener (&undoWatcher);
     setLookAndFeel (nullptr);
 }

@@ -19,8 +19,7 @@ void QUAVAudioProcessorEditor::setUiScale (float zoom)
     juce::AudioProcessorEditor::setScaleFactor (appliedScale());
 }
 
-// The drop handlers and the refresh come with the control wiring and the display refresh;
-// until then the panel takes no drops and the timer is never started.
+// The drop handlers come with the control wiring; until then the panel takes no drops.
 bool QUAVAudioProcessorEditor::isInterestedInFileDrag (const juce::StringArray&)
 {
     return false;
@@ -33,8 +32,5 @@ bool QUAVAudioProcessorEditor::isInterestedInDragSource (const SourceDetails&)
     return false;
 }
 void QUAVAudioProcessorEditor::itemDropped (const SourceDetails&)
-{
-}
-void QUAVAudioProcessorEditor::timerCallback()
 {
 }

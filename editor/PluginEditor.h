@@ -102,6 +102,25 @@ public:
     // Drops the painter's cached pictures; the next paint draws them again.
     void invalidatePanelCaches();
 
+    // Undo history. Every edit ends with pushHistory, which records the change since the
+    // last snapshot as one step (nothing before the history is armed, 800 ms after opening,
+    // nor when nothing changed). Gestures on the panel's own controls need no call: a
+    // release or wheel move schedules a snapshot that the refresh timer takes.
+    void pushHistory();
+    void scheduleHistorySnapshot (int delayMs);
+    void armHistory();
+    void undoStep();
+    void redoStep();
+    // Undoes row + 1 steps at once (row 0 is the newest step).
+    void undoBackTo (int row);
+    // UNDO and REDO captions, help texts and alpha from the lists; tells historyListener.
+    void refreshUndoButtons();
+
+    // Brings every view into line with the processor after a change of much of the state
+    // (undo, redo, a kit or sound load). Sets controls without notification, so it writes
+    // nothing back and pushes no undo step.
+    void refreshAll();
+
     // Members in declaration order: constructed in this order, destroyed in reverse.
 #include "editor/EditorMembers.h"
 
@@ -113,6 +132,16 @@ private:
     void installLookAndFeel(); // phase 3
     void fixPanelSize();       // phase 4
     void setupHeaderLabels();  // phase 5
+    void setupHistoryKeys();   // UNDO, REDO, HISTORY, the undo watcher and the first snapshot
+    void startRefreshTimer();  // last: every control the ticks refresh exists
+
+    // Undo history helpers.
+    void restoreHistoryBaseline();
+    void showStatusLine (const juce::String& text);
+
+    // Steps of the refresh tick, in the order the tick runs them.
+    void advanceTickCounter();
+    void takeDeferredUndoStep();
 
     // Layout and painting.
     void placeSignalSummary();

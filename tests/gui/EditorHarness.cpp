@@ -118,6 +118,18 @@ void EditorHarness::mouseUp (juce::Point<int> panelPoint)
                              juce::Time::currentTimeMillis());
 }
 
+void EditorHarness::wheel (juce::Point<int> panelPoint, float deltaY)
+{
+    juce::MouseWheelDetails details;
+    details.deltaX = 0.0f;
+    details.deltaY = deltaY;
+    details.isReversed = false;
+    details.isSmooth = false;
+    details.isInertial = false;
+    peer().handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, toPeer (panelPoint),
+                             juce::Time::currentTimeMillis(), details);
+}
+
 void EditorHarness::click (juce::Component& target, bool rightButton)
 {
     const auto centre = ed->getLocalArea (&target, target.getLocalBounds()).getCentre();

@@ -43,6 +43,7 @@ public:
     // Mouse and key events as the window system delivers them, through the peer.
     void mouseDown (juce::Point<int> panelPoint, bool rightButton = false);
     void mouseUp (juce::Point<int> panelPoint);
+    void wheel (juce::Point<int> panelPoint, float deltaY = 0.1f);
     void click (juce::Component& target, bool rightButton = false);
     void pressKey (const juce::KeyPress& key);
 

@@ -1,0 +1,244 @@
+#include "project/UndoHistory.h"
+
+#include "processor/ParamTables.h"
+#include "state/SafeXml.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <utility>
+
+// The words of a change: each differing TRACK key, master key or whole element that the
+// user would recognise. A change with no word is folded into the baseline without a step,
+// so every key an edit can move needs a word here, or that edit cannot be undone alone.
+namespace quav::history
+{
+namespace
+{
+struct KeyWord
+{
+    const char* key;
+    const char* word;
+};
+
+constexpr KeyWord kTrackWords[] = {
+    { "pattern", "steps" },
+    { "accents", "accents" },
+    { "probabilities", "PROB" },
+    { "microtiming", "MICRO" },
+    { "ratchets", "RATCH" },
+    { "sequenceLength", "LENGTH" },
+    { "locks", "locks" },
+    { "pitchLocks", "pitch locks" },
+    { "trace", "automation" },
+    { "sample", "sample" },
+    { "quavStart", "QUAV window" },
+    { "quavEnd", "QUAV window" },
+    { "sliceMap", "slices" },
+    { "sliceMode", "slices" },
+    { "sliceCount", "slices" },
+    { "sliceEdits", "slices" },
+    { "sliceFree", "slices" },
+    { "slicePitch", "slice pitch" },
+    { "sliceAddresses", "slices on steps" },
+    { "sliceFlow", "CHOP / FLOW" },
+    { "insert", "effects" },
+    { "fx", "effects" },
+    { "mute", "mute" },
+    { "solo", "solo" },
+    { "reverse", "REV" },
+    { "loop", "LOOP" },
+    { "once", "ONCE" },
+    { "smooth", "SMOOTH" },
+    { "bleed", "BLEED" },
+    { "transientSnap", "SNAP" },
+    { "filterOn", "filter on/off" },
+    { "filterKind", "filter type" },
+    { "grainOn", "grain on/off" },
+    { "eq", "EQ" },
+    { "lfoRate", "LFO" },
+    { "lfoDepth", "LFO" },
+    // Step details, track switches and routing that edits push steps for.
+    { "chords", "chords" },
+    { "holds", "holds" },
+    { "velocities", "velocity" },
+    { "conditions", "conditions" },
+    { "choke", "CHOKE" },
+    { "warp", "WARP" },
+    { "warpBeats", "WARP" },
+    { "liveMode", "LIVE IN" },
+    { "poolMode", "POOL pick" },
+    { "smoothMs", "SMOOTH" },
+    { "moduleOn", "EQ / sends" },
+    { "quantize", "QUANTIZE" },
+    { "midiCh", "MIDI OUT" },
+    { "midiNote", "MIDI OUT" },
+};
+
+constexpr KeyWord kRootWords[] = {
+    { "xyPads", "XY pads" },
+    { "quantize", "QUANTIZE" },
+    { "midiOutDevice", "MIDI OUT" },
+};
+
+void addOnce (juce::StringArray& words, const juce::String& word)
+{
+    if (word.isNotEmpty() && ! words.contains (word))
+        words.add (word);
+}
+
+juce::String trackKeyWord (const juce::String& key)
+{
+    for (const auto& entry : kTrackWords)
+        if (key == entry.key)
+            return entry.word;
+    if (key.startsWith ("insert") || key.startsWith ("fx"))
+        return "effects";
+    if (key.startsWith ("eq"))
+        return "EQ";
+    return {};
+}
+
+void addParamWords (juce::StringArray& words, const juce::String& oldText, const juce::String& newText)
+{
+    const auto oldValues = juce::StringArray::fromTokens (oldText, ",", "");
+    const auto newValues = juce::StringArray::fromTokens (newText, ",", "");
+    const int count = std::min ({ oldValues.size(), newValues.size(), kNumTrackParams });
+    for (int p = 0; p < count; ++p)
+        if (std::abs (oldValues[p].getDoubleValue() - newValues[p].getDoubleValue()) > 0.00001)
+            addOnce (words, trackParamRanges[p].name);
+}
+
+juce::String childrenText (const juce::XmlElement* parent, const juce::String& tag)
+{
+    juce::String text;
+    if (parent == nullptr)
+        return text;
+    const auto format = juce::XmlElement::TextFormat().singleLine().withoutHeader();
+    for (const auto* child : parent->getChildWithTagNameIterator (tag))
+        text << child->toString (format);
+    return text;
+}
+
+juce::StringArray trackWords (const juce::XmlElement& oldTrack, const juce::XmlElement& newTrack)
+{
+    juce::StringArray words;
+    for (int a = 0; a < newTrack.getNumAttributes(); ++a)
+    {
+        const auto key = newTrack.getAttributeName (a);
+        const auto& newText = newTrack.getAttributeValue (a);
+        const auto oldText = oldTrack.getStringAttribute (key);
+        if (newText == oldText)
+            continue;
+        if (key == "params")
+            addParamWords (words, oldText, newText);
+        else
+            addOnce (words, trackKeyWord (key));
+    }
+    if (childrenText (&oldTrack, "LFO") != childrenText (&newTrack, "LFO"))
+        addOnce (words, "LFOs");
+    return words;
+}
+
+juce::String fxKeyWord (const juce::String& key)
+{
+    if (key.startsWith ("echo"))
+        return "ECHO";
+    if (key.startsWith ("space"))
+        return "SPACE";
+    if (key.startsWith ("masterEq"))
+        return "master EQ";
+    if (key.startsWith ("masterFx"))
+        return "MASTER FX";
+    if (key == "globalTrace")
+        return "master automation";
+    return "bus";
+}
+
+juce::StringArray masterWords (const juce::XmlElement& oldRoot, const juce::XmlElement& newRoot)
+{
+    juce::StringArray words;
+    const auto* oldFx = oldRoot.getChildByName ("FX");
+    const auto* newFx = newRoot.getChildByName ("FX");
+    if (oldFx != nullptr && newFx != nullptr)
+        for (int a = 0; a < newFx->getNumAttributes(); ++a)
+            if (newFx->getAttributeValue (a) != oldFx->getStringAttribute (newFx->getAttributeName (a)))
+                addOnce (words, fxKeyWord (newFx->getAttributeName (a)));
+    if (childrenText (&oldRoot, "SCENE") != childrenText (&newRoot, "SCENE"))
+        addOnce (words, "Scenes");
+    if (oldRoot.getStringAttribute ("standaloneBpm") != newRoot.getStringAttribute ("standaloneBpm"))
+        addOnce (words, "tempo");
+    if (childrenText (&oldRoot, "SONG") != childrenText (&newRoot, "SONG"))
+        addOnce (words, "song");
+    for (const auto& entry : kRootWords)
+        if (oldRoot.getStringAttribute (entry.key) != newRoot.getStringAttribute (entry.key))
+            addOnce (words, entry.word);
+    return words;
+}
+
+// The recorded tracks, each under its label "T" + number, in document order.
+std::vector<std::pair<juce::String, juce::StringArray>> recordedTracks (const juce::XmlElement& oldRoot,
+                                                                        const juce::XmlElement& newRoot)
+{
+    std::map<int, const juce::XmlElement*> oldTracks;
+    for (const auto* track : oldRoot.getChildWithTagNameIterator ("TRACK"))
+        oldTracks.emplace (track->getIntAttribute ("index", -1), track);
+
+    std::vector<std::pair<juce::String, juce::StringArray>> recorded;
+    for (const auto* track : newRoot.getChildWithTagNameIterator ("TRACK"))
+    {
+        const int index = track->getIntAttribute ("index", -1);
+        const auto old = oldTracks.find (index);
+        auto words = old == oldTracks.end() ? juce::StringArray ("track") : trackWords (*old->second, *track);
+        if (! words.isEmpty())
+            recorded.emplace_back ("T" + juce::String (index + 1), std::move (words));
+    }
+    return recorded;
+}
+
+juce::String tracksPart (std::vector<std::pair<juce::String, juce::StringArray>> recorded)
+{
+    if (recorded.empty())
+        return {};
+    if (recorded.size() == 1)
+        return recorded.front().first + ": " + joinChangeWords (recorded.front().second);
+
+    // Labels compared as text (T1, T10 ... T16, T2 ... T9), as the list reads them.
+    std::stable_sort (recorded.begin(), recorded.end(),
+                      [] (const auto& a, const auto& b) { return a.first < b.first; });
+    juce::StringArray merged;
+    for (const auto& [label, words] : recorded)
+        for (const auto& word : words)
+            addOnce (merged, word);
+    return juce::String ((int)recorded.size()) + " tracks: " + joinChangeWords (merged);
+}
+} // namespace
+
+juce::String joinChangeWords (const juce::StringArray& words)
+{
+    juce::StringArray shown;
+    for (int i = 0; i < std::min (3, words.size()); ++i)
+        shown.add (words[i]);
+    auto text = shown.joinIntoString (", ");
+    if (words.size() > 3)
+        text << " +" << (words.size() - 3);
+    return text;
+}
+
+juce::String describeStateChange (const juce::MemoryBlock& oldState, const juce::MemoryBlock& newState)
+{
+    const auto oldRoot = state::parseStateBlobXml (oldState.getData(), oldState.getSize());
+    const auto newRoot = state::parseStateBlobXml (newState.getData(), newState.getSize());
+    if (oldRoot == nullptr || newRoot == nullptr)
+        return "change";
+
+    juce::StringArray parts;
+    parts.add (tracksPart (recordedTracks (*oldRoot, *newRoot)));
+    const auto master = masterWords (*oldRoot, *newRoot);
+    if (! master.isEmpty())
+        parts.add ("MASTER: " + joinChangeWords (master));
+    parts.removeEmptyStrings();
+    return parts.joinIntoString ("  /  ");
+}
+} // namespace quav::history

@@ -1,0 +1,264 @@
+// Guards the undo history's own logic: a change described with the wrong words or none (a
+// change with no word is folded into the baseline and can never be undone alone), a list
+// that grows past its limit or keeps redo steps after a new edit, a step that loses its
+// label or time when it moves between the lists, and keys that show the wrong counts.
+#include "processor/PluginProcessor.h"
+#include "project/UndoHistory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+using namespace quav;
+using namespace quav::history;
+
+namespace
+{
+// A state blob as the processor writes it: "VC2!", the XML text's length (32-bit little
+// endian), the text and a zero byte.
+juce::MemoryBlock blobOf (const juce::XmlElement& root)
+{
+    const auto text = root.toString (juce::XmlElement::TextFormat().singleLine());
+    const auto utf8 = text.toRawUTF8();
+    const auto length = (juce::uint32)text.getNumBytesAsUTF8();
+    juce::MemoryOutputStream out;
+    out.write ("VC2!", 4);
+    out.writeInt ((int)length);
+    out.write (utf8, length);
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+// A fresh processor's state XML, written once (a processor is slow to build).
+std::unique_ptr<juce::XmlElement> freshStateXml()
+{
+    static const auto fresh = []
+    {
+        QUAVAudioProcessor p;
+        juce::MemoryBlock blob;
+        p.getStateInformation (blob);
+        return juce::parseXML (juce::String::fromUTF8 ((const char*)blob.getData() + 8, (int)blob.getSize() - 9));
+    }();
+    return fresh == nullptr ? nullptr : std::make_unique<juce::XmlElement> (*fresh);
+}
+
+juce::XmlElement& track (juce::XmlElement& root, int index)
+{
+    for (auto* t : root.getChildWithTagNameIterator ("TRACK"))
+        if (t->getIntAttribute ("index", -1) == index)
+            return *t;
+    throw std::runtime_error ("no such TRACK");
+}
+
+// Tracks' `params` lists with one value moved.
+void moveParam (juce::XmlElement& root, int trackIndex, int row)
+{
+    auto values = juce::StringArray::fromTokens (track (root, trackIndex).getStringAttribute ("params"), ",", "");
+    values.set (row, juce::String (values[row].getDoubleValue() + 0.25));
+    track (root, trackIndex).setAttribute ("params", values.joinIntoString (","));
+}
+
+juce::String describeEdit (const std::function<void (juce::XmlElement&)>& edit)
+{
+    auto before = freshStateXml();
+    auto after = std::make_unique<juce::XmlElement> (*before);
+    edit (*after);
+    return describeStateChange (blobOf (*before), blobOf (*after));
+}
+
+juce::MemoryBlock bytes (const char* text)
+{
+    return juce::MemoryBlock (text, strlen (text));
+}
+} // namespace
+
+TEST (UndoHistory, FreshStatesRoundTripThroughTheTestEncoding)
+{
+    // The table below edits re-encoded XML; an encoding that differed would make every case
+    // describe a change that is not there.
+    auto root = freshStateXml();
+    ASSERT_NE (root, nullptr);
+    EXPECT_EQ (describeStateChange (blobOf (*root), blobOf (*root)), "");
+}
+
+TEST (UndoHistory, ChangesAreDescribedInTheWordsTheListShows)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (juce::XmlElement&)> edit;
+        const char* label;
+    };
+    const auto setTrack = [] (int index, const char* key, const char* value)
+    { return [=] (juce::XmlElement& r) { track (r, index).setAttribute (key, value); }; };
+    const auto setRoot = [] (const char* key, const char* value)
+    { return [=] (juce::XmlElement& r) { r.setAttribute (key, value); }; };
+
+    const Case cases[] = {
+        { "steps and accents of track 3, in attribute order",
+          [] (juce::XmlElement& r)
+          {
+              track (r, 2).setAttribute ("accents", "1000000000000000");
+              track (r, 2).setAttribute ("pattern", "1000000000000000");
+          },
+          "T3: steps, accents" },
+        { "the same with an echo change",
+          [] (juce::XmlElement& r)
+          {
+              track (r, 2).setAttribute ("pattern", "1000000000000000");
+              track (r, 2).setAttribute ("accents", "1000000000000000");
+              r.getChildByName ("FX")->setAttribute ("echoTimeMs", "123");
+          },
+          "T3: steps, accents  /  MASTER: ECHO" },
+        { "tracks 2 and 10: track 10's words first",
+          [] (juce::XmlElement& r)
+          {
+              moveParam (r, 1, tpVolume);
+              moveParam (r, 9, tpCutoff);
+          },
+          "2 tracks: CUTOFF, VOLUME" },
+        { "five words: three shown and the rest counted",
+          [] (juce::XmlElement& r)
+          {
+              for (int row : { tpVolume, tpPan, tpPitch, tpFine, tpSwing })
+                  moveParam (r, 2, row);
+          },
+          "T3: VOLUME, PAN, PITCH +2" },
+        { "a track the old state lacks",
+          [] (juce::XmlElement& r) { r.createNewChildElement ("TRACK")->setAttribute ("index", 16); }, "T17: track" },
+        { "numbered effect and EQ keys; a key new to the element comes last",
+          [] (juce::XmlElement& r)
+          {
+              track (r, 0).setAttribute ("insertOn1", "changed");
+              track (r, 0).setAttribute ("eq7", "0.5");
+          },
+          "T1: EQ, effects" },
+        { "chords", setTrack (2, "chords", "1;2"), "T3: chords" },
+        { "holds", setTrack (2, "holds", "9"), "T3: holds" },
+        { "velocities", setTrack (2, "velocities", "9"), "T3: velocity" },
+        { "conditions", setTrack (2, "conditions", "9"), "T3: conditions" },
+        { "choke", setTrack (2, "choke", "3"), "T3: CHOKE" },
+        { "warp", setTrack (2, "warp", "9"), "T3: WARP" },
+        { "warpBeats", setTrack (2, "warpBeats", "9"), "T3: WARP" },
+        { "liveMode", setTrack (2, "liveMode", "2"), "T3: LIVE IN" },
+        { "poolMode", setTrack (2, "poolMode", "2"), "T3: POOL pick" },
+        { "smoothMs", setTrack (2, "smoothMs", "30"), "T3: SMOOTH" },
+        { "moduleOn", setTrack (2, "moduleOn", "0"), "T3: EQ / sends" },
+        { "track quantize", setTrack (2, "quantize", "50"), "T3: QUANTIZE" },
+        { "midiCh", setTrack (2, "midiCh", "9"), "T3: MIDI OUT" },
+        { "midiNote", setTrack (2, "midiNote", "9"), "T3: MIDI OUT" },
+        { "song list",
+          [] (juce::XmlElement& r)
+          { r.getChildByName ("SONG")->createNewChildElement ("ENTRY")->setAttribute ("scene", 3); },
+          "MASTER: song" },
+        { "XY pads", setRoot ("xyPads", "changed"), "MASTER: XY pads" },
+        { "root quantize", setRoot ("quantize", "75"), "MASTER: QUANTIZE" },
+        { "MIDI OUT device", setRoot ("midiOutDevice", "Synth"), "MASTER: MIDI OUT" },
+        { "tempo", setRoot ("standaloneBpm", "133"), "MASTER: tempo" },
+        { "no word: selected track", setRoot ("sequencerTrack", "5"), "" },
+        { "no word: role", setTrack (2, "role", "KICK"), "" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (describeEdit (c.edit), c.label) << c.what;
+}
+
+TEST (UndoHistory, AnUnparsableSnapshotIsDescribedAsChange)
+{
+    const auto good = blobOf (*freshStateXml());
+    EXPECT_EQ (describeStateChange (good, bytes ("not a state")), "change");
+    EXPECT_EQ (describeStateChange (bytes ("VC2!\x40"), good), "change");
+}
+
+TEST (UndoHistory, JoinShowsThreeWordsAndCountsTheRest)
+{
+    EXPECT_EQ (joinChangeWords ({}), "");
+    EXPECT_EQ (joinChangeWords ({ "a", "b", "c" }), "a, b, c");
+    EXPECT_EQ (joinChangeWords ({ "a", "b", "c", "d" }), "a, b, c +1");
+}
+
+namespace
+{
+struct Lists3
+{
+    std::vector<HistoryEntry> undo, redo;
+    juce::MemoryBlock baseline;
+    Lists lists() { return { undo, redo, baseline }; }
+};
+
+juce::MemoryBlock stateWithTempo (int bpm)
+{
+    auto root = freshStateXml();
+    root->setAttribute ("standaloneBpm", bpm);
+    return blobOf (*root);
+}
+} // namespace
+
+TEST (UndoHistory, FiftyOneChangesKeepTheNewestFifty)
+{
+    Lists3 h;
+    h.baseline = stateWithTempo (60);
+    for (int i = 1; i <= 51; ++i)
+        ASSERT_EQ (record (h.lists(), stateWithTempo (60 + i), 1000 + i), Recorded::pushed);
+
+    ASSERT_EQ (h.undo.size(), 50u);
+    EXPECT_EQ (h.undo.front().time, 1002) << "the oldest step goes";
+    EXPECT_TRUE (h.undo.front().state == stateWithTempo (61));
+    EXPECT_TRUE (h.baseline == stateWithTempo (111));
+    EXPECT_EQ (undoKeyLook (h.undo).text, "UNDO 50");
+    EXPECT_EQ (undoKeyLook (h.undo).tooltip, "Undo: MASTER: tempo  (50 changes you can go back)");
+}
+
+TEST (UndoHistory, UnchangedAndWordlessSnapshotsPushNothing)
+{
+    Lists3 h;
+    h.baseline = stateWithTempo (90);
+    ASSERT_EQ (record (h.lists(), stateWithTempo (91), 1), Recorded::pushed);
+    ASSERT_TRUE (moveNewest (h.undo, h.redo, h.baseline));
+
+    EXPECT_EQ (record (h.lists(), stateWithTempo (90), 2), Recorded::unchanged);
+    auto wordless = freshStateXml();
+    wordless->setAttribute ("standaloneBpm", 90);
+    wordless->setAttribute ("sequencerTrack", 7);
+    EXPECT_EQ (record (h.lists(), blobOf (*wordless), 3), Recorded::absorbed);
+    EXPECT_TRUE (h.baseline == blobOf (*wordless)) << "the change is kept in the baseline";
+    EXPECT_TRUE (h.undo.empty());
+    EXPECT_EQ (h.redo.size(), 1u) << "a change without a word leaves redo alone";
+}
+
+TEST (UndoHistory, APushEmptiesRedoAndStepsKeepLabelAndTimeBetweenLists)
+{
+    Lists3 h;
+    h.baseline = stateWithTempo (90);
+    record (h.lists(), stateWithTempo (91), 111);
+    record (h.lists(), stateWithTempo (92), 222);
+
+    ASSERT_EQ (moveNewest (h.undo, h.redo, h.baseline), juce::String ("MASTER: tempo"));
+    EXPECT_TRUE (h.baseline == stateWithTempo (91));
+    ASSERT_EQ (h.redo.size(), 1u);
+    EXPECT_TRUE (h.redo.back().state == stateWithTempo (92)) << "redo holds the state after the change";
+    EXPECT_EQ (h.redo.back().time, 222);
+    EXPECT_EQ (redoKeyLook (h.redo).text, "REDO 1");
+
+    ASSERT_TRUE (moveNewest (h.redo, h.undo, h.baseline));
+    EXPECT_TRUE (h.baseline == stateWithTempo (92));
+    EXPECT_EQ (h.undo.back().time, 222);
+    ASSERT_TRUE (moveNewest (h.undo, h.redo, h.baseline));
+
+    record (h.lists(), stateWithTempo (100), 333);
+    EXPECT_TRUE (h.redo.empty());
+    const auto redo = redoKeyLook (h.redo);
+    EXPECT_EQ (redo.text, "REDO");
+    EXPECT_EQ (redo.tooltip, "Nothing to redo");
+    EXPECT_FALSE (redo.enabled);
+    EXPECT_FLOAT_EQ (redo.alpha, 0.45f);
+    EXPECT_FALSE (moveNewest (h.redo, h.undo, h.baseline));
+}
+
+TEST (UndoHistory, StatusLinesNameTheStepAndWhatIsLeft)
+{
+    EXPECT_EQ (undoneStatus ("T3: steps", 0), "UNDO  |  T3: STEPS  |  0 MORE");
+    EXPECT_EQ (redoneStatus ("MASTER: tempo", 4), "REDO  |  MASTER: TEMPO  |  4 MORE");
+    EXPECT_EQ (wentBackStatus (1), "UNDO  |  WENT BACK 1 CHANGE  |  REDO BRINGS THEM BACK");
+    EXPECT_EQ (wentBackStatus (3), "UNDO  |  WENT BACK 3 CHANGES  |  REDO BRINGS THEM BACK");
+}
