@@ -130,7 +130,8 @@ EchoEngine::CallSettings EchoEngine::beginCall (const EchoParams& params) noexce
     return s;
 }
 
-void EchoEngine::readRepeat (const CallSettings& s, float& readL, float& readR) noexcept
+// The per-sample steps are inline so that they fold back into the sample loop.
+inline void EchoEngine::readRepeat (const CallSettings& s, float& readL, float& readR) noexcept
 {
     const int frames = static_cast<int> (lineL.size());
     const double fs = sampleRate;
@@ -162,7 +163,7 @@ void EchoEngine::readRepeat (const CallSettings& s, float& readL, float& readR) 
     }
 }
 
-void EchoEngine::shapeRepeat (const CallSettings& s, float readL, float readR, float& yL, float& yR) noexcept
+inline void EchoEngine::shapeRepeat (const CallSettings& s, float readL, float readR, float& yL, float& yR) noexcept
 {
     toneL += (readL - toneL) * s.toneCoef;
     toneR += (readR - toneR) * s.toneCoef;
@@ -180,7 +181,7 @@ void EchoEngine::shapeRepeat (const CallSettings& s, float readL, float readR, f
     yR = sigR - highR;
 }
 
-void EchoEngine::writeLines (const CallSettings& s, float yL, float yR, float xL, float xR) noexcept
+inline void EchoEngine::writeLines (const CallSettings& s, float yL, float yR, float xL, float xR) noexcept
 {
     float fL = s.feedback * yL, fR = s.feedback * yR;
     if (s.hardClip)

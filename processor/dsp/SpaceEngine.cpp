@@ -203,7 +203,8 @@ SpaceEngine::CallSettings SpaceEngine::beginCall (const SpaceParams& params) noe
     return s;
 }
 
-float SpaceEngine::networkInput (const CallSettings& s, float mid) noexcept
+// The per-sample steps are inline so that they fold back into the sample loop.
+inline float SpaceEngine::networkInput (const CallSettings& s, float mid) noexcept
 {
     float x = s.freeze ? 0.0f : mid;
     if (! s.freeze && kind == skSpring)
@@ -228,7 +229,7 @@ float SpaceEngine::networkInput (const CallSettings& s, float mid) noexcept
     return x;
 }
 
-void SpaceEngine::readLines (const CallSettings& s, float scale, std::array<float, kSpaceLines>& y) noexcept
+inline void SpaceEngine::readLines (const CallSettings& s, float scale, std::array<float, kSpaceLines>& y) noexcept
 {
     const double fs = sampleRate;
     const SpaceKindRow& row = *s.row;
@@ -259,7 +260,7 @@ void SpaceEngine::readLines (const CallSettings& s, float scale, std::array<floa
     }
 }
 
-void SpaceEngine::feedLines (const std::array<float, kSpaceLines>& y, float x) noexcept
+inline void SpaceEngine::feedLines (const std::array<float, kSpaceLines>& y, float x) noexcept
 {
     for (size_t j = 0; j < kSpaceLines; ++j)
     {
@@ -272,7 +273,7 @@ void SpaceEngine::feedLines (const std::array<float, kSpaceLines>& y, float x) n
     }
 }
 
-void SpaceEngine::springOutput (const CallSettings& s, float& left, float& right) noexcept
+inline void SpaceEngine::springOutput (const CallSettings& s, float& left, float& right) noexcept
 {
     const float mid = 0.5f * (left + right);
     const float side = 0.5f * (left - right);

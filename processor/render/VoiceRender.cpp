@@ -56,7 +56,9 @@ void TrackRange::render (int start, int end)
     publishPlayhead();
 }
 
-TrackRange::WindowEdge TrackRange::reachWindowEdge() noexcept
+// The per-sample steps below are inline so that the compiler folds them back into the
+// sample loop: they are used here only, and a call per step and sample costs render time.
+inline TrackRange::WindowEdge TrackRange::reachWindowEdge() noexcept
 {
     if (! (v.active || v.tailCount > 0))
         return WindowEdge::playOn;
@@ -82,7 +84,7 @@ TrackRange::WindowEdge TrackRange::reachWindowEdge() noexcept
     return v.ratchetsLeft == 0 && ! insertTail ? WindowEdge::endRange : WindowEdge::skipSample;
 }
 
-void TrackRange::renderSample (int i) noexcept
+inline void TrackRange::renderSample (int i) noexcept
 {
     v.position = std::clamp (v.position, 0.0, static_cast<double> (n - 1));
     const float gate = stepGate();
@@ -130,7 +132,7 @@ void TrackRange::renderSample (int i) noexcept
 }
 
 // The hit's gate, faded in over the first samples after a loop overlap.
-float TrackRange::stepGate() noexcept
+inline float TrackRange::stepGate() noexcept
 {
     float gate = v.active ? 1.0f : 0.0f;
     if (v.fadeInLeft > 0)
@@ -141,7 +143,7 @@ float TrackRange::stepGate() noexcept
     return gate;
 }
 
-void TrackRange::glideVolumeAndPan() noexcept
+inline void TrackRange::glideVolumeAndPan() noexcept
 {
     if (v.resetSmoothing || v.volumeNow < 0.0f)
     {
@@ -159,7 +161,7 @@ void TrackRange::glideVolumeAndPan() noexcept
 }
 
 // Starts a grain when its countdown runs out and computes every grain's window value.
-void TrackRange::stepGrainClock() noexcept
+inline void TrackRange::stepGrainClock() noexcept
 {
     const int was = v.grainCountdown;
     v.grainCountdown -= 1;
@@ -177,7 +179,7 @@ void TrackRange::stepGrainClock() noexcept
 }
 
 // SMOOTH: the level ramps over the first and last smoothFrames of the window.
-float TrackRange::edgeSmoothing() const noexcept
+inline float TrackRange::edgeSmoothing() const noexcept
 {
     if (! smoothOn)
         return 1.0f;
@@ -186,7 +188,7 @@ float TrackRange::edgeSmoothing() const noexcept
 }
 
 // An accented hit starts louder and falls back to its level over the accent length.
-float TrackRange::stepAccent() noexcept
+inline float TrackRange::stepAccent() noexcept
 {
     float boost = 1.0f;
     if (v.accentLeft > 0 && v.accentLength > 0)
@@ -199,7 +201,7 @@ float TrackRange::stepAccent() noexcept
 
 // One channel of the voice: the sample (mixed with the grains), panned, with the tails
 // added, through the track filter.
-float TrackRange::channelSample (int channel, float common, float tailLeft, float tailRight,
+inline float TrackRange::channelSample (int channel, float common, float tailLeft, float tailRight,
                                  const TrackFilterSetup& setup) noexcept
 {
     const float* src = source[static_cast<size_t> (channel)];
@@ -226,7 +228,7 @@ float TrackRange::channelSample (int channel, float common, float tailLeft, floa
     return value;
 }
 
-void TrackRange::sumTails (float env, float& tailL, float& tailR) noexcept
+inline void TrackRange::sumTails (float env, float& tailL, float& tailR) noexcept
 {
     const double edge = std::max (0.003 * ts.sampleRate, 1.0);
     double bend = 1.0;
@@ -272,7 +274,7 @@ void TrackRange::sumTails (float env, float& tailL, float& tailR) noexcept
 }
 
 // The track's two inserts in order, each only when its effective type is not OFF.
-void TrackRange::processInserts (float& left, float& right) noexcept
+inline void TrackRange::processInserts (float& left, float& right) noexcept
 {
     if (effectiveType[0] > itOff)
         p.processInsertFx (insertSlotIndex (track, 0), left, right, effectiveType[0], params.fx1A, params.fx1B,
@@ -282,7 +284,7 @@ void TrackRange::processInserts (float& left, float& right) noexcept
                            params.fx2Mix, samplesPerBeat);
 }
 
-void TrackRange::writeOutputs (int i, float left, float right, bool testSends) noexcept
+inline void TrackRange::writeOutputs (int i, float left, float right, bool testSends) noexcept
 {
     const size_t m = t * kTrackModules;
     p.trackModuleFade[m] = moveFade (p.trackModuleFade[m], eqOn, p.moduleFadeStep);
@@ -331,7 +333,7 @@ void TrackRange::writeOutputs (int i, float left, float right, bool testSends) n
     }
 }
 
-void TrackRange::followLevel (float left, float right) noexcept
+inline void TrackRange::followLevel (float left, float right) noexcept
 {
     float& level = p.trackLevel[t];
     const float peak = std::max (std::abs (left), std::abs (right));
@@ -339,7 +341,7 @@ void TrackRange::followLevel (float left, float right) noexcept
     level = peak > level ? level + levelRiseCoef * (peak - level) : level * levelFallCoef;
 }
 
-void TrackRange::advanceGrains (int i) noexcept
+inline void TrackRange::advanceGrains (int i) noexcept
 {
     for (auto& grain : v.grains)
         if (grain.samplesLeft > 0)
@@ -359,7 +361,7 @@ void TrackRange::advanceGrains (int i) noexcept
         }
 }
 
-void TrackRange::clearGrains() noexcept
+inline void TrackRange::clearGrains() noexcept
 {
     for (int g = 0; g < kGrainsPerTrack; ++g)
     {
@@ -370,7 +372,7 @@ void TrackRange::clearGrains() noexcept
 }
 
 // SCRUB drags the position towards the finger; otherwise it moves by the increment.
-void TrackRange::movePlayPosition() noexcept
+inline void TrackRange::movePlayPosition() noexcept
 {
     if (scrub >= 0.0f)
     {
@@ -386,7 +388,7 @@ void TrackRange::movePlayPosition() noexcept
     }
 }
 
-void TrackRange::renderInsertTailsOnly (int i) noexcept
+inline void TrackRange::renderInsertTailsOnly (int i) noexcept
 {
     float left = 0.0f, right = 0.0f;
     processInserts (left, right);
