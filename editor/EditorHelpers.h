@@ -187,6 +187,25 @@ public:
     }
 };
 
+// Runs its callback once, the given time after it was started. Owned by the editor, so a
+// call that is still waiting when the editor goes is dropped with it: nothing outlives the
+// editor, not even past the unloading of a plug-in.
+class OneShotTimer : private juce::Timer
+{
+public:
+    std::function<void()> onFire;
+
+    void fireAfter (int delayMs) { startTimer (delayMs); }
+
+private:
+    void timerCallback() override
+    {
+        stopTimer();
+        if (onFire)
+            onFire();
+    }
+};
+
 // The ORIGINAL key's right-click. Each editor owns its own, so a right-click always acts on
 // the editor that owns the key, also with several plug-in instances open.
 class OriginalMenu : public juce::MouseListener

@@ -60,12 +60,8 @@ void QUAVAudioProcessorEditor::setupHistoryKeys()
 
     // The first baseline waits until the host or program has finished setting the panel up;
     // what changes before it belongs to the opening, not to the user.
-    juce::Timer::callAfterDelay (kArmDelayMs,
-                                 [safe = juce::Component::SafePointer<QUAVAudioProcessorEditor> (this)]
-                                 {
-                                     if (safe != nullptr)
-                                         safe->armHistory();
-                                 });
+    historyArmTimer.onFire = [this] { armHistory(); };
+    historyArmTimer.fireAfter (kArmDelayMs);
 }
 
 void QUAVAudioProcessorEditor::armHistory()

@@ -251,6 +251,7 @@ std::function<void()> historyListener;
 juce::MemoryBlock lastSnapshot;
 double snapshotDueTime = 0.0;
 bool historyReady = false;
+OneShotTimer historyArmTimer;
 double nextAutosaveTime = 0.0;
 juce::MemoryBlock lastAutosaveState;
 std::unique_ptr<juce::FileChooser> autosaveChooser;

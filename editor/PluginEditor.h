@@ -59,6 +59,7 @@ public:
     using LearnWatcher = quav::editorparts::LearnWatcher;
     using SwitchLearnWatcher = quav::editorparts::SwitchLearnWatcher;
     using UndoWatcher = quav::editorparts::UndoWatcher;
+    using OneShotTimer = quav::editorparts::OneShotTimer;
     using OriginalMenu = quav::editorparts::OriginalMenu;
     using SwitchTarget = quav::SwitchTarget;
 
