@@ -13,8 +13,8 @@ QUAVAudioProcessorEditor::QUAVAudioProcessorEditor (QUAVAudioProcessor& p)
     installLookAndFeel();
     fixPanelSize();
     setupHeaderLabels();
+    firstRefresh();
     setupHistoryKeys();
-    startRefreshTimer();
 }
 
 QUAVAudioProcessorEditor::~QUAVAudioProcessorEditor()

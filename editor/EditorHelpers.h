@@ -100,6 +100,9 @@ public:
         : editor (e)
     {
     }
+    // A right-button press opens the menu; other presses pass to the key.
+    void mouseDown (const juce::MouseEvent& event) override;
+
     QUAVAudioProcessorEditor& editor;
 };
 

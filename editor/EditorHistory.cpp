@@ -12,18 +12,6 @@
 
 namespace
 {
-constexpr int kArmDelayMs = 800;
-constexpr juce::uint32 kHistoryKeyColour = 0xff2d2c28;
-constexpr juce::uint32 kHistoryKeyText = 0xffe6e4dd;
-
-#if JUCE_MAC
-constexpr const char* kUndoHelp = "Undo the last change (Cmd+Z)";
-constexpr const char* kRedoHelp = "Redo (Shift+Cmd+Z)";
-#else
-constexpr const char* kUndoHelp = "Undo the last change (Ctrl+Z)";
-constexpr const char* kRedoHelp = "Redo (Shift+Ctrl+Z)";
-#endif
-
 void applyKeyLook (juce::TextButton& key, const quav::history::KeyLook& look)
 {
     key.setButtonText (look.text);
@@ -32,37 +20,6 @@ void applyKeyLook (juce::TextButton& key, const quav::history::KeyLook& look)
     key.setAlpha (look.alpha);
 }
 } // namespace
-
-void QUAVAudioProcessorEditor::setupHistoryKeys()
-{
-    for (auto* key : { &undoButton, &redoButton })
-    {
-        setSkinnedColour (*key, juce::TextButton::buttonColourId, kHistoryKeyColour);
-        setSkinnedColour (*key, juce::TextButton::textColourOffId, kHistoryKeyText);
-        addAndMakeVisible (*key);
-    }
-    undoButton.setButtonText ("UNDO");
-    redoButton.setButtonText ("REDO");
-    undoButton.setTooltip (kUndoHelp);
-    redoButton.setTooltip (kRedoHelp);
-    undoButton.onClick = [this] { undoStep(); };
-    redoButton.onClick = [this] { redoStep(); };
-
-    historyButton.setButtonText ("HISTORY");
-    historyButton.setTooltip ("The list of changes: click one to go back to just before it");
-    setSkinnedColour (historyButton, juce::TextButton::buttonColourId, kHistoryKeyColour);
-    setSkinnedColour (historyButton, juce::TextButton::textColourOffId, kHistoryKeyText);
-    addAndMakeVisible (historyButton);
-
-    // A release or wheel move on any control, however deeply nested, asks for a snapshot.
-    undoWatcher.onGesture = [this] (int delayMs) { scheduleHistorySnapshot (delayMs); };
-    addMouseListener (&undoWatcher, true);
-
-    // The first baseline waits until the host or program has finished setting the panel up;
-    // what changes before it belongs to the opening, not to the user.
-    historyArmTimer.onFire = [this] { armHistory(); };
-    historyArmTimer.fireAfter (kArmDelayMs);
-}
 
 void QUAVAudioProcessorEditor::armHistory()
 {

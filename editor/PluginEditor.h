@@ -122,27 +122,69 @@ public:
     // nothing back and pushes no undo step.
     void refreshAll();
 
+    // SMOOTH's right-click menu of fade lengths, and what choosing item 1..4 does (any other
+    // choice, such as a dismissed menu, does nothing).
+    void showSmoothLengthMenu();
+    void applySmoothLength (int choice);
+
+    // Drops the random roll's ORIGINAL and the blend's working states.
+    void forgetOriginal();
+
+    // The selected track is one of the sixteen (a larger value means none).
+    bool trackSelected() const noexcept;
+
     // Members in declaration order: constructed in this order, destroyed in reverse.
 #include "editor/EditorMembers.h"
 
 private:
-    // juce::Timer: the 33 ms refresh. It is started by the first refresh of the panel.
+    // juce::Timer: the 33 ms refresh, started by the panel's first refresh.
     void timerCallback() override;
 
     // Construction phases in the order they run.
     void installLookAndFeel(); // phase 3
     void fixPanelSize();       // phase 4
     void setupHeaderLabels();  // phase 5
-    void setupHistoryKeys();   // UNDO, REDO, HISTORY, the undo watcher and the first snapshot
-    void startRefreshTimer();  // last: every control the ticks refresh exists
+    void firstRefresh();       // takes the processor's state, colours the rows, starts the timer
+    void setupHistoryKeys();   // RANDOM, QUANT, UNDO, REDO, HISTORY, RESET and the undo watcher
+    void startRefreshTimer();
+    void colourTrackRows();
+    void colourStepKeys();
+    void colourPopupMenus();
+    void setupToolKey (juce::TextButton& key, const juce::String& caption, const juce::String& help);
 
     // Undo history helpers.
     void restoreHistoryBaseline();
     void showStatusLine (const juce::String& text);
 
     // Steps of the refresh tick, in the order the tick runs them.
+    void writeEditedScene();
+    void repaintSongRecordWhileArmed();
+    void followControllerChanges();
+    void forgetWorkOfAnEarlierState();
+    void followHostAutomation();
     void advanceTickCounter();
+    void refreshEveryEighthTick();
+    void hideInfoBoxAfterLeaving();
+    void showRecordedSteps();
+    void refreshTrackSummary();
+    void repaintTextureWhileShown();
     void takeDeferredUndoStep();
+    void followMixer();
+    void reportSliceReady();
+    void followProgramChange();
+    void followSceneChain();
+    void showSongRunLine();
+
+    // What the steps share.
+    bool knobHeld() const noexcept;
+    int shownSequenceLength() const;
+    void repaintPanelArea (juce::Rectangle<int> area);
+    void showMixerState();
+    void showMuteSoloKeys();
+    void showStepStates();
+    double hostParameterChecksum() const;
+    juce::String trackSummaryKey() const;
+    int sceneOfSongEntry (int entry) const;
 
     // Layout and painting.
     void placeSignalSummary();

@@ -1,25 +1,22 @@
 #include "editor/PluginEditor.h"
 
 #include "editor/EditorClock.h"
+#include "editor/MouseState.h"
+#include "processor/PluginProcessor.h"
 
-// The one refresh timer of the panel. Every tick runs its steps in a fixed order, each a
-// method of its own; a step reads what it needs and returns quickly.
+#include <algorithm>
+
+// The one refresh timer of the panel. The editor listens to nothing on the processor: what
+// changes without a click here (a controller, a program change, host automation, the song
+// running on, a recording) reaches the screen through this tick. Every tick runs its steps
+// in a fixed order, each a method of its own; a step compares a processor counter or value
+// with the copy it remembered and does its work only when they differ.
 
 namespace
 {
 constexpr int kRefreshIntervalMs = 33;
 constexpr int kTicksPerBlock = 8;
-
-// The button state of the desktop's main mouse: the first source of mouse type, or the
-// first source of any type when none is a mouse (a touch screen).
-bool mouseButtonHeld()
-{
-    const auto& sources = juce::Desktop::getInstance().getMouseSources();
-    for (const auto& source : sources)
-        if (source.isMouse())
-            return source.isDragging();
-    return ! sources.isEmpty() && sources.getReference (0).isDragging();
-}
+const juce::Rectangle<int> kStepArea{0, 230, 1400, 200};
 } // namespace
 
 void QUAVAudioProcessorEditor::startRefreshTimer()
@@ -29,20 +26,67 @@ void QUAVAudioProcessorEditor::startRefreshTimer()
 
 void QUAVAudioProcessorEditor::timerCallback()
 {
+    writeEditedScene();
+    repaintSongRecordWhileArmed();
+    followControllerChanges();
+    forgetWorkOfAnEarlierState();
+    followHostAutomation();
     advanceTickCounter();
+    hideInfoBoxAfterLeaving();
+    showRecordedSteps();
+    refreshTrackSummary();
+    repaintTextureWhileShown();
     takeDeferredUndoStep();
+    followMixer();
+    reportSliceReady();
+    followProgramChange();
+    followSceneChain();
+    showSongRunLine();
 }
 
 void QUAVAudioProcessorEditor::advanceTickCounter()
 {
-    refreshTick = (refreshTick + 1) % kTicksPerBlock;
+    if (++refreshTick < kTicksPerBlock)
+        return;
+    refreshTick = 0;
+    refreshEveryEighthTick();
+}
+
+void QUAVAudioProcessorEditor::refreshEveryEighthTick()
+{
+    const int length = shownSequenceLength();
+    if (length == stepKeysShownLength && selectedTrack == stepKeysShownTrack)
+        return;
+    stepKeysShownLength = length;
+    stepKeysShownTrack = selectedTrack;
+    repaintPanelArea (kStepArea);
 }
 
 void QUAVAudioProcessorEditor::takeDeferredUndoStep()
 {
     // While a button is held the snapshot stays due: a drag becomes one step, after release.
-    if (! historyReady || snapshotDueTime <= 0.0 || quav::editorNowMs() < snapshotDueTime || mouseButtonHeld())
+    if (! historyReady || snapshotDueTime <= 0.0 || quav::editorNowMs() < snapshotDueTime
+        || quav::mouse::mainButtonHeld())
         return;
     snapshotDueTime = 0.0;
     pushHistory();
+}
+
+bool QUAVAudioProcessorEditor::trackSelected() const noexcept
+{
+    return selectedTrack >= 0 && selectedTrack < quav::kNumTracks;
+}
+
+int QUAVAudioProcessorEditor::shownSequenceLength() const
+{
+    if (! trackSelected())
+        return quav::kNumSteps;
+    return std::clamp (audioProcessor.sequenceLength[(size_t)selectedTrack].load(), 1, quav::kNumSteps);
+}
+
+void QUAVAudioProcessorEditor::repaintPanelArea (juce::Rectangle<int> area)
+{
+    area = area.getIntersection (getLocalBounds());
+    if (! area.isEmpty())
+        repaint (area);
 }
