@@ -3,13 +3,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
-// Prints what one full repaint of the panel costs: the editor and every child painted into
-// a 1400 x 900 image, as the window does when all of it is invalid. The first paint of a
-// skin builds the cached face; later ones reuse it. Figures only (target: under 4 ms for a
-// repaint with the cache warm); nothing here passes or fails. Needs no window.
+// Prints what the panel costs the message thread: one full repaint (the editor and every
+// child painted into a 1400 x 900 image, as the window does when all of it is invalid; the
+// first paint of a skin builds the cached face, later ones reuse it) and one tick of the
+// 33 ms refresh timer, idle and while a pattern plays. Figures only (targets: under 4 ms
+// for a warm repaint, under 1 ms for a tick); nothing here passes or fails. Needs no window.
 namespace
 {
 double paintOnceMs (QUAVAudioProcessorEditor& editor, juce::Image& target)
@@ -22,11 +24,66 @@ double paintOnceMs (QUAVAudioProcessorEditor& editor, juce::Image& target)
     return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
 }
 
-void report (const char* label, std::vector<double> times)
+void report (const char* label, std::vector<double> times, const char* unit = "paints")
 {
     std::sort (times.begin(), times.end());
-    std::printf ("%-34s median %6.2f ms   best %6.2f ms   worst %6.2f ms   (%zu paints)\n", label, times[times.size() / 2], times.front(),
-                 times.back(), times.size());
+    std::printf ("%-34s median %6.3f ms   best %6.3f ms   worst %6.3f ms   (%zu %s)\n", label, times[times.size() / 2],
+                 times.front(), times.back(), times.size(), unit);
+}
+
+double tickOnceMs (QUAVAudioProcessorEditor& editor)
+{
+    const auto start = std::chrono::steady_clock::now();
+    static_cast<juce::Timer&> (editor).timerCallback();
+    return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+}
+
+// Sixteen tracks with a short generated hit on every other step, as a busy pattern plays.
+void loadPattern (QUAVAudioProcessor& processor, double rate)
+{
+    for (int t = 0; t < quav::kNumTracks; ++t)
+    {
+        juce::AudioBuffer<float> hit (1, 2400);
+        for (int i = 0; i < hit.getNumSamples(); ++i)
+            hit.setSample (0, i, std::exp (-0.004f * (float)i) * std::sin (0.03f * (float)(i * (t + 1))));
+        {
+            const juce::ScopedLock lock (processor.sampleLock);
+            auto& sample = processor.trackSamples[(size_t)t];
+            sample.audio = std::move (hit);
+            sample.sampleRate = rate;
+        }
+        for (int s = 0; s < quav::kNumSteps; s += 2)
+            processor.pattern[(size_t)quav::stepIndex (t, s)].store (true);
+    }
+}
+
+// Ticks timed alone; while playing, a 512-frame block renders before each tick, so every
+// tick sees the counters and play positions move as it would at 48 kHz.
+void benchTicks (QUAVAudioProcessor& processor, QUAVAudioProcessorEditor& editor)
+{
+    constexpr double rate = 48000.0;
+    constexpr int frames = 512;
+    std::vector<double> times;
+    for (int i = 0; i < 2000; ++i)
+        times.push_back (tickOnceMs (editor));
+    report ("timer tick, idle:", times, "ticks");
+
+    processor.prepareToPlay (rate, frames);
+    loadPattern (processor, rate);
+    processor.setPlaying (true);
+    juce::AudioBuffer<float> buffer (std::max (2, processor.getTotalNumOutputChannels()), frames);
+    juce::MidiBuffer midi;
+    times.clear();
+    for (int i = 0; i < 2000; ++i)
+    {
+        buffer.clear();
+        processor.processBlock (buffer, midi);
+        midi.clear();
+        times.push_back (tickOnceMs (editor));
+    }
+    report ("timer tick, pattern playing:", times, "ticks");
+    processor.setPlaying (false);
+    processor.releaseResources();
 }
 } // namespace
 
@@ -49,6 +106,7 @@ int main()
             times.push_back (paintOnceMs (editor, target));
         report ("  full repaint, cache warm:", times);
     }
+    benchTicks (processor, editor);
     processor.editorBeingDeleted (&editor);
     return 0;
 }

@@ -87,6 +87,12 @@ juce::ComponentPeer& EditorHarness::peer()
     return *p;
 }
 
+void EditorHarness::tick (int count)
+{
+    for (int i = 0; i < count; ++i)
+        static_cast<juce::Timer&> (*ed).timerCallback();
+}
+
 void EditorHarness::pump (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);

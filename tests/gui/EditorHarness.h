@@ -47,6 +47,9 @@ public:
     void click (juce::Component& target, bool rightButton = false);
     void pressKey (const juce::KeyPress& key);
 
+    // Ticks of the panel's refresh timer, run as the message loop would run them.
+    void tick (int count = 1);
+
     // The editor's clock: starts at 1000 ms and moves only when the test says so.
     double nowMs = 1000.0;
     void advance (double ms) { nowMs += ms; }

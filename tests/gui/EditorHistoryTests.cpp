@@ -26,12 +26,6 @@ void setStep (QUAVAudioProcessor& p, int track, int step, bool on = true)
     p.pattern[(size_t)stepIndex (track, step)].store (on);
 }
 
-// One tick of the panel's refresh timer, as the message loop would run it.
-void tick (QUAVAudioProcessorEditor& e)
-{
-    static_cast<juce::Timer&> (e).timerCallback();
-}
-
 juce::Point<int> centreOf (QUAVAudioProcessorEditor& e, juce::Component& c)
 {
     return e.getLocalArea (&c, c.getLocalBounds()).getCentre();
@@ -72,7 +66,7 @@ TEST (EditorHistory, UndoAndRedoRestoreTheExactBytesAndShowTheirCounts)
     // The release on REDO asked for a snapshot: the restored bytes are the baseline, so no
     // spurious step follows.
     h.advance (300);
-    tick (e);
+    h.tick();
     EXPECT_EQ (e.undoHistory.size(), 1u);
     EXPECT_TRUE (e.redoHistory.empty());
 }
@@ -120,19 +114,19 @@ TEST (EditorHistory, AReleaseOnAnyChildTakesOneSnapshotAfter250Ms)
     const auto where = centreOf (e, e.ideaLabel);
     h.mouseDown (where);
     h.mouseUp (where);
-    tick (e);
+    h.tick();
     EXPECT_TRUE (e.undoHistory.empty());
     h.advance (249);
-    tick (e);
+    h.tick();
     EXPECT_TRUE (e.undoHistory.empty()) << "1 ms early";
     h.advance (1);
-    tick (e);
+    h.tick();
     ASSERT_EQ (e.undoHistory.size(), 1u);
     EXPECT_EQ (e.undoHistory.back().label, "T5: steps");
 
     setStep (p, 4, 5);
     h.advance (1000);
-    tick (e);
+    h.tick();
     EXPECT_EQ (e.undoHistory.size(), 1u) << "one release, one snapshot";
 }
 
@@ -149,14 +143,14 @@ TEST (EditorHistory, AWheelRunTakesOneSnapshot700MsAfterTheLastMove)
         setStep (p, 6, move);
         h.wheel (where);
         h.advance (100);
-        tick (e);
+        h.tick();
     }
     h.advance (599); // 699 ms after the last move
-    tick (e);
+    h.tick();
     EXPECT_TRUE (e.undoHistory.empty());
     h.advance (1);
-    tick (e);
-    tick (e);
+    h.tick();
+    h.tick();
     ASSERT_EQ (e.undoHistory.size(), 1u);
     EXPECT_EQ (e.undoHistory.back().label, "T7: steps");
 }
@@ -175,12 +169,12 @@ TEST (EditorHistory, NoSnapshotWhileAButtonIsHeld)
     setStep (p, 1, 1);
     h.mouseDown (where);
     h.advance (2000);
-    tick (e);
+    h.tick();
     EXPECT_TRUE (e.undoHistory.empty()) << "taken while the button was held";
 
     h.mouseUp (where);
     h.advance (250);
-    tick (e);
+    h.tick();
     EXPECT_EQ (e.undoHistory.size(), 1u);
 }
 
