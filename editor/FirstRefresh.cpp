@@ -43,7 +43,7 @@ void QUAVAudioProcessorEditor::colourTrackRows()
         setSkinnedColour (trackPads[i], B::textColourOffId, kRowText);
         setSkinnedColour (padLoadButtons[i], B::buttonColourId, kLoadKey);
         setSkinnedColour (padLoadButtons[i], B::textColourOffId, kRowText);
-        for (auto [key, on] : { std::pair{&muteButtons[i], kMuteOn}, std::pair{&soloButtons[i], kSoloOn} })
+        for (auto [key, on] : { std::pair { &muteButtons[i], kMuteOn }, std::pair { &soloButtons[i], kSoloOn } })
         {
             setSkinnedColour (*key, B::buttonColourId, kRowKey);
             setSkinnedColour (*key, B::buttonOnColourId, on);

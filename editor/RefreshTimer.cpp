@@ -16,7 +16,7 @@ namespace
 {
 constexpr int kRefreshIntervalMs = 33;
 constexpr int kTicksPerBlock = 8;
-const juce::Rectangle<int> kStepArea{0, 230, 1400, 200};
+const juce::Rectangle<int> kStepArea { 0, 230, 1400, 200 };
 } // namespace
 
 void QUAVAudioProcessorEditor::startRefreshTimer()
@@ -65,8 +65,8 @@ void QUAVAudioProcessorEditor::refreshEveryEighthTick()
 void QUAVAudioProcessorEditor::takeDeferredUndoStep()
 {
     // While a button is held the snapshot stays due: a drag becomes one step, after release.
-    if (! historyReady || snapshotDueTime <= 0.0 || quav::editorNowMs() < snapshotDueTime
-        || quav::mouse::mainButtonHeld())
+    if (! historyReady || snapshotDueTime <= 0.0 || quav::editorNowMs() < snapshotDueTime ||
+        quav::mouse::mainButtonHeld())
         return;
     snapshotDueTime = 0.0;
     pushHistory();

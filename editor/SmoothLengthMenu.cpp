@@ -36,7 +36,8 @@ void QUAVAudioProcessorEditor::showSmoothLengthMenu()
     juce::Component::SafePointer<QUAVAudioProcessorEditor> safe (this);
     quav::smoothing::lengthMenu (selectedTrack, current)
         .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(),
-                        [safe] (int choice) {
+                        [safe] (int choice)
+                        {
                             if (safe != nullptr)
                                 safe->applySmoothLength (choice);
                         });
@@ -56,6 +57,6 @@ void QUAVAudioProcessorEditor::applySmoothLength (int choice)
     }
     smoothButton.setToggleState (true, juce::dontSendNotification);
     pushHistory();
-    showStatusLine ("TRACK " + juce::String (selectedTrack + 1) + "  |  SMOOTH " + juce::String (juce::roundToInt (ms))
-                    + " MS");
+    showStatusLine ("TRACK " + juce::String (selectedTrack + 1) + "  |  SMOOTH " +
+                    juce::String (juce::roundToInt (ms)) + " MS");
 }

@@ -9,7 +9,7 @@ juce::String sceneLetter (int scene)
 {
     if (scene < 0 || scene > 15)
         return "?";
-    return juce::String::charToString ((juce::juce_wchar)('A' + scene));
+    return juce::String::charToString ((juce::juce_wchar) ('A' + scene));
 }
 
 juce::String sliceReady (int slice, bool lockMode)
@@ -45,9 +45,9 @@ juce::String runLine (const RunLine& line)
     const auto head = line.entryIndex >= 0 && line.songMode
                           ? "SONG " + juce::String (line.entryIndex + 1) + "/" + juce::String (line.entryCount)
                           : juce::String ("ARC");
-    auto text = head + "  |  " + sceneLetter (line.fromScene) + ">" + sceneLetter (line.toScene) + "  |  "
-                + (line.morph ? "MORPH" : "CUT") + "  |  " + juce::String (line.cycles) + "C  |  "
-                + juce::String (percent) + "%";
+    auto text = head + "  |  " + sceneLetter (line.fromScene) + ">" + sceneLetter (line.toScene) + "  |  " +
+                (line.morph ? "MORPH" : "CUT") + "  |  " + juce::String (line.cycles) + "C  |  " +
+                juce::String (percent) + "%";
     if (line.songMode && line.loop)
         text += "  |  LOOP";
     return text;

@@ -16,7 +16,7 @@ namespace
 {
 constexpr double kKnobTolerance = 1.0e-6;
 constexpr double kFaderTolerance = 1.0e-4;
-const juce::Rectangle<int> kTrackStripArea{22, 420, 1356, 22};
+const juce::Rectangle<int> kTrackStripArea { 22, 420, 1356, 22 };
 
 void setIfDifferent (juce::Slider& slider, double value, double tolerance)
 {
@@ -84,11 +84,11 @@ juce::String QUAVAudioProcessorEditor::trackSummaryKey() const
     const bool shown = trackSelected();
     const auto t = shown ? (size_t)selectedTrack : 0;
     const auto value = [&] (const auto& field, float none) { return shown ? field[t].load() : none; };
-    return (shown ? audioProcessor.getTrackSampleName (selectedTrack) : juce::String()) + "|"
-           + juce::String (shownSequenceLength()) + "|" + juce::String (value (audioProcessor.swing, 0.0f), 3) + "|"
-           + juce::String (value (audioProcessor.accentLevel, 0.5f), 3) + "|"
-           + juce::String (value (audioProcessor.sampleGainDb, 0.0f), 2) + "|"
-           + juce::String (value (audioProcessor.pitch, 0.0f), 2) + "|" + juce::String (selectedTrack);
+    return (shown ? audioProcessor.getTrackSampleName (selectedTrack) : juce::String()) + "|" +
+           juce::String (shownSequenceLength()) + "|" + juce::String (value (audioProcessor.swing, 0.0f), 3) + "|" +
+           juce::String (value (audioProcessor.accentLevel, 0.5f), 3) + "|" +
+           juce::String (value (audioProcessor.sampleGainDb, 0.0f), 2) + "|" +
+           juce::String (value (audioProcessor.pitch, 0.0f), 2) + "|" + juce::String (selectedTrack);
 }
 
 void QUAVAudioProcessorEditor::refreshTrackSummary()
@@ -101,7 +101,8 @@ void QUAVAudioProcessorEditor::refreshTrackSummary()
 
     const bool shown = trackSelected();
     const auto t = shown ? (size_t)selectedTrack : 0;
-    const auto follow = [] (juce::Slider& slider, double value) {
+    const auto follow = [] (juce::Slider& slider, double value)
+    {
         if (! quav::mouse::holds (slider))
             setIfDifferent (slider, value, kKnobTolerance);
     };

@@ -11,7 +11,7 @@
 
 namespace
 {
-const juce::Rectangle<int> kSongRecordArea{1296, 818, 86, 68};
+const juce::Rectangle<int> kSongRecordArea { 1296, 818, 86, 68 };
 
 bool isScene (int scene) noexcept
 {

@@ -11,7 +11,7 @@
 namespace
 {
 constexpr double kInfoBoxLingerMs = 150.0;
-const juce::Rectangle<int> kGrainCloudArea{28, 568, 1080, 62};
+const juce::Rectangle<int> kGrainCloudArea { 28, 568, 1080, 62 };
 } // namespace
 
 void QUAVAudioProcessorEditor::forgetWorkOfAnEarlierState()

@@ -94,10 +94,10 @@ TEST (EditorRefreshTimer, ProgramChangesShowOnlyScenesOfTheSixteen)
         int shownScene;
         const char* line;
     };
-    const Case cases[] = {{4, 4, "MIDI  |  PROGRAM 5  |  SCENE E"},
-                          {15, 15, "MIDI  |  PROGRAM 16  |  SCENE P"},
-                          {17, 2, "STATUS BEFORE"},
-                          {-1, 2, "STATUS BEFORE"}};
+    const Case cases[] = { { 4, 4, "MIDI  |  PROGRAM 5  |  SCENE E" },
+                           { 15, 15, "MIDI  |  PROGRAM 16  |  SCENE P" },
+                           { 17, 2, "STATUS BEFORE" },
+                           { -1, 2, "STATUS BEFORE" } };
     for (const auto& c : cases)
     {
         QUAVAudioProcessor p;
@@ -128,18 +128,18 @@ TEST (EditorRefreshTimer, TheSceneChainNamesTheScenesOfTheEntriesItPlays)
     };
     // Entries hold scenes F, J and C, so an entry's letter differs from its position.
     const Case cases[] = {
-        {true, true, false, 1, false, 9, "SONG  |  RUN  |  J>C"},
-        {true, true, false, 2, true, 2, "SONG  |  RUN  |  C>F"},
-        {true, true, false, 2, false, 2, "SONG  |  RUN  |  C>?"},
-        {true, false, true, 2, false, 2, "SONG  |  COMPLETE  |  SCENE C"},
-        {false, false, false, 0, false, 5, "ARC  |  COMPLETE  |  SCENE F"},
+        { true, true, false, 1, false, 9, "SONG  |  RUN  |  J>C" },
+        { true, true, false, 2, true, 2, "SONG  |  RUN  |  C>F" },
+        { true, true, false, 2, false, 2, "SONG  |  RUN  |  C>?" },
+        { true, false, true, 2, false, 2, "SONG  |  COMPLETE  |  SCENE C" },
+        { false, false, false, 0, false, 5, "ARC  |  COMPLETE  |  SCENE F" },
     };
     for (const auto& c : cases)
     {
         QUAVAudioProcessor p;
         EditorHarness h (p);
         auto& e = h.editor();
-        setSongList (p, {5, 9, 2}, c.loop);
+        setSongList (p, { 5, 9, 2 }, c.loop);
         e.songRunning = c.songMode;
         p.songListPlaying.store (c.listPlays);
         p.songFinished.store (c.finished);
@@ -171,7 +171,7 @@ TEST (EditorRefreshTimer, AFinishedSongEndsSongRunWithTheLastScenesLetter)
     p.pattern[(size_t)stepIndex (0, 0)].store (true);
     p.storeScene (0);
     p.storeScene (1);
-    p.setSongEntries ({{0, 1, false}, {1, 1, false}});
+    p.setSongEntries ({ { 0, 1, false }, { 1, 1, false } });
     ASSERT_TRUE (p.startSong());
     e.songRunning = true;
 
@@ -202,17 +202,17 @@ TEST (EditorRefreshTimer, TheSongRunLineShowsEntryScenesTransitionAndProgress)
         const char* line;
     };
     const Case cases[] = {
-        {true, 0, true, 0.456f, true, "SONG 1/3  |  B>D  |  MORPH  |  2C  |  46%  |  LOOP"},
-        {true, 2, false, 1.7f, false, "SONG 3/3  |  B>D  |  CUT  |  2C  |  100%"},
-        {false, 0, false, -0.2f, true, "ARC  |  B>D  |  CUT  |  2C  |  0%"},
-        {true, -1, true, 0.5f, false, "ARC  |  B>D  |  MORPH  |  2C  |  50%"},
+        { true, 0, true, 0.456f, true, "SONG 1/3  |  B>D  |  MORPH  |  2C  |  46%  |  LOOP" },
+        { true, 2, false, 1.7f, false, "SONG 3/3  |  B>D  |  CUT  |  2C  |  100%" },
+        { false, 0, false, -0.2f, true, "ARC  |  B>D  |  CUT  |  2C  |  0%" },
+        { true, -1, true, 0.5f, false, "ARC  |  B>D  |  MORPH  |  2C  |  50%" },
     };
     for (const auto& c : cases)
     {
         QUAVAudioProcessor p;
         EditorHarness h (p);
         auto& e = h.editor();
-        setSongList (p, {0, 1, 2}, c.loop);
+        setSongList (p, { 0, 1, 2 }, c.loop);
         e.songRunning = c.songMode;
         p.songPlaying.store (true);
         p.songEntryIndex.store (c.entry);
@@ -249,7 +249,8 @@ TEST (EditorRefreshTimer, TheSceneOnScreenGoesToTheSongTake)
     QUAVAudioProcessor p;
     EditorHarness h (p);
     auto& e = h.editor();
-    for (const auto& [shown, taken] : {std::pair{5, 5}, std::pair{15, 15}, std::pair{16, -1}, std::pair{-1, -1}})
+    for (const auto& [shown, taken] :
+         { std::pair { 5, 5 }, std::pair { 15, 15 }, std::pair { 16, -1 }, std::pair { -1, -1 } })
     {
         e.selectedScene = shown;
         h.tick();
@@ -316,9 +317,9 @@ TEST (EditorRefreshTimer, TrackSummaryCarriesChangesMadeElsewhereToTheStripBars)
     QUAVAudioProcessor p;
     EditorHarness h (p);
     auto& e = h.editor();
-    for (auto* bar : {&e.swingSlider, &e.accentSlider})
+    for (auto* bar : { &e.swingSlider, &e.accentSlider })
         bar->setRange (0.0, 100.0);
-    for (auto* bar : {&e.gainBarSlider, &e.pitchBarSlider})
+    for (auto* bar : { &e.gainBarSlider, &e.pitchBarSlider })
         bar->setRange (-24.0, 24.0);
     h.tick();
 
@@ -355,7 +356,7 @@ TEST (EditorSmoothLength, TheMenuTicksTheTracksLengthAndAChoiceSwitchesSmoothOn)
         float current;
         int ticked;
     };
-    for (const auto c : {Case{3.0f, 2}, Case{1.0f, 1}, Case{30.0f, 4}, Case{7.0f, 0}})
+    for (const auto c : { Case { 3.0f, 2 }, Case { 1.0f, 1 }, Case { 30.0f, 4 }, Case { 7.0f, 0 } })
     {
         const auto menu = smoothing::lengthMenu (0, c.current);
         juce::PopupMenu::MenuItemIterator it (menu);
@@ -392,14 +393,14 @@ TEST (EditorSmoothLength, ARightPressOnSmoothOpensTheMenuAndGuardsTheKeysClick)
     e.smoothButton.setBounds (100, 100, 60, 20);
     e.smoothButton.addMouseListener (&e.smoothMenuListener, false);
 
-    h.mouseDown ({130, 110}, false);
-    h.mouseUp ({130, 110});
+    h.mouseDown ({ 130, 110 }, false);
+    h.mouseUp ({ 130, 110 });
     EXPECT_FALSE (e.smoothClickConsumed) << "a left press is the key's own";
 
-    h.mouseDown ({130, 110}, true);
+    h.mouseDown ({ 130, 110 }, true);
     EXPECT_TRUE (e.smoothClickConsumed);
     EXPECT_GT (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "the length menu is open";
-    h.mouseUp ({130, 110});
+    h.mouseUp ({ 130, 110 });
     h.pump (20);
 }
