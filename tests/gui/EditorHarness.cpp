@@ -65,6 +65,9 @@ EditorHarness::EditorHarness (QUAVAudioProcessor& p)
         throw std::runtime_error ("no editor");
     }
     ed.reset (created);
+    // The test runs the refresh ticks itself (tick()), so what a tick shows never depends on
+    // how many real 33 ms periods a slow machine lets pass while the loop is pumped.
+    ed->stopTimer();
     window = std::make_unique<EditorWindow> (*ed);
     pump();
 }

@@ -47,7 +47,8 @@ public:
     void click (juce::Component& target, bool rightButton = false);
     void pressKey (const juce::KeyPress& key);
 
-    // Ticks of the panel's refresh timer, run as the message loop would run them.
+    // Ticks of the panel's refresh timer, run as the message loop would run them. The real
+    // timer is stopped once the panel is built: only these ticks happen.
     void tick (int count = 1);
 
     // The editor's clock: starts at 1000 ms and moves only when the test says so.
