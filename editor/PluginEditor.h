@@ -133,6 +133,12 @@ public:
     // The selected track is one of the sixteen (a larger value means none).
     bool trackSelected() const noexcept;
 
+    // Built-in song templates (index into quav::getSongTemplates, clamped). The box asks
+    // first and returns at once; confirming writes the template as one undo step. Applying
+    // writes it without asking; `templatePatternsOnly` keeps the mix as it is.
+    void askToApplySongTemplate (int index);
+    void applySongTemplate (int index);
+
     // Members in declaration order: constructed in this order, destroyed in reverse.
 #include "editor/EditorMembers.h"
 
