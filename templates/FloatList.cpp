@@ -1,5 +1,7 @@
 #include "templates/SongTemplate.h"
 
+#include <algorithm>
+
 // The byte-string side of the templates: their texts are plain bytes in static tables, read
 // as Latin-1 so that no byte can make a text the framework refuses.
 

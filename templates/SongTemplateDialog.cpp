@@ -41,7 +41,7 @@ void QUAVAudioProcessorEditor::applySongTemplate (int index)
     if (randomMixSnapshots[0] != nullptr)
         forgetOriginal();
     quav::writeSongTemplate (audioProcessor, t, templatePatternsOnly);
-    bpmSlider.setValue (audioProcessor.standaloneBpm.load(), juce::dontSendNotification);
+    bpmSlider.setValue (quav::templateBpm (t), juce::dontSendNotification);
     refreshAll();
     pushHistory();
     showStatusLine (quav::songTemplateStatusLine (t, audioProcessor.isPluginShell()));

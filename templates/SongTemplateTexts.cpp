@@ -1,6 +1,5 @@
 #include "templates/SongTemplateTexts.h"
 
-#include "processor/ParamTables.h"
 #include "templates/SongTemplateWriter.h"
 
 #include <algorithm>
@@ -12,15 +11,9 @@ namespace
 {
 constexpr double kStepsPerCycle = 64.0;
 
-// The tempo the template writes; the box and the line name that one.
-double writtenBpm (const SongTemplate& t) noexcept
-{
-    return clampOr (t.bpm, 30.0, 300.0, 120.0);
-}
-
 juce::String wholeBpm (const SongTemplate& t)
 {
-    return juce::String (static_cast<int> (writtenBpm (t)));
+    return juce::String (static_cast<int> (templateBpm (t)));
 }
 } // namespace
 
@@ -30,7 +23,7 @@ int songTemplateSeconds (const SongTemplate& t)
     for (const auto& part : t.parts)
         cycles += part.cycles;
     // nearbyint rounds halves to even in the default rounding mode.
-    return static_cast<int> (std::nearbyint (cycles * kStepsPerCycle * 60.0 / (writtenBpm (t) * 4.0)));
+    return static_cast<int> (std::nearbyint (cycles * kStepsPerCycle * 60.0 / (templateBpm (t) * 4.0)));
 }
 
 juce::String songTemplateLengthText (const SongTemplate& t)

@@ -106,6 +106,11 @@ int templatePartsWritten (const SongTemplate& t) noexcept
     return static_cast<int> (std::min (t.parts.size(), static_cast<size_t> (kMaxTemplateParts)));
 }
 
+double templateBpm (const SongTemplate& t) noexcept
+{
+    return clampOr (t.bpm, kMinBpm, kMaxBpm, kFallbackBpm);
+}
+
 int writeSongTemplate (QUAVAudioProcessor& p, const SongTemplate& t, bool patternsOnly)
 {
     for (int track = 0; track < kNumTracks; ++track)
@@ -116,7 +121,7 @@ int writeSongTemplate (QUAVAudioProcessor& p, const SongTemplate& t, bool patter
         p.choke[at (kHatTrack)].store (group);
         p.choke[at (kOpenHatTrack)].store (group);
     }
-    p.standaloneBpm.store (clampOr (t.bpm, kMinBpm, kMaxBpm, kFallbackBpm));
+    p.standaloneBpm.store (templateBpm (t));
 
     const int count = templatePartsWritten (t);
     std::vector<SongEntry> song;

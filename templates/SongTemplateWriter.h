@@ -12,6 +12,9 @@ inline constexpr int kMaxTemplateParts = kNumScenes;
 // How many parts of the template become scenes.
 int templatePartsWritten (const SongTemplate& t) noexcept;
 
+// The tempo the template writes: its bpm kept to 30..300.
+double templateBpm (const SongTemplate& t) noexcept;
+
 // Writes a template into the processor: every track's role, mute and solo off, lanes
 // unbound, the starting mix unless `patternsOnly`, the tempo, one scene per part (A, B, ...)
 // from its figures, the song list with looping off, and scene A recalled. The steps' chords,
