@@ -13,6 +13,9 @@ QUAVAudioProcessorEditor::QUAVAudioProcessorEditor (QUAVAudioProcessor& p)
     installLookAndFeel();
     fixPanelSize();
     setupHeaderLabels();
+    setupTopBar();
+    setupTrackRows();
+    setupStepKeys();
     firstRefresh();
     setupHistoryKeys();
 }

@@ -29,6 +29,7 @@ void QUAVAudioProcessorEditor::firstRefresh()
 
     colourTrackRows();
     colourStepKeys();
+    refreshStepKeys();
     startRefreshTimer();
     colourPopupMenus();
 }

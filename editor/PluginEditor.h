@@ -139,6 +139,45 @@ public:
     void askToApplySongTemplate (int index);
     void applySongTemplate (int index);
 
+    // Track rows. Each handler ignores a track outside 0..15 for its processor write.
+    // selectTrack shows track 0..15 on the step keys and makes it the processor's
+    // sequencerTrack; it writes no status line.
+    void selectTrack (int track);
+    void applyMuteKey (int track);
+    void applySoloKey (int track);
+    void applyVolumeSlider (int track);
+    void applyPanSlider (int track);
+
+    // Step keys. handleStepClick is a key's click (the key has already flipped itself).
+    // syncStepKeys shows the first step page with the selected track's states and captions.
+    // refreshStepKeys sets the keys' colours from the playing step and the skin.
+    // showStepPageKeys makes the sixteen keys of a page (0..3) the visible ones, without a
+    // status line.
+    void handleStepClick (int step);
+    void syncStepKeys();
+    void refreshStepKeyCaptions();
+    void refreshStepKeys();
+    void showStepPageKeys (int page);
+    bool stepIsOn (int step) const;
+    juce::String stepCaptionFor (int step) const;
+
+    // Transport keys: PLAY (also the space bar in the standalone program), REC, FILL held
+    // or Shift-latched, the tempo bar.
+    void togglePlay();
+    void refreshPlayButton();
+    void toggleRecord();
+    void holdFill();
+    void latchFill();
+    void applyBpmSlider();
+
+    // The keyboard shortcuts; true when the key was used.
+    bool keyPressed (const juce::KeyPress& key) override;
+    void copySelectedScene();
+    void pasteCopiedScene();
+
+    // Sets a colour that stays the same in every skin (no design colour is recorded).
+    void setFixedColour (juce::Component& component, int colourId, juce::Colour colour);
+
     // Members in declaration order: constructed in this order, destroyed in reverse.
 #include "editor/EditorMembers.h"
 
@@ -157,6 +196,23 @@ private:
     void colourStepKeys();
     void colourPopupMenus();
     void setupToolKey (juce::TextButton& key, const juce::String& caption, const juce::String& help);
+    void setupTopBar();        // project keys (hidden), MENU, PLAY, REC, FILL, tempo bar
+    void setupTrackRows();     // pads, LOAD, M, S, level and pan of the sixteen tracks
+    void setupStepKeys();      // the 64 step keys
+
+    // Parts of the top bar and track rows.
+    void setupBpmBar();
+    void setupRowToggle (juce::TextButton& key, const juce::String& caption, bool state, juce::uint32 onColour);
+    void setupPanFader (int track);
+    void applyFillLook (bool on);
+
+    // What a step click writes, by the modifiers and step modes.
+    void writeStepOnOff (int step);
+    void toggleStepAccent (int step);
+    void writeStepRatchet (int step);
+    void writeStepMicro (int step);
+    void writeStepProbability (int step);
+    void placeSliceOnStep (int step);
 
     // Undo history helpers.
     void restoreHistoryBaseline();
@@ -191,6 +247,8 @@ private:
     double hostParameterChecksum() const;
     juce::String trackSummaryKey() const;
     int sceneOfSongEntry (int entry) const;
+    void takeControllerTrackRequest();
+    void showPlayingStep();
 
     // Layout and painting.
     void placeSignalSummary();

@@ -33,7 +33,9 @@ void QUAVAudioProcessorEditor::timerCallback()
     followHostAutomation();
     advanceTickCounter();
     hideInfoBoxAfterLeaving();
+    refreshPlayButton();
     showRecordedSteps();
+    takeControllerTrackRequest();
     refreshTrackSummary();
     repaintTextureWhileShown();
     takeDeferredUndoStep();
@@ -42,6 +44,7 @@ void QUAVAudioProcessorEditor::timerCallback()
     followProgramChange();
     followSceneChain();
     showSongRunLine();
+    showPlayingStep();
 }
 
 void QUAVAudioProcessorEditor::advanceTickCounter()

@@ -41,6 +41,7 @@ void QUAVAudioProcessorEditor::followProgramChange()
     if (! isScene (scene))
         return;
     selectedScene = scene;
+    syncStepKeys();
     showStatusLine (quav::status::programChange (scene));
     repaint();
 }
@@ -63,6 +64,7 @@ void QUAVAudioProcessorEditor::followSceneChain()
     if (! isScene (scene))
         return;
     selectedScene = scene;
+    syncStepKeys();
 
     if (songRunning && audioProcessor.songFinished.exchange (false))
     {
