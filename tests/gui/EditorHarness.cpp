@@ -115,9 +115,9 @@ juce::Point<float> EditorHarness::toPeer (juce::Point<int> panelPoint)
 void EditorHarness::mouseDown (juce::Point<int> panelPoint, bool rightButton)
 {
     const auto button = rightButton ? juce::ModifierKeys::rightButtonModifier : juce::ModifierKeys::leftButtonModifier;
-    peer().handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, toPeer (panelPoint), juce::ModifierKeys (button),
-                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                             juce::Time::currentTimeMillis());
+    peer().handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, toPeer (panelPoint),
+                             juce::ModifierKeys (button), juce::MouseInputSource::defaultPressure,
+                             juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
 }
 
 void EditorHarness::mouseUp (juce::Point<int> panelPoint)
@@ -147,10 +147,45 @@ void EditorHarness::click (juce::Component& target, bool rightButton)
     pump (5);
 }
 
-void EditorHarness::pressKey (const juce::KeyPress& key)
+void EditorHarness::click (juce::Component& target, juce::ModifierKeys keys)
 {
-    peer().handleKeyPress (key);
+    const auto centre = toPeer (ed->getLocalArea (&target, target.getLocalBounds()).getCentre());
+    const auto send = [this, centre] (juce::ModifierKeys mods)
+    {
+        peer().handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, centre, mods,
+                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                 juce::Time::currentTimeMillis());
+    };
+    const auto held = keys.withoutMouseButtons();
+    juce::ModifierKeys::currentModifiers = held.withFlags (juce::ModifierKeys::leftButtonModifier);
+    send (juce::ModifierKeys::currentModifiers);
+    juce::ModifierKeys::currentModifiers = held;
+    send (held);
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
     pump (5);
+}
+
+std::unique_ptr<QUAVAudioProcessor> makeProcessorAs (juce::AudioProcessor::WrapperType shell)
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin (shell);
+    auto made = std::make_unique<QUAVAudioProcessor>();
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    return made;
+}
+
+void EditorHarness::mouseDrag (juce::Point<int> panelPoint)
+{
+    peer().handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, toPeer (panelPoint),
+                             juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                             juce::Time::currentTimeMillis());
+}
+
+bool EditorHarness::pressKey (const juce::KeyPress& key)
+{
+    const bool used = peer().handleKeyPress (key);
+    pump (5);
+    return used;
 }
 
 PlayingPattern::PlayingPattern (QUAVAudioProcessor& processor)

@@ -45,7 +45,13 @@ public:
     void mouseUp (juce::Point<int> panelPoint);
     void wheel (juce::Point<int> panelPoint, float deltaY = 0.1f);
     void click (juce::Component& target, bool rightButton = false);
-    void pressKey (const juce::KeyPress& key);
+    // A left click with modifier keys held, as the window system reports them: the keys are
+    // down (ModifierKeys::currentModifiers) from the press to the release, then let go.
+    void click (juce::Component& target, juce::ModifierKeys keys);
+    // Moves the mouse with the left button held, as during a drag.
+    void mouseDrag (juce::Point<int> panelPoint);
+    // True when the panel (or a child) used the key; false lets it go on to the host.
+    bool pressKey (const juce::KeyPress& key);
 
     // Ticks of the panel's refresh timer, run as the message loop would run them. The real
     // timer is stopped once the panel is built: only these ticks happen.
@@ -59,11 +65,14 @@ private:
     juce::Point<float> toPeer (juce::Point<int> panelPoint);
 
     ScopedTempHome home;
-    ScopedEditorClock clock{[this] { return nowMs; }};
+    ScopedEditorClock clock { [this] { return nowMs; } };
     QUAVAudioProcessor& processor;
     std::unique_ptr<QUAVAudioProcessorEditor> ed;
     std::unique_ptr<EditorWindow> window;
 };
+
+// A processor as one shell makes it (standalone program or VST3 plug-in).
+std::unique_ptr<QUAVAudioProcessor> makeProcessorAs (juce::AudioProcessor::WrapperType shell);
 
 // Sixteen tracks with short generated hits on every other step, playing on a thread that
 // renders 512-frame blocks until the object goes.
@@ -77,8 +86,8 @@ public:
 
 private:
     QUAVAudioProcessor& p;
-    std::atomic<bool> running{true};
-    std::atomic<int> blocks{0};
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks { 0 };
     std::thread render;
 };
 } // namespace quav::test
