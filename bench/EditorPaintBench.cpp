@@ -10,7 +10,8 @@
 // Prints what the panel costs the message thread: one full repaint (the editor and every
 // child painted into a 1400 x 900 image, as the window does when all of it is invalid; the
 // first paint of a skin builds the cached face, later ones reuse it) and one tick of the
-// 33 ms refresh timer, idle and while a pattern plays. Figures only (targets: under 4 ms
+// 33 ms refresh timer, idle and while a pattern plays (the playing step recolours the step
+// keys and the voice starts keep them redrawn). Figures only (targets: under 4 ms
 // for a warm repaint, under 1 ms for a tick); nothing here passes or fails. Needs no window.
 namespace
 {
