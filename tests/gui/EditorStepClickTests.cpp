@@ -224,3 +224,31 @@ TEST (EditorStepClicks, AccentIsOneUndoStepAtOncePlainClickOneAfterTheRelease)
     EXPECT_FALSE (p.accents[(size_t)stepIndex (0, 3)].load());
     EXPECT_FALSE (p.pattern[(size_t)stepIndex (0, 3)].load());
 }
+
+TEST (EditorStepClicks, WithNoTrackSelectedKeysAreOffAndClicksWriteNothing)
+{
+    QUAVAudioProcessor p;
+    p.pattern[(size_t)stepIndex (0, 2)].store (true);
+    p.sliceAddresses[(size_t)stepIndex (0, 2)].store (1);
+    EditorHarness h (p);
+    auto& e = h.editor();
+    juce::MemoryBlock before;
+    p.getStateInformation (before);
+
+    e.selectTrack (16);
+    EXPECT_EQ (p.sequencerTrack.load(), 0) << "no track 17 reaches the processor";
+    for (int s = 0; s < kNumSteps; ++s)
+    {
+        EXPECT_FALSE (e.stepKeys[(size_t)s].getToggleState());
+        EXPECT_EQ (e.stepKeys[(size_t)s].getButtonText(), juce::String (s + 1));
+    }
+
+    for (const auto mods : { juce::ModifierKeys(), juce::ModifierKeys (juce::ModifierKeys::commandModifier) })
+    {
+        h.click (e.stepKeys[2], mods);
+        EXPECT_FALSE (e.stepKeys[2].getToggleState());
+    }
+    juce::MemoryBlock after;
+    p.getStateInformation (after);
+    EXPECT_TRUE (before == after) << "a click without a track changed the state";
+}
