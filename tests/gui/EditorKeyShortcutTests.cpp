@@ -36,11 +36,17 @@ struct Opened
         : processor (quav::test::makeProcessorAs (shell.type))
         , harness (*processor)
     {
-        auto& e = harness.editor();
-        e.grabKeyboardFocus();
-        e.armHistory();
+        harness.editor().armHistory();
     }
     QUAVAudioProcessorEditor& editor() { return harness.editor(); }
+
+    // The panel takes the focus first, as a click on it would: other windows on the test
+    // display can take it away between keys.
+    bool press (const juce::KeyPress& key)
+    {
+        harness.editor().grabKeyboardFocus();
+        return harness.pressKey (key);
+    }
 
     std::unique_ptr<QUAVAudioProcessor> processor;
     EditorHarness harness;
@@ -54,13 +60,12 @@ TEST (EditorKeyShortcuts, SpaceStartsAndStopsOnlyTheStandaloneProgram)
         SCOPED_TRACE (shell.name);
         Opened o (shell);
         auto& p = *o.processor;
-        EXPECT_EQ (o.harness.pressKey (space), shell.spacePlays) << "in the plug-in the key goes on to the host";
+        EXPECT_EQ (o.press (space), shell.spacePlays) << "in the plug-in the key goes on to the host";
         EXPECT_EQ (p.playing.load(), shell.spacePlays);
         EXPECT_EQ (p.resetOnStart.load(), shell.spacePlays);
-        EXPECT_EQ (o.harness.pressKey (space), shell.spacePlays);
+        EXPECT_EQ (o.press (space), shell.spacePlays);
         EXPECT_FALSE (p.playing.load());
-        EXPECT_FALSE (
-            o.harness.pressKey (juce::KeyPress (juce::KeyPress::spaceKey, juce::ModifierKeys::shiftModifier, ' ')))
+        EXPECT_FALSE (o.press (juce::KeyPress (juce::KeyPress::spaceKey, juce::ModifierKeys::shiftModifier, ' ')))
             << "Shift+space is not the play key";
         EXPECT_FALSE (p.playing.load());
     }
@@ -79,13 +84,13 @@ TEST (EditorKeyShortcuts, CtrlZUndoesAndCtrlShiftZRedoesInBothShells)
         e.pushHistory();
         ASSERT_EQ (e.undoHistory.size(), 1u);
 
-        EXPECT_TRUE (o.harness.pressKey (undoKey));
+        EXPECT_TRUE (o.press (undoKey));
         EXPECT_FALSE (p.pattern[step].load());
         EXPECT_FALSE (e.stepKeys[5].getToggleState()) << "the keys follow the undone state";
-        EXPECT_TRUE (o.harness.pressKey (redoKey));
+        EXPECT_TRUE (o.press (redoKey));
         EXPECT_TRUE (p.pattern[step].load());
         EXPECT_TRUE (e.stepKeys[5].getToggleState());
-        EXPECT_FALSE (o.harness.pressKey (juce::KeyPress ('z', {}, 'z'))) << "a plain z is no shortcut";
+        EXPECT_FALSE (o.press (juce::KeyPress ('z', {}, 'z'))) << "a plain z is no shortcut";
         EXPECT_TRUE (p.pattern[step].load());
     }
 }
@@ -98,12 +103,11 @@ TEST (EditorKeyShortcuts, SceneCopyAndPasteNeedASceneAndEachLeavesOneUndoStep)
         Opened o (shell);
         auto& p = *o.processor;
         auto& e = o.editor();
-        auto& h = o.harness;
 
         // Nothing selected, nothing copied.
-        EXPECT_TRUE (h.pressKey (pasteKey));
+        EXPECT_TRUE (o.press (pasteKey));
         EXPECT_EQ (e.statusLabel.getText(), "SCENE PASTE | COPY FIRST");
-        EXPECT_TRUE (h.pressKey (copyKey));
+        EXPECT_TRUE (o.press (copyKey));
         EXPECT_EQ (e.statusLabel.getText(), "SCENE COPY | SELECT A SCENE");
         EXPECT_FALSE (p.scenes.isUsed (0));
         EXPECT_TRUE (e.undoHistory.empty());
@@ -111,7 +115,7 @@ TEST (EditorKeyShortcuts, SceneCopyAndPasteNeedASceneAndEachLeavesOneUndoStep)
         // A copied scene that is not in use cannot be pasted.
         e.copiedScene = 2;
         e.selectedScene = 4;
-        EXPECT_TRUE (h.pressKey (pasteKey));
+        EXPECT_TRUE (o.press (pasteKey));
         EXPECT_EQ (e.statusLabel.getText(), "SCENE PASTE | FAILED");
         EXPECT_FALSE (p.scenes.isUsed (4));
 
@@ -119,7 +123,7 @@ TEST (EditorKeyShortcuts, SceneCopyAndPasteNeedASceneAndEachLeavesOneUndoStep)
         p.pattern[(size_t)stepIndex (0, 1)].store (true);
         p.pattern[(size_t)stepIndex (3, 9)].store (true);
         e.selectedScene = 1;
-        EXPECT_TRUE (h.pressKey (copyKey));
+        EXPECT_TRUE (o.press (copyKey));
         EXPECT_EQ (e.statusLabel.getText(), "SCENE B | COPIED");
         EXPECT_TRUE (p.scenes.isUsed (1));
         EXPECT_EQ (e.copiedScene, 1);
@@ -130,11 +134,11 @@ TEST (EditorKeyShortcuts, SceneCopyAndPasteNeedASceneAndEachLeavesOneUndoStep)
         p.pattern[(size_t)stepIndex (0, 12)].store (true);
         e.pushHistory(); // the edit's own step
         e.selectedScene = -1;
-        EXPECT_TRUE (h.pressKey (pasteKey));
+        EXPECT_TRUE (o.press (pasteKey));
         EXPECT_EQ (e.statusLabel.getText(), "SCENE PASTE | SELECT DESTINATION");
 
         e.selectedScene = 3;
-        EXPECT_TRUE (h.pressKey (pasteKey));
+        EXPECT_TRUE (o.press (pasteKey));
         EXPECT_EQ (e.statusLabel.getText(), "SCENE B > D | PASTED");
         EXPECT_TRUE (p.scenes[3] == p.scenes[1]) << "D holds B";
         EXPECT_TRUE (p.pattern[(size_t)stepIndex (0, 1)].load()) << "D is recalled: B's pattern plays";

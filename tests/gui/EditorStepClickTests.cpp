@@ -187,7 +187,7 @@ TEST (EditorStepClicks, RatchetCaptionStaysUntilTheTrackIsSelectedAgain)
     h.click (e.stepKeys[8], juce::ModifierKeys());
     EXPECT_EQ (e.stepKeys[8].getButtonText(), "9 x3");
     EXPECT_EQ (e.stepKeys[8].getTooltip(), "Step 9 Ratchet x3");
-    h.pump (100);
+    h.tick (2);
     EXPECT_EQ (e.stepKeys[8].getButtonText(), "9 x3") << "refresh ticks keep the caption";
 
     h.click (e.trackPads[1]);
@@ -206,15 +206,15 @@ TEST (EditorStepClicks, AccentIsOneUndoStepAtOncePlainClickOneAfterTheRelease)
     h.click (e.stepKeys[3], juce::ModifierKeys (juce::ModifierKeys::commandModifier));
     ASSERT_EQ (e.undoHistory.size(), 1u) << "the accent click records its step itself";
     h.advance (300);
-    h.pump (120);
+    h.tick (2);
     EXPECT_EQ (e.undoHistory.size(), 1u) << "the release's snapshot finds nothing new";
 
     h.click (e.stepKeys[6], juce::ModifierKeys());
     EXPECT_EQ (e.undoHistory.size(), 1u) << "a plain click waits for the snapshot";
-    h.pump (120);
+    h.tick (2);
     EXPECT_EQ (e.undoHistory.size(), 1u) << "not before 250 ms";
     h.advance (300);
-    h.pump (120);
+    h.tick (2);
     ASSERT_EQ (e.undoHistory.size(), 2u);
 
     e.undoStep();

@@ -67,7 +67,7 @@ TEST (EditorStepKeyColours, StoppedTransportLightsNoKeyAndFixedSkinsKeepTheirCol
     QUAVAudioProcessor p;
     EditorHarness h (p);
     auto& e = h.editor();
-    h.pump (100);
+    h.tick (2);
     ASSERT_EQ (e.playingStep, -1);
     for (int s = 0; s < kNumSteps; ++s)
         EXPECT_NE (e.stepKeys[(size_t)s].findColour (juce::TextButton::buttonOnColourId), skinned (e, 0xffd9ff43))

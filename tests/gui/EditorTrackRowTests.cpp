@@ -111,13 +111,13 @@ TEST (EditorTrackRows, ControlSurfacePadRequestSelectsItsTrackOnce)
     auto& e = h.editor();
 
     p.controllerSelectRequest.store (6);
-    h.pump (120);
+    h.tick (2);
     EXPECT_EQ (e.selectedTrack, 6);
     EXPECT_EQ (p.sequencerTrack.load(), 6);
     EXPECT_EQ (p.controllerSelectRequest.load(), -1) << "the request is taken";
 
     p.controllerSelectRequest.store (16);
-    h.pump (120);
+    h.tick (2);
     EXPECT_EQ (e.selectedTrack, 6) << "a track outside 0..15 selects nothing";
     EXPECT_EQ (p.controllerSelectRequest.load(), -1);
 }

@@ -27,7 +27,7 @@ TEST (EditorTransportKeys, PlayStartsFromTheTopAndStopsButOnlyReportsWhileTheHos
 
     p.hostDrivesTransport.store (true);
     p.transportRunning.store (true);
-    h.pump (120);
+    h.tick (2);
     EXPECT_EQ (e.playButton.getButtonText(), "DAW");
     h.click (e.playButton);
     EXPECT_EQ (e.statusLabel.getText(), "TRANSPORT  |  FOLLOWING THE DAW");
@@ -36,7 +36,7 @@ TEST (EditorTransportKeys, PlayStartsFromTheTopAndStopsButOnlyReportsWhileTheHos
 
     p.hostDrivesTransport.store (false);
     p.transportRunning.store (false);
-    h.pump (120);
+    h.tick (2);
     EXPECT_EQ (e.playButton.getButtonText(), "PLAY");
 }
 
@@ -62,8 +62,9 @@ TEST (EditorTransportKeys, FillPlaysWhileHeldAndShiftClickLatchesUntilTheNextCli
     auto& e = h.editor();
     const auto centre = e.getLocalArea (&e.fillButton, e.fillButton.getLocalBounds()).getCentre();
 
+    // No message loop between press and check: on a shared test display another window
+    // appearing can send the panel a real release.
     h.mouseDown (centre);
-    h.pump (5);
     EXPECT_TRUE (p.fillActive.load()) << "held";
     h.mouseUp (centre);
     h.pump (5);
@@ -77,7 +78,6 @@ TEST (EditorTransportKeys, FillPlaysWhileHeldAndShiftClickLatchesUntilTheNextCli
     EXPECT_EQ (e.statusLabel.getText(), "FILL  |  ON  |  CLICK FILL AGAIN TO STOP");
 
     h.mouseDown (centre);
-    h.pump (5);
     EXPECT_TRUE (p.fillActive.load()) << "a press does not end the latch";
     h.mouseUp (centre);
     h.pump (5);
@@ -94,7 +94,7 @@ TEST (EditorTransportKeys, TempoBarMovesOnlyInTheStandaloneProgramWithin30To300)
         EditorHarness h (*plugin);
         EXPECT_FALSE (h.editor().bpmSlider.isEnabled());
         plugin->currentBpm.store (97.0);
-        h.pump (120);
+        h.tick (2);
         EXPECT_DOUBLE_EQ (h.editor().bpmSlider.getValue(), 97.0) << "the plug-in shows the host's tempo";
         EXPECT_DOUBLE_EQ (plugin->standaloneBpm.load(), 120.0);
     }
