@@ -52,3 +52,12 @@ void QUAVAudioProcessorEditor::setSkinnedColour (juce::Component& component, int
     stored.set ("quavCanonical" + juce::String (colourId), (int)design);
     stored.set ("quavApplied" + juce::String (colourId), (int)applied.getARGB());
 }
+
+void QUAVAudioProcessorEditor::setFixedColour (juce::Component& component, int colourId, juce::Colour colour)
+{
+    // Forget any design colour recorded for this slot, so a skin switch leaves it as it is.
+    component.setColour (colourId, colour);
+    auto& stored = component.getProperties();
+    stored.remove ("quavCanonical" + juce::String (colourId));
+    stored.remove ("quavApplied" + juce::String (colourId));
+}

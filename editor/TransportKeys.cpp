@@ -110,12 +110,3 @@ void QUAVAudioProcessorEditor::applyBpmSlider()
     if (std::isfinite (value))
         audioProcessor.standaloneBpm.store (juce::jlimit (kMinBpm, kMaxBpm, value));
 }
-
-void QUAVAudioProcessorEditor::setFixedColour (juce::Component& component, int colourId, juce::Colour colour)
-{
-    // Forget any design colour recorded for this slot, so a skin switch leaves it as it is.
-    component.setColour (colourId, colour);
-    auto& stored = component.getProperties();
-    stored.remove ("quavCanonical" + juce::String (colourId));
-    stored.remove ("quavApplied" + juce::String (colourId));
-}
