@@ -18,6 +18,10 @@ QUAVAudioProcessorEditor::QUAVAudioProcessorEditor (QUAVAudioProcessor& p)
     setupStepKeys();
     firstRefresh();
     setupHistoryKeys();
+    setupOverlays();
+    refreshTrackPads();
+    refreshPadColours();
+    applyTooltips();
 }
 
 QUAVAudioProcessorEditor::~QUAVAudioProcessorEditor()

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "look/ChangeFlash.h"
+#include "look/FlipOverlay.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -14,45 +17,6 @@ class QUAVAudioProcessorEditor;
 // listener without a callback does nothing.
 namespace quav::editorparts
 {
-// Lights areas of the panel and glides knobs to new values after a RANDOM roll.
-class ChangeFlash : public juce::Component, private juce::Timer
-{
-public:
-    struct FlashArea
-    {
-        juce::Rectangle<int> bounds;
-        double delayMs = 0.0;
-        int marker = 0;
-    };
-    struct KnobGlide
-    {
-        juce::Component::SafePointer<juce::Slider> slider;
-        double from = 0.0, to = 0.0, delayMs = 0.0;
-    };
-
-    std::vector<FlashArea> areas;
-    std::vector<KnobGlide> glides;
-    juce::uint32 flashColour = 0xffc8db45;
-    double startMs = 0.0;
-
-private:
-    // The fade is driven by the randomiser's flash, which starts this timer.
-    void timerCallback() override {}
-};
-
-// The turn between the front panel and the back panel.
-class FlipOverlay : public juce::Component, private juce::Timer
-{
-public:
-    juce::Image leaving, arriving;
-    double startMs = 0.0;
-    std::function<void()> onFinished;
-
-private:
-    // Started by the view switch, which owns the animation.
-    void timerCallback() override {}
-};
-
 // Ticks the XY pad drive while the XY page has it started.
 class XyDriveTimer : public juce::Timer
 {

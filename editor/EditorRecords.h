@@ -125,6 +125,7 @@ struct LockTarget
 {
     juce::Slider* slider = nullptr;
     int param = -1;
+    int track = -1; // -1: the knob follows the selected track
 };
 } // namespace quav
 

@@ -178,6 +178,28 @@ public:
     // Sets a colour that stays the same in every skin (no design colour is recorded).
     void setFixedColour (juce::Component& component, int colourId, juce::Colour colour);
 
+    // Track pads: caption and help text of one pad or all (what the track plays), their
+    // colours (selected, drop target), and the selected track's sample line in the status
+    // line with the keys that follow it. A selectedTrack above 15 leaves the line as it is.
+    void refreshTrackPad (int track);
+    void refreshTrackPads();
+    void refreshPadColours();
+    void refreshTrackStatus();
+
+    // Copies the selected track's step data into the step keys' properties and help texts,
+    // and ticks the knobs whose parameter is locked on some step. Writes nothing back.
+    void refreshStepTooltips();
+
+    // Dressing at construction: a bold caption, a bar slider with its value box on the right.
+    void styleLabel (juce::Label& label, const juce::String& text, float height);
+    void styleSlider (juce::Slider& slider);
+    // Lights the key of the selected track's filter kind.
+    void refreshFilterTypeKeys();
+
+    // Gives the listed controls their help texts and the unbound knobs their names; a text
+    // or name a control already has is kept. Run once, at the end of construction.
+    void applyTooltips();
+
     // Members in declaration order: constructed in this order, destroyed in reverse.
 #include "editor/EditorMembers.h"
 
@@ -213,6 +235,7 @@ private:
     void writeStepMicro (int step);
     void writeStepProbability (int step);
     void placeSliceOnStep (int step);
+    void setupOverlays();      // the flip overlay and change flash as hidden children
 
     // Undo history helpers.
     void restoreHistoryBaseline();
