@@ -11,40 +11,34 @@ namespace
 {
 using Editor = QUAVAudioProcessorEditor;
 
-template <auto Member>
-juce::Component& one (Editor& e, size_t)
+template <auto Member> juce::Component& one (Editor& e, size_t)
 {
     return e.*Member;
 }
 
-template <auto Member>
-juce::Component& each (Editor& e, size_t i)
+template <auto Member> juce::Component& each (Editor& e, size_t i)
 {
     return (e.*Member)[i];
 }
 
-template <auto Member, size_t I>
-juce::Component& at (Editor& e, size_t)
+template <auto Member, size_t I> juce::Component& at (Editor& e, size_t)
 {
     return (e.*Member)[I];
 }
 
-template <auto Field>
-juce::Component& inStrip (Editor& e, size_t strip)
+template <auto Field> juce::Component& inStrip (Editor& e, size_t strip)
 {
     return e.lfoStrips[strip].*Field;
 }
 
 // Four per strip: index = strip * 4 + destination.
-template <auto Field>
-juce::Component& eachInStrip (Editor& e, size_t i)
+template <auto Field> juce::Component& eachInStrip (Editor& e, size_t i)
 {
     return (e.lfoStrips[i / 4].*Field)[i % 4];
 }
 
 // Echo time .. level, SPACE size .. level, then glue, tape, tilt, volume and transpose.
-template <size_t I>
-juce::Component& masterKnob (Editor& e, size_t)
+template <size_t I> juce::Component& masterKnob (Editor& e, size_t)
 {
     if constexpr (I < 5)
         return e.echoKnobs[I];
@@ -54,8 +48,7 @@ juce::Component& masterKnob (Editor& e, size_t)
         return e.busKnobs[I - 10];
 }
 
-template <size_t Knob>
-juce::Component& masterFxKnob (Editor& e, size_t slot)
+template <size_t Knob> juce::Component& masterFxKnob (Editor& e, size_t slot)
 {
     return e.masterFxKnobs[slot][Knob];
 }

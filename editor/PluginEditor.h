@@ -221,6 +221,7 @@ private:
     void setupTopBar();        // project keys (hidden), MENU, PLAY, REC, FILL, tempo bar
     void setupTrackRows();     // pads, LOAD, M, S, level and pan of the sixteen tracks
     void setupStepKeys();      // the 64 step keys
+    void setupOverlays();      // the flip overlay and change flash as hidden children
 
     // Parts of the top bar and track rows.
     void setupBpmBar();
@@ -235,7 +236,6 @@ private:
     void writeStepMicro (int step);
     void writeStepProbability (int step);
     void placeSliceOnStep (int step);
-    void setupOverlays();      // the flip overlay and change flash as hidden children
 
     // Undo history helpers.
     void restoreHistoryBaseline();

@@ -87,7 +87,8 @@ void QUAVAudioProcessorEditor::refreshStepTooltips()
         if (target.slider == nullptr)
             continue;
         const bool follows = target.track < 0 || target.track == selectedTrack;
-        const bool onRow = target.param >= 0 && target.param < quav::kNumTrackParams && locked.test ((size_t)target.param);
+        const bool onRow =
+            target.param >= 0 && target.param < quav::kNumTrackParams && locked.test ((size_t)target.param);
         const int tick = follows && onRow ? (int)quav::lockGroupColour (quav::lockGroupOf (target.param)) : 0;
         if ((int)target.slider->getProperties().getWithDefault ("quavLockTick", 0) == tick)
             continue;

@@ -22,16 +22,16 @@ PadText padText (const PadSource& s)
 {
     const juce::String caption = "T" + juce::String (s.track + 1);
     if (s.liveMode != 0)
-        return {caption + (s.liveMode == kLiveGate ? "  LIVE GATE" : "  LIVE IN"),
-                "This track plays the audio input (LIVE IN on the SAMPLE page). Its sample is kept and comes back "
-                "when LIVE is OFF."};
+        return { caption + (s.liveMode == kLiveGate ? "  LIVE GATE" : "  LIVE IN"),
+                 "This track plays the audio input (LIVE IN on the SAMPLE page). Its sample is kept and comes back "
+                 "when LIVE is OFF." };
     if (s.poolSlot >= 1 && s.poolName.isNotEmpty())
-        return {caption + "  " + shortPadName (s.poolName),
-                "POOL " + juce::String (s.poolSlot).paddedLeft ('0', 2) + ": " + s.poolPath};
+        return { caption + "  " + shortPadName (s.poolName),
+                 "POOL " + juce::String (s.poolSlot).paddedLeft ('0', 2) + ": " + s.poolPath };
     if (s.sampleName.isNotEmpty())
-        return {caption + "  " + shortPadName (s.sampleName), s.samplePath};
+        return { caption + "  " + shortPadName (s.sampleName), s.samplePath };
     if (s.role.isNotEmpty())
-        return {caption + "  " + s.role, "Drop a " + s.role + " sample here (WAV / AIFF / FLAC / MP3 / OGG)"};
-    return {caption + "  EMPTY", "Drop WAV / AIFF / FLAC / MP3 / OGG here"};
+        return { caption + "  " + s.role, "Drop a " + s.role + " sample here (WAV / AIFF / FLAC / MP3 / OGG)" };
+    return { caption + "  EMPTY", "Drop WAV / AIFF / FLAC / MP3 / OGG here" };
 }
 } // namespace quav

@@ -10,9 +10,9 @@ namespace quav
 // What the pad's track plays, as read from the processor.
 struct PadSource
 {
-    int track = 0;                // 0..15
-    int liveMode = 0;             // 0 off, 1 LIVE IN, 2 LIVE GATE
-    int poolSlot = 0;             // the slot the POOL value selects, 0 none
+    int track = 0;    // 0..15
+    int liveMode = 0; // 0 off, 1 LIVE IN, 2 LIVE GATE
+    int poolSlot = 0; // the slot the POOL value selects, 0 none
     juce::String poolName, poolPath;
     juce::String sampleName, samplePath;
     juce::String role;

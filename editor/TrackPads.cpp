@@ -84,8 +84,8 @@ void QUAVAudioProcessorEditor::refreshTrackStatus()
     locateButton.setEnabled (missingPath.isNotEmpty());
 
     const std::pair<juce::TextButton*, std::array<std::atomic<bool>, quav::kNumTracks>*> options[] = {
-        {&revButton, &p.reverse}, {&loopButton, &p.loop}, {&onceButton, &p.once},
-        {&bleedKey, &p.bleed},    {&smoothButton, &p.smooth},
+        { &revButton, &p.reverse }, { &loopButton, &p.loop },     { &onceButton, &p.once },
+        { &bleedKey, &p.bleed },    { &smoothButton, &p.smooth },
     };
     for (const auto& [key, trackFlags] : options)
         key->setToggleState (valid && (*trackFlags)[(size_t)t].load(), juce::dontSendNotification);

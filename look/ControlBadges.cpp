@@ -26,14 +26,14 @@ void drawControlBadges (juce::Graphics& g, const juce::Component& c, juce::Recta
         g.setColour (juce::Colour (kMidiLink));
         g.fillRect (b.getX(), b.getY(), 6.0f, 6.0f);
     }
-    if ((bool)props.getWithDefault ("quavLearnArmed", false)
-        && (static_cast<juce::int64> (editorNowMs() / kBlinkMs) % 2) == 0)
+    if ((bool)props.getWithDefault ("quavLearnArmed", false) &&
+        (static_cast<juce::int64> (editorNowMs() / kBlinkMs) % 2) == 0)
     {
         g.setColour (juce::Colour (kLearnRing));
         g.drawEllipse (b.getX() + 1.0f, b.getY() + 1.0f, std::max (b.getWidth() - 2.0f, 0.0f),
                        std::max (b.getHeight() - 2.0f, 0.0f), 2.0f);
     }
-    const auto tick = (juce::uint32)(int)props.getWithDefault ("quavLockTick", 0);
+    const auto tick = (juce::uint32) (int)props.getWithDefault ("quavLockTick", 0);
     if (tick != 0)
     {
         g.setColour (juce::Colour (kBadgeEdge));

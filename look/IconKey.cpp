@@ -6,7 +6,9 @@ namespace
 {
 constexpr float kIconSide = 14.0f;
 constexpr float kDot = 2.4f;
-constexpr float kDotCentres[5][2] = {{3.92f, 3.92f}, {10.08f, 3.92f}, {7.0f, 7.0f}, {3.92f, 10.08f}, {10.08f, 10.08f}};
+constexpr float kDotCentres[5][2] = {
+    { 3.92f, 3.92f }, { 10.08f, 3.92f }, { 7.0f, 7.0f }, { 3.92f, 10.08f }, { 10.08f, 10.08f }
+};
 } // namespace
 
 void IconKey::mouseDown (const juce::MouseEvent& e)

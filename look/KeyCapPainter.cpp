@@ -14,7 +14,7 @@ constexpr juce::uint32 kShadow = 0xff151513;
 constexpr juce::uint32 kLitLine = 0xffc8db45;
 constexpr juce::uint32 kUnlitLine = 0xff57564f;
 constexpr juce::uint32 kOrange = 0xffe55c2b;
-constexpr juce::uint32 kLightSkinOn = 0xff292a27;   // fixed: the light skins' own dark
+constexpr juce::uint32 kLightSkinOn = 0xff292a27;     // fixed: the light skins' own dark
 constexpr juce::uint32 kLightSkinOnText = 0xfff2f1ec; // fixed
 constexpr juce::uint32 kToggleOff = 0xff242320;
 constexpr juce::uint32 kToggleRim = 0xff2c2b27;
@@ -33,14 +33,14 @@ bool isLightSkin (int skin)
 
 float saturation (juce::Colour c)
 {
-    const int hi = std::max ({c.getRed(), c.getGreen(), c.getBlue()});
-    const int lo = std::min ({c.getRed(), c.getGreen(), c.getBlue()});
+    const int hi = std::max ({ c.getRed(), c.getGreen(), c.getBlue() });
+    const int lo = std::min ({ c.getRed(), c.getGreen(), c.getBlue() });
     return hi == 0 ? 0.0f : (float)(hi - lo) / (float)hi;
 }
 
 float brightness (juce::Colour c)
 {
-    return (float)std::max ({c.getRed(), c.getGreen(), c.getBlue()}) / 255.0f;
+    return (float)std::max ({ c.getRed(), c.getGreen(), c.getBlue() }) / 255.0f;
 }
 
 // A tab lights for a bright colour, a saturated mid-bright one, or while it is on.
@@ -82,7 +82,8 @@ void drawToggle (juce::Graphics& g, const QuavHardwareLookAndFeel& lf, juce::But
     const juce::Rectangle<float> pill (0.5f, 0.5f, w, h);
     if (b.getToggleState())
     {
-        g.setColour (isLightSkin (lf.skinIndex) ? juce::Colour (kLightSkinOn) : lf.skinColour (juce::Colour (kOrange), false));
+        g.setColour (isLightSkin (lf.skinIndex) ? juce::Colour (kLightSkinOn)
+                                                : lf.skinColour (juce::Colour (kOrange), false));
         g.fillRoundedRectangle (pill, h / 2.0f);
         return;
     }
@@ -138,16 +139,16 @@ quav::look::KeyFace drawRaisedKey (juce::Graphics& g, const QuavHardwareLookAndF
     }
 
     const auto white = juce::Colours::white;
-    g.setGradientFill (juce::ColourGradient (white.withAlpha ((juce::uint8)(down ? 0x0a : 0x29)), 0.0f, t,
+    g.setGradientFill (juce::ColourGradient (white.withAlpha ((juce::uint8) (down ? 0x0a : 0x29)), 0.0f, t,
                                              white.withAlpha ((juce::uint8)0), 0.0f, t + fh / 2.0f, false));
     g.fillRoundedRectangle (0.5f, t, w, std::max (fh / 2.0f, 0.0f), d);
 
-    g.setColour (white.withAlpha ((juce::uint8)(down ? 0x14 : 0x57)));
+    g.setColour (white.withAlpha ((juce::uint8) (down ? 0x14 : 0x57)));
     g.fillRect (d + 0.5f, t + 1.0f, w - 2.0f * d, 1.0f);
 
     g.setColour (lf.skinColour (juce::Colour (kShadow), false).withAlpha ((juce::uint8)0x99));
     g.drawRoundedRectangle (face, d, 1.0f);
-    return {t, fh};
+    return { t, fh };
 }
 
 quav::look::KeyFace drawFlatKey (juce::Graphics& g, juce::Colour c, float w, float h, bool highlighted, bool down)
@@ -172,7 +173,7 @@ quav::look::KeyFace drawFlatKey (juce::Graphics& g, juce::Colour c, float w, flo
     g.fillRect (1.5f, h - 1.5f, w - 2.0f, 2.0f);
     g.setColour (juce::Colour (kFlatOutline));
     g.drawRect (juce::Rectangle<float> (0.5f, 0.5f, w, h), 1.0f);
-    return {0.5f, h};
+    return { 0.5f, h };
 }
 } // namespace
 
@@ -182,7 +183,8 @@ KeyFace drawKeyCap (juce::Graphics& g, const QuavHardwareLookAndFeel& lf, juce::
                     float height, bool highlighted, bool down, bool flat)
 {
     const float w = std::max (width - 1.0f, 0.0f), h = std::max (height - 1.0f, 0.0f);
-    return flat ? drawFlatKey (g, colour, w, h, highlighted, down) : drawRaisedKey (g, lf, colour, w, h, highlighted, down);
+    return flat ? drawFlatKey (g, colour, w, h, highlighted, down)
+                : drawRaisedKey (g, lf, colour, w, h, highlighted, down);
 }
 } // namespace quav::look
 
@@ -213,10 +215,11 @@ void QuavHardwareLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButto
         juce::Rectangle<int> area;
         if (role == "tab")
         {
-            colour = tabIsLit (button, backgroundOf (button))
-                         ? skinColour (juce::Colour (kLitText), false)
-                         : skinColour (juce::Colour (kText), false).withAlpha ((juce::uint8)(highlighted ? 0xf2 : 0xb8));
-            area = {3, 0, std::max (w - 6, 0), std::max (h - 2, 0)};
+            colour =
+                tabIsLit (button, backgroundOf (button))
+                    ? skinColour (juce::Colour (kLitText), false)
+                    : skinColour (juce::Colour (kText), false).withAlpha ((juce::uint8) (highlighted ? 0xf2 : 0xb8));
+            area = { 3, 0, std::max (w - 6, 0), std::max (h - 2, 0) };
         }
         else
         {
@@ -224,8 +227,8 @@ void QuavHardwareLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButto
                 colour = isLightSkin (skinIndex) ? juce::Colour (kLightSkinOnText)
                                                  : skinColour (juce::Colour (kToggleOnText), false);
             else
-                colour = skinColour (juce::Colour (kText), false).withAlpha ((juce::uint8)(highlighted ? 0xf2 : 0x9e));
-            area = {4, 0, std::max (w - 8, 0), std::max (h, 0)};
+                colour = skinColour (juce::Colour (kText), false).withAlpha ((juce::uint8) (highlighted ? 0xf2 : 0x9e));
+            area = { 4, 0, std::max (w - 8, 0), std::max (h, 0) };
         }
         g.setColour (colour);
         g.drawFittedText (button.getButtonText(), area, juce::Justification::centred, 1);

@@ -15,7 +15,7 @@ struct GroupRow
 };
 
 constexpr GroupRow kGroupRows[] = {
-    {"PITCH", 1}, {"FILTER", 2}, {"AMP", 3}, {"GRAIN", 4}, {"QUAV", 4}, {"FX", 5}, {"SENDS", 5},
+    { "PITCH", 1 }, { "FILTER", 2 }, { "AMP", 3 }, { "GRAIN", 4 }, { "QUAV", 4 }, { "FX", 5 }, { "SENDS", 5 },
 };
 } // namespace
 

@@ -12,8 +12,8 @@ namespace quav
 inline constexpr int kNumLockGroups = 6;
 
 // bit 0 everything else, 1 PITCH, 2 FILTER, 3 AMP, 4 GRAIN and QUAV, 5 FX and SENDS.
-inline constexpr std::array<juce::uint32, kNumLockGroups> kLockGroupColours{0xfff0efec, 0xffc8db45, 0xff4fd2ff,
-                                                                             0xffffb000, 0xff8fa3b0, 0xffff4d6d};
+inline constexpr std::array<juce::uint32, kNumLockGroups> kLockGroupColours { 0xfff0efec, 0xffc8db45, 0xff4fd2ff,
+                                                                              0xffffb000, 0xff8fa3b0, 0xffff4d6d };
 
 // The lock group of a TrackParam row; rows above the last are read as the last, negative
 // rows as the first.

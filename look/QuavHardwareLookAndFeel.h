@@ -81,7 +81,7 @@ KeyFace drawKeyCap (juce::Graphics&, const QuavHardwareLookAndFeel&, juce::Colou
 // An alpha 0..1 as a byte: 0 at or below 0, 255 at or above 1, else rounded.
 inline juce::uint8 alphaByte (double alpha) noexcept
 {
-    return alpha <= 0.0 ? 0 : (alpha >= 1.0 ? 255 : (juce::uint8) juce::roundToInt (alpha * 255.0));
+    return alpha <= 0.0 ? 0 : (alpha >= 1.0 ? 255 : (juce::uint8)juce::roundToInt (alpha * 255.0));
 }
 
 // WCAG contrast of two opaque colours (1 .. 21).

@@ -9,8 +9,8 @@
 
 namespace
 {
-constexpr juce::uint32 kGroove = 0xff4a4943;      // panel scale
-constexpr juce::uint32 kThumb = 0xffefeee9;       // panel scale
+constexpr juce::uint32 kGroove = 0xff4a4943;        // panel scale
+constexpr juce::uint32 kThumb = 0xffefeee9;         // panel scale
 constexpr juce::uint32 kBoxBackground = 0xff151513; // panel scale
 constexpr juce::uint32 kBoxText = 0xffe6e4dd;
 constexpr juce::uint32 kCapTop = 0xff242320;
@@ -111,9 +111,9 @@ void QuavHardwareLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y,
     quav::look::drawControlBadges (g, slider, juce::Rectangle<int> (x, y, width, height).toFloat());
 }
 
-void QuavHardwareLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height,
-                                                float sliderPos, float minSliderPos, float maxSliderPos,
-                                                juce::Slider::SliderStyle style, juce::Slider& slider)
+void QuavHardwareLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                                                float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style,
+                                                juce::Slider& slider)
 {
     const auto fx = (float)x, fy = (float)y, fw = (float)width, fh = (float)height;
     if (style == juce::Slider::LinearBar || style == juce::Slider::LinearBarVertical)
@@ -146,9 +146,9 @@ juce::Label* QuavHardwareLookAndFeel::createSliderTextBox (juce::Slider& slider)
     // Bars print their value on the bar itself; the step and multi-value styles keep the base box.
     using S = juce::Slider;
     const auto style = slider.getSliderStyle();
-    const bool boxed = style == S::LinearHorizontal || style == S::LinearVertical || style == S::Rotary
-                    || style == S::RotaryHorizontalDrag || style == S::RotaryVerticalDrag
-                    || style == S::RotaryHorizontalVerticalDrag;
+    const bool boxed = style == S::LinearHorizontal || style == S::LinearVertical || style == S::Rotary ||
+                       style == S::RotaryHorizontalDrag || style == S::RotaryVerticalDrag ||
+                       style == S::RotaryHorizontalVerticalDrag;
     if (! boxed)
         return label;
     const auto background = skinColour (juce::Colour (kBoxBackground), true);
@@ -176,8 +176,8 @@ double linearChannel (juce::uint8 value) noexcept
 
 double luminance (juce::Colour c) noexcept
 {
-    return 0.2126 * linearChannel (c.getRed()) + 0.7152 * linearChannel (c.getGreen())
-         + 0.0722 * linearChannel (c.getBlue());
+    return 0.2126 * linearChannel (c.getRed()) + 0.7152 * linearChannel (c.getGreen()) +
+           0.0722 * linearChannel (c.getBlue());
 }
 } // namespace
 

@@ -2,7 +2,6 @@
 
 #include "look/LockGroups.h"
 
-
 // What a step holds, painted on its key cap so the pattern reads at a glance: beats and
 // bars, lock kinds and their count, the veil past the pattern length, the step open in the
 // lock view, and the ratchet, micro-timing and probability marks. The editor describes each
@@ -74,9 +73,9 @@ void drawLockView (juce::Graphics& g, Face f, juce::Colour lime)
     g.setColour (juce::Colour (kPlate));
     g.drawRect (juce::Rectangle<float> (0.5f, f.top, f.width, f.height), 4.0f);
     g.setColour (lime);
-    g.drawRect (juce::Rectangle<float> (1.5f, f.top + 1.0f, std::max (f.width - 2.0f, 0.0f),
-                                        std::max (f.height - 2.0f, 0.0f)),
-                2.5f);
+    g.drawRect (
+        juce::Rectangle<float> (1.5f, f.top + 1.0f, std::max (f.width - 2.0f, 0.0f), std::max (f.height - 2.0f, 0.0f)),
+        2.5f);
     const juce::Rectangle<float> plate (3.5f, f.top + f.height - 13.0f, 30.0f, 10.0f);
     g.setColour (juce::Colour (kPlate));
     g.fillRect (plate);
@@ -120,7 +119,7 @@ void QuavHardwareLookAndFeel::drawStepKey (juce::Graphics& g, juce::Button& butt
 {
     const auto cap = quav::look::drawKeyCap (g, *this, keyColour, (float)button.getWidth(), (float)button.getHeight(),
                                              highlighted, down, skinIndex == kSkinNostalgia);
-    const Face face{cap.top, cap.height, (float)std::max (button.getWidth() - 1, 0)};
+    const Face face { cap.top, cap.height, (float)std::max (button.getWidth() - 1, 0) };
     const auto& props = button.getProperties();
 
     const int beat = props.getWithDefault ("quavBeatRole", 0);

@@ -67,8 +67,8 @@ TEST_P (KeyDepth, FaceLightAndPressFollowTheKeyHeight)
 }
 
 INSTANTIATE_TEST_SUITE_P (Heights, KeyDepth,
-                          ::testing::Values (DepthCase{13, 1.5f}, DepthCase{20, 2.28f}, DepthCase{35, 4.0f},
-                                             DepthCase{60, 4.0f}));
+                          ::testing::Values (DepthCase { 13, 1.5f }, DepthCase { 20, 2.28f }, DepthCase { 35, 4.0f },
+                                             DepthCase { 60, 4.0f }));
 
 // The vertical centre of the caption's ink, in key pixels.
 double captionCentre (QuavHardwareLookAndFeel& lf, juce::TextButton& key, bool down)
@@ -116,8 +116,8 @@ TEST_P (CaptionRide, CaptionRidesOnTheFaceExceptOnFlatKeys)
 }
 
 INSTANTIATE_TEST_SUITE_P (Heights, CaptionRide,
-                          ::testing::Values (CaptionCase{13, -0.78f, 0.39f}, CaptionCase{20, -1.2f, 0.6f},
-                                             CaptionCase{35, -2.0f, 1.0f}));
+                          ::testing::Values (CaptionCase { 13, -0.78f, 0.39f }, CaptionCase { 20, -1.2f, 0.6f },
+                                             CaptionCase { 35, -2.0f, 1.0f }));
 
 struct PulseCase
 {
@@ -158,11 +158,11 @@ TEST_P (Pulse, PulseFramesKeysAndTogglesAboveItsThreshold)
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, Pulse,
-                          ::testing::Values (PulseCase{"key at full pulse", "", 1.0, true},
-                                             PulseCase{"toggle at full pulse", "toggle", 1.0, true},
-                                             PulseCase{"key at the threshold", "", 0.01, false},
-                                             PulseCase{"key without the property", "", -1.0, false},
-                                             PulseCase{"tab at full pulse", "tab", 1.0, false}));
+                          ::testing::Values (PulseCase { "key at full pulse", "", 1.0, true },
+                                             PulseCase { "toggle at full pulse", "toggle", 1.0, true },
+                                             PulseCase { "key at the threshold", "", 0.01, false },
+                                             PulseCase { "key without the property", "", -1.0, false },
+                                             PulseCase { "tab at full pulse", "tab", 1.0, false }));
 
 struct FillCase
 {
@@ -186,19 +186,20 @@ TEST_P (ButtonFill, TogglesAndFlatKeysFillAsTheirSkinAsks)
     key.setSize (40, 20);
     key.getProperties().set ("quavRole", c.role);
     key.setToggleState (c.on, juce::dontSendNotification);
-    const auto image = paintScaled (40, 20, 1.0f, [&] (juce::Graphics& g)
+    const auto image = paintScaled (40, 20, 1.0f,
+                                    [&] (juce::Graphics& g)
                                     { lf.drawButtonBackground (g, key, juce::Colour (0xff808080), false, c.on); });
     EXPECT_EQ (hex (image.getPixelAt (20, 10)), hex (juce::Colour (c.centre))) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P (
     Cases, ButtonFill,
-    ::testing::Values (FillCase{"toggle on, DARK: orange", "toggle", 0, true, 0xffe55c2b},
-                       FillCase{"toggle on, ORIGINAL: fixed dark", "toggle", 1, true, 0xff292a27},
-                       FillCase{"toggle on, NOSTALGIA: fixed dark", "toggle", 9, true, 0xff292a27},
-                       FillCase{"toggle off, DARK", "toggle", 0, false, 0xff242320},
-                       FillCase{"flat key up keeps its colour", "", 9, false, 0xff808080},
-                       FillCase{"flat key pressed darkens", "", 9, true, 0xff686868}));
+    ::testing::Values (FillCase { "toggle on, DARK: orange", "toggle", 0, true, 0xffe55c2b },
+                       FillCase { "toggle on, ORIGINAL: fixed dark", "toggle", 1, true, 0xff292a27 },
+                       FillCase { "toggle on, NOSTALGIA: fixed dark", "toggle", 9, true, 0xff292a27 },
+                       FillCase { "toggle off, DARK", "toggle", 0, false, 0xff242320 },
+                       FillCase { "flat key up keeps its colour", "", 9, false, 0xff808080 },
+                       FillCase { "flat key pressed darkens", "", 9, true, 0xff686868 }));
 
 TEST (TabLook, UnderlineLightsForASaturatedColourOrWhileOn)
 {
@@ -209,11 +210,11 @@ TEST (TabLook, UnderlineLightsForASaturatedColourOrWhileOn)
         juce::uint32 underline;
     };
     const Case cases[] = {
-        {0xffe55c2b, false, 0xffc8db45}, // orange: bright and saturated
-        {0xff2d2c28, false, 0xff57564f}, // dark grey: not lit
-        {0xff2d2c28, true, 0xffc8db45},  // the same grey, but the tab is on
-        {0xff5a3020, false, 0xffc8db45}, // V 0.35 + saturated: lit
-        {0xff4a4a4a, false, 0xff57564f}, // mid grey, V < 0.5, no colour
+        { 0xffe55c2b, false, 0xffc8db45 }, // orange: bright and saturated
+        { 0xff2d2c28, false, 0xff57564f }, // dark grey: not lit
+        { 0xff2d2c28, true, 0xffc8db45 },  // the same grey, but the tab is on
+        { 0xff5a3020, false, 0xffc8db45 }, // V 0.35 + saturated: lit
+        { 0xff4a4a4a, false, 0xff57564f }, // mid grey, V < 0.5, no colour
     };
     for (const auto& c : cases)
     {
@@ -222,10 +223,12 @@ TEST (TabLook, UnderlineLightsForASaturatedColourOrWhileOn)
         tab.setSize (60, 25);
         tab.getProperties().set ("quavRole", "tab");
         tab.setToggleState (c.on, juce::dontSendNotification);
-        const auto image = paintScaled (60, 25, 1.0f, [&] (juce::Graphics& g)
-                                        { lf.drawButtonBackground (g, tab, juce::Colour (c.background), false, false); });
+        const auto image = paintScaled (
+            60, 25, 1.0f,
+            [&] (juce::Graphics& g) { lf.drawButtonBackground (g, tab, juce::Colour (c.background), false, false); });
         // h' = 24: the underline ends at 24.5; its last full row is 23.
-        EXPECT_EQ (hex (image.getPixelAt (30, 23)), hex (juce::Colour (c.underline))) << hex (juce::Colour (c.background));
+        EXPECT_EQ (hex (image.getPixelAt (30, 23)), hex (juce::Colour (c.underline)))
+            << hex (juce::Colour (c.background));
     }
 }
 } // namespace

@@ -46,27 +46,27 @@ TEST (FlipOverlay, TheCardNarrowsToALineAndOpensOnTheNewView)
     double now = 1000.0;
     quav::ScopedEditorClock clock ([&] { return now; });
     FlipOverlay flip;
-    flip.start (filled (kFrom), filled (kTo), {0, 0, 500, 100});
+    flip.start (filled (kFrom), filled (kTo), { 0, 0, 500, 100 });
     EXPECT_TRUE (flip.isVisible());
 
     const FlipCase cases[] = {
-        {0.0, kFrom, 0, 500},    // the old view whole
-        {80.0, kFrom, 125, 375}, // s = 0.5: half the width
-        {160.0, kTo, 245, 255},  // the narrowest: 2 %, centred
-        {240.0, kTo, 125, 375},
-        {320.0, kTo, 0, 500}, // the new view fills the width
-        {329.0, kTo, 0, 500},
+        { 0.0, kFrom, 0, 500 },                            // the old view whole
+        { 80.0, kFrom, 125, 375 },                         // s = 0.5: half the width
+        { 160.0, kTo, 245, 255 },                          // the narrowest: 2 %, centred
+        { 240.0, kTo, 125, 375 },  { 320.0, kTo, 0, 500 }, // the new view fills the width
+        { 329.0, kTo, 0, 500 },
     };
     for (const auto& c : cases)
     {
         now = 1000.0 + c.atMs;
         const auto image = paintOf (flip);
-        for (const int x : {0, c.left - 2, c.left + 1, 250, c.right - 2, c.right + 1, 499})
+        for (const int x : { 0, c.left - 2, c.left + 1, 250, c.right - 2, c.right + 1, 499 })
         {
             if (x < 0 || x >= 500)
                 continue;
             const bool inside = x >= c.left && x < c.right;
-            EXPECT_EQ (hex (image.getPixelAt (x, 50)), hex (inside ? c.shown : kBackdrop)) << c.atMs << " ms, x = " << x;
+            EXPECT_EQ (hex (image.getPixelAt (x, 50)), hex (inside ? c.shown : kBackdrop))
+                << c.atMs << " ms, x = " << x;
         }
     }
 }
@@ -76,7 +76,7 @@ TEST (FlipOverlay, HidesAndReleasesItsImagesAfterTheTurn)
     double now = 1000.0;
     quav::ScopedEditorClock clock ([&] { return now; });
     FlipOverlay flip;
-    flip.start (filled (kFrom), filled (kTo), {0, 0, 500, 100});
+    flip.start (filled (kFrom), filled (kTo), { 0, 0, 500, 100 });
     now = 1330.0;
     flip.timerCallback();
     EXPECT_TRUE (flip.isVisible()) << "hidden before 330 ms had passed";
@@ -93,12 +93,12 @@ TEST (FlipOverlay, WithoutImagesOnlyTheBackdropShows)
     double now = 1000.0;
     quav::ScopedEditorClock clock ([&] { return now; });
     FlipOverlay flip;
-    flip.start ({}, {}, {0, 0, 500, 100});
-    for (const double at : {0.0, 160.0, 300.0})
+    flip.start ({}, {}, { 0, 0, 500, 100 });
+    for (const double at : { 0.0, 160.0, 300.0 })
     {
         now = 1000.0 + at;
         const auto image = paintOf (flip);
-        for (const int x : {0, 250, 499})
+        for (const int x : { 0, 250, 499 })
             EXPECT_EQ (hex (image.getPixelAt (x, 50)), hex (kBackdrop)) << at << " ms";
     }
 }
@@ -114,16 +114,16 @@ TEST (ChangeFlash, KnobGlidesAfterItsDelayWithoutNotifying)
     knob.onValueChange = [&] { notified = true; };
 
     ChangeFlash flash;
-    flash.glides.push_back ({&knob, 2.0, 8.0, 100.0});
-    flash.start ({0, 0, 400, 300});
+    flash.glides.push_back ({ &knob, 2.0, 8.0, 100.0 });
+    flash.start ({ 0, 0, 400, 300 });
 
     const struct
     {
         double atMs, value;
         bool visible;
     } steps[] = {
-        {50.0, 2.0, true}, {100.0, 2.0, true}, {325.0, 2.0 + 6.0 * (1.0 - 0.125), true}, {549.0, -1.0, true},
-        {550.0, 8.0, false}, // reached: nothing runs any more
+        { 50.0, 2.0, true },   { 100.0, 2.0, true },  { 325.0, 2.0 + 6.0 * (1.0 - 0.125), true },
+        { 549.0, -1.0, true }, { 550.0, 8.0, false }, // reached: nothing runs any more
     };
     for (const auto& s : steps)
     {
@@ -145,8 +145,8 @@ TEST (ChangeFlash, GlideOfADeletedKnobKeepsNothingAlive)
     quav::ScopedEditorClock clock ([&] { return now; });
     auto knob = std::make_unique<juce::Slider>();
     ChangeFlash flash;
-    flash.glides.push_back ({knob.get(), 0.0, 1.0, 0.0});
-    flash.start ({0, 0, 400, 300});
+    flash.glides.push_back ({ knob.get(), 0.0, 1.0, 0.0 });
+    flash.start ({ 0, 0, 400, 300 });
     knob.reset();
     now = 1016.0;
     flash.timerCallback();
@@ -159,8 +159,8 @@ TEST (ChangeFlash, FrameShowsAfterItsDelayAndIsGoneAfterItsSpan)
     quav::ScopedEditorClock clock ([&] { return now; });
     ChangeFlash flash;
     flash.flashColour = 0xffc8db45;
-    flash.areas.push_back ({{100, 100, 50, 30}, 120.0, false});
-    flash.start ({0, 0, 400, 300});
+    flash.areas.push_back ({ { 100, 100, 50, 30 }, 120.0, false });
+    flash.start ({ 0, 0, 400, 300 });
 
     const juce::Colour lime (0xffc8db45), black (0xff000000);
     // The frame's left line: 3 pixels out once it has faded in (x = 97, stroke 96 .. 98).
@@ -190,9 +190,9 @@ TEST (ChangeFlash, MarkerFrameKeepsItsMarginAndCarriesADot)
     const auto paintAt = [&] (bool marker, double at)
     {
         ChangeFlash flash;
-        flash.areas.push_back ({{100, 100, 50, 30}, 0.0, marker});
+        flash.areas.push_back ({ { 100, 100, 50, 30 }, 0.0, marker });
         now = 1000.0;
-        flash.start ({0, 0, 400, 300});
+        flash.start ({ 0, 0, 400, 300 });
         now = 1000.0 + at;
         return paintOf (flash);
     };
@@ -200,7 +200,7 @@ TEST (ChangeFlash, MarkerFrameKeepsItsMarginAndCarriesADot)
     // later 3; a marker stays at 2 (its line 97.25 .. 98.75).
     EXPECT_GT (inkShare (paintAt (false, 93.75).getPixelAt (95, 115), black, lime), 0.2);
     EXPECT_EQ (inkShare (paintAt (false, 400.0).getPixelAt (94, 115), black, lime), 0.0);
-    for (const double at : {30.0, 93.75, 400.0})
+    for (const double at : { 30.0, 93.75, 400.0 })
     {
         const auto image = paintAt (true, at);
         EXPECT_EQ (inkShare (image.getPixelAt (96, 115), black, lime), 0.0) << at << " ms";
@@ -231,12 +231,12 @@ TEST (IconKey, DiceColourFollowsStateAndPillShowsWhilePressedOrOn)
     };
     const juce::Colour idle (0xff77756b), hover (0xffefeee9), on (0xffe55c2b);
     const Case cases[] = {
-        {"idle", true, false, false, false, idle, false},
-        {"hovered", true, false, true, false, hover, false},
-        {"pressed", true, false, true, true, hover, true},
-        {"on", true, true, false, false, on, true},
-        {"disabled", false, false, true, false, idle.withAlpha ((juce::uint8)0x59), false},
-        {"disabled but on", false, true, false, false, idle.withAlpha ((juce::uint8)0x59), true},
+        { "idle", true, false, false, false, idle, false },
+        { "hovered", true, false, true, false, hover, false },
+        { "pressed", true, false, true, true, hover, true },
+        { "on", true, true, false, false, on, true },
+        { "disabled", false, false, true, false, idle.withAlpha ((juce::uint8)0x59), false },
+        { "disabled but on", false, true, false, false, idle.withAlpha ((juce::uint8)0x59), true },
     };
     for (const auto& c : cases)
     {
@@ -248,7 +248,8 @@ TEST (IconKey, DiceColourFollowsStateAndPillShowsWhilePressedOrOn)
         // The middle dot (7, 7) of the 14 x 14 box at (13.5, 8.5) covers pixel (20, 15); the
         // pill covers (4, 15).
         const auto pillColour = on.withAlpha ((juce::uint8)0x33);
-        const auto background = c.pill ? juce::Colour (0xff000000).overlaidWith (pillColour) : juce::Colour (0xff000000);
+        const auto background =
+            c.pill ? juce::Colour (0xff000000).overlaidWith (pillColour) : juce::Colour (0xff000000);
         EXPECT_LE (channelDistance (image.getPixelAt (20, 15), background.overlaidWith (c.dot)), 3) << c.what;
         EXPECT_LE (channelDistance (image.getPixelAt (4, 15), background), 1) << c.what;
     }

@@ -40,26 +40,31 @@ PadSource with (PadSource s, int live, int slot, const char* poolName, const cha
 
 TEST (PadText, FirstMatchingSourceDecidesCaptionAndHelp)
 {
-    const char* liveHelp = "This track plays the audio input (LIVE IN on the SAMPLE page). Its sample is kept and comes back "
-                           "when LIVE is OFF.";
+    const char* liveHelp =
+        "This track plays the audio input (LIVE IN on the SAMPLE page). Its sample is kept and comes back "
+        "when LIVE is OFF.";
     const PadCase cases[] = {
-        {"live gate beats everything", with (source (2), 2, 5, "Pooled", "Kick", "KICK"), u8"T3  LIVE GATE", liveHelp},
-        {"live in", with (source (0), 1, 0, "", "", ""), u8"T1  LIVE IN", liveHelp},
-        {"pool beats the own sample", with (source (0), 0, 3, "Pooled", "Kick", "KICK"), u8"T1  Pooled", "POOL 03: /pool/Pooled.wav"},
-        {"two-digit slot", with (source (15), 0, 12, "Loop", "", ""), u8"T16  Loop", "POOL 12: /pool/Loop.wav"},
-        {"slot without a name falls through", with (source (4), 0, 7, "", "Snare", "SNARE"), u8"T5  Snare", "/own/Snare.wav"},
-        {"role on an empty track", with (source (0), 0, 0, "", "", "KICK"), u8"T1  KICK",
-         "Drop a KICK sample here (WAV / AIFF / FLAC / MP3 / OGG)"},
-        {"empty", with (source (8), 0, 0, "", "", ""), u8"T9  EMPTY", "Drop WAV / AIFF / FLAC / MP3 / OGG here"},
-        {"13 characters are cut to 9", with (source (0), 0, 0, "", "ThirteenChars", ""), u8"T1  ThirteenC\u2026",
-         "/own/ThirteenChars.wav"},
-        {"11 characters are cut too", with (source (0), 0, 0, "", "ElevenChars", ""), u8"T1  ElevenCha\u2026",
-         "/own/ElevenChars.wav"},
-        {"10 characters stay whole", with (source (0), 0, 0, "", "TenCharsXY", ""), u8"T1  TenCharsXY", "/own/TenCharsXY.wav"},
-        {"a long pool name is cut as well", with (source (1), 0, 64, "AVeryLongPoolName", "", ""), u8"T2  AVeryLong\u2026",
-         "POOL 64: /pool/AVeryLongPoolName.wav"},
-        {"a long role is not cut", with (source (0), 0, 0, "", "", "TEXTURE LONG ROLE"), u8"T1  TEXTURE LONG ROLE",
-         "Drop a TEXTURE LONG ROLE sample here (WAV / AIFF / FLAC / MP3 / OGG)"},
+        { "live gate beats everything", with (source (2), 2, 5, "Pooled", "Kick", "KICK"), u8"T3  LIVE GATE",
+          liveHelp },
+        { "live in", with (source (0), 1, 0, "", "", ""), u8"T1  LIVE IN", liveHelp },
+        { "pool beats the own sample", with (source (0), 0, 3, "Pooled", "Kick", "KICK"), u8"T1  Pooled",
+          "POOL 03: /pool/Pooled.wav" },
+        { "two-digit slot", with (source (15), 0, 12, "Loop", "", ""), u8"T16  Loop", "POOL 12: /pool/Loop.wav" },
+        { "slot without a name falls through", with (source (4), 0, 7, "", "Snare", "SNARE"), u8"T5  Snare",
+          "/own/Snare.wav" },
+        { "role on an empty track", with (source (0), 0, 0, "", "", "KICK"), u8"T1  KICK",
+          "Drop a KICK sample here (WAV / AIFF / FLAC / MP3 / OGG)" },
+        { "empty", with (source (8), 0, 0, "", "", ""), u8"T9  EMPTY", "Drop WAV / AIFF / FLAC / MP3 / OGG here" },
+        { "13 characters are cut to 9", with (source (0), 0, 0, "", "ThirteenChars", ""), u8"T1  ThirteenC\u2026",
+          "/own/ThirteenChars.wav" },
+        { "11 characters are cut too", with (source (0), 0, 0, "", "ElevenChars", ""), u8"T1  ElevenCha\u2026",
+          "/own/ElevenChars.wav" },
+        { "10 characters stay whole", with (source (0), 0, 0, "", "TenCharsXY", ""), u8"T1  TenCharsXY",
+          "/own/TenCharsXY.wav" },
+        { "a long pool name is cut as well", with (source (1), 0, 64, "AVeryLongPoolName", "", ""),
+          u8"T2  AVeryLong\u2026", "POOL 64: /pool/AVeryLongPoolName.wav" },
+        { "a long role is not cut", with (source (0), 0, 0, "", "", "TEXTURE LONG ROLE"), u8"T1  TEXTURE LONG ROLE",
+          "Drop a TEXTURE LONG ROLE sample here (WAV / AIFF / FLAC / MP3 / OGG)" },
     };
     for (const auto& c : cases)
     {

@@ -33,8 +33,8 @@ inline juce::Image paintScaled (int width, int height, float scale, const std::f
 
 inline int channelDistance (juce::Colour a, juce::Colour b)
 {
-    return std::max ({std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
-                      std::abs (a.getBlue() - b.getBlue())});
+    return std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                       std::abs (a.getBlue() - b.getBlue()) });
 }
 
 inline std::string hex (juce::Colour c)
@@ -50,9 +50,9 @@ inline double inkShare (juce::Colour pixel, juce::Colour background, juce::Colou
     const double len = dr * dr + dg * dg + db * db;
     if (len == 0.0)
         return 0.0;
-    const double t = ((pixel.getRed() - background.getRed()) * dr + (pixel.getGreen() - background.getGreen()) * dg
-                      + (pixel.getBlue() - background.getBlue()) * db)
-                   / len;
+    const double t = ((pixel.getRed() - background.getRed()) * dr + (pixel.getGreen() - background.getGreen()) * dg +
+                      (pixel.getBlue() - background.getBlue()) * db) /
+                     len;
     return std::clamp (t, 0.0, 1.0);
 }
 

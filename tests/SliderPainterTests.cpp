@@ -32,7 +32,8 @@ struct Knob
     // The pixel on the arc's centre line at an angle (0 = twelve o'clock, clockwise).
     juce::Point<int> onArc (float angle) const
     {
-        return {(int)std::floor (cx() + std::sin (angle) * arcRadius()), (int)std::floor (cy() - std::cos (angle) * arcRadius())};
+        return { (int)std::floor (cx() + std::sin (angle) * arcRadius()),
+                 (int)std::floor (cy() - std::cos (angle) * arcRadius()) };
     }
 };
 
@@ -97,14 +98,16 @@ TEST_P (KnobSize, ArcAndPointerFollowTheSmallerSide)
     const int cx = (int)std::floor (k.cx());
     const auto cap = upright.getPixelAt (cx - 4, pointerRow);
     const auto pointer = juce::Colour (0xffe6e4dd);
-    const double across = inkAcross (upright, {cx - 3, pointerRow}, {1, 0}, 7, cap, pointer) / (0xf2 / 255.0);
+    const double across = inkAcross (upright, { cx - 3, pointerRow }, { 1, 0 }, 7, cap, pointer) / (0xf2 / 255.0);
     EXPECT_NEAR (across, c.pointerThickness, 0.3);
 }
 
 INSTANTIATE_TEST_SUITE_P (Sizes, KnobSize,
-                          ::testing::Values (SizeCase{27, 27, 8.0f, 2.0f, 1.8f}, SizeCase{60, 27, 8.0f, 2.0f, 1.8f},
-                                             SizeCase{70, 70, 20.3f, 2.0f, 1.8f}, SizeCase{80, 80, 23.2f, 3.0f, 2.5f},
-                                             SizeCase{100, 100, 29.0f, 3.0f, 2.5f}));
+                          ::testing::Values (SizeCase { 27, 27, 8.0f, 2.0f, 1.8f },
+                                             SizeCase { 60, 27, 8.0f, 2.0f, 1.8f },
+                                             SizeCase { 70, 70, 20.3f, 2.0f, 1.8f },
+                                             SizeCase { 80, 80, 23.2f, 3.0f, 2.5f },
+                                             SizeCase { 100, 100, 29.0f, 3.0f, 2.5f }));
 
 struct ArcCase
 {
@@ -137,15 +140,15 @@ constexpr float kTwelve = juce::MathConstants<float>::twoPi;
 
 INSTANTIATE_TEST_SUITE_P (
     Cases, KnobArc,
-    ::testing::Values (ArcCase{"no dot at the origin", 0.0, 1.0, 0.0, kStart, false},
-                       ArcCase{"a full knob starts its arc at the start", 0.0, 1.0, 1.0, kStart + 0.05f, true},
-                       ArcCase{"a full knob reaches the end", 0.0, 1.0, 1.0, kEnd - 0.05f, true},
-                       ArcCase{"half a knob stops at twelve", 0.0, 1.0, 0.5, kTwelve + 0.3f, false},
-                       ArcCase{"bipolar at zero: nothing at twelve", -1.0, 1.0, 0.0, kTwelve, false},
-                       ArcCase{"bipolar at zero: nothing beside twelve", -1.0, 1.0, 0.0, kTwelve + 0.2f, false},
-                       ArcCase{"bipolar at 0.5 fills clockwise from twelve", -1.0, 1.0, 0.5, kTwelve + 0.3f, true},
-                       ArcCase{"bipolar at 0.5 leaves the left side", -1.0, 1.0, 0.5, kTwelve - 0.3f, false},
-                       ArcCase{"bipolar at -0.5 fills anticlockwise", -1.0, 1.0, -0.5, kTwelve - 0.3f, true}));
+    ::testing::Values (ArcCase { "no dot at the origin", 0.0, 1.0, 0.0, kStart, false },
+                       ArcCase { "a full knob starts its arc at the start", 0.0, 1.0, 1.0, kStart + 0.05f, true },
+                       ArcCase { "a full knob reaches the end", 0.0, 1.0, 1.0, kEnd - 0.05f, true },
+                       ArcCase { "half a knob stops at twelve", 0.0, 1.0, 0.5, kTwelve + 0.3f, false },
+                       ArcCase { "bipolar at zero: nothing at twelve", -1.0, 1.0, 0.0, kTwelve, false },
+                       ArcCase { "bipolar at zero: nothing beside twelve", -1.0, 1.0, 0.0, kTwelve + 0.2f, false },
+                       ArcCase { "bipolar at 0.5 fills clockwise from twelve", -1.0, 1.0, 0.5, kTwelve + 0.3f, true },
+                       ArcCase { "bipolar at 0.5 leaves the left side", -1.0, 1.0, 0.5, kTwelve - 0.3f, false },
+                       ArcCase { "bipolar at -0.5 fills anticlockwise", -1.0, 1.0, -0.5, kTwelve - 0.3f, true }));
 
 TEST (KnobColour, DisabledKnobDrawsItsArcGrey)
 {
@@ -159,7 +162,7 @@ TEST (KnobColour, DisabledKnobDrawsItsArcGrey)
 
 TEST (KnobColour, LightSkinsDrawTheirFixedDarkValue)
 {
-    for (const int skin : {1, 9})
+    for (const int skin : { 1, 9 })
     {
         QuavHardwareLookAndFeel lf;
         lf.skinIndex = skin;
@@ -209,9 +212,10 @@ TEST_P (LinearFill, FillsFromTheEndOrTheCentreByRange)
         juce::Graphics g (image);
         lf.drawLinearSlider (g, 0, 0, 100, 20, c.sliderPos, 0.0f, 100.0f, c.style, s);
     }
-    const std::map<char, juce::uint32> colours{{'b', 0xff101010}, {'t', 0xff00ff00}, {'h', 0xffff0000},
-                                               {'g', 0xff4a4943}, {'v', 0xffe55c2b}};
-    const int xs[] = {10, 35, 60, 74, 90};
+    const std::map<char, juce::uint32> colours {
+        { 'b', 0xff101010 }, { 't', 0xff00ff00 }, { 'h', 0xffff0000 }, { 'g', 0xff4a4943 }, { 'v', 0xffe55c2b }
+    };
+    const int xs[] = { 10, 35, 60, 74, 90 };
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ (hex (image.getPixelAt (xs[i], 10)), hex (juce::Colour (colours.at (c.expected[i]))))
             << c.what << " at x = " << xs[i];
@@ -219,17 +223,15 @@ TEST_P (LinearFill, FillsFromTheEndOrTheCentreByRange)
 
 INSTANTIATE_TEST_SUITE_P (
     Cases, LinearFill,
-    ::testing::Values (BarCase{"bar 0..1 fills from the left", juce::Slider::LinearBar, 0.0, 1.0, false, 75.0f, "ttttb"},
-                       BarCase{"bar -1..1 fills from the centre", juce::Slider::LinearBar, -1.0, 1.0, false, 75.0f, "bbttb"},
-                       BarCase{"bar -1..0 needs a maximum above zero", juce::Slider::LinearBar, -1.0, 0.0, false, 75.0f,
-                               "ttttb"},
-                       BarCase{"pan bar shows its thumb line", juce::Slider::LinearBar, -1.0, 1.0, true, 75.0f, "bbthb"},
-                       BarCase{"pan without a zero crossing: no thumb", juce::Slider::LinearBar, 0.0, 1.0, true, 75.0f,
-                               "ttttb"},
-                       BarCase{"vertical bar paints along x too", juce::Slider::LinearBarVertical, -1.0, 1.0, false,
-                               30.0f, "btbbb"},
-                       BarCase{"fader -1..0 fills from the centre", juce::Slider::LinearHorizontal, -1.0, 0.0, false,
-                               20.0f, "gvggg"},
-                       BarCase{"fader 0..1 fills from the left", juce::Slider::LinearHorizontal, 0.0, 1.0, false, 50.0f,
-                               "vvggg"}));
+    ::testing::Values (
+        BarCase { "bar 0..1 fills from the left", juce::Slider::LinearBar, 0.0, 1.0, false, 75.0f, "ttttb" },
+        BarCase { "bar -1..1 fills from the centre", juce::Slider::LinearBar, -1.0, 1.0, false, 75.0f, "bbttb" },
+        BarCase { "bar -1..0 needs a maximum above zero", juce::Slider::LinearBar, -1.0, 0.0, false, 75.0f, "ttttb" },
+        BarCase { "pan bar shows its thumb line", juce::Slider::LinearBar, -1.0, 1.0, true, 75.0f, "bbthb" },
+        BarCase { "pan without a zero crossing: no thumb", juce::Slider::LinearBar, 0.0, 1.0, true, 75.0f, "ttttb" },
+        BarCase { "vertical bar paints along x too", juce::Slider::LinearBarVertical, -1.0, 1.0, false, 30.0f,
+                  "btbbb" },
+        BarCase { "fader -1..0 fills from the centre", juce::Slider::LinearHorizontal, -1.0, 0.0, false, 20.0f,
+                  "gvggg" },
+        BarCase { "fader 0..1 fills from the left", juce::Slider::LinearHorizontal, 0.0, 1.0, false, 50.0f, "vvggg" }));
 } // namespace

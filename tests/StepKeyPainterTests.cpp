@@ -63,7 +63,8 @@ TEST_P (LockSegments, OneSegmentPerGroupWithGapsBetween)
     {
         const double left = 3.5 + (double)i * sw;
         const int middle = (int)std::floor (left + sw / 2.0 - 0.5);
-        EXPECT_EQ (hex (image.getPixelAt (middle, row)), hex (juce::Colour (c.segments[i]))) << c.what << " segment " << i;
+        EXPECT_EQ (hex (image.getPixelAt (middle, row)), hex (juce::Colour (c.segments[i])))
+            << c.what << " segment " << i;
     }
     // The frame's left band (1.5 .. 3.0) at mid height carries the first colour.
     EXPECT_EQ (hex (image.getPixelAt (2, 20)), hex (juce::Colour (c.segments.front()))) << c.what << " frame";
@@ -71,10 +72,11 @@ TEST_P (LockSegments, OneSegmentPerGroupWithGapsBetween)
 
 INSTANTIATE_TEST_SUITE_P (
     Cases, LockSegments,
-    ::testing::Values (LockCase{"pitch and filter", 3, 6, {0xffc8db45, 0xff4fd2ff}},
-                       LockCase{"every group", 6, 63, {0xfff0efec, 0xffc8db45, 0xff4fd2ff, 0xffffb000, 0xff8fa3b0, 0xffff4d6d}},
-                       LockCase{"a mask without a count draws nothing", 0, 6, {}},
-                       LockCase{"one group", 1, 32, {0xffff4d6d}}));
+    ::testing::Values (
+        LockCase { "pitch and filter", 3, 6, { 0xffc8db45, 0xff4fd2ff } },
+        LockCase { "every group", 6, 63, { 0xfff0efec, 0xffc8db45, 0xff4fd2ff, 0xffffb000, 0xff8fa3b0, 0xffff4d6d } },
+        LockCase { "a mask without a count draws nothing", 0, 6, {} },
+        LockCase { "one group", 1, 32, { 0xffff4d6d } }));
 
 TEST (StepKeyMarks, MaskSixDrawsTwoSegmentsWithOnePixelGaps)
 {
@@ -154,14 +156,14 @@ TEST_P (GrooveMarks, RatchetDividersAndMicroTick)
 
 // Dividers at i * 40 / r; the tick centre at 20.5 + 0.3 * 40 * m / 0.2.
 INSTANTIATE_TEST_SUITE_P (Cases, GrooveMarks,
-                          ::testing::Values (GrooveCase{"plain step", 1, 0.0, {}, -1},
-                                             GrooveCase{"ratchet 0 reads as 1", 0, 0.0, {}, -1},
-                                             GrooveCase{"ratchet 2", 2, 0.0, {20}, -1},
-                                             GrooveCase{"ratchet 7 reads as 4", 7, 0.0, {10, 20, 30}, -1},
-                                             GrooveCase{"late by the limit", 1, 0.2, {}, 32},
-                                             GrooveCase{"late beyond the limit", 1, 0.5, {}, 32},
-                                             GrooveCase{"early", 1, -0.1, {}, 14},
-                                             GrooveCase{"too small to show", 1, 0.001, {}, -1}));
+                          ::testing::Values (GrooveCase { "plain step", 1, 0.0, {}, -1 },
+                                             GrooveCase { "ratchet 0 reads as 1", 0, 0.0, {}, -1 },
+                                             GrooveCase { "ratchet 2", 2, 0.0, { 20 }, -1 },
+                                             GrooveCase { "ratchet 7 reads as 4", 7, 0.0, { 10, 20, 30 }, -1 },
+                                             GrooveCase { "late by the limit", 1, 0.2, {}, 32 },
+                                             GrooveCase { "late beyond the limit", 1, 0.5, {}, 32 },
+                                             GrooveCase { "early", 1, -0.1, {}, 14 },
+                                             GrooveCase { "too small to show", 1, 0.001, {}, -1 }));
 
 TEST (StepKeyMarks, PressedRaisedKeyCarriesItsMarksDown)
 {

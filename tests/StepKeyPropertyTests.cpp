@@ -44,11 +44,11 @@ TEST (StepKeyProperties, LockGroupsFollowTheParameterGroups)
         juce::uint32 colour;
     };
     const Case cases[] = {
-        {tpEqLowGain, 0, 0xfff0efec}, {tpVolume, 0, 0xfff0efec},  {tpSwing, 0, 0xfff0efec},
-        {tpSliceGap, 0, 0xfff0efec},  {tpStart, 0, 0xfff0efec},   {tpPitch, 1, 0xffc8db45},
-        {tpFine, 1, 0xffc8db45},      {tpCutoff, 2, 0xff4fd2ff},  {tpDrive, 2, 0xff4fd2ff},
-        {tpAmpRelease, 3, 0xffffb000}, {tpGrainMix, 4, 0xff8fa3b0}, {tpQuavScan, 4, 0xff8fa3b0},
-        {tpFx2Mix, 5, 0xffff4d6d},    {tpSendEcho, 5, 0xffff4d6d}, {tpSpaceHigh, 5, 0xffff4d6d},
+        { tpEqLowGain, 0, 0xfff0efec },  { tpVolume, 0, 0xfff0efec },   { tpSwing, 0, 0xfff0efec },
+        { tpSliceGap, 0, 0xfff0efec },   { tpStart, 0, 0xfff0efec },    { tpPitch, 1, 0xffc8db45 },
+        { tpFine, 1, 0xffc8db45 },       { tpCutoff, 2, 0xff4fd2ff },   { tpDrive, 2, 0xff4fd2ff },
+        { tpAmpRelease, 3, 0xffffb000 }, { tpGrainMix, 4, 0xff8fa3b0 }, { tpQuavScan, 4, 0xff8fa3b0 },
+        { tpFx2Mix, 5, 0xffff4d6d },     { tpSendEcho, 5, 0xffff4d6d }, { tpSpaceHigh, 5, 0xffff4d6d },
     };
     for (const auto& c : cases)
     {
@@ -67,7 +67,7 @@ TEST (StepKeyProperties, LengthMarksTheStepsPastTheEnd)
     {
         int stored, firstOutside;
     };
-    const Case cases[] = {{16, 16}, {0, 1}, {1, 1}, {63, 63}, {64, 64}, {100, 64}, {-5, 1}};
+    const Case cases[] = { { 16, 16 }, { 0, 1 }, { 1, 1 }, { 63, 63 }, { 64, 64 }, { 100, 64 }, { -5, 1 } };
     for (const auto& c : cases)
     {
         QUAVAudioProcessor p;
@@ -84,7 +84,7 @@ TEST (StepKeyProperties, StepValuesAreCopiedWithTheRatchetLimited)
     {
         int ratchet, shown;
     };
-    for (const auto c : {Case{0, 1}, Case{-3, 1}, Case{1, 1}, Case{3, 3}, Case{4, 4}, Case{7, 4}})
+    for (const auto c : { Case { 0, 1 }, Case { -3, 1 }, Case { 1, 1 }, Case { 3, 3 }, Case { 4, 4 }, Case { 7, 4 } })
     {
         QUAVAudioProcessor p;
         const auto i = (size_t)stepIndex (6, 9);
@@ -110,7 +110,7 @@ TEST (StepKeyProperties, NoTrackShowsAnEmptyStep)
         p.sequenceLength[(size_t)t].store (4);
         lockSlot (p, t, 10, 0, tpCutoff, 500.0f);
     }
-    for (const int track : {16, 17, -1})
+    for (const int track : { 16, 17, -1 })
     {
         const auto m = stepKeyMarks (p, track, 10);
         EXPECT_EQ (m.lockCount, 0);

@@ -31,13 +31,13 @@ TEST (TextBoxContrast, UnreadableTextBecomesTheFixedColourThatReadsBetter)
         juce::uint32 text, background, expected;
     };
     const Case cases[] = {
-        {0xffe6e4dd, 0xff151513, 0xffe6e4dd}, // the design pair reads: kept
-        {0xff767676, 0xffffffff, 0xff767676}, // 4.54: kept
-        {0xff777777, 0xffffffff, kDark},      // 4.48 on white: the dark text
-        {0xff333333, 0xff222222, kLight},     // dark on dark: the light text
-        {0xff7a7a7a, 0xff808080, kDark},      // mid grey box: the dark text contrasts more
-        {0xff6a6a6a, 0xff707070, kLight},     // a slightly darker box: the light text wins
-        {0xffd0d0d0, 0xffe0e0e0, kDark},
+        { 0xffe6e4dd, 0xff151513, 0xffe6e4dd }, // the design pair reads: kept
+        { 0xff767676, 0xffffffff, 0xff767676 }, // 4.54: kept
+        { 0xff777777, 0xffffffff, kDark },      // 4.48 on white: the dark text
+        { 0xff333333, 0xff222222, kLight },     // dark on dark: the light text
+        { 0xff7a7a7a, 0xff808080, kDark },      // mid grey box: the dark text contrasts more
+        { 0xff6a6a6a, 0xff707070, kLight },     // a slightly darker box: the light text wins
+        { 0xffd0d0d0, 0xffe0e0e0, kDark },
     };
     for (const auto& c : cases)
         EXPECT_EQ (hex (quav::look::readableTextColour (juce::Colour (c.text), juce::Colour (c.background))),
@@ -79,6 +79,7 @@ TEST (TextBoxContrast, BarsKeepTheBaseBox)
     lf.skinIndex = 9;
     juce::Slider bar (juce::Slider::LinearBar, juce::Slider::TextBoxRight);
     std::unique_ptr<juce::Label> box (lf.createSliderTextBox (bar));
-    EXPECT_NE (hex (box->findColour (juce::Label::backgroundColourId)), hex (lf.skinColour (juce::Colour (0xff151513), true)));
+    EXPECT_NE (hex (box->findColour (juce::Label::backgroundColourId)),
+               hex (lf.skinColour (juce::Colour (0xff151513), true)));
 }
 } // namespace

@@ -23,7 +23,7 @@ juce::String tipOf (juce::Component& c)
 struct Expected
 {
     const char* what;
-    std::function<juce::Component& (Editor&)> control;
+    std::function<juce::Component&(Editor&)> control;
     const char* text;
     const char* name; // nullptr: the control keeps an empty name
 };
@@ -35,45 +35,47 @@ TEST (EditorHelpTexts, BuiltPanelCarriesTheTextsAndNames)
     auto& e = h.editor();
 
     const Expected cases[] = {
-        {"LOAD of track 1", [] (Editor& x) -> juce::Component& { return x.padLoadButtons[0]; },
-         "Load a sample onto track 1 (WAV, AIFF, FLAC, MP3, OGG).", nullptr},
-        {"mute of track 16", [] (Editor& x) -> juce::Component& { return x.muteButtons[15]; }, "Mute track 16.", nullptr},
-        {"solo of track 10", [] (Editor& x) -> juce::Component& { return x.soloButtons[9]; },
-         "Solo track 10: only soloed tracks play.", nullptr},
-        {"tempo", [] (Editor& x) -> juce::Component& { return x.bpmSlider; },
-         "Tempo in BPM (30-300). Drag, or double-click to type. In a DAW, QUAV follows the DAW's tempo.", "TEMPO"},
-        {"third step page", [] (Editor& x) -> juce::Component& { return x.stepPageKeys[2]; },
-         "Show steps 33-48 of this track's 64.", nullptr},
-        {"XY tab", [] (Editor& x) -> juce::Component& { return x.xyTab; },
-         "XY: the performance pad - move up to four settings at once.", nullptr},
-        {"MASTER tab", [] (Editor& x) -> juce::Component& { return x.pageTabs[8]; },
-         "MASTER: shared ECHO and SPACE, the bus, MASTER FX and the master EQ.", nullptr},
-        {"HP24", [] (Editor& x) -> juce::Component& { return x.filterKindKeys[6]; },
-         "HP24: steep 24 dB high-pass with a resonant edge.", nullptr},
-        {"third LFO's depth 4", [] (Editor& x) -> juce::Component& { return x.lfoStrips[2].depthSliders[3]; },
-         "How far the LFO moves this setting (+ or -).", "LFO DEPTH"},
-        {"second LFO's FOLLOW source", [] (Editor& x) -> juce::Component& { return x.lfoStrips[1].followKey; },
-         "Which track's level the FOLLOW LFO follows (sidechain).", nullptr},
-        {"MUTATE PROB", [] (Editor& x) -> juce::Component& { return x.mutateTicks[3]; }, "MUTATE may change step chances.",
-         nullptr},
-        {"LOW band", [] (Editor& x) -> juce::Component& { return x.eqBandKeys[1]; },
-         "LOW: shelf or bell on the lows. Click to edit it with the knobs.", nullptr},
-        {"second insert", [] (Editor& x) -> juce::Component& { return x.insertTypeButtons[1]; },
-         "Choose this slot's effect: DRIVE, FOLD, LOFI, CHORUS, PHASER, FLANGER, RING, STUTTER, RESONATOR, TAPE STOP, FREQ "
-         "SHIFT, ECHO, SPACE, FILTER, DJ FILTER.",
-         nullptr},
-        {"echo level", [] (Editor& x) -> juce::Component& { return x.echoKnobs[4]; },
-         "How loud the shared echo is in the mix.", "ECHO LEVEL"},
-        {"SPACE pre-delay", [] (Editor& x) -> juce::Component& { return x.spaceKnobs[3]; }, "Gap before the reverb starts.",
-         "SPACE PRE"},
-        {"transpose", [] (Editor& x) -> juce::Component& { return x.busKnobs[4]; },
-         "MASTER TRANSPOSE: every track up or down in semitones (-24 .. +24). WARP tracks keep their length. "
-         "Double-click = 0.",
-         "TRANSPOSE"},
-        {"second master FX mix", [] (Editor& x) -> juce::Component& { return x.masterFxKnobs[1][2]; },
-         "How much of the effect you hear.", "MASTER FX MIX"},
-        {"a master EQ knob", [] (Editor& x) -> juce::Component& { return x.masterEqKnobs[17]; },
-         "Master EQ: the selected band's frequency, gain or Q / slope.", ""},
+        { "LOAD of track 1", [] (Editor& x) -> juce::Component& { return x.padLoadButtons[0]; },
+          "Load a sample onto track 1 (WAV, AIFF, FLAC, MP3, OGG).", nullptr },
+        { "mute of track 16", [] (Editor& x) -> juce::Component& { return x.muteButtons[15]; }, "Mute track 16.",
+          nullptr },
+        { "solo of track 10", [] (Editor& x) -> juce::Component& { return x.soloButtons[9]; },
+          "Solo track 10: only soloed tracks play.", nullptr },
+        { "tempo", [] (Editor& x) -> juce::Component& { return x.bpmSlider; },
+          "Tempo in BPM (30-300). Drag, or double-click to type. In a DAW, QUAV follows the DAW's tempo.", "TEMPO" },
+        { "third step page", [] (Editor& x) -> juce::Component& { return x.stepPageKeys[2]; },
+          "Show steps 33-48 of this track's 64.", nullptr },
+        { "XY tab", [] (Editor& x) -> juce::Component& { return x.xyTab; },
+          "XY: the performance pad - move up to four settings at once.", nullptr },
+        { "MASTER tab", [] (Editor& x) -> juce::Component& { return x.pageTabs[8]; },
+          "MASTER: shared ECHO and SPACE, the bus, MASTER FX and the master EQ.", nullptr },
+        { "HP24", [] (Editor& x) -> juce::Component& { return x.filterKindKeys[6]; },
+          "HP24: steep 24 dB high-pass with a resonant edge.", nullptr },
+        { "third LFO's depth 4", [] (Editor& x) -> juce::Component& { return x.lfoStrips[2].depthSliders[3]; },
+          "How far the LFO moves this setting (+ or -).", "LFO DEPTH" },
+        { "second LFO's FOLLOW source", [] (Editor& x) -> juce::Component& { return x.lfoStrips[1].followKey; },
+          "Which track's level the FOLLOW LFO follows (sidechain).", nullptr },
+        { "MUTATE PROB", [] (Editor& x) -> juce::Component& { return x.mutateTicks[3]; },
+          "MUTATE may change step chances.", nullptr },
+        { "LOW band", [] (Editor& x) -> juce::Component& { return x.eqBandKeys[1]; },
+          "LOW: shelf or bell on the lows. Click to edit it with the knobs.", nullptr },
+        { "second insert", [] (Editor& x) -> juce::Component& { return x.insertTypeButtons[1]; },
+          "Choose this slot's effect: DRIVE, FOLD, LOFI, CHORUS, PHASER, FLANGER, RING, STUTTER, RESONATOR, TAPE STOP, "
+          "FREQ "
+          "SHIFT, ECHO, SPACE, FILTER, DJ FILTER.",
+          nullptr },
+        { "echo level", [] (Editor& x) -> juce::Component& { return x.echoKnobs[4]; },
+          "How loud the shared echo is in the mix.", "ECHO LEVEL" },
+        { "SPACE pre-delay", [] (Editor& x) -> juce::Component& { return x.spaceKnobs[3]; },
+          "Gap before the reverb starts.", "SPACE PRE" },
+        { "transpose", [] (Editor& x) -> juce::Component& { return x.busKnobs[4]; },
+          "MASTER TRANSPOSE: every track up or down in semitones (-24 .. +24). WARP tracks keep their length. "
+          "Double-click = 0.",
+          "TRANSPOSE" },
+        { "second master FX mix", [] (Editor& x) -> juce::Component& { return x.masterFxKnobs[1][2]; },
+          "How much of the effect you hear.", "MASTER FX MIX" },
+        { "a master EQ knob", [] (Editor& x) -> juce::Component& { return x.masterEqKnobs[17]; },
+          "Master EQ: the selected band's frequency, gain or Q / slope.", "" },
     };
     for (const auto& c : cases)
     {

@@ -12,8 +12,8 @@ namespace
 {
 int channelDistance (juce::Colour a, juce::Colour b)
 {
-    return std::max ({std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
-                      std::abs (a.getBlue() - b.getBlue())});
+    return std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                       std::abs (a.getBlue() - b.getBlue()) });
 }
 
 // Brings the step keys, the pads and a knob onto the panel as the track rows and the
@@ -22,8 +22,8 @@ juce::Image paintedControls (EditorHarness& h, int skin)
 {
     auto& e = h.editor();
     e.lookAndFeel.skinIndex = skin;
-    for (auto* c : std::initializer_list<juce::Component*>{&e.stepKeys[0], &e.stepKeys[1], &e.trackPads[0], &e.trackPads[1],
-                                                          &e.cutoffSlider})
+    for (auto* c : std::initializer_list<juce::Component*> { &e.stepKeys[0], &e.stepKeys[1], &e.trackPads[0],
+                                                             &e.trackPads[1], &e.cutoffSlider })
         if (! c->isVisible() || c->getParentComponent() != &e)
             e.addAndMakeVisible (*c);
     e.cutoffSlider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
@@ -47,7 +47,7 @@ juce::Image paintedControls (EditorHarness& h, int skin)
 // A point on a key's face left of its caption, halfway down.
 juce::Point<int> faceProbe (juce::Component& key)
 {
-    return {key.getX() + 5, key.getY() + key.getHeight() / 2};
+    return { key.getX() + 5, key.getY() + key.getHeight() / 2 };
 }
 
 TEST (EditorLook, FlatNostalgiaKeysShowTheirColoursExactly)
@@ -120,7 +120,7 @@ struct DiceWindow : juce::Component
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     }
 
-    quav::sampler::ui::IconKey key{"RANDOM"};
+    quav::sampler::ui::IconKey key { "RANDOM" };
     int clicks = 0;
     bool downWhilePressed = false;
 };

@@ -31,7 +31,8 @@ TEST (EditorTrackPads, PadsNameWhatTheirTrackPlays)
     auto& e = h.editor();
     EXPECT_EQ (e.trackPads[0].getButtonText(), "T1  EMPTY");
     EXPECT_EQ (e.trackPads[0].getTooltip(), "Drop WAV / AIFF / FLAC / MP3 / OGG here");
-    EXPECT_EQ (e.trackPads[1].getButtonText(), juce::String::fromUTF8 (reinterpret_cast<const char*> (u8"T2  Kick Deep\u2026")));
+    EXPECT_EQ (e.trackPads[1].getButtonText(),
+               juce::String::fromUTF8 (reinterpret_cast<const char*> (u8"T2  Kick Deep\u2026")));
     EXPECT_EQ (e.trackPads[1].getTooltip(), kick.getFullPathName());
     EXPECT_EQ (e.trackPads[2].getButtonText(), "T3  SNARE");
     EXPECT_EQ (e.trackPads[3].getButtonText(), "T4  LIVE GATE");
@@ -50,7 +51,7 @@ TEST (EditorTrackPads, SelectedPadAndDropTargetColours)
     auto& e = h.editor();
     using B = juce::TextButton;
 
-    for (const int skin : {0, 9, 3})
+    for (const int skin : { 0, 9, 3 })
     {
         e.lookAndFeel.skinIndex = skin;
         e.selectedTrack = 2;
@@ -60,7 +61,7 @@ TEST (EditorTrackPads, SelectedPadAndDropTargetColours)
         const auto orange = e.lookAndFeel.skinColour (juce::Colour (0xffef6c35), false);
         EXPECT_EQ (hexOf (e.trackPads[2].findColour (B::buttonColourId)), hexOf (lime)) << "skin " << skin;
         EXPECT_EQ (hexOf (e.trackPads[6].findColour (B::buttonColourId)), hexOf (orange)) << "skin " << skin;
-        for (const int t : {2, 6})
+        for (const int t : { 2, 6 })
             EXPECT_EQ (hexOf (e.trackPads[(size_t)t].findColour (B::textColourOffId)), "ff000000") << "skin " << skin;
         EXPECT_EQ (hexOf (e.trackPads[0].findColour (B::buttonColourId)), "ff2a2a26") << "skin " << skin;
         EXPECT_EQ (hexOf (e.trackPads[0].findColour (B::textColourOffId)), "ffffffff") << "skin " << skin;
@@ -70,7 +71,8 @@ TEST (EditorTrackPads, SelectedPadAndDropTargetColours)
         e.refreshPadColours();
         EXPECT_EQ (hexOf (e.trackPads[2].findColour (B::buttonColourId)), hexOf (orange)) << "skin " << skin;
     }
-    EXPECT_EQ (hexOf (juce::Colour (0xffd9ff43)), hexOf (QuavHardwareLookAndFeel().skinColour (juce::Colour (0xffd9ff43), false)))
+    EXPECT_EQ (hexOf (juce::Colour (0xffd9ff43)),
+               hexOf (QuavHardwareLookAndFeel().skinColour (juce::Colour (0xffd9ff43), false)))
         << "DARK shows the design lime";
 }
 
@@ -100,10 +102,10 @@ TEST (EditorTrackPads, StatusLineReportsTheSelectedTracksSample)
         bool findable;
     };
     const Case cases[] = {
-        {0, "TRACK 1  |  Clap Tight  |  READY", false},
-        {1, "TRACK 2  |  Torn Snare  |  DECODE FAILED", false},
-        {4, "TRACK 5  |  MISSING  |  Lost Kick.wav", true},
-        {7, "TRACK 8  |  DROP SAMPLE  |  v0.0.252", false},
+        { 0, "TRACK 1  |  Clap Tight  |  READY", false },
+        { 1, "TRACK 2  |  Torn Snare  |  DECODE FAILED", false },
+        { 4, "TRACK 5  |  MISSING  |  Lost Kick.wav", true },
+        { 7, "TRACK 8  |  DROP SAMPLE  |  v0.0.252", false },
     };
     for (const auto& c : cases)
     {
@@ -134,10 +136,11 @@ TEST (EditorTrackPads, KnobTickFollowsTheLocksOfItsRow)
     QUAVAudioProcessor p;
     EditorHarness h (p);
     auto& e = h.editor();
-    e.lockTargets.push_back ({&e.cutoffSlider, quav::tpCutoff, -1});
-    e.lockTargets.push_back ({&e.resoSlider, quav::tpReso, 5}); // bound to another track
-    e.lockTargets.push_back ({&e.sendEchoKnob, quav::tpSendEcho, -1});
-    const auto tick = [] (juce::Slider& s) { return (juce::int64)(juce::uint32)(int)s.getProperties().getWithDefault ("quavLockTick", 0); };
+    e.lockTargets.push_back ({ &e.cutoffSlider, quav::tpCutoff, -1 });
+    e.lockTargets.push_back ({ &e.resoSlider, quav::tpReso, 5 }); // bound to another track
+    e.lockTargets.push_back ({ &e.sendEchoKnob, quav::tpSendEcho, -1 });
+    const auto tick = [] (juce::Slider& s)
+    { return (juce::int64) (juce::uint32) (int)s.getProperties().getWithDefault ("quavLockTick", 0); };
 
     ASSERT_TRUE (p.setStepLock (0, 3, quav::tpCutoff, 800.0f));
     ASSERT_TRUE (p.setStepLock (0, 40, quav::tpCutoff, 900.0f));
