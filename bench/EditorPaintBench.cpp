@@ -39,6 +39,47 @@ double tickOnceMs (QUAVAudioProcessorEditor& editor)
     return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
 }
 
+// The controls the look-and-feel draws most, shown as the panel shows them: a page of step
+// keys carrying lock, ratchet and probability marks, the sixteen pads with their row keys,
+// the level faders, the page tabs and the FILTER knobs. Controls already shown stay as
+// they are.
+void showPaintedControls (QUAVAudioProcessorEditor& e)
+{
+    std::vector<juce::Component*> shown;
+    for (int i = 0; i < 16; ++i)
+    {
+        const auto t = (size_t)i;
+        for (juce::Component* c :
+             { (juce::Component*)&e.stepKeys[t], (juce::Component*)&e.trackPads[t], (juce::Component*)&e.muteButtons[t],
+               (juce::Component*)&e.soloButtons[t], (juce::Component*)&e.volumeSliders[t] })
+            shown.push_back (c);
+        auto& props = e.stepKeys[t].getProperties();
+        props.set ("quavIsStep", true);
+        props.set ("quavBeatRole", i % 4 == 0 ? 1 : 0);
+        props.set ("quavShowGrooveDNA", true);
+        props.set ("quavLockCount", i % 3);
+        props.set ("quavLockMask", i % 3 == 0 ? 0 : 6);
+        props.set ("quavRatchet", 1 + i % 4);
+        props.set ("quavProbability", i % 2 == 0 ? 1.0 : 0.5);
+        e.stepKeys[t].setToggleState (i % 2 == 0, juce::dontSendNotification);
+    }
+    for (auto& tab : e.pageTabs)
+    {
+        tab.getProperties().set ("quavRole", "tab");
+        shown.push_back (&tab);
+    }
+    for (auto* knob : { &e.cutoffSlider, &e.resoSlider, &e.driveSlider })
+    {
+        knob->setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+        shown.push_back (knob);
+    }
+    for (auto* c : shown)
+        if (c->getParentComponent() != &e || ! c->isVisible())
+            e.addAndMakeVisible (*c);
+    e.refreshPadColours();
+    e.resized();
+}
+
 // Sixteen tracks with a short generated hit on every other step, as a busy pattern plays.
 void loadPattern (QUAVAudioProcessor& processor, double rate)
 {
@@ -96,16 +137,25 @@ int main()
     auto& editor = dynamic_cast<QUAVAudioProcessorEditor&> (*created);
     juce::Image target (juce::Image::RGB, editor.getWidth(), editor.getHeight(), true);
 
-    for (const auto& [label, skin] : {std::pair{"DARK (textured face, grain)", 0}, std::pair{"NOSTALGIA (flat face)", 9}})
+    for (const bool controls : { false, true })
     {
-        editor.lookAndFeel.skinIndex = skin;
-        editor.invalidatePanelCaches();
-        std::printf ("%s\n", label);
-        std::printf ("  first paint, face cache built:   %6.2f ms\n", paintOnceMs (editor, target));
-        std::vector<double> times;
-        for (int i = 0; i < 200; ++i)
-            times.push_back (paintOnceMs (editor, target));
-        report ("  full repaint, cache warm:", times);
+        if (controls)
+        {
+            std::printf ("with step keys, pads, row keys, faders, tabs and knobs drawn:\n");
+            showPaintedControls (editor);
+        }
+        for (const auto& [label, skin] :
+             { std::pair { "DARK (textured face, grain)", 0 }, std::pair { "NOSTALGIA (flat face)", 9 } })
+        {
+            editor.lookAndFeel.skinIndex = skin;
+            editor.invalidatePanelCaches();
+            std::printf ("%s\n", label);
+            std::printf ("  first paint, face cache built:   %6.2f ms\n", paintOnceMs (editor, target));
+            std::vector<double> times;
+            for (int i = 0; i < 200; ++i)
+                times.push_back (paintOnceMs (editor, target));
+            report ("  full repaint, cache warm:", times);
+        }
     }
     benchTicks (processor, editor);
     processor.editorBeingDeleted (&editor);
