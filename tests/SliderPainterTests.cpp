@@ -1,8 +1,10 @@
 // Guards the knob, fader and bar painters: a knob sized from the wrong side or never growing
 // its arc, a dot drawn at the origin, a bipolar knob filling from its start, a disabled knob
 // keeping its colour, the light skins getting a skinned orange, a bar or fader filling from
-// the wrong end for its range, and a pan thumb on a range that does not cross zero. Every
-// control is painted into an image and read at points computed from its geometry.
+// the wrong end for its range, a pan thumb on a range that does not cross zero, and status
+// marks that do not follow their properties. Every control is painted into an image and
+// read at points computed from its geometry.
+#include "editor/EditorClock.h"
 #include "look/QuavHardwareLookAndFeel.h"
 #include "tests/PaintProbes.h"
 
@@ -234,4 +236,56 @@ INSTANTIATE_TEST_SUITE_P (
         BarCase { "fader -1..0 fills from the centre", juce::Slider::LinearHorizontal, -1.0, 0.0, false, 20.0f,
                   "gvggg" },
         BarCase { "fader 0..1 fills from the left", juce::Slider::LinearHorizontal, 0.0, 1.0, false, 50.0f, "vvggg" }));
+} // namespace
+
+namespace
+{
+struct BadgeCase
+{
+    const char* what;
+    const char* midiLink;
+    bool learnArmed;
+    double nowMs;
+    juce::int64 lockTick; // 0: property absent
+    juce::uint32 topLeft, topRight, ring;
+};
+
+class Badges : public ::testing::TestWithParam<BadgeCase>
+{
+};
+
+TEST_P (Badges, MarksShowFromTheControlsProperties)
+{
+    const auto c = GetParam();
+    quav::ScopedEditorClock clock ([&] { return c.nowMs; });
+    juce::Slider s;
+    if (*c.midiLink != 0)
+        s.getProperties().set ("quavMidiLink", c.midiLink);
+    s.getProperties().set ("quavLearnArmed", c.learnArmed);
+    if (c.lockTick != 0)
+        s.getProperties().set ("quavLockTick", (int)(juce::uint32)c.lockTick);
+
+    // Bounds (10, 10, 40, 40) on a grey canvas: the MIDI square covers 10..16, the tick
+    // 44..50, the ring's left edge runs through (11, 30).
+    const juce::Colour grey (0xff808080);
+    auto image = canvas (60, 60, grey);
+    {
+        juce::Graphics g (image);
+        quav::look::drawControlBadges (g, s, { 10.0f, 10.0f, 40.0f, 40.0f });
+    }
+    EXPECT_EQ (hex (image.getPixelAt (12, 12)), hex (juce::Colour (c.topLeft))) << c.what;
+    EXPECT_EQ (hex (image.getPixelAt (46, 12)), hex (juce::Colour (c.topRight))) << c.what;
+    EXPECT_LE (channelDistance (image.getPixelAt (11, 30), juce::Colour (c.ring)), 8) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Cases, Badges,
+    ::testing::Values (
+        BadgeCase { "nothing set", "", false, 0.0, 0, 0xff808080, 0xff808080, 0xff808080 },
+        BadgeCase { "MIDI link", "CC 7 CH 1", false, 0.0, 0, 0xff6fc3df, 0xff808080, 0xff808080 },
+        BadgeCase { "lock tick in its group colour", "", false, 0.0, 0xff4fd2ff, 0xff808080, 0xff4fd2ff, 0xff808080 },
+        BadgeCase { "an opaque black tick still shows", "", false, 0.0, 0xff000000, 0xff808080, 0xff000000,
+                    0xff808080 },
+        BadgeCase { "learn ring in an even period", "", true, 1250.0, 0, 0xff808080, 0xff808080, 0xffe55c2b },
+        BadgeCase { "learn ring off in an odd period", "", true, 1550.0, 0, 0xff808080, 0xff808080, 0xff808080 }));
 } // namespace
