@@ -19,8 +19,6 @@ QUAVAudioProcessorEditor::QUAVAudioProcessorEditor (QUAVAudioProcessor& p)
     firstRefresh();
     setupHistoryKeys();
     setupOverlays();
-    refreshTrackPads();
-    refreshPadColours();
     applyTooltips();
 }
 

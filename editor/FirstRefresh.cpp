@@ -22,6 +22,9 @@ void QUAVAudioProcessorEditor::firstRefresh()
     // processor's keyboard and step input go to.
     if (trackSelected())
         audioProcessor.sequencerTrack.store (selectedTrack);
+    refreshTrackPads();
+    refreshPadColours();
+    refreshTrackStatus();
 
     // Hits from before the panel opened are old news: the first tick flashes no pad.
     for (int t = 0; t < quav::kNumTracks; ++t)

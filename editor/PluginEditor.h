@@ -185,6 +185,9 @@ public:
     void refreshTrackPads();
     void refreshPadColours();
     void refreshTrackStatus();
+    // The keys that follow the selected track's sample (FIND, LOCATE, REV, LOOP, ONCE,
+    // BLEED, SMOOTH), without the status line: selecting a track writes no status line.
+    void refreshTrackStatusKeys();
 
     // Copies the selected track's step data into the step keys' properties and help texts,
     // and ticks the knobs whose parameter is locked on some step. Writes nothing back.
@@ -249,6 +252,7 @@ private:
     void followHostAutomation();
     void advanceTickCounter();
     void refreshEveryEighthTick();
+    void refreshStepMarksAfterLockWrites();
     void hideInfoBoxAfterLeaving();
     void showRecordedSteps();
     void refreshTrackSummary();

@@ -8,8 +8,12 @@
 
 void QUAVAudioProcessorEditor::refreshAll()
 {
+    refreshTrackPads();
+    refreshPadColours();
     showMuteSoloKeys();
     showStepStates();
+    refreshStepTooltips();
+    refreshFilterTypeKeys();
     repaint();
 }
 

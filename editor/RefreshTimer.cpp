@@ -39,6 +39,7 @@ void QUAVAudioProcessorEditor::timerCallback()
     refreshTrackSummary();
     repaintTextureWhileShown();
     takeDeferredUndoStep();
+    refreshStepMarksAfterLockWrites();
     followMixer();
     reportSliceReady();
     followProgramChange();
@@ -62,7 +63,18 @@ void QUAVAudioProcessorEditor::refreshEveryEighthTick()
         return;
     stepKeysShownLength = length;
     stepKeysShownTrack = selectedTrack;
+    // The veil past the pattern's end moves with the length.
+    refreshStepTooltips();
     repaintPanelArea (kStepArea);
+}
+
+void QUAVAudioProcessorEditor::refreshStepMarksAfterLockWrites()
+{
+    // A knob that wrote step locks while recording leaves the marks for this tick to remake.
+    if (! locksDirty)
+        return;
+    locksDirty = false;
+    refreshStepTooltips();
 }
 
 void QUAVAudioProcessorEditor::takeDeferredUndoStep()

@@ -81,6 +81,7 @@ void QUAVAudioProcessorEditor::toggleStepAccent (int step)
     if (! wasAccented)
         audioProcessor.pattern[i].store (true);
     stepKeys[(size_t)step].setToggleState (audioProcessor.pattern[i].load(), juce::dontSendNotification);
+    refreshStepTooltips();
     pushHistory();
     showStatusLine (stepWords (step) + (wasAccented ? "NO ACCENT" : "ACCENT"));
 }
@@ -93,6 +94,8 @@ void QUAVAudioProcessorEditor::writeStepRatchet (int step)
     key.setToggleState (true, juce::dontSendNotification);
     audioProcessor.pattern[i].store (true);
     audioProcessor.ratchets[i].store (count);
+    // The step marks first: the write's own help text below replaces the lock text.
+    refreshStepTooltips();
     key.setButtonText (quav::stepkeys::ratchetCaption (step, audioProcessor.sliceAddresses[i].load(),
                                                        audioProcessor.pitchLocks[i].load(), count));
     key.setTooltip ("Step " + juce::String (step + 1) + " Ratchet x" + juce::String (count));
@@ -106,6 +109,7 @@ void QUAVAudioProcessorEditor::writeStepMicro (int step)
     stepKeys[(size_t)step].setToggleState (true, juce::dontSendNotification);
     audioProcessor.pattern[i].store (true);
     audioProcessor.microtiming[i].store (juce::jlimit (-0.2f, 0.2f, value));
+    refreshStepTooltips();
     const int percent = wholePercent (value);
     const auto shown = (percent > 0 ? "+" : "") + juce::String (percent) + "%";
     stepKeys[(size_t)step].setTooltip ("Step " + juce::String (step + 1) + " Microtiming " + shown);
@@ -119,6 +123,7 @@ void QUAVAudioProcessorEditor::writeStepProbability (int step)
     stepKeys[(size_t)step].setToggleState (true, juce::dontSendNotification);
     audioProcessor.pattern[i].store (true);
     audioProcessor.probabilities[i].store (juce::jlimit (0.0f, 1.0f, value));
+    refreshStepTooltips();
     const auto shown = juce::String (wholePercent (value)) + "%";
     stepKeys[(size_t)step].setTooltip ("Step " + juce::String (step + 1) + " Probability " + shown);
     showStatusLine (stepWords (step) + "PROB " + shown);
@@ -137,6 +142,7 @@ void QUAVAudioProcessorEditor::placeSliceOnStep (int step)
         audioProcessor.pattern[i].store (false);
         audioProcessor.sliceAddresses[i].store (-1);
         showStepStates();
+        refreshStepTooltips();
         key.setButtonText (stepCaptionFor (step)); // the slice is gone from the caption too
         showStatusLine (stepWords (step) + sliceWords + "  |  REMOVED");
         return;
@@ -144,6 +150,7 @@ void QUAVAudioProcessorEditor::placeSliceOnStep (int step)
     key.setToggleState (true, juce::dontSendNotification);
     audioProcessor.pattern[i].store (true);
     audioProcessor.sliceAddresses[i].store (slice);
+    refreshStepTooltips();
     key.setButtonText (stepCaptionFor (step));
     showStatusLine (stepWords (step) + sliceWords + "  |  PLACED");
 }

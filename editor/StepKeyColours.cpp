@@ -53,5 +53,6 @@ void QUAVAudioProcessorEditor::refreshStepKeys()
         if (key.getButtonText().endsWithChar ('>') != marked || key.getButtonText().isEmpty())
             key.setButtonText (marked ? pageRange (page) + " >" : pageRange (page));
     }
+    refreshPadColours();
     // Each key whose colour changed repaints itself; the rest of the panel stays as drawn.
 }

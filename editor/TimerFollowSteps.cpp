@@ -40,6 +40,7 @@ void QUAVAudioProcessorEditor::followControllerChanges()
     if (knobHeld())
         return;
     showMixerState();
+    refreshPadColours();
 }
 
 void QUAVAudioProcessorEditor::showMixerState()

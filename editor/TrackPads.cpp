@@ -68,7 +68,7 @@ void QUAVAudioProcessorEditor::refreshPadColours()
     }
 }
 
-void QUAVAudioProcessorEditor::refreshTrackStatus()
+void QUAVAudioProcessorEditor::refreshTrackStatusKeys()
 {
     const int t = selectedTrack;
     const bool valid = isTrack (t);
@@ -89,11 +89,18 @@ void QUAVAudioProcessorEditor::refreshTrackStatus()
     };
     for (const auto& [key, trackFlags] : options)
         key->setToggleState (valid && (*trackFlags)[(size_t)t].load(), juce::dontSendNotification);
+}
+
+void QUAVAudioProcessorEditor::refreshTrackStatus()
+{
+    refreshTrackStatusKeys();
 
     // With no track selected there is no track to report: the line keeps what it said.
-    if (! valid)
+    const int t = selectedTrack;
+    if (! isTrack (t))
         return;
 
+    auto& p = audioProcessor;
     const juce::String head = "TRACK " + juce::String (t + 1);
     const auto name = p.getTrackSampleName (t);
     juce::String line;

@@ -99,6 +99,9 @@ void QUAVAudioProcessorEditor::selectTrack (int track)
         audioProcessor.sequencerTrack.store (track);
     showStepStates();
     refreshStepKeyCaptions();
+    refreshPadColours();
+    refreshTrackStatusKeys();
+    refreshStepTooltips();
     repaint();
 }
 

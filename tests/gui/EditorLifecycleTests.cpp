@@ -46,7 +46,8 @@ TEST (EditorLifecycle, FirstOpenShowsTheFreshHeader)
     EXPECT_EQ (e.titleLabel.getText(), "QUAV");
     EXPECT_EQ (e.ideaLabel.getText(), "IDEA  |  LEAVE A GAP.");
     EXPECT_TRUE (e.ideaLabel.isShowing());
-    EXPECT_TRUE (e.statusLabel.getText().isEmpty());
+    // The first refresh reports the selected track: track 1, empty, and the program's version.
+    EXPECT_EQ (e.statusLabel.getText(), "TRACK 1  |  DROP SAMPLE  |  v0.0.252");
     EXPECT_FALSE (e.applyButton.isVisible()) << "idea 0 has no action, so no APPLY key";
     EXPECT_TRUE (e.applyButton.getParentComponent() == &e);
     EXPECT_TRUE (e.signalLabel.isShowing());
