@@ -16,6 +16,7 @@ QUAVAudioProcessorEditor::QUAVAudioProcessorEditor (QUAVAudioProcessor& p)
     setupTopBar();
     setupTrackRows();
     setupStepKeys();
+    setupSoundPages();
     firstRefresh();
     setupHistoryKeys();
     setupOverlays();

@@ -25,6 +25,8 @@ void QUAVAudioProcessorEditor::firstRefresh()
     refreshTrackPads();
     refreshPadColours();
     refreshTrackStatus();
+    refreshSamplePage();
+    showPage();
 
     // Hits from before the panel opened are old news: the first tick flashes no pad.
     for (int t = 0; t < quav::kNumTracks; ++t)

@@ -203,6 +203,40 @@ public:
     // or name a control already has is kept. Run once, at the end of construction.
     void applyTooltips();
 
+    // Sound pages and the track strip. showPage makes the controls of currentPage the shown
+    // ones and colours the tabs; refreshSamplePage sets every control of the sound pages and
+    // the strip from the selected track without notification, so nothing is written back
+    // and no undo step is recorded. A tab click sets currentPage, shows it and repaints.
+    void showPage();
+    void refreshSamplePage();
+    void clickPageTab (int page);
+    juce::TextButton& pageTab (int page);
+    // What the sound-page controls do when moved or clicked. Each changes the processor only
+    // while a track is selected; the status line is written as the control's own.
+    void applyFilterKey();
+    void applyFilterKind (int kind);
+    void applyCutoffKnob();
+    void applyResoKnob();
+    void applyDriveKnob();
+    void applyFilterEnvAmount();
+    void applyAmpAttack();
+    void applyAmpDecay();
+    void applyAmpSustain();
+    void applyAmpRelease();
+    void applySampleGainKnob();
+    void applyStartKnob();
+    void applyFineSlider();
+    void applyGrainKey();
+    // A knob that only stores its row (filter envelope times and level, the grain knobs):
+    // the knob's value divided by `scale` (100 for knobs that show percent).
+    void applyPlainSoundKnob (juce::Slider& knob, int row, double scale);
+    void applySwingSlider();
+    void applyAccentSlider();
+    void applyLengthSlider();
+    void applyStripGainSlider();
+    void applyStripPitchSlider();
+    void stepLength (int delta);
+
     // Members in declaration order: constructed in this order, destroyed in reverse.
 #include "editor/EditorMembers.h"
 
@@ -225,6 +259,22 @@ private:
     void setupTrackRows();     // pads, LOAD, M, S, level and pan of the sixteen tracks
     void setupStepKeys();      // the 64 step keys
     void setupOverlays();      // the flip overlay and change flash as hidden children
+    void setupSoundPages();    // page tabs, FILTER, TEXTURE and SAMPLE page knobs, track strip
+
+    // Parts of the sound pages, in the order they are built.
+    void setupPageTabs();
+    void setupFilterPage();
+    void setupFilterKnobs();
+    void setupTexturePage();
+    void setupSoundCaptions();
+    void setupSampleKnobs();
+    void setupAmpEnvelope();
+    void setupFilterEnvelope();
+    void setupFineSlider();
+    void setupTrackStrip();
+    void setupStripBars();
+    void setupSoundKnob (juce::Slider& knob, int boxWidth, int boxHeight);
+    void followControlSurfacePage();
 
     // Parts of the top bar and track rows.
     void setupBpmBar();

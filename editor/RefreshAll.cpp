@@ -11,9 +11,11 @@ void QUAVAudioProcessorEditor::refreshAll()
     refreshTrackPads();
     refreshPadColours();
     showMuteSoloKeys();
+    refreshSamplePage();
     showStepStates();
     refreshStepTooltips();
     refreshFilterTypeKeys();
+    showPage();
     repaint();
 }
 

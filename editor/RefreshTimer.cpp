@@ -36,6 +36,7 @@ void QUAVAudioProcessorEditor::timerCallback()
     refreshPlayButton();
     showRecordedSteps();
     takeControllerTrackRequest();
+    followControlSurfacePage();
     refreshTrackSummary();
     repaintTextureWhileShown();
     takeDeferredUndoStep();

@@ -37,8 +37,9 @@ void QUAVAudioProcessorEditor::followControllerChanges()
     if (count == processorChangeSeen || refreshTick % 2 != 0)
         return;
     processorChangeSeen = count;
-    if (knobHeld())
+    if (knobHeld() || xyEditPad.touched)
         return;
+    refreshSamplePage();
     showMixerState();
     refreshPadColours();
 }
@@ -75,9 +76,21 @@ void QUAVAudioProcessorEditor::followHostAutomation()
     if (refreshTick % 2 != 0)
         return;
     const double sum = hostParameterChecksum();
-    if (knobHeld() || std::abs (sum - paramSignature) <= kKnobTolerance)
+    if (knobHeld() || std::abs (sum - paramSignature) <= kKnobTolerance || xyEditPad.touched)
         return;
     paramSignature = sum;
+    refreshSamplePage();
+}
+
+void QUAVAudioProcessorEditor::followControlSurfacePage()
+{
+    // The control surface changed its map or acted on the instrument: show what it did.
+    const int count = audioProcessor.controllerMapCounter.load();
+    if (count == controlSurfaceSeen)
+        return;
+    controlSurfaceSeen = count;
+    refreshSamplePage();
+    refreshPlayButton();
 }
 
 juce::String QUAVAudioProcessorEditor::trackSummaryKey() const

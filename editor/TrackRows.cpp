@@ -102,6 +102,7 @@ void QUAVAudioProcessorEditor::selectTrack (int track)
     refreshPadColours();
     refreshTrackStatusKeys();
     refreshStepTooltips();
+    refreshSamplePage();
     repaint();
 }
 
