@@ -11,7 +11,8 @@
 // child painted into a 1400 x 900 image, as the window does when all of it is invalid; the
 // first paint of a skin builds the cached face, later ones reuse it) and one tick of the
 // 33 ms refresh timer, idle and while a pattern plays (the playing step recolours the step
-// keys and the voice starts keep them redrawn). Figures only (targets: under 4 ms
+// keys and the voice starts keep them redrawn), and a page tab, a refresh of the sound
+// pages and a track selection. Figures only (targets: under 4 ms
 // for a warm repaint, under 1 ms for a tick); nothing here passes or fails. Needs no window.
 namespace
 {
@@ -127,6 +128,29 @@ void benchTicks (QUAVAudioProcessor& processor, QUAVAudioProcessorEditor& editor
     processor.setPlaying (false);
     processor.releaseResources();
 }
+// What the sound pages cost a click: a tab (showPage places and shows the page's controls),
+// a refresh of the sound pages' knobs alone, and a track pad (a new track on every control).
+void benchSoundPages (QUAVAudioProcessorEditor& editor)
+{
+    const auto timed = [] (auto&& action)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        action();
+        return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+    };
+    std::vector<double> tabs, refreshes, selections;
+    for (int i = 0; i < 500; ++i)
+    {
+        tabs.push_back (timed ([&] { editor.clickPageTab (i % quav::kNumEditorPages); }));
+        refreshes.push_back (timed ([&] { editor.refreshSamplePage(); }));
+        selections.push_back (timed ([&] { editor.selectTrack (i % quav::kNumTracks); }));
+    }
+    report ("page tab click:", tabs, "clicks");
+    report ("sound page refresh:", refreshes, "refreshes");
+    report ("track selection:", selections, "selections");
+    editor.clickPageTab (quav::pageSample);
+    editor.selectTrack (0);
+}
 } // namespace
 
 int main()
@@ -158,6 +182,7 @@ int main()
         }
     }
     benchTicks (processor, editor);
+    benchSoundPages (editor);
     processor.editorBeingDeleted (&editor);
     return 0;
 }
