@@ -306,3 +306,31 @@ TEST (EditorSoundKnobs, WithNoTrackSelectedKnobsAndKeysWriteNothing)
     }
 }
 } // namespace
+
+namespace
+{
+TEST (EditorSoundKnobs, AKnobDragBecomesOneUndoStepAfterTheRelease)
+{
+    QUAVAudioProcessor p;
+    EditorHarness h (p);
+    auto& e = h.editor();
+    e.armHistory();
+    h.click (e.pageTab (pageTexture));
+    h.advance (1000);
+    h.tick();
+    const auto steps = e.undoHistory.size();
+    dragUp (h, e.grainMixSlider, 80);
+    const float dragged = p.getTrackParam (0, tpGrainMix);
+    ASSERT_GT (dragged, 0.0f);
+    h.advance (300);
+    h.tick();
+    ASSERT_EQ (e.undoHistory.size(), steps + 1);
+
+    e.undoStep();
+    EXPECT_EQ (p.getTrackParam (0, tpGrainMix), 0.0f);
+    EXPECT_EQ (e.grainMixSlider.getValue(), 0.0);
+    e.redoStep();
+    EXPECT_FLOAT_EQ (p.getTrackParam (0, tpGrainMix), dragged);
+    EXPECT_NEAR (e.grainMixSlider.getValue(), dragged * 100.0, 0.05);
+}
+} // namespace
