@@ -46,7 +46,7 @@ void QUAVAudioProcessorEditor::showPage()
 {
     using namespace quav;
     const int page = currentPage;
-    const bool sample = page == pageSample, master = page == pageMaster, eqOrMaster = page == pageEq || master;
+    const bool sample = page == pageSample, master = page == pageMaster;
 
     showAll ({ &euclidPulsesKnob, &euclidRotateKnob, &generateButton, &euclidAccentsKnob, &accentRotateKnob,
                &mutateAmountKnob, &mutateButton, &mutateAmountLabel },
@@ -105,33 +105,7 @@ void QUAVAudioProcessorEditor::showPage()
     eqShowsMaster = master;
     resized();
 
-    const int band = juce::jlimit (0, 5, eqSelectedBand);
-    for (int k = 0; k < kEqValues; ++k)
-    {
-        const bool inBand = eqOrMaster && eqKnobInBand (k, band);
-        eqKnobs[(size_t)k].setVisible (inBand && ! eqShowsMaster);
-        masterEqKnobs[(size_t)k].setVisible (inBand && eqShowsMaster);
-    }
-    showEach (eqBandKeys, eqOrMaster);
-    showAll ({ &eqFlatKey, &eqOnKey, &eqLabels[0], &eqLabels[1] }, eqOrMaster);
-    showAll ({ &eqLabels[2], &eqLabels[3] }, eqOrMaster && eqSelectedBand >= 1 && eqSelectedBand <= 4);
-    const bool shapeShown = eqOrMaster && eqSelectedBand != 2 && eqSelectedBand != 3;
-    showAll ({ &eqLabels[4], &eqShapeKey }, shapeShown);
-
-    const bool eqOn = eqShowsMaster
-                          ? audioProcessor.getFxSettings().moduleOn[kMasterEqModule]
-                          : trackSelected() && audioProcessor.moduleOn[(size_t)(selectedTrack * kTrackModules)].load();
-    eqOnKey.setToggleState (eqOn, juce::dontSendNotification);
-    for (auto& knob : eqShowsMaster ? masterEqKnobs : eqKnobs)
-        knob.setAlpha (eqOn ? 1.0f : kEqKnobsOff);
-
-    // The analyser feeds only the EQ pages; with no track selected no track is fed.
-    int analysed = kAnalyserNone;
-    if (master)
-        analysed = kAnalyserMaster;
-    else if (page == pageEq && trackSelected())
-        analysed = selectedTrack;
-    audioProcessor.analyserTrack.store (analysed);
+    showEqControls();
 
     showAll ({ &sliceModeButton, &sliceCountButton, &fillStepsButton, &slicePlayButton, &placeButton, &sliceRandomKnob,
                &sliceReverseKnob, &sliceGapKnob, &slicerLabel },
@@ -161,4 +135,38 @@ void QUAVAudioProcessorEditor::showPage()
     }
 
     refreshStepTooltips();
+}
+
+void QUAVAudioProcessorEditor::showEqControls()
+{
+    using namespace quav;
+    const int page = currentPage;
+    const bool master = page == pageMaster, eqOrMaster = page == pageEq || master;
+    const int band = juce::jlimit (0, 5, eqSelectedBand);
+    for (int k = 0; k < kEqValues; ++k)
+    {
+        const bool inBand = eqOrMaster && eqKnobInBand (k, band);
+        eqKnobs[(size_t)k].setVisible (inBand && ! eqShowsMaster);
+        masterEqKnobs[(size_t)k].setVisible (inBand && eqShowsMaster);
+    }
+    showEach (eqBandKeys, eqOrMaster);
+    showAll ({ &eqFlatKey, &eqOnKey, &eqLabels[0], &eqLabels[1] }, eqOrMaster);
+    showAll ({ &eqLabels[2], &eqLabels[3] }, eqOrMaster && eqSelectedBand >= 1 && eqSelectedBand <= 4);
+    const bool shapeShown = eqOrMaster && eqSelectedBand != 2 && eqSelectedBand != 3;
+    showAll ({ &eqLabels[4], &eqShapeKey }, shapeShown);
+
+    const bool eqOn = eqShowsMaster
+                          ? audioProcessor.getFxSettings().moduleOn[kMasterEqModule]
+                          : trackSelected() && audioProcessor.moduleOn[(size_t)(selectedTrack * kTrackModules)].load();
+    eqOnKey.setToggleState (eqOn, juce::dontSendNotification);
+    for (auto& knob : eqShowsMaster ? masterEqKnobs : eqKnobs)
+        knob.setAlpha (eqOn ? 1.0f : kEqKnobsOff);
+
+    // The analyser feeds only the EQ pages; with no track selected no track is fed.
+    int analysed = kAnalyserNone;
+    if (master)
+        analysed = kAnalyserMaster;
+    else if (page == pageEq && trackSelected())
+        analysed = selectedTrack;
+    audioProcessor.analyserTrack.store (analysed);
 }

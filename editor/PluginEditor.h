@@ -275,6 +275,7 @@ private:
     void setupStripBars();
     void setupSoundKnob (juce::Slider& knob, int boxWidth, int boxHeight);
     void followControlSurfacePage();
+    void showEqControls(); // EQ keys, band knobs, EQ switch and analyser feed for currentPage
 
     // Parts of the top bar and track rows.
     void setupBpmBar();
