@@ -894,6 +894,9 @@ public:
     // used slot to the live tracks; false, changing nothing, for an empty or bad slot.
     // Allocates nothing; effect engines are made only off the audio thread.
     bool recallScene (int scene) noexcept;
+    // A recall the audio thread could not read (the slot was being edited), −1 none; the
+    // render makes it at the start of its next block.
+    std::atomic<int> pendingSceneRecall { -1 };
     // Message thread: the live tracks' scene-level settings back to a blank scene.
     void clearLiveScene();
 

@@ -187,7 +187,7 @@ void QUAVAudioProcessor::captureLiveTracks (Scene& scene) const noexcept
 bool QUAVAudioProcessor::recallScene (int scene) noexcept
 {
     bool recalled = false;
-    scenes.read (scene,
+    const bool seen = scenes.read (scene,
                  [this, &recalled] (const Scene& s)
                  {
                      if (! s.used)
@@ -197,6 +197,9 @@ bool QUAVAudioProcessor::recallScene (int scene) noexcept
                          applySceneTrack (t, s.tracks[at (t)], s.insertsStored);
                      recalled = true;
                  });
+    // The audio thread found the slot in the middle of an edit: the next block recalls it.
+    if (! seen && scene >= 0 && scene < kNumScenes)
+        pendingSceneRecall.store (scene);
     return recalled;
 }
 
