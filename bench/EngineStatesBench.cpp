@@ -222,24 +222,31 @@ double contentionPercentile()
 }
 } // namespace
 
-int main()
+int main (int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
+    // One state's name as the argument runs that state alone (for a profiler).
+    const juce::String only = argc > 1 ? juce::String (argv[1]) : juce::String();
+    const auto wanted = [&only] (const char* name) { return only.isEmpty() || only == name; };
 
-    auto idle = makeProcessor (kBlock);
-    std::printf ("idle:       %.4f of real time\n", medianFraction (*idle));
-    idle.reset();
-
-    auto plain = makeProcessor (kBlock);
-    loadPlain (*plain);
-    std::printf ("plain:      %.4f of real time\n", medianFraction (*plain));
-    plain.reset();
-
-    auto busy = makeProcessor (kBlock);
-    loadBusy (*busy);
-    std::printf ("busy:       %.4f of real time\n", medianFraction (*busy));
-    busy.reset();
-
-    std::printf ("contention: %.4f of the 256-frame deadline (99.9th percentile block)\n", contentionPercentile());
+    if (wanted ("idle"))
+    {
+        auto p = makeProcessor (kBlock);
+        std::printf ("idle:       %.4f of real time\n", medianFraction (*p));
+    }
+    if (wanted ("plain"))
+    {
+        auto p = makeProcessor (kBlock);
+        loadPlain (*p);
+        std::printf ("plain:      %.4f of real time\n", medianFraction (*p));
+    }
+    if (wanted ("busy"))
+    {
+        auto p = makeProcessor (kBlock);
+        loadBusy (*p);
+        std::printf ("busy:       %.4f of real time\n", medianFraction (*p));
+    }
+    if (wanted ("contention"))
+        std::printf ("contention: %.4f of the 256-frame deadline (99.9th percentile block)\n", contentionPercentile());
     return 0;
 }

@@ -241,15 +241,16 @@ void readSliceBlock (QUAVAudioProcessor& p, int t, const juce::XmlElement& el)
     for (int n = 0; n < kMaxSlices; ++n)
         p.slicePitch[ti * kMaxSlices + static_cast<size_t> (n)].store (
             n < pitches.size() ? clampedEntry (pitches[n], 0.0f, -kSlicePitchRange, kSlicePitchRange) : 0.0f);
-    ts.sliceFree = std::move (freeMarkers);
+    // The lists the track held leave in the locals, freed after the lock.
+    std::swap (ts.sliceFree, freeMarkers);
     ts.sliceCount = readClampedInt (el, "sliceCount", kSliceCountDefault, 1, kMaxSlices);
     ts.sliceEdits.clear();
     p.rebuildSlices (t, false);
 
     if (ts.sliceMap && ! edits.empty() && edits.size() == ts.sliceStarts.size())
     {
-        ts.sliceStarts = edits;
-        ts.sliceEdits = std::move (edits);
+        ts.sliceStarts.assign (edits.begin(), edits.end());
+        std::swap (ts.sliceEdits, edits);
         ts.sliceEditStart = juce::jlimit (0.0f, 1.0f, ts.quavStart);
         ts.sliceEditEnd = juce::jlimit (ts.sliceEditStart, 1.0f, ts.quavEnd);
         ts.sliceEditCount = ts.sliceCount;

@@ -1,6 +1,7 @@
 #include "processor/dsp/TrackFilter.h"
 
 #include "processor/dsp/DspShared.h"
+#include "processor/dsp/FastMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -91,12 +92,14 @@ float TrackFilter::cutoffCeiling() const noexcept
 
 void TrackFilter::prepareSample (const TrackFilterControls& c, float fenv, bool filterOn) noexcept
 {
-    const float lfo = static_cast<float> (std::sin (kTwoPi * lfoPhase));
+    // The phase runs on while the filter is off; its sine is needed only while it is on.
+    const double phase = lfoPhase;
     if (std::isfinite (c.lfoRate))
         lfoPhase = advancePhase (lfoPhase, c.lfoRate / rate);
 
     if (! filterOn)
         return;
+    const float lfo = c.lfoDepth != 0.0f ? static_cast<float> (sinFast (kTwoPi * phase)) : 0.0f;
 
     const float ceiling = cutoffCeiling();
     float target = c.cutoff * std::exp2 (fenv * c.envAmount + c.lfoDepth * lfo);
@@ -117,7 +120,7 @@ void TrackFilter::prepareSample (const TrackFilterControls& c, float fenv, bool 
     {
         coeffs.preGain = std::exp2 (4.0f * d);
         coeffs.bias = 0.18f * d;
-        coeffs.postGain = std::pow (coeffs.preGain, -0.42f);
+        coeffs.postGain = std::exp2 (-1.68f * d); // preGain^−0.42
         coeffs.stateDrive = 0.35f + 1.4f * d;
     }
     else

@@ -194,19 +194,31 @@ WarpCopyResult QUAVAudioProcessor::copyWarpSource (WarpJob& job, const std::atom
                && ts.sampleGeneration == request.sampleId;
     };
 
+    // The markers are sized outside the lock and copied into that storage under it; a
+    // marker list that changed between the two looks belongs to another sample.
     int channels = 1;
-    try
+    size_t markerCount = 0;
     {
         const juce::ScopedLock lock (sampleLock);
         if (! same())
             return WarpCopyResult::sampleChanged;
-        channels = ts.audio.getNumChannels();
-        job.rate = std::max (ts.sampleRate, 1.0);
-        job.markers = ts.transients;
+        markerCount = ts.transients.size();
+    }
+    try
+    {
+        job.markers.resize (markerCount);
     }
     catch (const std::bad_alloc&)
     {
         return WarpCopyResult::noMemory;
+    }
+    {
+        const juce::ScopedLock lock (sampleLock);
+        if (! same() || ts.transients.size() != markerCount)
+            return WarpCopyResult::sampleChanged;
+        channels = ts.audio.getNumChannels();
+        job.rate = std::max (ts.sampleRate, 1.0);
+        std::copy (ts.transients.begin(), ts.transients.end(), job.markers.begin());
     }
 
     try
