@@ -1,5 +1,8 @@
 #include "processor/PluginProcessor.h"
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -16,7 +19,8 @@
 //               (every type), echo and SPACE sends;
 //   contention  the worst 256-frame blocks of busy (99.9th percentile, as a fraction of
 //               the block's duration) while a second thread edits slices, windows, pool
-//               slots, warp and roles every 2 ms.
+//               slots, warp and roles every 2 ms; printed beside the same figure without
+//               the editing thread, which shows what the waiting adds.
 // The first three are the median of five runs at 48 kHz with 512-frame blocks. Figures
 // only; nothing here passes or fails.
 namespace
@@ -175,7 +179,34 @@ void editOnce (QUAVAudioProcessor& p, int k, const juce::File& longFile, const j
         p.loadTrackSample (track, longFile.getFullPathName());
 }
 
-double contentionPercentile()
+// Puts the calling thread in the FIFO real-time class for its life, when permitted.
+class RealTimeScope
+{
+public:
+    RealTimeScope() noexcept
+    {
+        sched_param param {};
+        param.sched_priority = sched_get_priority_min (SCHED_FIFO) + 10;
+        granted = pthread_setschedparam (pthread_self(), SCHED_FIFO, &param) == 0;
+    }
+    ~RealTimeScope()
+    {
+        if (! granted)
+            return;
+        sched_param param {};
+        pthread_setschedparam (pthread_self(), SCHED_OTHER, &param);
+    }
+    RealTimeScope (const RealTimeScope&) = delete;
+    RealTimeScope& operator= (const RealTimeScope&) = delete;
+    bool isGranted() const noexcept { return granted; }
+
+private:
+    bool granted = false;
+};
+
+// The 99.9th percentile block as a fraction of the deadline; `realTime` tells whether the
+// render loop ran in the real-time class.
+double contentionPercentile (bool withEdits, bool& realTime)
 {
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quav-engine-bench");
     folder.createDirectory();
@@ -190,13 +221,17 @@ double contentionPercentile()
 
     std::atomic<bool> stop { false };
     std::thread editor ([&] {
-        for (int k = 0; ! stop.load(); ++k)
+        for (int k = 0; withEdits && ! stop.load(); ++k)
         {
             editOnce (*p, k, longFile, poolFile);
             std::this_thread::sleep_for (std::chrono::milliseconds (2));
         }
     });
 
+    // A host renders on a real-time thread; so does this loop when the system allows it, so
+    // that the figure shows the render and its waits rather than other processes' turns.
+    const RealTimeScope realTimeClass;
+    realTime = realTimeClass.isGranted();
     juce::AudioBuffer<float> buffer (p->getTotalNumOutputChannels(), kSmallBlock);
     juce::MidiBuffer midi;
     const int blocks = static_cast<int> (20.0 * kRate / kSmallBlock);
@@ -247,6 +282,12 @@ int main (int argc, char** argv)
         std::printf ("busy:       %.4f of real time\n", medianFraction (*p));
     }
     if (wanted ("contention"))
-        std::printf ("contention: %.4f of the 256-frame deadline (99.9th percentile block)\n", contentionPercentile());
+    {
+        bool realTime = false;
+        std::printf ("contention: %.4f of the 256-frame deadline (99.9th percentile block)\n",
+                     contentionPercentile (true, realTime));
+        std::printf ("  the same without the editing thread: %.4f\n", contentionPercentile (false, realTime));
+        std::printf ("  render loop in the real-time class: %s\n", realTime ? "yes" : "no");
+    }
     return 0;
 }

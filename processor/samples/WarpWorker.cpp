@@ -21,7 +21,7 @@ namespace
 {
 constexpr int kWarpPollMs = 40;
 constexpr double kWarpStableMs = 120.0;
-constexpr int kCopyChunkFrames = 32768;
+constexpr int kCopyChunkFrames = 8192;
 constexpr int kShortestWarpSource = 64;
 constexpr float kMaxWarpBeats = 1024.0f;
 
@@ -224,6 +224,9 @@ WarpCopyResult QUAVAudioProcessor::copyWarpSource (WarpJob& job, const std::atom
     try
     {
         job.source.setSize (channels, request.frames, false, false, false);
+        // Touched here, so the memory's first-use page faults are not taken under the lock.
+        for (int c = 0; c < channels; ++c)
+            juce::FloatVectorOperations::clear (job.source.getWritePointer (c), request.frames);
     }
     catch (const std::bad_alloc&)
     {
