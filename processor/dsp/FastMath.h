@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstdint>
 
-// Per-sample stand-ins for libm's sin and pow in the effect loops: plain polynomials the
+// Per-sample stand-ins for libm's sin, pow and log in the effect loops: plain polynomials the
 // compiler inlines, accurate to about 1e-9 relative, far below anything audible or the
 // float the results end in.
 namespace quav
@@ -21,6 +21,27 @@ inline double exp2Fast (double x) noexcept
     const auto scale1 = std::bit_cast<double> (static_cast<uint64_t> (half + 1023) << 52);
     const auto scale2 = std::bit_cast<double> (static_cast<uint64_t> (n - half + 1023) << 52);
     return p * scale1 * scale2;
+}
+
+// Natural logarithm of a positive, finite x (other values give what a caller clamps away:
+// a very negative number for 0 and below).
+inline double logFast (double x) noexcept
+{
+    if (! (x > 0.0))
+        return -1000.0;
+    // x = m 2^e with m in √½..√2, then ln m = 2 atanh s with s = (m − 1) / (m + 1).
+    const auto bits = std::bit_cast<uint64_t> (x);
+    auto e = static_cast<int64_t> ((bits >> 52) & 0x7FF) - 1023;
+    double m = std::bit_cast<double> ((bits & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull);
+    if (m > 1.41421356237309504880)
+    {
+        m *= 0.5;
+        ++e;
+    }
+    const double s = (m - 1.0) / (m + 1.0);
+    const double s2 = s * s;
+    const double series = s * (2.0 + s2 * (2.0 / 3.0 + s2 * (2.0 / 5.0 + s2 * (2.0 / 7.0 + s2 * (2.0 / 9.0 + s2 * (2.0 / 11.0 + s2 * (2.0 / 13.0)))))));
+    return static_cast<double> (e) * 0.69314718055994530942 + series;
 }
 
 // 10^x.
