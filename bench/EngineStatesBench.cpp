@@ -21,8 +21,10 @@
 //               the block's duration) while a second thread edits slices, windows, pool
 //               slots, warp and roles every 2 ms; printed beside the same figure without
 //               the editing thread, which shows what the waiting adds.
-// The first three are the median of five runs at 48 kHz with 512-frame blocks. Figures
-// only; nothing here passes or fails.
+// The first three are the median of five runs at 48 kHz with 512-frame blocks. Every
+// render loop runs in the real-time class when the system allows it, as a host's audio
+// thread does, so other processes' turns on a shared machine weigh less. Figures only;
+// nothing here passes or fails.
 namespace
 {
 using Clock = std::chrono::steady_clock;
@@ -110,6 +112,31 @@ std::unique_ptr<QUAVAudioProcessor> makeProcessor (int block)
     return p;
 }
 
+// Puts the calling thread in the FIFO real-time class for its life, when permitted.
+class RealTimeScope
+{
+public:
+    RealTimeScope() noexcept
+    {
+        sched_param param {};
+        param.sched_priority = sched_get_priority_min (SCHED_FIFO) + 10;
+        granted = pthread_setschedparam (pthread_self(), SCHED_FIFO, &param) == 0;
+    }
+    ~RealTimeScope()
+    {
+        if (! granted)
+            return;
+        sched_param param {};
+        pthread_setschedparam (pthread_self(), SCHED_OTHER, &param);
+    }
+    RealTimeScope (const RealTimeScope&) = delete;
+    RealTimeScope& operator= (const RealTimeScope&) = delete;
+    bool isGranted() const noexcept { return granted; }
+
+private:
+    bool granted = false;
+};
+
 // Seconds of wall time per second of audio for `seconds` of rendering.
 double renderFraction (QUAVAudioProcessor& p, double seconds)
 {
@@ -128,6 +155,7 @@ double renderFraction (QUAVAudioProcessor& p, double seconds)
 
 double medianFraction (QUAVAudioProcessor& p)
 {
+    const RealTimeScope realTimeClass;
     renderFraction (p, 1.0); // warm-up: buffers, engines and caches
     std::vector<double> runs;
     for (int r = 0; r < kRuns; ++r)
@@ -178,31 +206,6 @@ void editOnce (QUAVAudioProcessor& p, int k, const juce::File& longFile, const j
     if (k % 400 == 399)
         p.loadTrackSample (track, longFile.getFullPathName());
 }
-
-// Puts the calling thread in the FIFO real-time class for its life, when permitted.
-class RealTimeScope
-{
-public:
-    RealTimeScope() noexcept
-    {
-        sched_param param {};
-        param.sched_priority = sched_get_priority_min (SCHED_FIFO) + 10;
-        granted = pthread_setschedparam (pthread_self(), SCHED_FIFO, &param) == 0;
-    }
-    ~RealTimeScope()
-    {
-        if (! granted)
-            return;
-        sched_param param {};
-        pthread_setschedparam (pthread_self(), SCHED_OTHER, &param);
-    }
-    RealTimeScope (const RealTimeScope&) = delete;
-    RealTimeScope& operator= (const RealTimeScope&) = delete;
-    bool isGranted() const noexcept { return granted; }
-
-private:
-    bool granted = false;
-};
 
 // The 99.9th percentile block as a fraction of the deadline; `realTime` tells whether the
 // render loop ran in the real-time class.

@@ -8,9 +8,12 @@
 // float the results end in.
 namespace quav
 {
-// 2^x for x in about −1000..1000 (beyond that the result is 0 or huge, as the exact one).
+// 2^x for x in about −1000..1000 (beyond that the result is 0 or huge, as the exact one;
+// NaN stays NaN).
 inline double exp2Fast (double x) noexcept
 {
+    if (x != x)
+        return x; // NaN
     x = x < -1000.0 ? -1000.0 : (x > 1000.0 ? 1000.0 : x);
     // x = n + f with f in −0.5..0.5, then 2^f = e^(f ln 2) by its series to the 8th term.
     const auto n = static_cast<int64_t> (x < 0.0 ? x - 0.5 : x + 0.5);
@@ -54,6 +57,8 @@ inline double pow10Fast (double x) noexcept
 inline double sinFast (double x) noexcept
 {
     constexpr double twoPi = 6.28318530717958647692;
+    if (! (x > -1.0e9 && x < 1.0e9))
+        return x - x; // NaN for NaN and the infinities, as sin gives
     // Turns folded into −0.25..0.25, where sin is odd and its series converges fast.
     double t = x * (1.0 / twoPi);
     t -= static_cast<double> (static_cast<int64_t> (t < 0.0 ? t - 0.5 : t + 0.5));
