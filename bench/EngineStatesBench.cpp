@@ -196,7 +196,9 @@ void editOnce (QUAVAudioProcessor& p, int k, const juce::File& longFile, const j
     {
         case 0: p.setEvenSliceCount (track, (k / 8) % 2 == 0 ? 32 : 16); break;
         case 1: p.setSliceMode (track, quav::sliceTransient); break;
-        case 2: p.setQuavWindow (track, 0.01f * static_cast<float> (k % 20), 0.8f + 0.01f * static_cast<float> (k % 20)); break;
+        case 2:
+            p.setQuavWindow (track, 0.01f * static_cast<float> (k % 20), 0.8f + 0.01f * static_cast<float> (k % 20));
+            break;
         case 3: p.loadPoolSlot (1 + k % 4, poolFile.getFullPathName()); break;
         case 4: p.setWarp (track, (k / 8) % 2); break;
         case 5: p.setWarpBeats (track, 16.0f + static_cast<float> (k % 3)); break;
@@ -223,13 +225,15 @@ double contentionPercentile (bool withEdits, bool& realTime)
     p->sliceAddresses[static_cast<size_t> (quav::stepIndex (4, 3))].store (2);
 
     std::atomic<bool> stop { false };
-    std::thread editor ([&] {
-        for (int k = 0; withEdits && ! stop.load(); ++k)
+    std::thread editor (
+        [&]
         {
-            editOnce (*p, k, longFile, poolFile);
-            std::this_thread::sleep_for (std::chrono::milliseconds (2));
-        }
-    });
+            for (int k = 0; withEdits && ! stop.load(); ++k)
+            {
+                editOnce (*p, k, longFile, poolFile);
+                std::this_thread::sleep_for (std::chrono::milliseconds (2));
+            }
+        });
 
     // A host renders on a real-time thread; so does this loop when the system allows it, so
     // that the figure shows the render and its waits rather than other processes' turns.

@@ -23,7 +23,11 @@ constexpr int kBlock = 480;
 struct Stereo
 {
     std::vector<float> l, r;
-    explicit Stereo (size_t n) : l (n, 0.0f), r (n, 0.0f) {}
+    explicit Stereo (size_t n)
+        : l (n, 0.0f)
+        , r (n, 0.0f)
+    {
+    }
 };
 
 MasterBlockSettings settingsWith (float echoMs, float echoFeedback, float spaceDecay)
@@ -142,7 +146,8 @@ TEST (MasterRest, MasterInsertAndEqWakeOnTheFirstLoudFrame)
     s.eq.lowGain = 9.0f;
     std::array<float, kMasterModules> fades { 1.0f, 1.0f, 1.0f, 1.0f };
 
-    const auto runMain = [&] (MasterChain& chain, std::vector<float> main) {
+    const auto runMain = [&] (MasterChain& chain, std::vector<float> main)
+    {
         std::vector<float> right = main;
         const std::vector<float> zero (kBlock, 0.0f);
         const float* none[2] = { zero.data(), zero.data() };
@@ -165,7 +170,8 @@ TEST (MasterRest, MasterInsertAndEqWakeOnTheFirstLoudFrame)
     const size_t blockStart = returns / kBlock * kBlock;
     MasterChain fresh;
     fresh.prepare (kRate, kBlock);
-    const auto expected = runMain (fresh, std::vector<float> (input.begin() + static_cast<std::ptrdiff_t> (blockStart), input.end()));
+    const auto expected =
+        runMain (fresh, std::vector<float> (input.begin() + static_cast<std::ptrdiff_t> (blockStart), input.end()));
 
     EXPECT_GT (std::abs (out[returns]), 0.0f);
     EXPECT_LT (peakBetween (out, returns - 4800, returns), 1.0e-6f);

@@ -123,20 +123,26 @@ TEST (PostedHits, ManyWritersLoseAndTearNothing)
 
     // The reader drains as the render would while the writers push; a writer that finds the
     // queue full tries again, so every event must arrive exactly once.
-    std::thread reader ([&] {
-        while (! done.load() || p.playQueue.getNumWaiting() > 0)
-            p.playQueue.drain ([&] (const PlayQueueEvent& e) { seen.push_back (e); });
-    });
+    std::thread reader (
+        [&]
+        {
+            while (! done.load() || p.playQueue.getNumWaiting() > 0)
+                p.playQueue.drain ([&] (const PlayQueueEvent& e) { seen.push_back (e); });
+        });
     std::vector<std::thread> pushers;
     for (int w = 0; w < writers; ++w)
-        pushers.emplace_back ([&p, w] {
-            for (int i = 0; i < perWriter; ++i)
+        pushers.emplace_back (
+            [&p, w]
             {
-                const PlayQueueEvent e { pqSlice, w, i, -i, static_cast<float> (i), static_cast<float> (w), static_cast<float> (i + w) };
-                while (! p.playQueue.push (e))
-                    std::this_thread::yield();
-            }
-        });
+                for (int i = 0; i < perWriter; ++i)
+                {
+                    const PlayQueueEvent e {
+                        pqSlice, w, i, -i, static_cast<float> (i), static_cast<float> (w), static_cast<float> (i + w)
+                    };
+                    while (! p.playQueue.push (e))
+                        std::this_thread::yield();
+                }
+            });
     for (auto& t : pushers)
         t.join();
     done.store (true);

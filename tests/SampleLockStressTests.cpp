@@ -77,7 +77,10 @@ void editOnce (QUAVAudioProcessor& p, int k, const juce::File& longFile, const j
     {
         case 0: p.setEvenSliceCount (kEditedTrack, k % 24 < 12 ? 32 : 8); break;
         case 1: p.setSliceMode (kEditedTrack, sliceTransient); break;
-        case 2: p.setQuavWindow (kEditedTrack, 0.005f * static_cast<float> (k % 30), 0.7f + 0.01f * static_cast<float> (k % 30)); break;
+        case 2:
+            p.setQuavWindow (kEditedTrack, 0.005f * static_cast<float> (k % 30),
+                             0.7f + 0.01f * static_cast<float> (k % 30));
+            break;
         case 3: p.loadPoolSlot (1 + k % 3, poolFile.getFullPathName()); break;
         case 4: p.setWarp (kEditedTrack, (k / 12) % 3); break;
         case 5: p.setWarpBeats (kEditedTrack, 8.0f + static_cast<float> (k % 5)); break;
@@ -102,7 +105,8 @@ TEST (SampleLockStress, EditsEveryTwoMillisecondsWhileTheRenderPlays)
     const auto longFile = folder.file ("long.wav");
     const auto poolFile = folder.file ("pool.wav");
     // Noise bursts every 100 ms: plenty of transients to slice by.
-    const auto burstStarts = [] {
+    const auto burstStarts = []
+    {
         std::vector<int> at;
         for (int i = 0; i < 100; ++i)
             at.push_back (i * 4800);
@@ -119,14 +123,16 @@ TEST (SampleLockStress, EditsEveryTwoMillisecondsWhileTheRenderPlays)
 
     std::atomic<bool> stop { false };
     std::atomic<int> edits { 0 };
-    std::thread editor ([&] {
-        for (int k = 0; ! stop.load(); ++k)
+    std::thread editor (
+        [&]
         {
-            editOnce (p, k, longFile, poolFile);
-            edits.store (k + 1);
-            std::this_thread::sleep_for (std::chrono::milliseconds (2));
-        }
-    });
+            for (int k = 0; ! stop.load(); ++k)
+            {
+                editOnce (p, k, longFile, poolFile);
+                edits.store (k + 1);
+                std::this_thread::sleep_for (std::chrono::milliseconds (2));
+            }
+        });
 
     juce::AudioBuffer<float> buffer (std::max (p.getTotalNumOutputChannels(), 2), kBlock);
     juce::MidiBuffer midi;

@@ -124,7 +124,8 @@ const std::vector<SoundState>& soundStates()
 {
     static const std::vector<SoundState> states {
         { "filters",
-          [] (QUAVAudioProcessor& p) {
+          [] (QUAVAudioProcessor& p)
+          {
               playTracks (p, kNumFilterKinds);
               for (int t = 0; t < kNumFilterKinds; ++t)
               {
@@ -138,34 +139,40 @@ const std::vector<SoundState>& soundStates()
               }
           } },
         { "insertsFirst",
-          [] (QUAVAudioProcessor& p) {
+          [] (QUAVAudioProcessor& p)
+          {
               playTracks (p, 8);
               setInserts (p, itDrive, itStutter);
           } },
         { "insertsSecond",
-          [] (QUAVAudioProcessor& p) {
+          [] (QUAVAudioProcessor& p)
+          {
               playTracks (p, 7);
               setInserts (p, itResonator, itDjFilter);
           } },
         { "sharedKindA",
-          [] (QUAVAudioProcessor& p) {
+          [] (QUAVAudioProcessor& p)
+          {
               playTracks (p, 4);
               setShared (p, 0, 4);
           } },
         { "sharedKindB",
-          [] (QUAVAudioProcessor& p) {
+          [] (QUAVAudioProcessor& p)
+          {
               playTracks (p, 4);
               setShared (p, 1, 4);
               setMasterSection (p, itChorus, itEcho);
           } },
         { "sharedKindC",
-          [] (QUAVAudioProcessor& p) {
+          [] (QUAVAudioProcessor& p)
+          {
               playTracks (p, 4);
               setShared (p, 2, 4);
               setMasterSection (p, itSpace, itPhaser);
           } },
         { "sharedKindD",
-          [] (QUAVAudioProcessor& p) {
+          [] (QUAVAudioProcessor& p)
+          {
               playTracks (p, 4);
               setShared (p, 3, 4);
               auto fx = p.getFxSettings();
@@ -173,7 +180,8 @@ const std::vector<SoundState>& soundStates()
               p.setFxSettings (fx);
           } },
         { "grains",
-          [] (QUAVAudioProcessor& p) {
+          [] (QUAVAudioProcessor& p)
+          {
               playTracks (p, 6);
               for (int t = 0; t < 6; ++t)
               {
@@ -188,7 +196,8 @@ const std::vector<SoundState>& soundStates()
               setShared (p, 5, 6);
           } },
         { "lfoWaves",
-          [] (QUAVAudioProcessor& p) {
+          [] (QUAVAudioProcessor& p)
+          {
               playTracks (p, 11);
               for (int t = 0; t < 11; ++t)
               {
@@ -209,24 +218,29 @@ const std::vector<SoundState>& soundStates()
               }
           } },
         { "lanes",
-          [] (QUAVAudioProcessor& p) {
+          [] (QUAVAudioProcessor& p)
+          {
               playTracks (p, 5);
               for (int t = 0; t < 5; ++t)
               {
                   p.filterOn[static_cast<size_t> (t)].store (true);
                   for (const int row : { tpVolume, tpPan, tpCutoff })
                       for (int c = 0; c < 64; ++c)
-                          p.writeTrackLaneValue (t, row, p.getTrackParam (t, row) * (0.6f + 0.4f * std::sin (0.3f * static_cast<float> (c + t))),
+                          p.writeTrackLaneValue (t, row,
+                                                 p.getTrackParam (t, row) *
+                                                     (0.6f + 0.4f * std::sin (0.3f * static_cast<float> (c + t))),
                                                  c * 0.25);
               }
               setShared (p, 2, 5);
               for (const int row : { gpEchoFeedback, gpSpaceSize, gpMasterVolume })
                   for (int c = 0; c < 32; ++c)
-                      p.writeGlobalLaneValue (row, p.getGlobalParam (row) * (0.7f + 0.3f * std::cos (0.4f * static_cast<float> (c))), 16,
-                                              c * 0.5);
+                      p.writeGlobalLaneValue (
+                          row, p.getGlobalParam (row) * (0.7f + 0.3f * std::cos (0.4f * static_cast<float> (c))), 16,
+                          c * 0.5);
           } },
         { "warp",
-          [] (QUAVAudioProcessor& p) {
+          [] (QUAVAudioProcessor& p)
+          {
               playTracks (p, 3);
               putTrackAudio (p, 0, makeHit (0, 48000), kRate);
               {
@@ -249,7 +263,8 @@ const std::vector<SoundState>& soundStates()
               EXPECT_EQ (p.warpHandOverCount.load(), 2);
           } },
         { "liveInput",
-          [] (QUAVAudioProcessor& p) {
+          [] (QUAVAudioProcessor& p)
+          {
               playTracks (p, 4);
               p.setTrackLiveMode (0, liveThru);
               p.setTrackLiveMode (1, liveGate);
@@ -425,7 +440,8 @@ TEST_P (SoundReference, MatchesTheEngineBeforeOptimisation)
     {
         std::printf ("    // %s\n    \"", state.name);
         for (size_t i = 0; i < envelope.size(); ++i)
-            std::printf ("%.6f%s", static_cast<double> (envelope[i]), i + 1 < envelope.size() ? (i % 8 == 7 ? "\"\n    \"" : " ") : "\",\n");
+            std::printf ("%.6f%s", static_cast<double> (envelope[i]),
+                         i + 1 < envelope.size() ? (i % 8 == 7 ? "\"\n    \"" : " ") : "\",\n");
         return;
     }
 
@@ -436,7 +452,8 @@ TEST_P (SoundReference, MatchesTheEngineBeforeOptimisation)
     EXPECT_GT (*std::max_element (envelope.begin(), envelope.end()), 0.01f) << state.name;
     for (size_t i = 0; i < envelope.size(); ++i)
         EXPECT_NEAR (envelope[i], reference[i], kTolerance)
-            << state.name << ", window " << i / 4 << (i % 4 < 2 ? " left " : " right ") << (i % 2 == 0 ? "peak" : "RMS");
+            << state.name << ", window " << i / 4 << (i % 4 < 2 ? " left " : " right ")
+            << (i % 2 == 0 ? "peak" : "RMS");
 }
 
 INSTANTIATE_TEST_SUITE_P (States, SoundReference, ::testing::Range<size_t> (0, 12),

@@ -18,7 +18,12 @@ inline double exp2Fast (double x) noexcept
     // x = n + f with f in −0.5..0.5, then 2^f = e^(f ln 2) by its series to the 8th term.
     const auto n = static_cast<int64_t> (x < 0.0 ? x - 0.5 : x + 0.5);
     const double f = (x - static_cast<double> (n)) * 0.69314718055994530942;
-    const double p = 1.0 + f * (1.0 + f * (1.0 / 2.0 + f * (1.0 / 6.0 + f * (1.0 / 24.0 + f * (1.0 / 120.0 + f * (1.0 / 720.0 + f * (1.0 / 5040.0 + f * (1.0 / 40320.0))))))));
+    const double p =
+        1.0 +
+        f * (1.0 + f * (1.0 / 2.0 +
+                        f * (1.0 / 6.0 +
+                             f * (1.0 / 24.0 +
+                                  f * (1.0 / 120.0 + f * (1.0 / 720.0 + f * (1.0 / 5040.0 + f * (1.0 / 40320.0))))))));
     // 2^n built in the exponent field, in two halves so that no half leaves the range.
     const int64_t half = n / 2;
     const auto scale1 = std::bit_cast<double> (static_cast<uint64_t> (half + 1023) << 52);
@@ -43,7 +48,10 @@ inline double logFast (double x) noexcept
     }
     const double s = (m - 1.0) / (m + 1.0);
     const double s2 = s * s;
-    const double series = s * (2.0 + s2 * (2.0 / 3.0 + s2 * (2.0 / 5.0 + s2 * (2.0 / 7.0 + s2 * (2.0 / 9.0 + s2 * (2.0 / 11.0 + s2 * (2.0 / 13.0)))))));
+    const double series =
+        s *
+        (2.0 + s2 * (2.0 / 3.0 +
+                     s2 * (2.0 / 5.0 + s2 * (2.0 / 7.0 + s2 * (2.0 / 9.0 + s2 * (2.0 / 11.0 + s2 * (2.0 / 13.0)))))));
     return static_cast<double> (e) * 0.69314718055994530942 + series;
 }
 
@@ -68,6 +76,9 @@ inline double sinFast (double x) noexcept
         t = -0.5 - t;
     const double y = t * twoPi;
     const double y2 = y * y;
-    return y * (1.0 + y2 * (-1.0 / 6.0 + y2 * (1.0 / 120.0 + y2 * (-1.0 / 5040.0 + y2 * (1.0 / 362880.0 + y2 * (-1.0 / 39916800.0 + y2 * (1.0 / 6227020800.0)))))));
+    return y * (1.0 + y2 * (-1.0 / 6.0 +
+                            y2 * (1.0 / 120.0 +
+                                  y2 * (-1.0 / 5040.0 + y2 * (1.0 / 362880.0 +
+                                                              y2 * (-1.0 / 39916800.0 + y2 * (1.0 / 6227020800.0)))))));
 }
 } // namespace quav

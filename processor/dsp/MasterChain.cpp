@@ -137,8 +137,10 @@ void MasterChain::processChunk (float* left, float* right, int n, const float* c
         processSharedEcho (echo, echoSend[0], echoSend[1], returnLeft.data(), returnRight.data(), n, settings.echo);
         addReturn (left, r, n, fades.level[mmEcho], settings.moduleOn[mmEcho], fades.step);
         // At level 0 the lines cannot be heard, so whether they have decayed is unknown.
-        noteQuiet (secEcho, echoIdle && settings.echo.level > 0.0f && isSilent (returnLeft.data(), n)
-                                && isSilent (returnRight.data(), n), n);
+        noteQuiet (secEcho,
+                   echoIdle && settings.echo.level > 0.0f && isSilent (returnLeft.data(), n) &&
+                       isSilent (returnRight.data(), n),
+                   n);
         if (resting (secEcho))
             echo.clearMemory();
     }
@@ -155,8 +157,10 @@ void MasterChain::processChunk (float* left, float* right, int n, const float* c
         processSharedSpace (space, spaceSend[0], spaceSend[1], returnLeft.data(), returnRight.data(), n,
                             settings.space);
         addReturn (left, r, n, fades.level[mmSpace], settings.moduleOn[mmSpace], fades.step);
-        noteQuiet (secSpace, spaceIdle && settings.space.level > 0.0f && isSilent (returnLeft.data(), n)
-                                 && isSilent (returnRight.data(), n), n);
+        noteQuiet (secSpace,
+                   spaceIdle && settings.space.level > 0.0f && isSilent (returnLeft.data(), n) &&
+                       isSilent (returnRight.data(), n),
+                   n);
         if (resting (secSpace))
             space.clearMemory();
     }

@@ -137,8 +137,8 @@ void TrackFilter::prepareSample (const TrackFilterControls& c, float fenv, bool 
     }
 
     const float reso = std::isfinite (c.resonance) ? c.resonance : kResonanceFloor;
-    const float r = std::clamp (static_cast<float> (logFast (std::max (reso, kResonanceFloor) / kResonanceFloor)) / kResonanceSpan,
-                                0.0f, 1.0f);
+    const float r = std::clamp (
+        static_cast<float> (logFast (std::max (reso, kResonanceFloor) / kResonanceFloor)) / kResonanceSpan, 0.0f, 1.0f);
     const float g = coeffs.g;
 
     switch (coeffs.kind)

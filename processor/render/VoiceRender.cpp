@@ -175,9 +175,10 @@ inline void TrackRange::stepGrainClock() noexcept
         // cos x as sin (x + π/2), by the inline polynomial rather than a libm call.
         grainWindow[static_cast<size_t> (g)] =
             grain.samplesLeft > 0
-                ? 0.5f - 0.5f * static_cast<float> (sinFast (2.0 * kPiDouble * static_cast<float> (grain.length - grain.samplesLeft)
-                                                                 / static_cast<float> (std::max (grain.length - 1, 1))
-                                                             + 0.5 * kPiDouble))
+                ? 0.5f - 0.5f * static_cast<float> (
+                                    sinFast (2.0 * kPiDouble * static_cast<float> (grain.length - grain.samplesLeft) /
+                                                 static_cast<float> (std::max (grain.length - 1, 1)) +
+                                             0.5 * kPiDouble))
                 : 0.0f;
     }
 }

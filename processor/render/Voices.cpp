@@ -221,7 +221,8 @@ void QUAVAudioProcessor::updateVoiceParameters (int track, VoiceParams& p, bool 
     p.volumeTarget = audible ? m (tpVolume) : 0.0f;
 
     const float w = (std::clamp (m (tpPan), -1.0f, 1.0f) + 1.0f) * juce::MathConstants<float>::pi / 4.0f;
-    p.panLeft = juce::MathConstants<float>::sqrt2 * static_cast<float> (sinFast (w + juce::MathConstants<double>::halfPi));
+    p.panLeft =
+        juce::MathConstants<float>::sqrt2 * static_cast<float> (sinFast (w + juce::MathConstants<double>::halfPi));
     p.panRight = juce::MathConstants<float>::sqrt2 * static_cast<float> (sinFast (w));
 
     p.cutoff = m (tpCutoff);

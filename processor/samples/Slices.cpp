@@ -124,7 +124,8 @@ float scoreTransient (const juce::AudioBuffer<float>& audio, double sampleRate, 
     const double length = std::min (std::trunc (0.006 * sampleRate), static_cast<double> (frames));
     const int d = length <= 8.0 ? 8 : static_cast<int> (length);
     const int lead = d / 4;
-    const auto centre = static_cast<int> (juce::jlimit (0.0, static_cast<double> (frames - 1), std::round (marker * (frames - 1.0))));
+    const auto centre =
+        static_cast<int> (juce::jlimit (0.0, static_cast<double> (frames - 1), std::round (marker * (frames - 1.0))));
     const int first = std::max (0, centre - lead);
     const int end = static_cast<int> (std::min (static_cast<long long> (centre) + d, static_cast<long long> (frames)));
     double sum = 0.0;
@@ -187,10 +188,10 @@ void QUAVAudioProcessor::rebuildSlices (int track, bool remap)
 
     if (! ts.sliceEdits.empty())
     {
-        const bool stillApplies = ts.sliceEdits.size() == static_cast<size_t> (starts.count)
-                                  && std::abs (ts.sliceEditStart - w.start) < kEditMatch
-                                  && std::abs (ts.sliceEditEnd - w.end) < kEditMatch && ts.sliceEditCount == c
-                                  && ts.sliceEditMode == ts.sliceMode;
+        const bool stillApplies = ts.sliceEdits.size() == static_cast<size_t> (starts.count) &&
+                                  std::abs (ts.sliceEditStart - w.start) < kEditMatch &&
+                                  std::abs (ts.sliceEditEnd - w.end) < kEditMatch && ts.sliceEditCount == c &&
+                                  ts.sliceEditMode == ts.sliceMode;
         if (stillApplies)
             std::copy (ts.sliceEdits.begin(), ts.sliceEdits.end(), starts.at.begin());
         else
