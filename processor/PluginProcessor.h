@@ -510,10 +510,17 @@ public:
     // Preparation call: gives every envelope the rate and the stored times.
     void prepareVoices (double rate);
 
-    // Hits. Any thread (the editor auditions from the message thread); each takes the
-    // sample lock for its whole work. Tracks outside 0..15 are ignored.
+    // Hits. Any thread: on the audio thread the hit starts at once; any other thread (the
+    // editor auditions from the message thread) posts it on the play queue, and the render
+    // starts it before the voices of its next block. Tracks outside 0..15 are ignored.
     void triggerTrack (int track, float velocity, float accent);
     void triggerSlice (int track, int slice, float velocity, float accent, bool reverseHit, float gap);
+    // Audio thread (the render, or a thread that renders for it): starts the hit now, under
+    // the sample lock.
+    void startTrackHit (int track, float velocity, float accent) noexcept;
+    void startSliceHit (int track, int slice, float velocity, float accent, bool reverseHit, float gap) noexcept;
+    // Posts the hit when called off the audio thread (true); false on the audio thread.
+    bool postHit (int track, int slice, float velocity, float accent, bool reverseHit, float gap) noexcept;
     // Ends a held gate: the voice fades over max(A.RELEASE, 5 ms); takes the sample lock.
     void releaseTrackVoice (int track);
     // The caller holds the sample lock for these four.
@@ -894,6 +901,9 @@ public:
     // used slot to the live tracks; false, changing nothing, for an empty or bad slot.
     // Allocates nothing; effect engines are made only off the audio thread.
     bool recallScene (int scene) noexcept;
+    // A recall the audio thread could not read (the slot was being edited), −1 none; the
+    // render makes it at the start of its next block.
+    std::atomic<int> pendingSceneRecall { -1 };
     // Message thread: the live tracks' scene-level settings back to a blank scene.
     void clearLiveScene();
 

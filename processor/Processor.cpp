@@ -21,6 +21,13 @@ QUAVAudioProcessor::QUAVAudioProcessor() : juce::AudioProcessor (makeBusesProper
     combLines.assign (static_cast<size_t> (kNumTracks) * 2 * kCombDelayFrames, 0.0f);
     songTake.reserve (kMaxSongTakeEvents);
     ccMappings.reserve (kNumTracks);
+    // Room for every slice, so slice edits under the sample lock reuse storage.
+    for (auto& ts : trackSamples)
+    {
+        ts.sliceStarts.reserve (kMaxSlices + 1);
+        ts.sliceFree.reserve (kMaxSlices + 1);
+        ts.sliceEdits.reserve (kMaxSlices + 1);
+    }
 
     setPowerOnState();
 
@@ -128,8 +135,10 @@ void QUAVAudioProcessor::setTrackRole (int track, const juce::String& newRole)
 {
     if (! validTrack (track))
         return;
+    // The old text is let go after the lock is left.
+    juce::String text (newRole);
     const juce::ScopedLock lock (sampleLock);
-    role[static_cast<size_t> (track)] = newRole;
+    std::swap (role[static_cast<size_t> (track)], text);
 }
 
 QUAVAudioProcessor::XyDriveClock::~XyDriveClock()

@@ -160,26 +160,6 @@ bool keepsLoadedAudio (QUAVAudioProcessor& p, int t, const juce::String& stored)
     return ts.audio.getNumSamples() > 0 && ts.path == stored;
 }
 
-void clearTrackSampleForLoad (QUAVAudioProcessor& p, int t)
-{
-    const auto ti = static_cast<size_t> (t);
-    juce::AudioBuffer<float> oldAudio;
-    {
-        const juce::ScopedLock lock (p.sampleLock);
-        auto& ts = p.trackSamples[ti];
-        p.missingSamplePath[ti] = {};
-        ts.path = {};
-        std::swap (oldAudio, ts.audio);
-        ++ts.audioGeneration;
-        ts.quavStart = 0.0f;
-        ts.quavEnd = 1.0f;
-        ts.sliceStarts.clear();
-        ts.transients.clear();
-        p.resetTrackVoicesLocked (t);
-        p.playheadDisplay[ti].store (-1.0f);
-    } // the old audio is freed here, outside the lock
-}
-
 void readSample (QUAVAudioProcessor& p, int t, const juce::XmlElement& el)
 {
     const auto ti = static_cast<size_t> (t);
@@ -187,7 +167,8 @@ void readSample (QUAVAudioProcessor& p, int t, const juce::XmlElement& el)
 
     if (! keepsLoadedAudio (p, t, stored))
     {
-        clearTrackSampleForLoad (p, t);
+        // The same unload as the editor's: slices, hand edits, kept audio and live mode go too.
+        p.clearTrackSample (t);
         if (stored.isNotEmpty())
         {
             if (const auto file = resolveSampleFile (stored); file != juce::File())
@@ -260,15 +241,16 @@ void readSliceBlock (QUAVAudioProcessor& p, int t, const juce::XmlElement& el)
     for (int n = 0; n < kMaxSlices; ++n)
         p.slicePitch[ti * kMaxSlices + static_cast<size_t> (n)].store (
             n < pitches.size() ? clampedEntry (pitches[n], 0.0f, -kSlicePitchRange, kSlicePitchRange) : 0.0f);
-    ts.sliceFree = std::move (freeMarkers);
+    // The lists the track held leave in the locals, freed after the lock.
+    std::swap (ts.sliceFree, freeMarkers);
     ts.sliceCount = readClampedInt (el, "sliceCount", kSliceCountDefault, 1, kMaxSlices);
     ts.sliceEdits.clear();
     p.rebuildSlices (t, false);
 
     if (ts.sliceMap && ! edits.empty() && edits.size() == ts.sliceStarts.size())
     {
-        ts.sliceStarts = edits;
-        ts.sliceEdits = std::move (edits);
+        ts.sliceStarts.assign (edits.begin(), edits.end());
+        std::swap (ts.sliceEdits, edits);
         ts.sliceEditStart = juce::jlimit (0.0f, 1.0f, ts.quavStart);
         ts.sliceEditEnd = juce::jlimit (ts.sliceEditStart, 1.0f, ts.quavEnd);
         ts.sliceEditCount = ts.sliceCount;

@@ -47,9 +47,9 @@ TEST_F (HitFixture, WithBleedTheOldHitRingsToItsEnd)
 {
     putTrackAudio (p, 0, constantAudio (48000, 0.5f), kRate);
     p.bleed[0].store (true);
-    p.triggerTrack (0, 1.0f, 1.0f);
+    p.startTrackHit (0, 1.0f, 1.0f);
     render (512);
-    p.triggerTrack (0, 0.5f, 1.0f);
+    p.startTrackHit (0, 0.5f, 1.0f);
     const auto& v = voiceOf (p, 0);
     ASSERT_EQ (v.tailCount, 1);
     EXPECT_EQ (v.tails[0].fadeStep, 0.0f); // a one-shot tail plays on
@@ -73,9 +73,9 @@ TEST_P (FadeWithoutBleed, OldHitFadesOverTheReleaseAtLeast3ms)
     const auto c = GetParam();
     putTrackAudio (p, 0, constantAudio (48000, 0.5f), kRate);
     p.setTrackParam (0, tpAmpRelease, c.release);
-    p.triggerTrack (0, 1.0f, 1.0f);
+    p.startTrackHit (0, 1.0f, 1.0f);
     render (512);
-    p.triggerTrack (0, 1.0f, 1.0f);
+    p.startTrackHit (0, 1.0f, 1.0f);
     const auto& v = voiceOf (p, 0);
     ASSERT_EQ (v.tailCount, 1);
     EXPECT_NEAR (v.tails[0].fadeStep, 1.0f / (c.seconds * 48000.0f), 1e-9f);
@@ -92,10 +92,10 @@ TEST_F (HitFixture, FifthOverlappingHitReplacesTheQuietestTail)
     // Each hit's velocity becomes its tail's level when the next hit hands it over.
     for (const float velocity : { 0.9f, 0.3f, 0.8f, 0.7f, 0.6f })
     {
-        p.triggerTrack (0, velocity, 1.0f);
+        p.startTrackHit (0, velocity, 1.0f);
         render (64);
     }
-    p.triggerTrack (0, 1.0f, 1.0f);
+    p.startTrackHit (0, 1.0f, 1.0f);
     const auto& v = voiceOf (p, 0);
     EXPECT_EQ (v.tailCount, 4);
     EXPECT_FLOAT_EQ (v.tails[0].level, 0.9f);
@@ -112,15 +112,15 @@ TEST_F (HitFixture, ChokeSilencesTheGroupWithin6ms)
     p.choke[0].store (2);
     p.choke[1].store (2);
     p.choke[2].store (3);
-    p.triggerTrack (1, 1.0f, 1.0f);
-    p.triggerTrack (2, 1.0f, 1.0f);
+    p.startTrackHit (1, 1.0f, 1.0f);
+    p.startTrackHit (2, 1.0f, 1.0f);
     render (512);
     {
         const juce::ScopedLock lock (p.sampleLock);
         voiceOf (p, 1).ratchetsLeft = 2;
     }
 
-    p.triggerTrack (0, 1.0f, 1.0f);
+    p.startTrackHit (0, 1.0f, 1.0f);
     EXPECT_FALSE (voiceOf (p, 1).active);
     EXPECT_EQ (voiceOf (p, 1).ratchetsLeft, 0);
     EXPECT_EQ (p.playheadDisplay[1].load(), -1.0f);
@@ -137,9 +137,9 @@ TEST_F (HitFixture, GroupZeroChokesNothing)
 {
     putTrackAudio (p, 0, constantAudio (100, 0.5f), kRate);
     putTrackAudio (p, 1, constantAudio (48000, 0.5f), kRate);
-    p.triggerTrack (1, 1.0f, 1.0f);
+    p.startTrackHit (1, 1.0f, 1.0f);
     render (64);
-    p.triggerTrack (0, 1.0f, 1.0f);
+    p.startTrackHit (0, 1.0f, 1.0f);
     EXPECT_TRUE (voiceOf (p, 1).active);
 }
 
@@ -153,7 +153,7 @@ TEST_F (HitFixture, CyclePlaysTheOccupiedSlotsInTurn)
     std::vector<int> played;
     for (int i = 0; i < 7; ++i)
     {
-        p.triggerTrack (0, 1.0f, 1.0f);
+        p.startTrackHit (0, 1.0f, 1.0f);
         played.push_back (p.activePoolSlot[0].load());
     }
     EXPECT_EQ (played, (std::vector<int> { 3, 7, 12, 3, 7, 12, 3 }));
@@ -177,7 +177,7 @@ TEST_F (HitFixture, RandomNeverRepeatsAndUsesEverySlot)
         int previous = -1;
         for (int i = 0; i < 300; ++i)
         {
-            p.triggerTrack (0, 1.0f, 1.0f);
+            p.startTrackHit (0, 1.0f, 1.0f);
             const int slot = p.activePoolSlot[0].load();
             ASSERT_NE (slot, previous) << count;
             previous = slot;
@@ -198,7 +198,7 @@ TEST_F (HitFixture, PoolLockOverridesCycleAndRandom)
         p.stepLockNow[tpPool].store (5.0f);
         for (int i = 0; i < 5; ++i)
         {
-            p.triggerTrack (0, 1.0f, 1.0f);
+            p.startTrackHit (0, 1.0f, 1.0f);
             EXPECT_EQ (p.activePoolSlot[0].load(), 5);
             EXPECT_EQ (p.poolHitSlot[0], -1);
         }
@@ -228,30 +228,30 @@ TEST_F (HitFixture, FixedModePlaysThePoolParameterAndFallsBackToTheOwnSample)
     putTrackAudio (p, 0, constantAudio (100, 0.5f), kRate);
     putPoolAudio (p, 9, constantAudio (200, 0.25f), 22050.0);
     p.setTrackParam (0, tpPool, 9.0f);
-    p.triggerTrack (0, 1.0f, 1.0f);
+    p.startTrackHit (0, 1.0f, 1.0f);
     EXPECT_EQ (p.activePoolSlot[0].load(), 9);
     EXPECT_EQ (voiceOf (p, 0).playedRate, 22050.0);
     p.setTrackParam (0, tpPool, 10.0f); // empty slot
-    p.triggerTrack (0, 1.0f, 1.0f);
+    p.startTrackHit (0, 1.0f, 1.0f);
     EXPECT_EQ (p.activePoolSlot[0].load(), 0);
     EXPECT_EQ (voiceOf (p, 0).playedBuffer, nullptr);
 }
 
 TEST_F (HitFixture, TriggersWithoutAudioOrOutOfRangeStartNothing)
 {
-    p.triggerTrack (0, 1.0f, 1.0f);
+    p.startTrackHit (0, 1.0f, 1.0f);
     EXPECT_FALSE (voiceOf (p, 0).active);
     EXPECT_EQ (p.triggerCount[0].load(), 0);
     for (const int track : { -1, 16, 1000 })
     {
-        p.triggerTrack (track, 1.0f, 1.0f);
-        p.triggerSlice (track, 0, 1.0f, 1.0f, false, 0.0f);
+        p.startTrackHit (track, 1.0f, 1.0f);
+        p.startSliceHit (track, 0, 1.0f, 1.0f, false, 0.0f);
         p.releaseTrackVoice (track);
     }
     putTrackAudio (p, 0, constantAudio (100, 0.5f), kRate);
-    p.triggerSlice (0, -1, 1.0f, 1.0f, false, 0.0f);
+    p.startSliceHit (0, -1, 1.0f, 1.0f, false, 0.0f);
     EXPECT_FALSE (voiceOf (p, 0).active);
-    p.triggerTrack (0, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity());
+    p.startTrackHit (0, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity());
     EXPECT_TRUE (voiceOf (p, 0).active);
     EXPECT_EQ (voiceOf (p, 0).velocity, 0.0f);
 }
@@ -285,7 +285,7 @@ TEST_P (SliceRegions, RegionFromTheSliceList)
     }
     p.sliceFlow[0].store (c.flow);
     p.slicePitch[1].store (3.0f);
-    p.triggerSlice (0, c.slice, 1.0f, 1.0f, false, c.gap);
+    p.startSliceHit (0, c.slice, 1.0f, 1.0f, false, c.gap);
     const auto& v = voiceOf (p, 0);
     ASSERT_EQ (v.active, c.plays);
     if (! c.plays)
@@ -315,7 +315,7 @@ TEST_F (HitFixture, ReverseSliceRunsBackwardsFromItsEnd)
         const juce::ScopedLock lock (p.sampleLock);
         p.trackSamples[0].transients = { 0.0f, 0.5f };
     }
-    p.triggerSlice (0, 0, 1.0f, 1.0f, true, 0.0f);
+    p.startSliceHit (0, 0, 1.0f, 1.0f, true, 0.0f);
     EXPECT_NEAR (voiceOf (p, 0).position, 500.0, 1e-3);
     EXPECT_FLOAT_EQ (p.playheadDisplay[0].load(), 0.5f);
     render (100);
@@ -327,7 +327,7 @@ TEST_F (HitFixture, LiveGateNeverHoldsTheInputOpen)
     p.liveMode[0].store (2);
     p.setTrackParam (0, tpAmpSustain, 1.0f);
     p.setTrackParam (0, tpAmpDecay, 0.0f);
-    p.triggerTrack (0, 0.8f, 1.0f);
+    p.startTrackHit (0, 0.8f, 1.0f);
     const auto& env = voiceOf (p, 0).ampEnvelope;
     EXPECT_EQ (env.sustainLevel, 0.0f);
     EXPECT_FLOAT_EQ (env.decay, 0.02f);
@@ -336,7 +336,7 @@ TEST_F (HitFixture, LiveGateNeverHoldsTheInputOpen)
 
     p.liveMode[0].store (1);
     const int before = p.triggerCount[0].load();
-    p.triggerTrack (0, 1.0f, 1.0f);
+    p.startTrackHit (0, 1.0f, 1.0f);
     EXPECT_EQ (p.triggerCount[0].load(), before);
 }
 
@@ -345,7 +345,7 @@ TEST_F (HitFixture, ReleaseFadesOverAtLeast5ms)
     putTrackAudio (p, 0, constantAudio (48000, 0.5f), kRate);
     p.setTrackParam (0, tpAmpRelease, 0.0f);
     p.bleed[0].store (true);
-    p.triggerTrack (0, 1.0f, 1.0f);
+    p.startTrackHit (0, 1.0f, 1.0f);
     render (64);
     p.releaseTrackVoice (0);
     const auto& v = voiceOf (p, 0);
@@ -391,7 +391,7 @@ TEST_F (HitFixture, SnapMovesTheStartOfTheOwnSample)
     putTrackAudio (p, 0, audio, kRate);
     p.setTrackParam (0, tpStart, 0.2f);
     p.transientSnap[0].store (true);
-    p.triggerTrack (0, 1.0f, 1.0f);
+    p.startTrackHit (0, 1.0f, 1.0f);
     EXPECT_NEAR (voiceOf (p, 0).position, 220.0, 1e-3);
 }
 
@@ -413,8 +413,8 @@ TEST_F (HitFixture, AuditionsFromAnotherThreadWhileTheRenderRuns)
     std::thread editor ([&] {
         while (! stop.load())
         {
-            p.triggerTrack (0, 1.0f, 1.0f);
-            p.triggerSlice (0, 0, 1.0f, 1.0f, false, 0.0f);
+            p.startTrackHit (0, 1.0f, 1.0f);
+            p.startSliceHit (0, 0, 1.0f, 1.0f, false, 0.0f);
             auditions.fetch_add (1);
             std::this_thread::yield();
         }

@@ -854,7 +854,7 @@ TEST (InsertFxRender, EchoRepeatLongerThanTwoSecondsIsHeard)
     p.setTrackParam (0, tpFx1Mix, 1.0f);
 
     quav::test::renderSamples (p, 512, 512); // the voices take the tempo of the block before
-    p.triggerTrack (0, 1.0f, 1.0f);
+    p.startTrackHit (0, 1.0f, 1.0f);
     const auto out = quav::test::renderSamples (p, static_cast<int> (2.7 * kRate), 512).main;
 
     const auto repeatAt = static_cast<size_t> (2.4 * kRate);

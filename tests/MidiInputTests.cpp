@@ -427,11 +427,10 @@ TEST (MidiInputSwitches, EachCodeSwitchesItsField)
     p.setSwitchTarget (t, swOnce, true);
     EXPECT_FALSE (p.onceDone[i].load());
 
-    p.combLines[static_cast<size_t> ((t * 2 + 1) * kCombDelayFrames + 7)] = 0.5f;
-    p.combWrite[static_cast<size_t> (t * 2)] = 99;
+    // The filter belongs to the render: the switch asks it for a clear at its next block.
+    p.trackFilterClearRequest[i].store (false);
     p.setSwitchTarget (t, swFilterOn, true);
-    EXPECT_FLOAT_EQ (p.combLines[static_cast<size_t> ((t * 2 + 1) * kCombDelayFrames + 7)], 0.0f);
-    EXPECT_EQ (p.combWrite[static_cast<size_t> (t * 2)], 0);
+    EXPECT_TRUE (p.trackFilterClearRequest[i].load());
 
     // Per-track codes act on the track held to 0..15.
     p.setSwitchTarget (40, swSolo, true);

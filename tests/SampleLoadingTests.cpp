@@ -335,9 +335,9 @@ TEST_F (SampleLoading, NonFiniteSampleLeavesMainPlaying)
             p.setTrackParam (track, quav::tpSendSpace, 1.0f);
         }
 
-        p.triggerTrack (0, 1.0f, 1.0f);
+        p.startTrackHit (0, 1.0f, 1.0f);
         const auto first = quav::test::renderSamples (p, static_cast<int> (kRate), 512).main;
-        p.triggerTrack (1, 1.0f, 1.0f);
+        p.startTrackHit (1, 1.0f, 1.0f);
         const auto second = quav::test::renderSamples (p, 4096, 512).main;
 
         for (const auto* part : { &first, &second })

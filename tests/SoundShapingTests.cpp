@@ -195,7 +195,7 @@ std::vector<float> renderNoiseTrack (const std::function<void (QUAVAudioProcesso
     test::makeTrackPlain (p, 0);
     p.loop[0] = true;
     shape (p);
-    p.triggerTrack (0, 1.0f, 0.0f);
+    p.startTrackHit (0, 1.0f, 0.0f);
     return test::renderSamples (p, 24000, 512, 0).track;
 }
 } // namespace

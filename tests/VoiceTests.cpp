@@ -137,7 +137,7 @@ struct VoiceFixture : public ::testing::Test
 TEST_F (VoiceFixture, OneShotEndsAndShowsNoPlayhead)
 {
     putTrackAudio (p, 0, constantAudio (1000, 0.5f), kRate);
-    p.triggerTrack (0, 1.0f, 1.0f);
+    p.startTrackHit (0, 1.0f, 1.0f);
     render (512);
     EXPECT_TRUE (voiceOf (p, 0).active);
     EXPECT_NEAR (p.playheadDisplay[0].load(), 512.0 / 1000.0, 1e-4);
@@ -157,7 +157,7 @@ TEST_F (VoiceFixture, LoopSeamLeavesAFiveMillisecondTailAndFadesIn)
         const juce::ScopedLock lock (p.sampleLock);
         p.trackSamples[0].quavEnd = 0.5f; // 499.5 frames, room after the seam
     }
-    p.triggerTrack (0, 1.0f, 1.0f);
+    p.startTrackHit (0, 1.0f, 1.0f);
     render (510, 510);
 
     const auto& v = voiceOf (p, 0);
@@ -179,7 +179,7 @@ TEST_F (VoiceFixture, NoSeamTailWithoutRoomAfterTheLoopPoint)
 {
     putTrackAudio (p, 0, constantAudio (1000, 0.5f), kRate);
     p.loop[0].store (true);
-    p.triggerTrack (0, 1.0f, 1.0f);
+    p.startTrackHit (0, 1.0f, 1.0f);
     render (1005, 1005);
     const auto& v = voiceOf (p, 0);
     EXPECT_EQ (v.tailCount, 0);
@@ -223,7 +223,7 @@ TEST_F (VoiceFixture, WindowOffsetsKeepTheWindowOpen)
     lfo.param = { tpQuavIn, -1, -1, -1 };
     lfo.depth = { 0.5f, 0.0f, 0.0f, 0.0f };
     p.setLfoSettings (0, 0, lfo);
-    p.triggerTrack (0, 1.0f, 1.0f);
+    p.startTrackHit (0, 1.0f, 1.0f);
     render (2000);
     EXPECT_GE (voiceOf (p, 0).position, 700.0);
     EXPECT_LE (voiceOf (p, 0).position, 706.0);
@@ -232,7 +232,7 @@ TEST_F (VoiceFixture, WindowOffsetsKeepTheWindowOpen)
 TEST_F (VoiceFixture, AccentRaisesTheFirst35MillisecondsLinearly)
 {
     putTrackAudio (p, 0, constantAudio (48000, 0.5f), kRate);
-    p.triggerTrack (0, 1.0f, 1.65f);
+    p.startTrackHit (0, 1.0f, 1.65f);
     const auto out = render (2048);
     EXPECT_NEAR (out.track[0], 0.5f * 1.65f, 1e-5f);
     EXPECT_NEAR (out.track[840], 0.5f * (1.0f + 0.65f * 0.5f), 1e-3f);
@@ -255,7 +255,7 @@ TEST_P (PanLaw, UnityInTheMiddle)
     const auto c = GetParam();
     putTrackAudio (p, 0, constantAudio (4800, 0.5f), kRate);
     p.setTrackParam (0, tpPan, c.pan);
-    p.triggerTrack (0, 1.0f, 1.0f);
+    p.startTrackHit (0, 1.0f, 1.0f);
     juce::AudioBuffer<float> buffer (p.getTotalNumOutputChannels(), 256);
     buffer.clear();
     juce::MidiBuffer midi;
@@ -277,17 +277,17 @@ TEST_F (VoiceFixture, MutedOrUnsoloedTracksAreSilent)
         makeTrackPlain (p, t);
     }
     p.solo[1].store (true);
-    p.triggerTrack (0, 1.0f, 1.0f);
+    p.startTrackHit (0, 1.0f, 1.0f);
     EXPECT_EQ (render (256).track[100], 0.0f);
 
     p.solo[1].store (false);
     p.mute[0].store (true);
-    p.triggerTrack (0, 1.0f, 1.0f);
+    p.startTrackHit (0, 1.0f, 1.0f);
     EXPECT_EQ (render (256).track[100], 0.0f);
 
     p.mute[0].store (false);
     render (6000); // the silent hits have played out and their tails are gone
-    p.triggerTrack (0, 1.0f, 1.0f);
+    p.startTrackHit (0, 1.0f, 1.0f);
     EXPECT_NEAR (render (256).track[100], 0.5f, 1e-3f);
 }
 
@@ -313,8 +313,8 @@ TEST_F (VoiceFixture, TrackOutputGetsItsTrackAndSendsGetTheirShare)
     buffer.clear();
     q.echoSendBus.clear();
     q.spaceSendBus.clear();
-    q.triggerTrack (3, 1.0f, 1.0f);
-    q.triggerTrack (4, 1.0f, 1.0f);
+    q.startTrackHit (3, 1.0f, 1.0f);
+    q.startTrackHit (4, 1.0f, 1.0f);
     q.renderVoices (buffer, 0, 256);
     const int bus3 = q.getChannelIndexInProcessBlockBuffer (false, 4, 0);
     const int bus4 = q.getChannelIndexInProcessBlockBuffer (false, 5, 0);
@@ -333,7 +333,7 @@ TEST_F (VoiceFixture, AnalyserFollowsTheChosenTrack)
 {
     putTrackAudio (p, 0, constantAudio (4800, 0.5f), kRate);
     p.analyserTrack.store (0);
-    p.triggerTrack (0, 1.0f, 1.0f);
+    p.startTrackHit (0, 1.0f, 1.0f);
     render (256);
     EXPECT_EQ (p.analyserWrite.load(), 256);
     EXPECT_NEAR (p.analyserRing[100].load(), 0.5f, 1e-5f);
@@ -349,7 +349,7 @@ TEST_F (VoiceFixture, TextureRunsGrainsAndStopsThemCleanly)
     p.grainOn[0].store (true);
     p.setTrackParam (0, tpGrainMix, 1.0f);
     p.setTrackParam (0, tpGrainSize, 20.0f);
-    p.triggerTrack (0, 1.0f, 1.0f);
+    p.startTrackHit (0, 1.0f, 1.0f);
     const auto out = render (4096);
     EXPECT_GT (std::abs (out.track[3000]), 0.0f);
     EXPECT_GE (p.grainDisplayPos[0].load(), 0.0f);
@@ -374,7 +374,7 @@ TEST_F (VoiceFixture, RingingInsertsKeepTheTrackRenderingForTwoSeconds)
         // effect would do; the type alone keeps the track rendering.
         q.insert[0].store (type);
         q.insertOn[0].store (false);
-        q.triggerTrack (0, 1.0f, 1.0f);
+        q.startTrackHit (0, 1.0f, 1.0f);
         renderSamples (q, 3 * 48000, 512);
         // The count passes two seconds within the range that crosses it, then stands.
         const int counted = q.insertTailSamples[0];

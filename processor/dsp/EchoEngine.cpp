@@ -1,6 +1,7 @@
 #include "processor/dsp/EchoEngine.h"
 
 #include "processor/dsp/DspShared.h"
+#include "processor/dsp/FastMath.h"
 
 #include <algorithm>
 #include <array>
@@ -137,8 +138,8 @@ inline void EchoEngine::readRepeat (const CallSettings& s, float& readL, float& 
     const double fs = sampleRate;
     smoothedDelay += (s.targetDelay - smoothedDelay) * s.glide;
 
-    const double slowWow = std::sin (kTwoPi * wowPhaseSlow);
-    const double fastWow = std::sin (kTwoPi * wowPhaseFast);
+    const double slowWow = sinFast (kTwoPi * wowPhaseSlow);
+    const double fastWow = sinFast (kTwoPi * wowPhaseFast);
     wowPhaseSlow = advancePhase (wowPhaseSlow, s.slowWowStep);
     wowPhaseFast = advancePhase (wowPhaseFast, s.fastWowStep);
 

@@ -97,6 +97,25 @@ private:
     void runBus (float* left, float* right, int numSamples, const MasterBusSettings& bus, float& fade, bool on,
                  float step) noexcept;
 
+    // A section rests while its input is silent and everything it still holds has decayed
+    // below −120 dBFS; `quietFor` counts the frames of silent input and silent output
+    // behind it, and a section rests once that covers its longest memory.
+    enum Section : size_t
+    {
+        secEcho,
+        secSpace,
+        secInsert1,
+        secInsert2,
+        secEq,
+        secCount
+    };
+    bool resting (Section section) const noexcept { return quietFor[section] >= restAfter[section]; }
+    // After a run of n frames: input silent and output peak below the floor, or not.
+    void noteQuiet (Section section, bool quietRun, int n) noexcept;
+
+    std::array<int, secCount> quietFor {};
+    std::array<int, secCount> restAfter {};
+
     double rate = kFallbackSampleRate;
     EchoEngine echo;
     SpaceEngine space;

@@ -1,6 +1,7 @@
 #include "processor/dsp/SpaceEngine.h"
 
 #include "processor/dsp/DspShared.h"
+#include "processor/dsp/FastMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -235,8 +236,8 @@ inline void SpaceEngine::readLines (const CallSettings& s, float scale, std::arr
     const SpaceKindRow& row = *s.row;
     // The second sine keeps its own phase so that it stays continuous when the first
     // wraps (1.53 turns per turn of the first would jump at every wrap).
-    const auto s1 = static_cast<float> (std::sin (kTwoPi * modPhase));
-    const auto s2 = static_cast<float> (std::sin (kTwoPi * modPhaseSecond + kSecondModOffset));
+    const auto s1 = static_cast<float> (sinFast (kTwoPi * modPhase));
+    const auto s2 = static_cast<float> (sinFast (kTwoPi * modPhaseSecond + kSecondModOffset));
     modPhase = advancePhase (modPhase, s.modStep);
     modPhaseSecond = advancePhase (modPhaseSecond, kSecondModRatio * s.modStep);
     lastMod1 = s1;
@@ -256,7 +257,7 @@ inline void SpaceEngine::readLines (const CallSettings& s, float scale, std::arr
         d = std::clamp (d, 2.0, static_cast<double> (length - 4));
         const float r = readLinear (l.line.data(), length, l.write, d);
         l.damp += (r - l.damp) * s.dampCoef;
-        y[j] = s.freeze ? l.damp : l.damp * static_cast<float> (std::pow (10.0, s.decayPerSample * d));
+        y[j] = s.freeze ? l.damp : l.damp * static_cast<float> (pow10Fast (s.decayPerSample * d));
     }
 }
 

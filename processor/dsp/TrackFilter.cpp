@@ -1,6 +1,7 @@
 #include "processor/dsp/TrackFilter.h"
 
 #include "processor/dsp/DspShared.h"
+#include "processor/dsp/FastMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -91,15 +92,22 @@ float TrackFilter::cutoffCeiling() const noexcept
 
 void TrackFilter::prepareSample (const TrackFilterControls& c, float fenv, bool filterOn) noexcept
 {
-    const float lfo = static_cast<float> (std::sin (kTwoPi * lfoPhase));
+    // The phase runs on while the filter is off; its sine is needed only while it is on.
+    const double phase = lfoPhase;
     if (std::isfinite (c.lfoRate))
         lfoPhase = advancePhase (lfoPhase, c.lfoRate / rate);
 
     if (! filterOn)
         return;
+    const float lfo = c.lfoDepth != 0.0f ? static_cast<float> (sinFast (kTwoPi * phase)) : 0.0f;
 
     const float ceiling = cutoffCeiling();
-    float target = c.cutoff * std::exp2 (fenv * c.envAmount + c.lfoDepth * lfo);
+    // The modulation's exponential by an inline polynomial (FastMath.h). The glide and the
+    // tangent keep their float libm calls: with an LFO following the track's own level,
+    // their rounding feeds back into the sound.
+    const float modulation = fenv * c.envAmount + c.lfoDepth * lfo;
+    // (exp2Fast takes infinities to its range ends, as exp2 would; a NaN passes through.)
+    float target = std::isnan (modulation) ? modulation : c.cutoff * static_cast<float> (exp2Fast (modulation));
     // A NaN from any modulation source opens the filter instead of poisoning its memory.
     target = std::isfinite (target) ? std::clamp (target, kMinCutoff, ceiling) : ceiling;
 
@@ -117,7 +125,7 @@ void TrackFilter::prepareSample (const TrackFilterControls& c, float fenv, bool 
     {
         coeffs.preGain = std::exp2 (4.0f * d);
         coeffs.bias = 0.18f * d;
-        coeffs.postGain = std::pow (coeffs.preGain, -0.42f);
+        coeffs.postGain = std::exp2 (-1.68f * d); // preGain^−0.42
         coeffs.stateDrive = 0.35f + 1.4f * d;
     }
     else
@@ -129,8 +137,8 @@ void TrackFilter::prepareSample (const TrackFilterControls& c, float fenv, bool 
     }
 
     const float reso = std::isfinite (c.resonance) ? c.resonance : kResonanceFloor;
-    const float r = std::clamp (std::log (std::max (reso, kResonanceFloor) / kResonanceFloor) / kResonanceSpan, 0.0f,
-                                1.0f);
+    const float r = std::clamp (
+        static_cast<float> (logFast (std::max (reso, kResonanceFloor) / kResonanceFloor)) / kResonanceSpan, 0.0f, 1.0f);
     const float g = coeffs.g;
 
     switch (coeffs.kind)

@@ -71,18 +71,10 @@ void QUAVAudioProcessor::setSwitchTarget (int track, int code, bool value) noexc
     const int t = clampInt (track, 0, kNumTracks - 1);
     if (code == swOnce)
         onceDone[static_cast<size_t> (t)].store (false);
+    // A comb kind must not ring with what it held before the filter went off. The render
+    // owns the filter, so the clear is asked of it and happens before its next voices.
     if (code == swFilterOn)
-    {
-        // A comb kind must not ring with what it held before the filter went off.
-        for (int line = 0; line < 2; ++line)
-        {
-            const auto lineIndex = static_cast<size_t> (t * 2 + line);
-            const auto first = combLines.begin() + static_cast<std::ptrdiff_t> (lineIndex * kCombDelayFrames);
-            if (combLines.size() >= (lineIndex + 1) * static_cast<size_t> (kCombDelayFrames))
-                std::fill (first, first + kCombDelayFrames, 0.0f);
-            combWrite[lineIndex] = 0;
-        }
-    }
+        requestTrackFilterClear (t);
 }
 
 void QUAVAudioProcessor::setPlaying (bool shouldPlay) noexcept

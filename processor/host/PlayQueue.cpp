@@ -65,6 +65,16 @@ void QUAVAudioProcessor::handlePlayQueueEvent (const PlayQueueEvent& event) noex
     const auto ti = static_cast<size_t> (t);
     const bool recordingNow = recording.load() && steppingThisBlock.load();
 
+    if (event.kind == pqSlice)
+    {
+        // The hit checks its accent and gap itself, as a direct call would.
+        if (event.valueA < 0)
+            startTrackHit (t, velocity, event.accent);
+        else
+            startSliceHit (t, event.valueA, velocity, event.accent, event.valueB != 0, event.gap);
+        return;
+    }
+
     if (event.kind == pqRelease)
     {
         closeRecordedHold (t);

@@ -16,10 +16,12 @@ enum PlayQueueKind : int32_t
     pqTrigger = 1,      // a hit of the track
     pqPoolTrigger = 2,  // a hit playing pool slot value A
     pqChordTrigger = 3, // a hit transposed by value A semitones with chord type value B
-    pqRelease = 4       // the pad that started the track's hit came up
+    pqRelease = 4,      // the pad that started the track's hit came up
+    pqSlice = 5         // a direct hit: slice value A (−1 the whole window), reversed when
+                        // value B is 1, with its accent and gap
 };
 
-// One event, five 32-bit words; the pushers clamp the velocity, the render the rest.
+// One event, seven 32-bit words; the pushers clamp the velocity, the render the rest.
 struct PlayQueueEvent
 {
     int32_t kind = pqNote;
@@ -27,17 +29,21 @@ struct PlayQueueEvent
     int32_t valueA = 0;
     int32_t valueB = 0;
     float velocity = 0.0f;
+    float accent = 1.0f;
+    float gap = 0.0f;
 };
 
-// The lock-free road from the message thread (pads, keys, the sonic map) to the render.
-// One writer (the message thread) and one reader (the audio thread); of the 64 slots one
-// always stays free, so at most 63 events wait. Neither side allocates or blocks.
+// The road from the threads off the audio thread (pads, keys, the sonic map, auditions) to
+// the render. Any number of writers, one reader (the audio thread); of the 64 slots one
+// always stays free, so at most 63 events wait. Writers take turns on a spin lock held for
+// one slot copy; the reader never waits and neither side allocates.
 class PlayQueue
 {
 public:
-    // Message thread. Drops the event when 63 already wait; false then.
+    // Any thread but the audio thread. Drops the event when 63 already wait; false then.
     bool push (const PlayQueueEvent& event) noexcept
     {
+        const juce::SpinLock::ScopedLockType writers (writerLock);
         if (fifo.getFreeSpace() < 1)
             return false;
         int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
@@ -71,6 +77,7 @@ public:
     int getNumWaiting() const noexcept { return fifo.getNumReady(); }
 
 private:
+    juce::SpinLock writerLock;
     juce::AbstractFifo fifo { kPlayQueueSlots };
     std::array<PlayQueueEvent, kPlayQueueSlots> slots {};
 };

@@ -161,7 +161,31 @@ void QUAVAudioProcessor::startTrackVoice (int track, float playheadStart) noexce
     triggerCount[t].fetch_add (1);
 }
 
+bool QUAVAudioProcessor::postHit (int track, int slice, float velocity, float accent, bool reverseHit,
+                                  float gap) noexcept
+{
+    // Off the audio thread a hit only asks: the render starts it, so only the render touches
+    // voices and no other thread holds the sample lock for a hit's work.
+    if (onAudioThread())
+        return false;
+    if (validTrack (track))
+        playQueue.push ({ pqSlice, track, slice, reverseHit ? 1 : 0, velocity, accent, gap });
+    return true;
+}
+
 void QUAVAudioProcessor::triggerTrack (int track, float velocity, float accent)
+{
+    if (! postHit (track, -1, velocity, accent, false, 0.0f))
+        startTrackHit (track, velocity, accent);
+}
+
+void QUAVAudioProcessor::triggerSlice (int track, int slice, float velocity, float accent, bool reverseHit, float gap)
+{
+    if (slice >= 0 && ! postHit (track, slice, velocity, accent, reverseHit, gap))
+        startSliceHit (track, slice, velocity, accent, reverseHit, gap);
+}
+
+void QUAVAudioProcessor::startTrackHit (int track, float velocity, float accent) noexcept
 {
     if (! validTrack (track))
         return;
@@ -280,7 +304,8 @@ void QUAVAudioProcessor::triggerTrack (int track, float velocity, float accent)
     startTrackVoice (track, ts.quavStart);
 }
 
-void QUAVAudioProcessor::triggerSlice (int track, int slice, float velocity, float accent, bool reverseHit, float gap)
+void QUAVAudioProcessor::startSliceHit (int track, int slice, float velocity, float accent, bool reverseHit,
+                                        float gap) noexcept
 {
     if (! validTrack (track) || slice < 0)
         return;

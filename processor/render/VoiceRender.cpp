@@ -1,5 +1,7 @@
 #include "processor/render/TrackRange.h"
 
+#include "processor/dsp/FastMath.h"
+
 #include <cmath>
 
 // The per-sample part of a track's range render: the window edge, envelopes, grains,
@@ -8,7 +10,7 @@ namespace quav
 {
 namespace
 {
-constexpr float kPiFloat = juce::MathConstants<float>::pi;
+constexpr double kPiDouble = juce::MathConstants<double>::pi;
 
 void raiseTrackPeak (std::atomic<float>& meter, float peak) noexcept
 {
@@ -170,10 +172,13 @@ inline void TrackRange::stepGrainClock() noexcept
     for (int g = 0; g < kGrainsPerTrack; ++g)
     {
         const auto& grain = v.grains[static_cast<size_t> (g)];
+        // cos x as sin (x + π/2), by the inline polynomial rather than a libm call.
         grainWindow[static_cast<size_t> (g)] =
             grain.samplesLeft > 0
-                ? 0.5f - 0.5f * std::cos (2.0f * kPiFloat * static_cast<float> (grain.length - grain.samplesLeft)
-                                          / static_cast<float> (std::max (grain.length - 1, 1)))
+                ? 0.5f - 0.5f * static_cast<float> (
+                                    sinFast (2.0 * kPiDouble * static_cast<float> (grain.length - grain.samplesLeft) /
+                                                 static_cast<float> (std::max (grain.length - 1, 1)) +
+                                             0.5 * kPiDouble))
                 : 0.0f;
     }
 }

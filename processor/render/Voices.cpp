@@ -1,5 +1,7 @@
 #include "processor/PluginProcessor.h"
 
+#include "processor/dsp/FastMath.h"
+
 #include <cmath>
 
 using namespace quav;
@@ -212,15 +214,16 @@ void QUAVAudioProcessor::updateVoiceParameters (int track, VoiceParams& p, bool 
                           + getGlobalParam (gpMasterTranspose);
         if (pitchBendTrack.load (std::memory_order_relaxed) == track)
             semitones += pitchBendValue.load (std::memory_order_relaxed);
-        const double r = std::exp2 (static_cast<double> (semitones) / 12.0) * voice.playedRate / rate;
+        const double r = exp2Fast (static_cast<double> (semitones) / 12.0) * voice.playedRate / rate;
         p.rate = std::isfinite (r) ? r : 1.0;
     }
 
     p.volumeTarget = audible ? m (tpVolume) : 0.0f;
 
     const float w = (std::clamp (m (tpPan), -1.0f, 1.0f) + 1.0f) * juce::MathConstants<float>::pi / 4.0f;
-    p.panLeft = juce::MathConstants<float>::sqrt2 * std::cos (w);
-    p.panRight = juce::MathConstants<float>::sqrt2 * std::sin (w);
+    p.panLeft =
+        juce::MathConstants<float>::sqrt2 * static_cast<float> (sinFast (w + juce::MathConstants<double>::halfPi));
+    p.panRight = juce::MathConstants<float>::sqrt2 * static_cast<float> (sinFast (w));
 
     p.cutoff = m (tpCutoff);
     p.resonance = m (tpReso);
@@ -258,7 +261,7 @@ void QUAVAudioProcessor::updateVoiceParameters (int track, VoiceParams& p, bool 
     setInsertSpaceValues (track, m (tpSpacePre), m (tpSpaceLow), m (tpSpaceHigh));
 
     const float gainDb = m (tpSampleGain);
-    p.sampleGain = gainDb <= -100.0f ? 0.0f : std::pow (10.0f, gainDb / 20.0f);
+    p.sampleGain = gainDb <= -100.0f ? 0.0f : static_cast<float> (pow10Fast (gainDb / 20.0f));
 
     std::array<float, kEqValues> eqValues {};
     for (int i = 0; i < kEqValues; ++i)

@@ -48,6 +48,7 @@ bool QUAVAudioProcessor::loadTrackSample (int track, const juce::String& path)
             ts.quavStart = 0.0f;
             ts.quavEnd = 1.0f;
             ts.transients.clear();
+            ts.transientStrengths.clear();
             ts.sliceFree.clear();
             if (ts.sliceMode == sliceFree)
                 ts.sliceMode = sliceGrid;
@@ -62,9 +63,11 @@ bool QUAVAudioProcessor::loadTrackSample (int track, const juce::String& path)
     auto decoded = decodeTrackSampleFile (formatManager, juce::File (path));
     if (! decoded.decoded)
         return true;
+    // Scored here, outside the lock, so a slice rebuild under it only picks.
+    auto strengths = scoreTransients (decoded.audio, decoded.sampleRate, decoded.transients);
 
     juce::AudioBuffer<float> replaced;
-    std::vector<float> oldTransients;
+    std::vector<float> oldTransients, oldStrengths;
     {
         const juce::ScopedLock lock (sampleLock);
         auto& ts = trackSamples[t];
@@ -88,7 +91,9 @@ bool QUAVAudioProcessor::loadTrackSample (int track, const juce::String& path)
             playheadDisplay[t].store (-1.0f);
         }
         std::swap (oldTransients, ts.transients);
+        std::swap (oldStrengths, ts.transientStrengths);
         ts.transients = std::move (decoded.transients);
+        ts.transientStrengths = std::move (strengths);
 
         // Slice starts are positions in the sample: starts kept from the previous sample
         // would cut the new one in the wrong places.
@@ -127,6 +132,7 @@ void QUAVAudioProcessor::clearTrackSample (int track)
         ts.quavStart = 0.0f;
         ts.quavEnd = 1.0f;
         ts.transients.clear();
+        ts.transientStrengths.clear();
         ts.sliceMap = false;
         ts.sliceStarts.clear();
         ts.sliceFree.clear();

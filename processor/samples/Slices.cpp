@@ -1,6 +1,7 @@
 #include "processor/PluginProcessor.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -31,11 +32,6 @@ int wantedSlices (const TrackSample& ts) noexcept
     return clampInt (ts.sliceCount, 1, kMaxSlices);
 }
 
-std::vector<float> withoutFirst (const std::vector<float>& starts)
-{
-    return starts.size() > 1 ? std::vector<float> (starts.begin() + 1, starts.end()) : std::vector<float>();
-}
-
 // Snaps a position to the nearest zero crossing of channel 0 within 1.5 ms, so that a cut
 // made by hand does not click.
 float snapToSignChange (const TrackSample& ts, float p) noexcept
@@ -61,49 +57,99 @@ float snapToSignChange (const TrackSample& ts, float p) noexcept
     return p;
 }
 
-// The starts of "TRANSIENT": the c strongest detected hits inside the window, in order.
-std::vector<float> transientStarts (const TrackSample& ts, Window w, int c)
+// Slice starts worked out in place, without touching the heap: the rebuild runs under the
+// sample lock, which the render waits for.
+struct StartList
 {
-    std::vector<float> starts;
-    const int frames = ts.audio.getNumSamples();
-    const int channels = std::min (ts.audio.getNumChannels(), 2);
-    if (frames < 1 || channels < 1)
-        return starts;
+    std::array<float, kMaxSlices> at {};
+    int count = 0;
 
-    const double length = std::min (std::trunc (0.006 * ts.sampleRate), static_cast<double> (frames));
-    const int d = length <= 8.0 ? 8 : static_cast<int> (length);
-    const int lead = d / 4;
-
-    std::vector<std::pair<float, float>> hits; // position, strength
-    for (const float h : ts.transients)
+    void add (float x) noexcept
     {
+        if (count < kMaxSlices)
+            at[static_cast<size_t> (count++)] = x;
+    }
+};
+
+// The starts of "TRANSIENT": the c strongest detected hits inside the window, in order. The
+// strengths scored at load are used when they fit the markers; otherwise each is scored here.
+void transientStarts (const TrackSample& ts, Window w, int c, StartList& out) noexcept
+{
+    out.count = 0;
+    if (ts.audio.getNumSamples() < 1 || ts.audio.getNumChannels() < 1)
+        return;
+    const bool scored = ts.transientStrengths.size() == ts.transients.size();
+
+    // The c strongest so far, as a min-heap on strength (the weakest on top); among equal
+    // strengths the earlier marker stays.
+    struct Hit
+    {
+        float position, strength;
+    };
+    std::array<Hit, kMaxSlices> best {};
+    int kept = 0;
+    const auto weaker = [] (const Hit& a, const Hit& b) { return a.strength > b.strength; };
+    for (size_t k = 0; k < ts.transients.size(); ++k)
+    {
+        const float h = ts.transients[k];
         if (! (h >= w.start && h < w.end))
             continue;
-        const auto centre = static_cast<int> (juce::jlimit (0.0, static_cast<double> (frames - 1), std::round (h * (frames - 1.0))));
-        const int first = std::max (0, centre - lead);
-        const int end = static_cast<int> (std::min (static_cast<long long> (centre) + d, static_cast<long long> (frames)));
-        double sum = 0.0;
-        for (int i = first; i < end; ++i)
+        const float strength = scored ? ts.transientStrengths[k] : scoreTransient (ts.audio, ts.sampleRate, h);
+        if (kept < c)
         {
-            double m = 0.0;
-            for (int ch = 0; ch < channels; ++ch)
-                m += std::abs (ts.audio.getSample (ch, i));
-            m /= channels;
-            sum += m * m;
+            best[static_cast<size_t> (kept++)] = { h, strength };
+            std::push_heap (best.begin(), best.begin() + kept, weaker);
         }
-        hits.emplace_back (h, end > first ? static_cast<float> (std::sqrt (sum / (end - first))) : 0.0f);
+        else if (strength > best[0].strength)
+        {
+            std::pop_heap (best.begin(), best.begin() + kept, weaker);
+            best[static_cast<size_t> (kept - 1)] = { h, strength };
+            std::push_heap (best.begin(), best.begin() + kept, weaker);
+        }
     }
-
-    std::sort (hits.begin(), hits.end(), [] (const auto& a, const auto& b) { return a.second > b.second; });
-    if (static_cast<int> (hits.size()) > c)
-        hits.resize (static_cast<size_t> (c));
-    std::sort (hits.begin(), hits.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
-
-    for (const auto& hit : hits)
-        starts.push_back (hit.first);
-    return starts;
+    std::sort (best.begin(), best.begin() + kept, [] (const Hit& a, const Hit& b) { return a.position < b.position; });
+    for (int k = 0; k < kept; ++k)
+        out.add (best[static_cast<size_t> (k)].position);
 }
 } // namespace
+
+namespace quav
+{
+float scoreTransient (const juce::AudioBuffer<float>& audio, double sampleRate, float marker) noexcept
+{
+    const int frames = audio.getNumSamples();
+    const int channels = std::min (audio.getNumChannels(), 2);
+    if (frames < 1 || channels < 1)
+        return 0.0f;
+    const double length = std::min (std::trunc (0.006 * sampleRate), static_cast<double> (frames));
+    const int d = length <= 8.0 ? 8 : static_cast<int> (length);
+    const int lead = d / 4;
+    const auto centre =
+        static_cast<int> (juce::jlimit (0.0, static_cast<double> (frames - 1), std::round (marker * (frames - 1.0))));
+    const int first = std::max (0, centre - lead);
+    const int end = static_cast<int> (std::min (static_cast<long long> (centre) + d, static_cast<long long> (frames)));
+    double sum = 0.0;
+    for (int i = first; i < end; ++i)
+    {
+        double m = 0.0;
+        for (int ch = 0; ch < channels; ++ch)
+            m += std::abs (audio.getSample (ch, i));
+        m /= channels;
+        sum += m * m;
+    }
+    return end > first ? static_cast<float> (std::sqrt (sum / (end - first))) : 0.0f;
+}
+
+std::vector<float> scoreTransients (const juce::AudioBuffer<float>& audio, double sampleRate,
+                                    const std::vector<float>& markers)
+{
+    std::vector<float> strengths;
+    strengths.reserve (markers.size());
+    for (const float h : markers)
+        strengths.push_back (scoreTransient (audio, sampleRate, h));
+    return strengths;
+}
+} // namespace quav
 
 void QUAVAudioProcessor::rebuildSlices (int track, bool remap)
 {
@@ -121,36 +167,38 @@ void QUAVAudioProcessor::rebuildSlices (int track, bool remap)
         return;
 
     const int c = wantedSlices (ts);
-    std::vector<float> starts;
+    StartList starts;
     if (ts.sliceMode == sliceGrid)
     {
         for (int k = 0; k < c; ++k)
-            starts.push_back (w.start + static_cast<float> (k) * (w.end - w.start) / static_cast<float> (c));
+            starts.add (w.start + static_cast<float> (k) * (w.end - w.start) / static_cast<float> (c));
     }
     else if (ts.sliceMode == sliceFree)
     {
-        starts.push_back (w.start);
+        starts.add (w.start);
         for (const float m : ts.sliceFree)
-            if (m > w.start + kFreeMarkerMargin && m < w.end - kFreeMarkerMargin && starts.size() < static_cast<size_t> (kMaxSlices))
-                starts.push_back (m);
+            if (m > w.start + kFreeMarkerMargin && m < w.end - kFreeMarkerMargin)
+                starts.add (m);
         ts.sliceEdits.clear();
     }
     else
     {
-        starts = transientStarts (ts, w, c);
+        transientStarts (ts, w, c, starts);
     }
 
     if (! ts.sliceEdits.empty())
     {
-        const bool stillApplies = ts.sliceEdits.size() == starts.size() && std::abs (ts.sliceEditStart - w.start) < kEditMatch
-                                  && std::abs (ts.sliceEditEnd - w.end) < kEditMatch && ts.sliceEditCount == c
-                                  && ts.sliceEditMode == ts.sliceMode;
+        const bool stillApplies = ts.sliceEdits.size() == static_cast<size_t> (starts.count) &&
+                                  std::abs (ts.sliceEditStart - w.start) < kEditMatch &&
+                                  std::abs (ts.sliceEditEnd - w.end) < kEditMatch && ts.sliceEditCount == c &&
+                                  ts.sliceEditMode == ts.sliceMode;
         if (stillApplies)
-            starts = ts.sliceEdits;
+            std::copy (ts.sliceEdits.begin(), ts.sliceEdits.end(), starts.at.begin());
         else
             ts.sliceEdits.clear();
     }
-    ts.sliceStarts = std::move (starts);
+    // Storage kept from earlier layouts (the processor reserves room for every slice).
+    ts.sliceStarts.assign (starts.at.begin(), starts.at.begin() + starts.count);
 
     const int newCount = static_cast<int> (ts.sliceStarts.size());
     if (! remap || oldCount <= 0 || newCount <= 0)
@@ -180,7 +228,10 @@ void QUAVAudioProcessor::convertToFreeSlices (int track)
     if (ts.sliceMap && ts.sliceMode == sliceFree)
         return;
 
-    ts.sliceFree = ts.sliceMap ? withoutFirst (ts.sliceStarts) : std::vector<float>();
+    if (ts.sliceMap && ts.sliceStarts.size() > 1)
+        ts.sliceFree.assign (ts.sliceStarts.begin() + 1, ts.sliceStarts.end());
+    else
+        ts.sliceFree.clear();
     ts.sliceMap = true;
     ts.sliceMode = sliceFree;
     ts.sliceEdits.clear();
@@ -200,9 +251,16 @@ std::vector<float> QUAVAudioProcessor::getSliceStarts (int track) const
 {
     if (! validTrack (track))
         return {};
-    const juce::ScopedLock lock (sampleLock);
-    const auto& ts = trackSamples[static_cast<size_t> (track)];
-    return ts.sliceMap ? ts.sliceStarts : std::vector<float>();
+    // Copied out into fixed storage, so the vector is made after the lock is left.
+    StartList copy;
+    {
+        const juce::ScopedLock lock (sampleLock);
+        const auto& ts = trackSamples[static_cast<size_t> (track)];
+        if (ts.sliceMap)
+            for (const float x : ts.sliceStarts)
+                copy.add (x);
+    }
+    return { copy.at.begin(), copy.at.begin() + copy.count };
 }
 
 void QUAVAudioProcessor::setSliceMode (int track, int mode)
@@ -275,7 +333,7 @@ int QUAVAudioProcessor::addFreeSlice (int track, float position)
         return -1;
 
     starts.insert (at, g);
-    ts.sliceFree = withoutFirst (starts);
+    ts.sliceFree.assign (starts.begin() + 1, starts.end());
 
     // The new slice starts with the pitch of the slice it was cut from; the last falls off.
     const auto pitchBase = static_cast<size_t> (track * kMaxSlices);
@@ -330,7 +388,7 @@ float QUAVAudioProcessor::moveSlice (int track, int slice, float position)
     if (slice == 0)
         return starts[0];
     starts[k] = juce::jlimit (lo, hi, snapToSignChange (ts, position));
-    ts.sliceFree = withoutFirst (starts);
+    ts.sliceFree.assign (starts.begin() + 1, starts.end());
     return starts[k];
 }
 

@@ -37,6 +37,9 @@ struct TrackSample
     juce::AudioBuffer<float> audio;
     double sampleRate = 44100.0;
     std::vector<float> transients;
+    // The strength of each transient marker (the RMS around it), scored with the markers
+    // outside the lock; empty (or of another length) means "score when needed".
+    std::vector<float> transientStrengths;
     float quavStart = 0.0f;
     float quavEnd = 1.0f;
 
@@ -77,6 +80,12 @@ struct TrackSample
     uint64_t warpSourceId = 0;
     TrackVoice voice;
 };
+
+// The strength of each marker (0..1 positions) of `audio`: the RMS of the channel mean over
+// 6 ms from a quarter of that before the marker. Any thread; reads only its arguments.
+float scoreTransient (const juce::AudioBuffer<float>& audio, double sampleRate, float marker) noexcept;
+std::vector<float> scoreTransients (const juce::AudioBuffer<float>& audio, double sampleRate,
+                                    const std::vector<float>& markers);
 
 // The browser's preview player: the first seconds of a file, played into the main output.
 // Guarded by the processor's preview lock.

@@ -68,14 +68,16 @@ float QUAVAudioProcessor::estimateSampleBeats (int track)
         return 0.0f;
     int frames = 0;
     double rate = 1.0;
-    juce::String name;
+    juce::String path;
     {
         const juce::ScopedLock lock (sampleLock);
         const auto& ts = trackSamples[static_cast<size_t> (track)];
         frames = ts.audio.getNumSamples();
         rate = ts.sampleRate;
-        name = juce::File (ts.path).getFileNameWithoutExtension();
+        path = ts.path;
     }
+    // The name is taken apart after the lock is left.
+    const auto name = juce::File (path).getFileNameWithoutExtension();
 
     const double seconds = frames / std::max (rate, 1.0);
     if (seconds < kShortestSeconds)

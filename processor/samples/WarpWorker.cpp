@@ -21,7 +21,7 @@ namespace
 {
 constexpr int kWarpPollMs = 40;
 constexpr double kWarpStableMs = 120.0;
-constexpr int kCopyChunkFrames = 32768;
+constexpr int kCopyChunkFrames = 8192;
 constexpr int kShortestWarpSource = 64;
 constexpr float kMaxWarpBeats = 1024.0f;
 
@@ -194,24 +194,39 @@ WarpCopyResult QUAVAudioProcessor::copyWarpSource (WarpJob& job, const std::atom
                && ts.sampleGeneration == request.sampleId;
     };
 
+    // The markers are sized outside the lock and copied into that storage under it; a
+    // marker list that changed between the two looks belongs to another sample.
     int channels = 1;
-    try
+    size_t markerCount = 0;
     {
         const juce::ScopedLock lock (sampleLock);
         if (! same())
             return WarpCopyResult::sampleChanged;
-        channels = ts.audio.getNumChannels();
-        job.rate = std::max (ts.sampleRate, 1.0);
-        job.markers = ts.transients;
+        markerCount = ts.transients.size();
+    }
+    try
+    {
+        job.markers.resize (markerCount);
     }
     catch (const std::bad_alloc&)
     {
         return WarpCopyResult::noMemory;
     }
+    {
+        const juce::ScopedLock lock (sampleLock);
+        if (! same() || ts.transients.size() != markerCount)
+            return WarpCopyResult::sampleChanged;
+        channels = ts.audio.getNumChannels();
+        job.rate = std::max (ts.sampleRate, 1.0);
+        std::copy (ts.transients.begin(), ts.transients.end(), job.markers.begin());
+    }
 
     try
     {
         job.source.setSize (channels, request.frames, false, false, false);
+        // Touched here, so the memory's first-use page faults are not taken under the lock.
+        for (int c = 0; c < channels; ++c)
+            juce::FloatVectorOperations::clear (job.source.getWritePointer (c), request.frames);
     }
     catch (const std::bad_alloc&)
     {

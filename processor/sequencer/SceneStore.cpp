@@ -17,6 +17,11 @@ void SceneStore::waitForReaders (const std::atomic<int>& readers) noexcept
         juce::Thread::yield();
 }
 
+void SceneStore::yieldToWriter() noexcept
+{
+    juce::Thread::yield();
+}
+
 void SceneStore::beginEdit (Slot& s) noexcept
 {
     // Readers that count up from now on see the flag and take the shadow, which equals the

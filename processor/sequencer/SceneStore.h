@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/StateRecords.h"
+#include "processor/dsp/InsertFx.h"
 
 #include <atomic>
 #include <memory>
@@ -74,7 +75,10 @@ public:
     }
 
     // Any thread, the audio thread included: calls `use` with a stable view of the slot and
-    // returns true; false for a slot outside 0..15. Never waits and never allocates.
+    // returns true; false for a slot outside 0..15. Never allocates. A burst of edits can
+    // flip both records busy between two looks, so the audio thread gives up after a fixed
+    // number of tries and gets false (its caller tries again in a later block); other
+    // threads keep trying, yielding between rounds.
     template <typename Use>
     bool read (int slot, Use&& use) const noexcept (noexcept (use (std::declval<const Scene&>())))
     {
@@ -83,8 +87,16 @@ public:
         const auto& s = slots[static_cast<size_t> (slot)];
         const Scene* view = nullptr;
         std::atomic<int>* pin = nullptr;
-        for (;;)
+        const bool bounded = onAudioThread();
+        for (int tries = 1;; ++tries)
         {
+            if (tries > kReadTries)
+            {
+                if (bounded)
+                    return false;
+                yieldToWriter();
+                tries = 0;
+            }
             if (tryPin (s.workReaders, s.editing))
             {
                 view = &s.work;
@@ -107,6 +119,9 @@ public:
         use (*view);
         return true;
     }
+
+    // Tries of `read` on the audio thread before it gives up.
+    static constexpr int kReadTries = 64;
 
     // Any thread: whether the slot holds a stored scene.
     bool isUsed (int slot) const noexcept
@@ -137,6 +152,7 @@ private:
     }
 
     static void waitForReaders (const std::atomic<int>& readers) noexcept;
+    static void yieldToWriter() noexcept;
     void beginEdit (Slot& s) noexcept;
     void endEdit (Slot& s) noexcept;
 

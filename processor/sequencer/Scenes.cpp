@@ -187,16 +187,19 @@ void QUAVAudioProcessor::captureLiveTracks (Scene& scene) const noexcept
 bool QUAVAudioProcessor::recallScene (int scene) noexcept
 {
     bool recalled = false;
-    scenes.read (scene,
-                 [this, &recalled] (const Scene& s)
-                 {
-                     if (! s.used)
-                         return;
-                     stateChangeCounter.fetch_add (1);
-                     for (int t = 0; t < kNumTracks; ++t)
-                         applySceneTrack (t, s.tracks[at (t)], s.insertsStored);
-                     recalled = true;
-                 });
+    const bool seen = scenes.read (scene,
+                                   [this, &recalled] (const Scene& s)
+                                   {
+                                       if (! s.used)
+                                           return;
+                                       stateChangeCounter.fetch_add (1);
+                                       for (int t = 0; t < kNumTracks; ++t)
+                                           applySceneTrack (t, s.tracks[at (t)], s.insertsStored);
+                                       recalled = true;
+                                   });
+    // The audio thread found the slot in the middle of an edit: the next block recalls it.
+    if (! seen && scene >= 0 && scene < kNumScenes)
+        pendingSceneRecall.store (scene);
     return recalled;
 }
 

@@ -471,12 +471,12 @@ void QUAVAudioProcessor::startStepEvent (const StepEvent& event) noexcept
     }
     if (wholeWindow)
     {
-        triggerTrack (track, event.velocity, gain);
+        startTrackHit (track, event.velocity, gain);
         playChordNotes (event, event.velocity, gain);
     }
     else
     {
-        triggerSlice (track, slice, event.velocity, gain, reverseHit, gap);
+        startSliceHit (track, slice, event.velocity, gain, reverseHit, gap);
     }
 
     stepHitCount[t].fetch_add (1);

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+// Per-sample stand-ins for libm's sin, pow and log in the effect loops: plain polynomials the
+// compiler inlines, accurate to about 1e-9 relative, far below anything audible or the
+// float the results end in.
+namespace quav
+{
+// 2^x for x in about −1000..1000 (beyond that the result is 0 or huge, as the exact one;
+// NaN stays NaN).
+inline double exp2Fast (double x) noexcept
+{
+    if (x != x)
+        return x; // NaN
+    x = x < -1000.0 ? -1000.0 : (x > 1000.0 ? 1000.0 : x);
+    // x = n + f with f in −0.5..0.5, then 2^f = e^(f ln 2) by its series to the 8th term.
+    const auto n = static_cast<int64_t> (x < 0.0 ? x - 0.5 : x + 0.5);
+    const double f = (x - static_cast<double> (n)) * 0.69314718055994530942;
+    const double p =
+        1.0 +
+        f * (1.0 + f * (1.0 / 2.0 +
+                        f * (1.0 / 6.0 +
+                             f * (1.0 / 24.0 +
+                                  f * (1.0 / 120.0 + f * (1.0 / 720.0 + f * (1.0 / 5040.0 + f * (1.0 / 40320.0))))))));
+    // 2^n built in the exponent field, in two halves so that no half leaves the range.
+    const int64_t half = n / 2;
+    const auto scale1 = std::bit_cast<double> (static_cast<uint64_t> (half + 1023) << 52);
+    const auto scale2 = std::bit_cast<double> (static_cast<uint64_t> (n - half + 1023) << 52);
+    return p * scale1 * scale2;
+}
+
+// Natural logarithm of a positive, finite x (other values give what a caller clamps away:
+// a very negative number for 0 and below).
+inline double logFast (double x) noexcept
+{
+    if (! (x > 0.0))
+        return -1000.0;
+    // x = m 2^e with m in √½..√2, then ln m = 2 atanh s with s = (m − 1) / (m + 1).
+    const auto bits = std::bit_cast<uint64_t> (x);
+    auto e = static_cast<int64_t> ((bits >> 52) & 0x7FF) - 1023;
+    double m = std::bit_cast<double> ((bits & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull);
+    if (m > 1.41421356237309504880)
+    {
+        m *= 0.5;
+        ++e;
+    }
+    const double s = (m - 1.0) / (m + 1.0);
+    const double s2 = s * s;
+    const double series =
+        s *
+        (2.0 + s2 * (2.0 / 3.0 +
+                     s2 * (2.0 / 5.0 + s2 * (2.0 / 7.0 + s2 * (2.0 / 9.0 + s2 * (2.0 / 11.0 + s2 * (2.0 / 13.0)))))));
+    return static_cast<double> (e) * 0.69314718055994530942 + series;
+}
+
+// 10^x.
+inline double pow10Fast (double x) noexcept
+{
+    return exp2Fast (x * 3.32192809488736234787);
+}
+
+// sin(x) for any finite x of moderate size (the phases here are a few turns at most).
+inline double sinFast (double x) noexcept
+{
+    constexpr double twoPi = 6.28318530717958647692;
+    if (! (x > -1.0e9 && x < 1.0e9))
+        return x - x; // NaN for NaN and the infinities, as sin gives
+    // Turns folded into −0.25..0.25, where sin is odd and its series converges fast.
+    double t = x * (1.0 / twoPi);
+    t -= static_cast<double> (static_cast<int64_t> (t < 0.0 ? t - 0.5 : t + 0.5));
+    if (t > 0.25)
+        t = 0.5 - t;
+    else if (t < -0.25)
+        t = -0.5 - t;
+    const double y = t * twoPi;
+    const double y2 = y * y;
+    return y * (1.0 + y2 * (-1.0 / 6.0 +
+                            y2 * (1.0 / 120.0 +
+                                  y2 * (-1.0 / 5040.0 + y2 * (1.0 / 362880.0 +
+                                                              y2 * (-1.0 / 39916800.0 + y2 * (1.0 / 6227020800.0)))))));
+}
+} // namespace quav
