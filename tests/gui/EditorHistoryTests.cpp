@@ -275,9 +275,9 @@ TEST (EditorHistory, RefreshAllTwiceRunsNoCallbackAndPushesNoStep)
 
 TEST (EditorHistory, UndoKeepsASampleWhoseFileHasGone)
 {
+    // The sample is in place before the panel opens, so it is in the first baseline however
+    // late or early the panel's own 800 ms arming runs on a loaded machine.
     QUAVAudioProcessor p;
-    EditorHarness h (p);
-    auto& e = h.editor();
     const auto gone = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quav-gone-kick.wav");
     {
         const juce::ScopedLock lock (p.sampleLock);
@@ -288,6 +288,8 @@ TEST (EditorHistory, UndoKeepsASampleWhoseFileHasGone)
         ts.sampleRate = 48000.0;
         ts.path = gone.getFullPathName();
     }
+    EditorHarness h (p);
+    auto& e = h.editor();
     e.armHistory();
     setStep (p, 1, 0);
     e.pushHistory();
