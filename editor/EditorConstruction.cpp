@@ -17,6 +17,7 @@ QUAVAudioProcessorEditor::QUAVAudioProcessorEditor (QUAVAudioProcessor& p)
     setupTrackRows();
     setupStepKeys();
     setupSoundPages();
+    setupSampleKeys();
     firstRefresh();
     setupHistoryKeys();
     setupOverlays();

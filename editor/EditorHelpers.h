@@ -66,6 +66,10 @@ public:
     }
     // A right-button press opens the menu; other presses pass to the key.
     void mouseDown (const juce::MouseEvent& event) override;
+    // The key takes its click in its own mouseUp, before this one runs: whatever is left of
+    // the right press's guard here (the release landed off the key, so no click came) must
+    // not swallow the next real click.
+    void mouseUp (const juce::MouseEvent& event) override;
 
     QUAVAudioProcessorEditor& editor;
 };

@@ -4,6 +4,7 @@
 #include "editor/EditorHelpers.h"
 #include "editor/EditorLayout.h"
 #include "editor/EditorRecords.h"
+#include "editor/SampleKeyTexts.h"
 #include "look/IconKey.h"
 #include "look/QuavHardwareLookAndFeel.h"
 #include "look/ThanksPage.h"
@@ -237,6 +238,59 @@ public:
     void applyStripPitchSlider();
     void stepLength (int delta);
 
+    // Step write modes, SAMPLE page keys, track source keys and step pages.
+    // Step write modes: PROB, MICRO and RATCH keys and their value sliders. A key click
+    // takes the key's new state; a slider move stores its value and switches its mode on.
+    void toggleStepWriteMode (quav::StepWrite mode);
+    void setStepWriteValue (quav::StepWrite mode);
+    // REV, LOOP, ONCE, BLEED, SMOOTH and SNAP store the key's new state into the selected
+    // track; STOP silences it; SHIFT, SCATTER, SNAP, "<" and ">" move its QUAV window.
+    void setTrackPlaybackFlag (quav::PlaybackFlag flag);
+    void stopTrack();
+    void shiftQuavWindow();
+    void scatterTrack();
+    void jumpToTransient (int direction);
+    // The selected track's transients (0..1 of its sample, ascending), read under the
+    // sample lock.
+    std::vector<float> selectedTransients() const;
+    // CHOKE menu and its result, LIVE IN, SAMPLE IN, the POOL slider and the pool pick key.
+    juce::PopupMenu chokeMenu() const;
+    void showChokeMenu();
+    void applyChokeChoice (int id);
+    void cycleLiveMode();
+    void toggleSampleIn();
+    void applyPoolSlider();
+    juce::String poolSliderText (double value) const;
+    void cyclePoolPick();
+    // WARP, "/2", "x2" and the beats menu. chooseAutoWarpMode is BEATS for a sample with at
+    // least 3 transients and 1.2 per second, else TONES.
+    int chooseAutoWarpMode (int track) const;
+    void cycleWarpMode();
+    void scaleWarpBeats (float factor);
+    juce::PopupMenu warpBeatsMenu();
+    void showWarpBeatsMenu();
+    void applyWarpBeatsChoice (int id);
+    // Captions and colours of keys that show a setting of the selected track. The sound
+    // page refresh and the page switch call these; none writes the processor.
+    void styleOnOffKey (juce::TextButton& key, bool on);
+    void refreshChokeButton();
+    void refreshPoolPickButton();
+    void refreshWarpButton();
+    void refreshQuantButton();
+    void refreshLiveInButton();
+    // The SAMPLE page's keys and toggles for the selected track, without notification.
+    void refreshSampleKeys();
+    // Shows the keys of this group that belong on `page` (SAMPLE page keys on SAMPLE only,
+    // BLEED also on SLICER, NUDGE on every page but MASTER).
+    void showSampleKeysFor (int page);
+    // Step pages: setStepPage shows page 0..3 (clamped) and, unless told to stay quiet,
+    // writes "STEPS a-b". A page picked by hand while the transport plays turns FOLLOW off
+    // for this panel only; the FOLLOW key turns it on or off and stores the setting.
+    void setStepPage (int page, bool writeStatus = true);
+    void pickStepPage (int page);
+    void toggleStepFollow();
+    void nudgePattern (int direction);
+
     // Members in declaration order: constructed in this order, destroyed in reverse.
 #include "editor/EditorMembers.h"
 
@@ -276,6 +330,21 @@ private:
     void setupSoundKnob (juce::Slider& knob, int boxWidth, int boxHeight);
     void followControlSurfacePage();
     void showEqControls(); // EQ keys, band knobs, EQ switch and analyser feed for currentPage
+
+    void setupSampleKeys();    // the four groups below, shown for the page and filled
+    void setupStepWriteKeys(); // PROB, MICRO, RATCH and their sliders
+    void setupPlaybackKeys();  // REV .. CHOKE, SMOOTH, SNAP, "<" and ">"
+    void setupSourceKeys();    // SAMPLE IN, LIVE IN, POOL, pool pick and the warp keys
+    void setupStepPageKeys();  // page keys, FOLLOW and NUDGE
+    void refreshWarpOnTicks();
+    void turnToPlayingPage (int shownStep);
+    void repaintWaveformArea();
+    void auditionSelectedTrack();
+    void snapWindowToTransient();
+    void colourFollowKey();
+    bool warpResultCurrent (int track) const;
+    juce::TextButton& playbackKey (quav::PlaybackFlag flag);
+    std::array<std::atomic<bool>, 16>& playbackField (quav::PlaybackFlag flag);
 
     // Parts of the top bar and track rows.
     void setupBpmBar();

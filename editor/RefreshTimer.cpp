@@ -28,6 +28,7 @@ void QUAVAudioProcessorEditor::timerCallback()
 {
     writeEditedScene();
     repaintSongRecordWhileArmed();
+    refreshWarpOnTicks();
     followControllerChanges();
     forgetWorkOfAnEarlierState();
     followHostAutomation();

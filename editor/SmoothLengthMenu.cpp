@@ -28,6 +28,11 @@ void quav::editorparts::SmoothMenuListener::mouseDown (const juce::MouseEvent& e
         editor.showSmoothLengthMenu();
 }
 
+void quav::editorparts::SmoothMenuListener::mouseUp (const juce::MouseEvent&)
+{
+    editor.smoothClickConsumed = false;
+}
+
 void QUAVAudioProcessorEditor::showSmoothLengthMenu()
 {
     // The release of this right-click reaches SMOOTH as a click; the key must not switch.

@@ -59,7 +59,7 @@ void QUAVAudioProcessorEditor::refreshStepKeyCaptions()
 
 void QUAVAudioProcessorEditor::syncStepKeys()
 {
-    showStepPageKeys (0);
+    setStepPage (0, false);
     showStepStates();
     refreshStepKeyCaptions();
     repaint();

@@ -94,7 +94,7 @@ void QUAVAudioProcessorEditor::selectTrack (int track)
     // Selecting only shows another track: no status line, and the undo step comes from the
     // release like any other gesture's.
     selectedTrack = track;
-    showStepPageKeys (0);
+    setStepPage (0, false);
     if (quav::validTrack (track))
         audioProcessor.sequencerTrack.store (track);
     showStepStates();

@@ -36,6 +36,7 @@ void QUAVAudioProcessorEditor::showPlayingStep()
     {
         playingStep = shown;
         redraw = true;
+        turnToPlayingPage (shown);
         repaint (kPatternMapArea);
     }
 

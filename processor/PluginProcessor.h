@@ -401,6 +401,11 @@ public:
     // Live input: 0 OFF, 1 THRU, 2 GATE (clamped). The ring is allocated here, off the
     // audio thread; a failed allocation leaves the track as it was.
     void setTrackLiveMode (int track, int mode);
+    // Input channels live input can play. The standalone shell sets `deviceInputCounter` to
+    // count the open audio device's active inputs, since its "Sample In" bus reports two
+    // channels even when no input device is open; elsewhere the bus layout counts.
+    int liveInputChannelCount() const;
+    std::function<int()> deviceInputCounter;
     // Audio thread, once per block before the voices: writes the block's captured input
     // (`capturedFrames` of `input`, silence after them) into the ring of every live track.
     // Only tries the sample lock and skips the block when it is taken; never allocates.

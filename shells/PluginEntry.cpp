@@ -1,8 +1,26 @@
 #include "../processor/PluginProcessor.h"
 
+#if JucePlugin_Build_Standalone
+#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+#endif
+
 // The one entry both shells use: the standalone program and the VST3 plug-in create the
 // instrument here.
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new QUAVAudioProcessor();
+    auto* processor = new QUAVAudioProcessor();
+#if JucePlugin_Build_Standalone
+    // The standalone program's input bus keeps its two channels whether or not an input
+    // device is open; live input asks the device manager what really comes in.
+    if (juce::PluginHostType::getPluginLoadedAs() == juce::AudioProcessor::wrapperType_Standalone)
+        processor->deviceInputCounter = []
+        {
+            auto* holder = juce::StandalonePluginHolder::getInstance();
+            auto* device = holder != nullptr ? holder->deviceManager.getCurrentAudioDevice() : nullptr;
+            return device != nullptr ? device->getActiveInputChannels().countNumberOfSetBits() : 0;
+        };
+#endif
+    return processor;
 }

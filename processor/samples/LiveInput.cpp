@@ -142,3 +142,10 @@ void QUAVAudioProcessor::writeLiveInput (const juce::AudioBuffer<float>& input, 
         ts.ringWrite = static_cast<int> ((static_cast<long long> (write) + numFrames) % ringFrames);
     }
 }
+
+int QUAVAudioProcessor::liveInputChannelCount() const
+{
+    if (deviceInputCounter)
+        return deviceInputCounter();
+    return getTotalNumInputChannels();
+}
