@@ -1,9 +1,11 @@
 #include "../processor/PluginProcessor.h"
 
 #if JucePlugin_Build_Standalone
+// The standalone window's header needs the device and player modules in front of it.
 #include <juce_audio_devices/juce_audio_devices.h>
-#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 #include <juce_audio_utils/juce_audio_utils.h>
+
+#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 #endif
 
 // The one entry both shells use: the standalone program and the VST3 plug-in create the
