@@ -136,6 +136,11 @@ juce::StringArray trackWords (const juce::XmlElement& oldTrack, const juce::XmlE
         else
             addOnce (words, trackKeyWord (key));
     }
+    // Keys written only while not at their default (liveMode, poolMode ...) vanish when
+    // set back: a key that went is a change as much as one that came.
+    for (int a = 0; a < oldTrack.getNumAttributes(); ++a)
+        if (const auto key = oldTrack.getAttributeName (a); ! newTrack.hasAttribute (key))
+            addOnce (words, trackKeyWord (key));
     if (childrenText (&oldTrack, "LFO") != childrenText (&newTrack, "LFO"))
         addOnce (words, "LFOs");
     return words;

@@ -163,6 +163,21 @@ TEST (UndoHistory, ChangesAreDescribedInTheWordsTheListShows)
         EXPECT_EQ (describeEdit (c.edit), c.label) << c.what;
 }
 
+TEST (UndoHistory, AKeyThatGoesBackToItsDefaultAndVanishesIsAChange)
+{
+    // liveMode and poolMode are written only while not 0: setting one back removes the key.
+    const std::pair<const char*, const char*> keys[] = { { "liveMode", "T3: LIVE IN" }, { "poolMode", "T3: POOL pick" } };
+    for (const auto& [key, label] : keys)
+    {
+        auto before = freshStateXml();
+        track (*before, 2).setAttribute (key, 2);
+        auto after = std::make_unique<juce::XmlElement> (*before);
+        track (*after, 2).removeAttribute (key);
+        EXPECT_EQ (describeStateChange (blobOf (*before), blobOf (*after)), label) << key;
+        EXPECT_EQ (describeStateChange (blobOf (*after), blobOf (*before)), label) << key;
+    }
+}
+
 TEST (UndoHistory, AnUnparsableSnapshotIsDescribedAsChange)
 {
     const auto good = blobOf (*freshStateXml());
