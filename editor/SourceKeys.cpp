@@ -143,6 +143,7 @@ void QUAVAudioProcessorEditor::cycleLiveMode()
     }
     audioProcessor.setTrackLiveMode (selectedTrack, next);
     refreshLiveInButton();
+    refreshTrackPads();
     pushHistory();
     showStatusLine (trackWords (selectedTrack) + "  |  LIVE IN " + quav::samplekeys::liveInStatusTail (next));
 }
@@ -172,6 +173,7 @@ void QUAVAudioProcessorEditor::applyPoolSlider()
     const double value = poolKnob.getValue();
     const int slot = std::isfinite (value) ? juce::jlimit (0, quav::kNumPoolSlots, (int)std::round (value)) : 0;
     audioProcessor.setTrackParam (selectedTrack, quav::tpPool, (float)slot);
+    refreshTrackPad (selectedTrack);
     auto text = trackWords (selectedTrack) + "  |  " + poolSliderText (slot);
     if (audioProcessor.countUsedPoolSlots() == 0)
         text << kEmptyPool;

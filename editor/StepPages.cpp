@@ -26,7 +26,6 @@ void QUAVAudioProcessorEditor::setupStepPageKeys()
         const auto caption = quav::samplekeys::stepPageText (page);
         key.setButtonText (caption);
         key.setClickingTogglesState (false);
-        key.setTooltip ("Show steps " + caption + " of this track's 64.");
         setSkinnedColour (key, B::buttonColourId, page == stepPage ? kChosenPage : kPageKey);
         key.onClick = [this, page] { pickStepPage (page); };
         addAndMakeVisible (key);
@@ -75,6 +74,7 @@ void QUAVAudioProcessorEditor::setStepPage (int page, bool writeStatus)
         setFixedColour (stepPageKeys[(size_t)k], juce::TextButton::textColourOffId,
                         k == stepPage ? juce::Colours::black : juce::Colours::white);
     resized();
+    refreshStepTooltips();
     repaint();
     if (writeStatus)
         showStatusLine ("STEPS " + quav::samplekeys::stepPageText (stepPage));
@@ -111,6 +111,7 @@ void QUAVAudioProcessorEditor::nudgePattern (int direction)
         audioProcessor.rotatePattern (selectedTrack, dir);
     showStepStates();
     refreshStepKeyCaptions();
+    refreshStepTooltips();
     repaint();
     const auto who = allTracks ? juce::String ("ALL TRACKS") : "TRACK " + juce::String (selectedTrack + 1);
     showStatusLine (who + "  |  NUDGE " + (dir < 0 ? "LEFT" : "RIGHT"));

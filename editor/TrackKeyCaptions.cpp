@@ -136,6 +136,5 @@ void QUAVAudioProcessorEditor::refreshWarpButton()
     }
     if (warpInfoLabel.getText() != text)
         warpInfoLabel.setText (text, juce::dontSendNotification);
-    const auto colour = lookAndFeel.skinColour (juce::Colour (on ? kLit : kInfoOff), true);
-    warpInfoLabel.setColour (juce::Label::textColourId, colour);
+    setSkinnedColour (warpInfoLabel, juce::Label::textColourId, on ? kLit : kInfoOff);
 }

@@ -110,7 +110,10 @@ void QUAVAudioProcessorEditor::showWarpBeatsMenu()
 
 void QUAVAudioProcessorEditor::applyWarpBeatsChoice (int id)
 {
-    if (id <= 0 || ! trackSelected())
+    const auto& counts = quav::samplekeys::beatsMenuCounts();
+    const bool offered =
+        id == kAutoItem || std::find (counts.begin(), counts.end(), id - kCountItemBase) != counts.end();
+    if (! offered || ! trackSelected())
         return;
     const int t = selectedTrack;
     const float beats = id == kAutoItem ? audioProcessor.estimateSampleBeats (t) : (float)(id - kCountItemBase);

@@ -98,6 +98,7 @@ void QUAVAudioProcessorEditor::scatterTrack()
             audioProcessor.sliceAddresses[(size_t)quav::stepIndex (t, c.step)].store (c.slice);
         showStepStates();
         refreshStepKeyCaptions();
+        refreshStepTooltips();
         showStatusLine ("TRACK " + juce::String (t + 1) + "  |  SCATTER (SLICES)  |  " +
                         juce::String ((int)changed.size()) + " STEPS GOT A NEW SLICE  |  QUAV + SLICES KEPT");
         repaint();

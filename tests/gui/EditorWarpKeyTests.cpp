@@ -196,6 +196,35 @@ TEST (EditorWarpKeys, BeatsMenuTicksTheCountAndAChoiceSwitchesWarpOn)
     EXPECT_FLOAT_EQ (p.warpBeats[0].load(), p.estimateSampleBeats (0)) << "AUTO stores the estimate";
 }
 
+TEST (EditorWarpKeys, TheTempoLineFollowsTheTempoOnTwoTicksOfEight)
+{
+    TempFolder folder;
+    QUAVAudioProcessor p;
+    ASSERT_TRUE (p.loadTrackSample (0, writeLoop (folder).getFullPathName()));
+    p.setWarpBeats (0, 4.0f);
+    p.setWarp (0, 1);
+    EditorHarness h (p);
+    auto& e = h.editor();
+    EXPECT_TRUE (e.warpInfoLabel.getText().endsWith ("->  120.0")) << e.warpInfoLabel.getText();
+
+    p.currentBpm.store (96.0);
+    int ticksUntilShown = 0;
+    while (! e.warpInfoLabel.getText().endsWith ("->  96.0") && ticksUntilShown < 20)
+    {
+        h.tick();
+        ++ticksUntilShown;
+    }
+    EXPECT_LE (ticksUntilShown, 6) << "shown within the ticks that refresh it";
+    EXPECT_GE (ticksUntilShown, 1);
+
+    // On another page the keys are hidden and the tick leaves them alone.
+    e.showSampleKeysFor (pageFilter);
+    p.currentBpm.store (140.0);
+    h.tick (16);
+    EXPECT_TRUE (e.warpInfoLabel.getText().endsWith ("->  96.0")) << e.warpInfoLabel.getText();
+    p.currentBpm.store (120.0);
+}
+
 TEST (EditorWarpKeys, ATrackWithoutASampleGetsTonesAndTheLowerClamp)
 {
     QUAVAudioProcessor p;
