@@ -12,7 +12,8 @@
 // first paint of a skin builds the cached face, later ones reuse it) and one tick of the
 // 33 ms refresh timer, idle and while a pattern plays (the playing step recolours the step
 // keys and the voice starts keep them redrawn), and a page tab, a refresh of the sound
-// pages and a track selection. Figures only (targets: under 4 ms
+// pages and a track selection, and the SAMPLE page refreshes that the tick and FOLLOW
+// run. Figures only (targets: under 4 ms
 // for a warm repaint, under 1 ms for a tick); nothing here passes or fails. Needs no window.
 namespace
 {
@@ -151,6 +152,46 @@ void benchSoundPages (QUAVAudioProcessorEditor& editor)
     editor.clickPageTab (quav::pageSample);
     editor.selectTrack (0);
 }
+// The SAMPLE page refreshes that run on their own: the warp keys and tempo line (two ticks
+// of eight while the WARP key shows; the readiness check takes the warp and sample locks)
+// with a warped loop on the selected track, and a step page turn (FOLLOW turns the page
+// while a long pattern plays: a relayout and the sixteen keys recoloured).
+void benchSampleKeys (QUAVAudioProcessor& processor, QUAVAudioProcessorEditor& editor)
+{
+    constexpr double rate = 48000.0;
+    juce::AudioBuffer<float> loop (2, (int)(rate * 2.0));
+    for (int i = 0; i < loop.getNumSamples(); ++i)
+        for (int c = 0; c < 2; ++c)
+            loop.setSample (c, i, std::exp (-0.001f * (float)(i % 12000)) * std::sin (0.05f * (float)i));
+    {
+        const juce::ScopedLock lock (processor.sampleLock);
+        auto& sample = processor.trackSamples[0];
+        sample.audio = std::move (loop);
+        sample.sampleRate = rate;
+    }
+    processor.setWarpBeats (0, 4.0f);
+    processor.setWarp (0, 1);
+    editor.selectTrack (0);
+
+    std::vector<double> times;
+    for (int i = 0; i < 2000; ++i)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        editor.refreshWarpButton();
+        times.push_back (std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count());
+    }
+    report ("warp keys and tempo line:", times, "refreshes");
+
+    times.clear();
+    for (int i = 0; i < 400; ++i)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        editor.setStepPage (i % 4);
+        times.push_back (std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count());
+    }
+    report ("step page turn:", times, "turns");
+    processor.setWarp (0, 0);
+}
 } // namespace
 
 int main()
@@ -183,6 +224,7 @@ int main()
     }
     benchTicks (processor, editor);
     benchSoundPages (editor);
+    benchSampleKeys (processor, editor);
     processor.editorBeingDeleted (&editor);
     return 0;
 }
