@@ -104,7 +104,6 @@ void QUAVAudioProcessorEditor::setupPlaybackKeys()
 
     // A right press on SMOOTH opens its length menu; the release's click then changes nothing.
     smoothButton.addMouseListener (&smoothMenuListener, false);
-    refreshSampleKeys();
 }
 
 void QUAVAudioProcessorEditor::setTrackPlaybackFlag (quav::PlaybackFlag flag)

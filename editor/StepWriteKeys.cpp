@@ -49,6 +49,8 @@ void QUAVAudioProcessorEditor::setupStepWriteKeys()
         setSkinnedColour (key, B::textColourOffId, kKeyText);
         setSkinnedColour (key, B::textColourOnId, kKeyTextOn);
         key.onClick = [this, mode = c.mode] { toggleStepWriteMode (mode); };
+        if (c.mode == quav::StepWrite::prob)
+            key.getProperties().set ("quavRole", "toggle");
         addAndMakeVisible (key);
 
         slider.setName (c.sliderName);

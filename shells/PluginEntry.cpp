@@ -16,7 +16,7 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 #if JucePlugin_Build_Standalone
     // The standalone program's input bus keeps its two channels whether or not an input
     // device is open; live input asks the device manager what really comes in.
-    if (juce::PluginHostType::getPluginLoadedAs() == juce::AudioProcessor::wrapperType_Standalone)
+    if (processor->isStandaloneShell())
         processor->deviceInputCounter = []
         {
             auto* holder = juce::StandalonePluginHolder::getInstance();
