@@ -134,6 +134,11 @@ void QUAVAudioProcessorEditor::showPage()
         setSkinnedColour (tab, juce::TextButton::textColourOffId, readsLit ? kLitTabText : kDarkTabText);
     }
 
+    refreshChokeButton();
+    refreshPoolPickButton();
+    refreshWarpButton();
+    refreshLiveInButton();
+    refreshQuantButton();
     refreshStepTooltips();
 }
 

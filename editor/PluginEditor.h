@@ -280,9 +280,6 @@ public:
     void refreshLiveInButton();
     // The SAMPLE page's keys and toggles for the selected track, without notification.
     void refreshSampleKeys();
-    // Shows the keys of this group that belong on `page` (SAMPLE page keys on SAMPLE only,
-    // BLEED also on SLICER, NUDGE on every page but MASTER).
-    void showSampleKeysFor (int page);
     // Step pages: setStepPage shows page 0..3 (clamped) and, unless told to stay quiet,
     // writes "STEPS a-b". A page picked by hand while the transport plays turns FOLLOW off
     // for this panel only; the FOLLOW key turns it on or off and stores the setting.

@@ -66,6 +66,8 @@ void QUAVAudioProcessorEditor::refreshSamplePage()
     show (pitchBarSlider, selected ? p.getTrackParam (selectedTrack, quav::tpPitch) : 0.0);
     gainBarSlider.updateText();
     pitchBarSlider.updateText();
+    refreshSampleKeys();
+    refreshQuantButton();
     if (! selected)
         return;
 

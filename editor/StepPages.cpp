@@ -134,35 +134,3 @@ void QUAVAudioProcessorEditor::refreshWarpOnTicks()
     if (warpKey.isShowing() && (refreshTick == 0 || refreshTick == 6))
         refreshWarpButton();
 }
-
-void QUAVAudioProcessorEditor::showSampleKeysFor (int page)
-{
-    const bool sample = page == quav::pageSample;
-    for (auto* c : std::initializer_list<juce::Component*> { &revButton,
-                                                             &loopButton,
-                                                             &stopButton,
-                                                             &shiftButton,
-                                                             &scatterButton,
-                                                             &onceButton,
-                                                             &chokeKey,
-                                                             &smoothButton,
-                                                             &snapButton,
-                                                             &previousTransientButton,
-                                                             &nextTransientButton,
-                                                             &sampleInButton,
-                                                             &liveInButton,
-                                                             &poolKnob,
-                                                             &poolPickKey,
-                                                             &warpKey,
-                                                             &warpHalfKey,
-                                                             &warpDoubleKey,
-                                                             &warpBeatsKey,
-                                                             &warpInfoLabel })
-        c->setVisible (sample);
-    bleedKey.setVisible (sample || page == quav::pageSlicer);
-    nudgeLeftButton.setVisible (page != quav::pageMaster);
-    nudgeRightButton.setVisible (page != quav::pageMaster);
-    for (auto* c : std::initializer_list<juce::Component*> { &probButton, &probabilitySlider, &microButton,
-                                                             &microSlider, &ratchButton, &ratchetSlider })
-        c->setVisible (true);
-}

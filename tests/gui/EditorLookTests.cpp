@@ -22,6 +22,9 @@ juce::Image paintedControls (EditorHarness& h, int skin)
 {
     auto& e = h.editor();
     e.lookAndFeel.skinIndex = skin;
+    // The knob lives on the FILTER page; on the SAMPLE page its place holds SAMPLE keys.
+    e.currentPage = quav::pageFilter;
+    e.showPage();
     for (auto* c : std::initializer_list<juce::Component*> { &e.stepKeys[0], &e.stepKeys[1], &e.trackPads[0],
                                                              &e.trackPads[1], &e.cutoffSlider })
         if (! c->isVisible() || c->getParentComponent() != &e)

@@ -218,7 +218,8 @@ TEST (EditorWarpKeys, TheTempoLineFollowsTheTempoOnTwoTicksOfEight)
     EXPECT_GE (ticksUntilShown, 1);
 
     // On another page the keys are hidden and the tick leaves them alone.
-    e.showSampleKeysFor (pageFilter);
+    e.currentPage = pageFilter;
+    e.showPage();
     p.currentBpm.store (140.0);
     h.tick (16);
     EXPECT_TRUE (e.warpInfoLabel.getText().endsWith ("->  96.0")) << e.warpInfoLabel.getText();
