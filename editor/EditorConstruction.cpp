@@ -18,6 +18,7 @@ QUAVAudioProcessorEditor::QUAVAudioProcessorEditor (QUAVAudioProcessor& p)
     setupStepKeys();
     setupSoundPages();
     setupSampleKeys();
+    setupGenPage();
     firstRefresh();
     setupHistoryKeys();
     setupOverlays();

@@ -3,6 +3,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 // Small records the editor keeps as members: clipboards, drag and press states and the
@@ -10,6 +12,8 @@
 // the editor named in its comment.
 namespace quav
 {
+struct PoolSample;
+
 // The sound pages in the order of their ids (the tabs show SLICER second).
 enum EditorPage : int
 {
@@ -98,16 +102,26 @@ struct DragState
     float a = 0.0f, b = 0.0f, c = 1.0f;
 };
 
+// The waveform overview of the selected track's sample, or of the pool sample it plays.
+// The columns are made from the sample data only when the shown sample changed: another
+// track, pool slot, sample (its load number or pool sample) or other peaks.
 struct WaveformOverview
 {
-    std::vector<float> minima, maxima, rms, transients;
-    int track = -1;
+    std::vector<float> minima, maxima, rms; // per column, in sample units
+    std::vector<float> peaks;               // 320 peaks (0..1) of the latest refresh; empty = no sample
+    int track = -1;                         // the track the columns were made for
+    int poolSlot = 0;                       // pool slot shown, 0 = the track's own sample
+    uint64_t sampleGeneration = 0;          // the track sample the columns were made from
+    std::weak_ptr<const PoolSample> poolSample; // or the pool sample they were made from
 };
 
+// What the waveform display draws beside the columns, and where.
 struct WaveformMarks
 {
     int sliceCount = 0;
-    std::vector<float> previous, transientPositions, sliceMarkers;
+    std::vector<float> previous;           // the peaks the columns were made with
+    std::vector<float> transientPositions; // 0..1 of the sample; empty for a pool sample
+    std::vector<float> sliceMarkers;       // slice starts 0..1; empty when slicing is off
     juce::Rectangle<int> area;
 };
 

@@ -32,9 +32,12 @@ void QUAVAudioProcessorEditor::firstRefresh()
     for (int t = 0; t < quav::kNumTracks; ++t)
         hitCounterCache[(size_t)t] = audioProcessor.triggerCount[(size_t)t].load();
 
+    startMeterFollowers();
     colourTrackRows();
     colourStepKeys();
     refreshStepKeys();
+    refreshWaveformOverview();
+    refreshInfoPanel();
     startRefreshTimer();
     colourPopupMenus();
 }

@@ -5,6 +5,7 @@
 #include "editor/EditorLayout.h"
 #include "editor/EditorRecords.h"
 #include "editor/SampleKeyTexts.h"
+#include "editor/OverviewColumns.h"
 #include "look/IconKey.h"
 #include "look/QuavHardwareLookAndFeel.h"
 #include "look/ThanksPage.h"
@@ -288,6 +289,18 @@ public:
     void toggleStepFollow();
     void nudgePattern (int direction);
 
+    // Waveform overview, meters, pattern map, signal summary, GEN page and autosave.
+    // refreshWaveformOverview takes the selected track's 320 peaks and, only when the shown
+    // sample changed, its columns; refreshInfoPanel rewrites the signal summary. Both belong
+    // after every change of the selected track, its sample or its steps.
+    void refreshWaveformOverview();
+    void refreshInfoPanel();
+    // GENERATE and MUTATE of the GEN page, on the selected track.
+    void applyEuclid();
+    void mutateSteps();
+    // Shows or hides the GEN page's eighteen controls.
+    void showGenPageControls (bool visible);
+
     // Members in declaration order: constructed in this order, destroyed in reverse.
 #include "editor/EditorMembers.h"
 
@@ -393,6 +406,22 @@ private:
     int sceneOfSongEntry (int entry) const;
     void takeControllerTrackRequest();
     void showPlayingStep();
+
+    // Waveform overview, meters, pattern map, signal summary, GEN page and autosave.
+    void setupGenPage();
+    void showStepEdited(); // the signal summary and the pattern map after a step click
+    void startMeterFollowers();
+    void followWaveformOverview();  // tick: the pool slot shown changed
+    void followSlicesAndOutput();   // tick: slice flashes and output meters
+    void autosaveIfDue();           // tick
+    void followLoadAndPads();       // tick: CPU meter and pad pulses
+    int overviewSlotOfSelectedTrack() const;
+    quav::overview::Columns scanTrackColumns (int track);
+    juce::Rectangle<int> waveformPaintArea() const;
+    void paintPatternMap (juce::Graphics& g);
+    void paintWaveformOverview (juce::Graphics& g);
+    void paintGrainCloud (juce::Graphics& g);
+    void paintSlicePads (juce::Graphics& g);
 
     // Layout and painting.
     void placeSignalSummary();

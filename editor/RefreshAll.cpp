@@ -15,6 +15,8 @@ void QUAVAudioProcessorEditor::refreshAll()
     showStepStates();
     refreshStepTooltips();
     refreshFilterTypeKeys();
+    refreshWaveformOverview();
+    refreshInfoPanel();
     showPage();
     repaint();
 }

@@ -30,6 +30,7 @@ void QUAVAudioProcessorEditor::timerCallback()
     repaintSongRecordWhileArmed();
     refreshWarpOnTicks();
     followControllerChanges();
+    followWaveformOverview();
     forgetWorkOfAnEarlierState();
     followHostAutomation();
     advanceTickCounter();
@@ -40,7 +41,10 @@ void QUAVAudioProcessorEditor::timerCallback()
     followControlSurfacePage();
     refreshTrackSummary();
     repaintTextureWhileShown();
+    followSlicesAndOutput();
+    autosaveIfDue();
     takeDeferredUndoStep();
+    followLoadAndPads();
     refreshStepMarksAfterLockWrites();
     followMixer();
     reportSliceReady();

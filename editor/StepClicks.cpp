@@ -43,6 +43,7 @@ void QUAVAudioProcessorEditor::handleStepClick (int step)
     if (mods.isCommandDown())
     {
         toggleStepAccent (step);
+        showStepEdited();
         return;
     }
     if (mods.isShiftDown())
@@ -63,6 +64,7 @@ void QUAVAudioProcessorEditor::handleStepClick (int step)
         placeSliceOnStep (step);
     else
         writeStepOnOff (step);
+    showStepEdited();
 }
 
 void QUAVAudioProcessorEditor::writeStepOnOff (int step)

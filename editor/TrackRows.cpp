@@ -103,6 +103,8 @@ void QUAVAudioProcessorEditor::selectTrack (int track)
     refreshTrackStatusKeys();
     refreshStepTooltips();
     refreshSamplePage();
+    refreshWaveformOverview();
+    refreshInfoPanel();
     repaint();
 }
 
