@@ -254,11 +254,23 @@ void QUAVAudioProcessorEditor::paint (juce::Graphics& g)
                                                        (float)getHeight() / (float)backgroundCache.getHeight());
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
     g.drawImageTransformed (backgroundCache, toPanel);
+    const juce::Rectangle<int> mapArea (19, 244, getWidth() - 38, 146), sampleArea (19, 653, getWidth() - 38, 136);
+    const juce::Rectangle<int> pageLive (28, 552, 1080, 80);
+    if (g.clipRegionIntersects (mapArea))
+        paintPatternMap (g);
     paintCpuMeter (g);
     paintTrackStrip (g);
+    const bool pagePicture = currentPage == quav::pageTexture || currentPage == quav::pageSlicer;
+    if (currentPage == quav::pageTexture && g.clipRegionIntersects (pageLive))
+        paintGrainCloud (g);
+    if (currentPage == quav::pageSlicer && g.clipRegionIntersects (pageLive))
+        paintSlicePads (g);
+    if (g.clipRegionIntersects (sampleArea))
+        paintWaveformOverview (g);
     if (overlayCache.isValid() && lookAndFeel.skinIndex != kSkinNostalgia)
-        for (const auto live : { kCpuMeterArea, juce::Rectangle<int> (22, 420, getWidth() - 44, 22) })
-            if (g.clipRegionIntersects (live))
+        for (const auto live : {kCpuMeterArea, juce::Rectangle<int> (22, 420, getWidth() - 44, 22), mapArea, sampleArea,
+                                pagePicture ? pageLive : juce::Rectangle<int>()})
+            if (! live.isEmpty() && g.clipRegionIntersects (live))
             {
                 const juce::Graphics::ScopedSaveState saved (g);
                 g.reduceClipRegion (live);

@@ -6,6 +6,7 @@
 #include "editor/EditorRecords.h"
 #include "editor/SampleKeyTexts.h"
 #include "editor/OverviewColumns.h"
+#include "editor/PanelPalette.h"
 #include "look/IconKey.h"
 #include "look/QuavHardwareLookAndFeel.h"
 #include "look/ThanksPage.h"
@@ -420,6 +421,9 @@ private:
     juce::Rectangle<int> waveformPaintArea() const;
     void paintPatternMap (juce::Graphics& g);
     void paintWaveformOverview (juce::Graphics& g);
+    void paintWaveformBody (juce::Graphics& g, const quav::painting::PanelPalette& p, juce::Rectangle<int> area);
+    void paintWaveformMarks (juce::Graphics& g, const quav::painting::PanelPalette& p, juce::Rectangle<int> area,
+                             float play, float start, float end);
     void paintGrainCloud (juce::Graphics& g);
     void paintSlicePads (juce::Graphics& g);
 

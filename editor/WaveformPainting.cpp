@@ -1,0 +1,198 @@
+#include "editor/PanelPalette.h"
+#include "editor/PluginEditor.h"
+#include "editor/WaveformView.h"
+
+#include "look/Fonts.h"
+#include "processor/PluginProcessor.h"
+
+#include <cmath>
+
+// The sample box: the selected track's sample as an envelope with its RMS band, scaled by
+// the sample gain, the QUAV window with its handles, transient or slice marks, the chosen
+// slice, the played part and the playhead, and the drop hint while a file is dragged over.
+// The columns come from the overview refresh; this only draws.
+
+using namespace quav::painting;
+
+namespace
+{
+juce::uint8 alphaTimes (float factor, juce::Colour c)
+{
+    return (juce::uint8)std::min (255, juce::roundToInt (factor * (float)c.getAlpha()));
+}
+
+void text (juce::Graphics& g, const juce::String& s, juce::Rectangle<int> box, juce::Colour c, float height, bool bold,
+           juce::Justification just, bool ellipsis = true)
+{
+    drawPanelText (g, s, box, c, quav::panelFont (height, bold), just, ellipsis);
+}
+
+// The envelope and RMS band of the columns, scaled by the gain factor v. Returns the x of
+// every column after the first whose value clips.
+std::vector<float> buildShapes (const quav::WaveformOverview& o, const WaveView& w, float v, juce::Path& envelope,
+                                juce::Path& band)
+{
+    const size_t n = std::min ({ o.minima.size(), o.maxima.size(), o.rms.size() });
+    std::vector<float> clips;
+    const auto x = [&w, n] (size_t i) { return w.x0 + (float)i * w.span / (float)(n - 1); };
+    const auto top = [&] (size_t i)
+    { return std::min (w.cy - 0.5f, w.cy - juce::jlimit (-1.0f, 1.0f, o.maxima[i] * v) * w.amp); };
+    const auto bottom = [&] (size_t i)
+    { return std::max (w.cy + 0.5f, w.cy - juce::jlimit (-1.0f, 1.0f, o.minima[i] * v) * w.amp); };
+    const auto level = [&] (size_t i) { return std::min (o.rms[i] * v, 1.0f) * w.amp; };
+
+    envelope.startNewSubPath (x (0), top (0));
+    band.startNewSubPath (x (0), w.cy - level (0));
+    for (size_t i = 1; i < n; ++i)
+    {
+        envelope.lineTo (x (i), top (i));
+        band.lineTo (x (i), w.cy - level (i));
+        if (std::abs (o.maxima[i] * v) > 1.0f || std::abs (o.minima[i] * v) > 1.0f)
+            clips.push_back (x (i));
+    }
+    for (size_t i = n; i-- > 0;)
+    {
+        envelope.lineTo (x (i), bottom (i));
+        band.lineTo (x (i), w.cy + level (i));
+    }
+    envelope.closeSubPath();
+    band.closeSubPath();
+    return clips;
+}
+} // namespace
+
+void QUAVAudioProcessorEditor::paintWaveformOverview (juce::Graphics& g)
+{
+    const auto p = resolvePalette (lookAndFeel);
+    const auto w = viewOf (waveformMarks.area);
+    const auto& a = w.a;
+    const int t = selectedTrack;
+    const bool hasTrack = trackSelected();
+    const auto& o = waveformOverview;
+
+    // Title.
+    const juce::Rectangle<int> title (a.getX(), a.getY() - 23, a.getWidth(), 16);
+    if (o.poolSlot < 1)
+    {
+        const auto name = hasTrack ? audioProcessor.getTrackSampleName (t).toUpperCase() : juce::String();
+        text (g, "04 / QUAV    " + (name.isEmpty() ? juce::String ("NO SAMPLE") : name), title, p.muted, 9.5f, false,
+              juce::Justification::centredLeft);
+    }
+    else
+        text (g,
+              "04 / QUAV    POOL " + juce::String (o.poolSlot) + "  |  " +
+                  audioProcessor.getPoolSlotName (o.poolSlot).toUpperCase(),
+              title, lookAndFeel.skinColour (juce::Colour (0xffc8db45), false), 9.5f, false,
+              juce::Justification::centredLeft);
+
+    const auto guide = p.muted.withMultipliedAlpha (0.6f);
+    g.setColour (guide);
+    if (a.getWidth() > 0)
+        g.fillRect (juce::Rectangle<float> ((float)a.getX(), w.cy, (float)a.getWidth(), 1.0f));
+
+    if (o.peaks.empty())
+    {
+        if (! dropOverWaveform)
+            text (g, "DROP AUDIO / LOAD SOURCE", a, lookAndFeel.skinColour (juce::Colour (0xff77756b), true), 11.0f,
+                  false, juce::Justification::centred);
+    }
+    else
+        paintWaveformBody (g, p, w.a);
+
+    if (dropOverWaveform)
+    {
+        const auto zone = a.expanded (4);
+        g.setColour (p.lime.withAlpha ((juce::uint8)0x1a));
+        g.fillRect (zone);
+        g.setColour (p.lime);
+        g.drawRect (zone, 2);
+        text (g, dropHintText (t), a, p.lime, 12.0f, true, juce::Justification::centred);
+    }
+
+    const auto& slices = waveformMarks.sliceMarkers;
+    for (size_t k = 0; k < slices.size(); ++k)
+    {
+        const float xk = w.at (juce::jlimit (0.0f, 1.0f, slices[k]));
+        const auto c = k == 0 ? p.accent.withAlpha ((juce::uint8)0xf2)
+                              : lookAndFeel.skinColour (juce::Colour (0xfff0efec), true).withAlpha ((juce::uint8)0xd1);
+        g.setColour (c);
+        g.drawLine (xk, (float)a.getY(), xk, (float)a.getBottom(), k == 0 ? 1.8f : 1.25f);
+        g.fillRect (juce::Rectangle<float> (xk - 1.5f, (float)a.getY(), 3.0f, 5.0f));
+        text (g, juce::String ((int)k + 1), { (int)(xk + 3.0f), a.getY() + 3, 22, 11 }, c, 9.0f, false,
+              juce::Justification::centredLeft, false);
+    }
+}
+
+void QUAVAudioProcessorEditor::paintWaveformBody (juce::Graphics& g, const quav::painting::PanelPalette& p,
+                                                  juce::Rectangle<int> area)
+{
+    const auto w = viewOf (area);
+    const auto& a = w.a;
+    const int t = selectedTrack;
+    const bool hasTrack = trackSelected();
+    const auto& o = waveformOverview;
+    const auto grid = p.muted;
+
+    for (int k = 1; k < 16; ++k)
+    {
+        g.setColour (grid.withAlpha ((juce::uint8) (k % 4 == 0 ? 0x1a : 0x0b)));
+        if (a.getHeight() > 0)
+            g.fillRect (juce::roundToInt ((float)k * w.span / 16.0f + w.x0), a.getY(), 1, a.getHeight());
+    }
+    g.setColour (grid.withAlpha ((juce::uint8)0x0f));
+    for (const float level : { 0.5f, -0.5f })
+    {
+        const int y = juce::roundToInt (w.cy - level * w.amp);
+        for (float xx = w.x0; xx < w.x0 + w.span; xx += 6.0f)
+            g.fillRect (juce::Rectangle<float> (xx, (float)y, std::min (2.0f, w.x0 + w.span - xx), 1.0f));
+    }
+
+    const float gainDb = hasTrack ? audioProcessor.sampleGainDb[(size_t)t].load() : 0.0f;
+    const float v = ! hasTrack ? 1.0f : gainDb <= -100.0f ? 0.0f : std::pow (10.0f, gainDb / 20.0f);
+    const float play = hasTrack ? audioProcessor.playheadDisplay[(size_t)t].load() : -1.0f;
+    const bool playingNow = play >= 0.0f && play <= 1.0f;
+    const float start = hasTrack ? audioProcessor.getQuavStart (t) : 0.0f;
+    const float end = hasTrack ? audioProcessor.getQuavEnd (t) : 1.0f;
+
+    if (std::min ({ o.minima.size(), o.maxima.size(), o.rms.size() }) > 1)
+    {
+        juce::Path envelope, band;
+        const auto clips = buildShapes (o, w, v, envelope, band);
+        const juce::PathStrokeType glow (5.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+        g.setColour (p.ink.withAlpha (alphaTimes (0.1f, p.ink)));
+        g.strokePath (envelope, glow);
+        g.setColour (p.ink.withAlpha (alphaTimes (0.16f, p.ink)));
+        g.strokePath (envelope,
+                      juce::PathStrokeType (2.2f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        juce::ColourGradient body (p.ink.withAlpha (alphaTimes (0.3f, p.ink)), 0.0f, (float)a.getY(),
+                                   p.ink.withAlpha (alphaTimes (0.3f, p.ink)), 0.0f, (float)a.getBottom(), false);
+        body.addColour (0.5, p.ink.withAlpha (alphaTimes (0.78f, p.ink)));
+        g.setGradientFill (body);
+        g.fillPath (envelope);
+        const auto rmsColour = p.ink.interpolatedWith (p.lime, 0.45f).interpolatedWith (juce::Colours::white, 0.15f);
+        g.setColour (rmsColour.withMultipliedAlpha (0.6f));
+        g.fillPath (band);
+        if (playingNow)
+        {
+            const float xp = w.at (play), xs = w.at (std::min (play, start));
+            if (xp > xs + 1.0f)
+            {
+                const juce::Graphics::ScopedSaveState saved (g);
+                g.reduceClipRegion (juce::roundToInt (xs), a.getY(), juce::roundToInt (xp - xs), a.getHeight());
+                g.setGradientFill (juce::ColourGradient (p.lime.withAlpha ((juce::uint8)0x0d), xs, 0.0f,
+                                                         p.lime.withAlpha ((juce::uint8)0x6b), xp, 0.0f, false));
+                g.fillPath (envelope);
+            }
+        }
+        g.setColour (p.ink.withAlpha (alphaTimes (0.95f, p.ink)));
+        g.strokePath (envelope, juce::PathStrokeType (0.8f));
+        g.setColour (p.accent);
+        for (const float x : clips)
+        {
+            g.fillRect (juce::Rectangle<float> (x - 0.5f, (float)a.getY(), 1.0f, 4.0f));
+            g.fillRect (juce::Rectangle<float> (x - 0.5f, (float)a.getBottom() - 4.0f, 1.0f, 4.0f));
+        }
+    }
+
+    paintWaveformMarks (g, p, area, play, start, end);
+}
