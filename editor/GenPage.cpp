@@ -101,6 +101,7 @@ void QUAVAudioProcessorEditor::applyEuclid()
     showStatusLine ("TRACK " + juce::String (t + 1) + "  |  EUCLID " + juce::String (result.pulses) + "/" +
                     juce::String (length) + "  |  ACC " + juce::String (result.accents) + " [" +
                     accented.joinIntoString (",") + "]" + "  |  AROT " + juce::String (result.accentRotation));
+    refreshStepTooltips();
     refreshInfoPanel();
     repaint();
 }
@@ -132,6 +133,7 @@ void QUAVAudioProcessorEditor::mutateSteps()
     showStatusLine ("T" + n (t + 1) + " MUT " + n ((int)std::lround (amount)) + "%" + " | R " + n (c.rhythm) + " A " +
                     n (c.accent) + " P " + n (c.pitch) + " % " + n (c.probability) + " M " + n (c.micro) + " X " +
                     n (c.ratchet));
+    refreshStepTooltips();
     refreshInfoPanel();
     repaint();
 }
