@@ -297,3 +297,6 @@ quav::WaveformMarks waveformMarks;
 std::unique_ptr<juce::FileChooser> fileChooser;
 quav::LastTouched lastTouched;
 OriginalMenu originalMenu;
+
+// Waveform overview: the play position the waveform display last drew.
+float waveformPlayheadDrawn = -1.0f;

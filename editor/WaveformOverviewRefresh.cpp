@@ -131,4 +131,12 @@ void QUAVAudioProcessorEditor::followWaveformOverview()
 {
     if (overviewSlotOfSelectedTrack() != waveformOverview.poolSlot)
         refreshWaveformOverview();
+
+    // The playhead and the played part move while the voice plays.
+    const float play = trackSelected() ? audioProcessor.playheadDisplay[(size_t)selectedTrack].load() : -1.0f;
+    if (std::abs (play - waveformPlayheadDrawn) > 0.001f)
+    {
+        waveformPlayheadDrawn = play;
+        repaintPanelArea (waveformPaintArea());
+    }
 }
