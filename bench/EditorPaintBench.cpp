@@ -11,9 +11,12 @@
 // child painted into a 1400 x 900 image, as the window does when all of it is invalid; the
 // first paint of a skin builds the cached face, later ones reuse it) and one tick of the
 // 33 ms refresh timer, idle and while a pattern plays (the playing step recolours the step
-// keys and the voice starts keep them redrawn), and a page tab, a refresh of the sound
-// pages and a track selection, and the SAMPLE page refreshes that the tick and FOLLOW
-// run. Figures only (targets: under 4 ms
+// keys and the voice starts keep them redrawn; every tick also moves the meters and pad
+// pulses and checks the waveform), a page tab, a refresh of the sound pages and a track
+// selection, and the SAMPLE page refreshes that the tick and FOLLOW run. Then the full
+// repaint with the pictures of the selected track's sample: pattern map, waveform overview
+// of a 20 s stereo sample, grain cloud and slice pads, and the cost of making the
+// overview's columns. Figures only (targets: under 4 ms
 // for a warm repaint, under 1 ms for a tick); nothing here passes or fails. Needs no window.
 namespace
 {
@@ -99,6 +102,64 @@ void loadPattern (QUAVAudioProcessor& processor, double rate)
         for (int s = 0; s < quav::kNumSteps; s += 2)
             processor.pattern[(size_t)quav::stepIndex (t, s)].store (true);
     }
+}
+
+// The selected track as a musician has it on screen: a long stereo sample with its
+// overview, a pattern with accents, grains sounding and sixteen slices flashing.
+void benchSamplePictures (QUAVAudioProcessor& processor, QUAVAudioProcessorEditor& editor, juce::Image& target)
+{
+    constexpr int frames = 20 * 48000;
+    juce::AudioBuffer<float> audio (2, frames);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < frames; ++i)
+            audio.setSample (c, i, std::sin (0.01f * (float)i) * std::exp (-0.00001f * (float)(i % 48000)));
+    {
+        const juce::ScopedLock lock (processor.sampleLock);
+        auto& sample = processor.trackSamples[0];
+        sample.audio = std::move (audio);
+        sample.sampleRate = 48000.0;
+        sample.sampleGeneration = quav::nextSampleGeneration();
+        ++sample.audioGeneration;
+        sample.transients = { 0.1f, 0.3f, 0.5f, 0.7f };
+    }
+    for (int s = 0; s < quav::kNumSteps; s += 3)
+    {
+        processor.pattern[(size_t)quav::stepIndex (0, s)].store (true);
+        processor.accents[(size_t)quav::stepIndex (0, s)].store (s % 2 == 0);
+    }
+    for (int j = 0; j < quav::kGrainsPerTrack; ++j)
+    {
+        processor.grainDisplayPos[(size_t)j].store (0.1f * (float)j);
+        processor.grainDisplayWindow[(size_t)j].store (0.8f);
+    }
+    processor.grainOn[0].store (true);
+    processor.grainMix[0].store (0.7f);
+
+    std::vector<double> times;
+    for (int i = 0; i < 20; ++i)
+    {
+        editor.waveformOverview.track = -1; // forces the columns to be made again
+        const auto start = std::chrono::steady_clock::now();
+        editor.refreshWaveformOverview();
+        times.push_back (std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count());
+    }
+    report ("overview columns, 20 s stereo:", times, "passes");
+
+    processor.setEvenSliceCount (0, 16);
+    editor.sliceFlash.fill (0.6f);
+    editor.lookAndFeel.skinIndex = 0;
+    editor.invalidatePanelCaches();
+    paintOnceMs (editor, target);
+    for (const auto& [label, page] : { std::pair { "  full repaint, TEXTURE page:", (int)quav::pageTexture },
+                                       std::pair { "  full repaint, SLICER page:", (int)quav::pageSlicer } })
+    {
+        editor.currentPage = page;
+        times.clear();
+        for (int i = 0; i < 200; ++i)
+            times.push_back (paintOnceMs (editor, target));
+        report (label, times);
+    }
+    editor.currentPage = quav::pageSample;
 }
 
 // Ticks timed alone; while playing, a 512-frame block renders before each tick, so every
@@ -222,6 +283,8 @@ int main()
             report ("  full repaint, cache warm:", times);
         }
     }
+    std::printf ("with the map, a 20 s sample's waveform, the grain cloud and slice pads (DARK):\n");
+    benchSamplePictures (processor, editor, target);
     benchTicks (processor, editor);
     benchSoundPages (editor);
     benchSampleKeys (processor, editor);

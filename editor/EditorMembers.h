@@ -298,5 +298,7 @@ std::unique_ptr<juce::FileChooser> fileChooser;
 quav::LastTouched lastTouched;
 OriginalMenu originalMenu;
 
-// Waveform overview: the play position the waveform display last drew.
+// Waveform overview: the play position the waveform display last drew, and its envelope
+// pictures.
 float waveformPlayheadDrawn = -1.0f;
+quav::painting::WaveformLayers waveformLayers;

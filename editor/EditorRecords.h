@@ -113,6 +113,7 @@ struct WaveformOverview
     int poolSlot = 0;                       // pool slot shown, 0 = the track's own sample
     uint64_t sampleGeneration = 0;          // the track sample the columns were made from
     std::weak_ptr<const PoolSample> poolSample; // or the pool sample they were made from
+    int version = 0;                            // rises whenever the columns are made again
 };
 
 // What the waveform display draws beside the columns, and where.

@@ -7,6 +7,7 @@
 #include "editor/SampleKeyTexts.h"
 #include "editor/OverviewColumns.h"
 #include "editor/PanelPalette.h"
+#include "editor/WaveformLayers.h"
 #include "look/IconKey.h"
 #include "look/QuavHardwareLookAndFeel.h"
 #include "look/ThanksPage.h"

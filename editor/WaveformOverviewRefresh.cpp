@@ -70,6 +70,7 @@ void QUAVAudioProcessorEditor::refreshWaveformOverview()
         o.track = t;
         o.sampleGeneration = generation;
         o.poolSample = pooled;
+        ++o.version;
         waveformMarks.previous = o.peaks;
     }
     o.poolSlot = slot;

@@ -16,49 +16,12 @@ using namespace quav::painting;
 
 namespace
 {
-juce::uint8 alphaTimes (float factor, juce::Colour c)
-{
-    return (juce::uint8)std::min (255, juce::roundToInt (factor * (float)c.getAlpha()));
-}
-
 void text (juce::Graphics& g, const juce::String& s, juce::Rectangle<int> box, juce::Colour c, float height, bool bold,
            juce::Justification just, bool ellipsis = true)
 {
     drawPanelText (g, s, box, c, quav::panelFont (height, bold), just, ellipsis);
 }
 
-// The envelope and RMS band of the columns, scaled by the gain factor v. Returns the x of
-// every column after the first whose value clips.
-std::vector<float> buildShapes (const quav::WaveformOverview& o, const WaveView& w, float v, juce::Path& envelope,
-                                juce::Path& band)
-{
-    const size_t n = std::min ({ o.minima.size(), o.maxima.size(), o.rms.size() });
-    std::vector<float> clips;
-    const auto x = [&w, n] (size_t i) { return w.x0 + (float)i * w.span / (float)(n - 1); };
-    const auto top = [&] (size_t i)
-    { return std::min (w.cy - 0.5f, w.cy - juce::jlimit (-1.0f, 1.0f, o.maxima[i] * v) * w.amp); };
-    const auto bottom = [&] (size_t i)
-    { return std::max (w.cy + 0.5f, w.cy - juce::jlimit (-1.0f, 1.0f, o.minima[i] * v) * w.amp); };
-    const auto level = [&] (size_t i) { return std::min (o.rms[i] * v, 1.0f) * w.amp; };
-
-    envelope.startNewSubPath (x (0), top (0));
-    band.startNewSubPath (x (0), w.cy - level (0));
-    for (size_t i = 1; i < n; ++i)
-    {
-        envelope.lineTo (x (i), top (i));
-        band.lineTo (x (i), w.cy - level (i));
-        if (std::abs (o.maxima[i] * v) > 1.0f || std::abs (o.minima[i] * v) > 1.0f)
-            clips.push_back (x (i));
-    }
-    for (size_t i = n; i-- > 0;)
-    {
-        envelope.lineTo (x (i), bottom (i));
-        band.lineTo (x (i), w.cy + level (i));
-    }
-    envelope.closeSubPath();
-    band.closeSubPath();
-    return clips;
-}
 } // namespace
 
 void QUAVAudioProcessorEditor::paintWaveformOverview (juce::Graphics& g)
@@ -154,45 +117,22 @@ void QUAVAudioProcessorEditor::paintWaveformBody (juce::Graphics& g, const quav:
     const float start = hasTrack ? audioProcessor.getQuavStart (t) : 0.0f;
     const float end = hasTrack ? audioProcessor.getQuavEnd (t) : 1.0f;
 
-    if (std::min ({ o.minima.size(), o.maxima.size(), o.rms.size() }) > 1)
+    const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    waveformLayers.prepare (o, w, v, p, pixelScale);
+    waveformLayers.drawUnder (g);
+    if (playingNow && ! waveformLayers.envelope().isEmpty())
     {
-        juce::Path envelope, band;
-        const auto clips = buildShapes (o, w, v, envelope, band);
-        const juce::PathStrokeType glow (5.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
-        g.setColour (p.ink.withAlpha (alphaTimes (0.1f, p.ink)));
-        g.strokePath (envelope, glow);
-        g.setColour (p.ink.withAlpha (alphaTimes (0.16f, p.ink)));
-        g.strokePath (envelope,
-                      juce::PathStrokeType (2.2f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-        juce::ColourGradient body (p.ink.withAlpha (alphaTimes (0.3f, p.ink)), 0.0f, (float)a.getY(),
-                                   p.ink.withAlpha (alphaTimes (0.3f, p.ink)), 0.0f, (float)a.getBottom(), false);
-        body.addColour (0.5, p.ink.withAlpha (alphaTimes (0.78f, p.ink)));
-        g.setGradientFill (body);
-        g.fillPath (envelope);
-        const auto rmsColour = p.ink.interpolatedWith (p.lime, 0.45f).interpolatedWith (juce::Colours::white, 0.15f);
-        g.setColour (rmsColour.withMultipliedAlpha (0.6f));
-        g.fillPath (band);
-        if (playingNow)
+        const float xp = w.at (play), xs = w.at (std::min (play, start));
+        if (xp > xs + 1.0f)
         {
-            const float xp = w.at (play), xs = w.at (std::min (play, start));
-            if (xp > xs + 1.0f)
-            {
-                const juce::Graphics::ScopedSaveState saved (g);
-                g.reduceClipRegion (juce::roundToInt (xs), a.getY(), juce::roundToInt (xp - xs), a.getHeight());
-                g.setGradientFill (juce::ColourGradient (p.lime.withAlpha ((juce::uint8)0x0d), xs, 0.0f,
-                                                         p.lime.withAlpha ((juce::uint8)0x6b), xp, 0.0f, false));
-                g.fillPath (envelope);
-            }
-        }
-        g.setColour (p.ink.withAlpha (alphaTimes (0.95f, p.ink)));
-        g.strokePath (envelope, juce::PathStrokeType (0.8f));
-        g.setColour (p.accent);
-        for (const float x : clips)
-        {
-            g.fillRect (juce::Rectangle<float> (x - 0.5f, (float)a.getY(), 1.0f, 4.0f));
-            g.fillRect (juce::Rectangle<float> (x - 0.5f, (float)a.getBottom() - 4.0f, 1.0f, 4.0f));
+            const juce::Graphics::ScopedSaveState saved (g);
+            g.reduceClipRegion (juce::roundToInt (xs), a.getY(), juce::roundToInt (xp - xs), a.getHeight());
+            g.setGradientFill (juce::ColourGradient (p.lime.withAlpha ((juce::uint8)0x0d), xs, 0.0f,
+                                                     p.lime.withAlpha ((juce::uint8)0x6b), xp, 0.0f, false));
+            g.fillPath (waveformLayers.envelope());
         }
     }
+    waveformLayers.drawOver (g);
 
     paintWaveformMarks (g, p, area, play, start, end);
 }
