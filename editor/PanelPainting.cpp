@@ -267,6 +267,7 @@ void QUAVAudioProcessorEditor::paint (juce::Graphics& g)
         paintSlicePads (g);
     if (g.clipRegionIntersects (sampleArea))
         paintWaveformOverview (g);
+    g.setOpacity (1.0f); // the live parts leave translucent colours set; the grain goes on whole
     if (overlayCache.isValid() && lookAndFeel.skinIndex != kSkinNostalgia)
         for (const auto live : {kCpuMeterArea, juce::Rectangle<int> (22, 420, getWidth() - 44, 22), mapArea, sampleArea,
                                 pagePicture ? pageLive : juce::Rectangle<int>()})

@@ -117,6 +117,8 @@ void WaveformLayers::prepare (const WaveformOverview& o, const WaveView& w, floa
 
 void WaveformLayers::draw (juce::Graphics& g, const juce::Image& image) const
 {
+    // Images take the opacity of the colour last set; these are drawn whole.
+    g.setOpacity (1.0f);
     if (image.isValid())
         g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale).translated (origin.x, origin.y));
 }
