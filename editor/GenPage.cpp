@@ -8,7 +8,8 @@
 // track, MUTATE varies its steps at random in the ticked ways. The sliders and ticks have
 // no handlers; the two keys read them when pressed. Their settings belong to this panel
 // only: not saved, back to the start values in every new panel. Neither key pushes an undo
-// step: the snapshot the key's release asks for records the change.
+// step: the snapshot the key's release asks for records the change. The page switch shows
+// the controls on the GEN page only.
 
 namespace
 {
@@ -66,18 +67,6 @@ void QUAVAudioProcessorEditor::setupGenPage()
         addChildComponent (tick);
     }
     key (mutateButton, [this] { mutateSteps(); });
-    showGenPageControls (currentPage == quav::pageGen);
-}
-
-void QUAVAudioProcessorEditor::showGenPageControls (bool visible)
-{
-    for (juce::Component* c : std::initializer_list<juce::Component*> {
-             &genLabels[0], &genLabels[1], &genLabels[2], &genLabels[3], &mutateAmountLabel, &euclidPulsesKnob,
-             &euclidRotateKnob, &euclidAccentsKnob, &accentRotateKnob, &mutateAmountKnob, &generateButton,
-             &mutateButton })
-        c->setVisible (visible);
-    for (auto& tick : mutateTicks)
-        tick.setVisible (visible);
 }
 
 void QUAVAudioProcessorEditor::applyEuclid()

@@ -300,8 +300,6 @@ public:
     // GENERATE and MUTATE of the GEN page, on the selected track.
     void applyEuclid();
     void mutateSteps();
-    // Shows or hides the GEN page's eighteen controls.
-    void showGenPageControls (bool visible);
 
     // Members in declaration order: constructed in this order, destroyed in reverse.
 #include "editor/EditorMembers.h"

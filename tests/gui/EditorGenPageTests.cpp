@@ -12,10 +12,11 @@ using quav::test::EditorHarness;
 
 namespace
 {
-void showGenPage (QUAVAudioProcessorEditor& e)
+// The GEN tab, clicked as a musician would.
+void showGenPage (EditorHarness& h)
 {
-    e.currentPage = pageGen;
-    e.showGenPageControls (true);
+    h.click (h.editor().pageTab (pageGen));
+    ASSERT_TRUE (h.editor().generateButton.isShowing());
 }
 
 juce::String statusOf (QUAVAudioProcessorEditor& e)
@@ -45,7 +46,7 @@ TEST (EditorGenPage, GenerateWritesTheSelectedTrackAndReportsTheAccents)
     QUAVAudioProcessor p;
     EditorHarness h (p);
     auto& e = h.editor();
-    showGenPage (e);
+    showGenPage (h);
     h.click (e.trackPads[2]);
     p.sequenceLength[2].store (16);
     e.euclidAccentsKnob.setValue (2.0);
@@ -75,7 +76,7 @@ TEST (EditorGenPage, GenerateWithMorePulsesThanStepsFillsTheLengthOnly)
     p.sequenceLength[0].store (8);
     EditorHarness h (p);
     auto& e = h.editor();
-    showGenPage (e);
+    showGenPage (h);
     e.euclidPulsesKnob.setValue (20.0);
     e.euclidAccentsKnob.setValue (20.0);
     h.click (e.generateButton);
@@ -90,7 +91,7 @@ TEST (EditorGenPage, MutateWithoutATickOnlySaysSo)
     p.pattern[(size_t)stepIndex (0, 3)].store (true);
     EditorHarness h (p);
     auto& e = h.editor();
-    showGenPage (e);
+    showGenPage (h);
     h.click (e.mutateTicks[0]); // RHYTHM off
     h.click (e.mutateTicks[1]); // ACCENT off
     for (auto& tick : e.mutateTicks)
@@ -121,7 +122,7 @@ TEST (EditorGenPage, MutateReportsTheChangesTheSeededDrawsMade)
     fill (p);
     EditorHarness h (p);
     auto& e = h.editor();
-    showGenPage (e);
+    showGenPage (h);
     h.click (e.trackPads[1]);
     e.mutateAmountKnob.setValue (40.0);
     h.click (e.mutateTicks[2]); // PITCH on
