@@ -40,8 +40,7 @@ void loadTone (QUAVAudioProcessor& p, const TempFolder& folder)
 
 juce::Image paintedPage (EditorHarness& h, int page)
 {
-    h.editor().currentPage = page;
-    h.editor().repaint();
+    h.click (h.editor().pageTab (page)); // the tab, so the page's controls show as they would
     return h.windowImage();
 }
 } // namespace
