@@ -1,5 +1,6 @@
 #include "editor/PluginEditor.h"
 
+#include "editor/StatusTexts.h"
 #include "processor/PluginProcessor.h"
 
 // The computer keyboard: undo and redo, the space bar in the standalone program (in the
@@ -16,10 +17,6 @@ bool isLetter (const juce::KeyPress& key, juce::juce_wchar upper)
     return text == upper || text == lower || code == (int)upper || code == (int)lower;
 }
 
-juce::String sceneLetter (int scene)
-{
-    return juce::String::charToString ((juce::juce_wchar) ('A' + scene));
-}
 } // namespace
 
 bool QUAVAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
@@ -63,7 +60,7 @@ void QUAVAudioProcessorEditor::copySelectedScene()
     copiedScene = selectedScene;
     // Storing overwrites the scene: one undo step gives the old one back.
     pushHistory();
-    showStatusLine ("SCENE " + sceneLetter (selectedScene) + " | COPIED");
+    showStatusLine ("SCENE " + quav::status::sceneLetter (selectedScene) + " | COPIED");
     repaint();
 }
 
@@ -96,6 +93,6 @@ void QUAVAudioProcessorEditor::pasteCopiedScene()
     syncStepKeys();
     // The paste replaces a scene and the live tracks at once: one undo step takes both back.
     pushHistory();
-    showStatusLine ("SCENE " + sceneLetter (source) + " > " + sceneLetter (destination) + " | PASTED");
+    showStatusLine ("SCENE " + quav::status::sceneLetter (source) + " > " + quav::status::sceneLetter (destination) + " | PASTED");
     repaint();
 }

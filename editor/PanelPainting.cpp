@@ -232,7 +232,7 @@ void QUAVAudioProcessorEditor::paintTrackStrip (juce::Graphics& g)
     auto sampleName = valid ? audioProcessor.getTrackSampleName (t).toUpperCase() : juce::String();
     if (sampleName.containsChar ('.'))
         sampleName = sampleName.upToLastOccurrenceOf (".", false, false);
-    const int length = valid ? juce::jlimit (1, quav::kNumSteps, audioProcessor.sequenceLength[(size_t)t].load()) : quav::kNumSteps;
+    const int length = shownSequenceLength();
 
     drawText (g, "T" + juce::String (t + 1), {30, 420, 26, 22}, label, 10.0f, false);
     drawText (g, sampleName.isEmpty() ? juce::String ("EMPTY") : sampleName, {56, 420, 230, 22}, name, 13.0f, true);

@@ -26,8 +26,7 @@ void QUAVAudioProcessorEditor::showPlayingStep()
 {
     const int t = selectedTrack;
     const bool hasTrack = quav::validTrack (t);
-    const int length =
-        hasTrack ? juce::jlimit (1, quav::kNumSteps, audioProcessor.sequenceLength[(size_t)t].load()) : quav::kNumSteps;
+    const int length = shownSequenceLength();
     const int step = audioProcessor.globalStep.load();
     const int shown = step < 0 ? -1 : step % length;
 
