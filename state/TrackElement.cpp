@@ -35,6 +35,9 @@ SampleBlock copySampleBlock (const QUAVAudioProcessor& p, int t)
 {
     const auto ti = static_cast<size_t> (t);
     SampleBlock b;
+    // Room for the slice lists is made before the lock, so the copy under it allocates nothing.
+    b.sliceFree.reserve (kMaxSlices + 1);
+    b.sliceEdits.reserve (kMaxSlices + 1);
     const juce::ScopedLock lock (p.sampleLock);
     const auto& s = p.trackSamples[ti];
     // A track whose file was missing at load keeps naming it, so saving loses nothing.
@@ -44,8 +47,8 @@ SampleBlock copySampleBlock (const QUAVAudioProcessor& p, int t)
     b.sliceMap = s.sliceMap;
     b.sliceMode = s.sliceMode;
     b.sliceCount = s.sliceCount;
-    b.sliceFree = s.sliceFree;
-    b.sliceEdits = s.sliceEdits;
+    b.sliceFree.assign (s.sliceFree.begin(), s.sliceFree.end());
+    b.sliceEdits.assign (s.sliceEdits.begin(), s.sliceEdits.end());
     for (int i = 0; i < kMaxSlices; ++i)
         b.slicePitch[static_cast<size_t> (i)] = p.slicePitch[ti * kMaxSlices + static_cast<size_t> (i)].load();
     return b;
