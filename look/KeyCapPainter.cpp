@@ -183,8 +183,23 @@ KeyFace drawKeyCap (juce::Graphics& g, const QuavHardwareLookAndFeel& lf, juce::
                     float height, bool highlighted, bool down, bool flat)
 {
     const float w = std::max (width - 1.0f, 0.0f), h = std::max (height - 1.0f, 0.0f);
-    return flat ? drawFlatKey (g, colour, w, h, highlighted, down)
-                : drawRaisedKey (g, lf, colour, w, h, highlighted, down);
+    if (flat)
+        return drawFlatKey (g, colour, w, h, highlighted, down);
+    // A picture is only pixel for pixel the cap where the context draws at one device pixel
+    // per key pixel and the key has whole-pixel size; elsewhere the shapes are filled.
+    const int iw = (int)width, ih = (int)height;
+    if (g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f || (float)iw != width || (float)ih != height
+        || iw <= 0 || ih <= 0 || iw > 512 || ih > 512)
+        return drawRaisedKey (g, lf, colour, w, h, highlighted, down);
+
+    const KeyCapCache::Look look { colour.getARGB(), lf.skinColour (juce::Colour (kShadow), false).getARGB(), iw, ih,
+                                   highlighted, down };
+    const auto& entry = lf.keyCaps.get (look, [&] (juce::Graphics& ig) {
+        const auto face = drawRaisedKey (ig, lf, colour, w, h, highlighted, down);
+        return std::pair<float, float> { face.top, face.height };
+    });
+    g.drawImageAt (entry.image, 0, 0);
+    return { entry.faceTop, entry.faceHeight };
 }
 } // namespace quav::look
 

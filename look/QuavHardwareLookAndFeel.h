@@ -1,5 +1,7 @@
 #pragma once
 
+#include "look/KeyCapCache.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -7,8 +9,9 @@
 // The instrument's look-and-feel: knob caps with value arcs, thin faders, pan bars, key
 // caps (flat under NOSTALGIA), underlined tabs, pill toggles and the step keys' marks. It
 // holds the skin in force; everything coloured asks skinColour for the colour of its design
-// colour. The painters keep no state: each paint reads the control, its component
-// properties and skinIndex afresh. Message thread only.
+// colour. The painters keep no state of their own: each paint reads the control, its
+// component properties and skinIndex afresh; only finished pictures of key caps are kept,
+// keyed on everything their pixels depend on. Message thread only.
 class QuavHardwareLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
@@ -45,6 +48,9 @@ public:
     // A key cap in the key colour, then the step marks when the button carries them
     // (look/StepKeyMarks.cpp).
     void drawStepKey (juce::Graphics&, juce::Button&, juce::Colour keyColour, bool highlighted, bool down);
+
+    // Pictures of the raised key caps drawn so far (look/KeyCapPainter.cpp fills it).
+    mutable quav::look::KeyCapCache keyCaps;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuavHardwareLookAndFeel)
