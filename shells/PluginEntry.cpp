@@ -1,3 +1,4 @@
+#include "../editor/AutosaveFiles.h"
 #include "../processor/PluginProcessor.h"
 
 #if JucePlugin_Build_Standalone
@@ -23,6 +24,15 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
             auto* device = holder != nullptr ? holder->deviceManager.getCurrentAudioDevice() : nullptr;
             return device != nullptr ? device->getActiveInputChannels().countNumberOfSetBits() : 0;
         };
+    // Each autosave also stores the standalone window's own state (devices, the instrument as
+    // it will open at the next start), so a crash loses no more there than in the autosave.
+    if (processor->isStandaloneShell())
+        quav::autosave::setStandaloneStateSaver (
+            []
+            {
+                if (auto* holder = juce::StandalonePluginHolder::getInstance())
+                    holder->savePluginState();
+            });
 #endif
     return processor;
 }
