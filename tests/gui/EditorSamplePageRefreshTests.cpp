@@ -78,10 +78,12 @@ juce::MemoryBlock stateOf (QUAVAudioProcessor& p)
 
 TEST (EditorSamplePageRefresh, SelectingAnotherTrackMovesEveryControlToItsValuesAndWritesNothing)
 {
+    // The values are in place before the panel opens: the history's first picture may be
+    // taken at any moment after opening, and must already hold them.
     QUAVAudioProcessor p;
+    storeShownValues (p, 5);
     EditorHarness h (p);
     auto& e = h.editor();
-    storeShownValues (p, 5);
     e.armHistory();
     const auto undoSteps = e.undoHistory.size();
     // Selecting makes the track the one the keyboard and step input go to; nothing else.
