@@ -20,6 +20,8 @@ QUAVAudioProcessorEditor::QUAVAudioProcessorEditor (QUAVAudioProcessor& p)
     setupSampleKeys();
     setupGenPage();
     firstRefresh();
+    setupModPage();
+    setupSlicerPage();
     setupHistoryKeys();
     setupOverlays();
     applyTooltips();

@@ -302,3 +302,6 @@ OriginalMenu originalMenu;
 // pictures.
 float waveformPlayheadDrawn = -1.0f;
 quav::painting::WaveformLayers waveformLayers;
+
+// MOD page: the LFO outputs the meters last drew, so a tick repaints them only when they move.
+std::array<float, 3> lfoMetersDrawn{};

@@ -140,6 +140,7 @@ void QUAVAudioProcessorEditor::showPage()
     refreshLiveInButton();
     refreshQuantButton();
     refreshStepTooltips();
+    refreshLfoPanel();
 }
 
 void QUAVAudioProcessorEditor::showEqControls()

@@ -258,6 +258,7 @@ void QUAVAudioProcessorEditor::paint (juce::Graphics& g)
     const juce::Rectangle<int> pageLive (28, 552, 1080, 80);
     if (g.clipRegionIntersects (mapArea))
         paintPatternMap (g);
+    paintSoundPageCaptions (g);
     paintCpuMeter (g);
     paintTrackStrip (g);
     const bool pagePicture = currentPage == quav::pageTexture || currentPage == quav::pageSlicer;

@@ -301,6 +301,32 @@ public:
     void applyEuclid();
     void mutateSteps();
 
+    // MOD and SLICER pages, and why a modulation target is silent.
+    // refreshLfoPanel copies the selected track's three LFOs into lfoEdit and sets the strips'
+    // captions, values and visibility; refreshSlicerPage sets the slicer keys and knobs. Both
+    // set controls without notification and write nothing to the processor.
+    void refreshLfoPanel();
+    void refreshSlicerPage();
+    // One LFO edit: reads LFO 0..2 of the selected track from the processor, lets `change` set
+    // its one field and writes the whole record back, so that a change made behind the panel
+    // (a scene recall, a program change) survives. Does nothing without a selected track.
+    void editLfo (int lfo, const std::function<void (quav::LfoSettings&)>& change);
+    void applyLfoSync (int lfo);
+    void applyLfoOn (int lfo);
+    // The slicer's keys and menus, on the selected track (nothing without one). A menu
+    // choice of 0 (dismissed) does nothing.
+    juce::PopupMenu sliceModeMenu() const;
+    void showSliceModeMenu();
+    void applySliceModeChoice (int id);
+    void cycleSliceCount();
+    juce::PopupMenu evenFreeSlicesMenu() const;
+    void applyEvenFreeSlices (int count);
+    void toggleSliceFlow();
+    void togglePlaceMode();
+    // Empty when the target (TrackParam 0..62, GlobalParam g as -1 - g) is heard now, else the
+    // short reason it is not ("FILTER OFF", "NO SLICES" ...). Takes the sample lock briefly.
+    juce::String inactiveTargetReason (int target, int track) const;
+
     // Members in declaration order: constructed in this order, destroyed in reverse.
 #include "editor/EditorMembers.h"
 
@@ -425,6 +451,17 @@ private:
                              float play, float start, float end);
     void paintGrainCloud (juce::Graphics& g);
     void paintSlicePads (juce::Graphics& g);
+
+    // MOD and SLICER pages.
+    void setupModPage();
+    void setupLfoKeys (int lfo);
+    void setupLfoKnobs (int lfo);
+    void setupSlicerPage();
+    void makeSlicerKnob (juce::Slider& knob, int row);
+    void makeSlicerCaption (juce::Label& label, const juce::String& text);
+    void followLfoMeters(); // tick: the MOD page's output meters
+    void paintSoundPageCaptions (juce::Graphics& g);
+    void paintLfoStrips (juce::Graphics& g);
 
     // Layout and painting.
     void placeSignalSummary();

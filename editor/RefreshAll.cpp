@@ -14,8 +14,10 @@ void QUAVAudioProcessorEditor::refreshAll()
     refreshSamplePage();
     showStepStates();
     refreshStepTooltips();
+    refreshLfoPanel();
     refreshFilterTypeKeys();
     refreshWaveformOverview();
+    refreshSlicerPage();
     refreshInfoPanel();
     showPage();
     repaint();

@@ -41,6 +41,7 @@ void QUAVAudioProcessorEditor::timerCallback()
     followControlSurfacePage();
     refreshTrackSummary();
     repaintTextureWhileShown();
+    followLfoMeters();
     followSlicesAndOutput();
     autosaveIfDue();
     takeDeferredUndoStep();

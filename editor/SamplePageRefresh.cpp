@@ -68,6 +68,7 @@ void QUAVAudioProcessorEditor::refreshSamplePage()
     pitchBarSlider.updateText();
     refreshSampleKeys();
     refreshQuantButton();
+    refreshSlicerPage();
     if (! selected)
         return;
 
@@ -83,4 +84,5 @@ void QUAVAudioProcessorEditor::refreshSamplePage()
     refreshFilterTypeKeys();
     grainButton.setToggleState (p.grainOn[t].load(), juce::dontSendNotification);
     playheadShown = p.playheadDisplay[t].load();
+    refreshLfoPanel();
 }

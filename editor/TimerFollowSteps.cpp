@@ -41,6 +41,7 @@ void QUAVAudioProcessorEditor::followControllerChanges()
         return;
     refreshSamplePage();
     showMixerState();
+    refreshLfoPanel();
     refreshPadColours();
 }
 
