@@ -167,6 +167,8 @@ public:
     std::function<void()> onFire;
 
     void fireAfter (int delayMs) { startTimer (delayMs); }
+    void cancel() { stopTimer(); }
+    bool isPending() const { return isTimerRunning(); }
 
 private:
     void timerCallback() override

@@ -68,6 +68,9 @@ EditorHarness::EditorHarness (QUAVAudioProcessor& p)
     // The test runs the refresh ticks itself (tick()), so what a tick shows never depends on
     // how many real 33 ms periods a slow machine lets pass while the loop is pumped.
     ed->stopTimer();
+    // Likewise the history's first picture, due 800 ms (real time) after opening, is taken
+    // when a test arms the history, never at a moment a slow machine chooses.
+    ed->historyArmTimer.cancel();
     window = std::make_unique<EditorWindow> (*ed);
     pump();
 }

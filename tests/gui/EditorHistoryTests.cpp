@@ -207,6 +207,9 @@ TEST (EditorHistory, AnEditBeforeArmingIsPartOfTheBaseline)
     QUAVAudioProcessor p;
     EditorHarness h (p);
     auto& e = h.editor();
+    // The harness holds the baseline back; here it comes as in the program, by the editor's
+    // own timer, 800 ms after it is started.
+    e.historyArmTimer.fireAfter (800);
     setStep (p, 8, 8);
     e.pushHistory();
     EXPECT_FALSE (e.historyReady);
@@ -229,6 +232,7 @@ TEST (EditorHistory, ClosingBeforeArmingOrWithASnapshotPendingRunsNothingLater)
     QUAVAudioProcessor p;
     {
         EditorHarness h (p); // closed before its baseline is due
+        h.editor().historyArmTimer.fireAfter (800);
     }
     juce::MemoryBlock pendingState;
     {
