@@ -22,6 +22,7 @@ QUAVAudioProcessorEditor::QUAVAudioProcessorEditor (QUAVAudioProcessor& p)
     firstRefresh();
     setupHistoryKeys();
     setupOverlays();
+    setupBrowser();
     applyTooltips();
 }
 
