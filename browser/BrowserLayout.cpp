@@ -15,6 +15,10 @@ void QuavBrowser::applyColumnRules()
 
 void QuavBrowser::resized()
 {
+    // Before the panel gives the browser its size there is nothing to lay out, and the width
+    // rules would squeeze every column to its minimum for good.
+    if (getWidth() <= 0 || getHeight() <= 0)
+        return;
     const int W = getWidth(), H = getHeight();
     samplesKey.setBounds (12, 10, 86, 22);
     soundsKey.setBounds (102, 10, 80, 22);
