@@ -1,13 +1,312 @@
 #pragma once
 
+#include "browser/BrowserColumns.h"
+#include "browser/BrowserListing.h"
+#include "browser/SampleLibrary.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// The sample browser, shown over the lower half of the panel.
-class QuavBrowser : public juce::Component
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QUAVAudioProcessor;
+
+// One pad of the kit shown on the kit card.
+struct KitTrackRef
+{
+    int pad = 0;
+    juce::String name;
+    juce::File file;
+};
+
+// The sample browser: an overlay view in which the user finds, hears, types and loads
+// samples, sound files and kit files, and looks after the project's pool. The editor makes
+// one, hidden, and shows it as a view of its own. It never touches the editor's controls:
+// whatever must reach a track, the undo history, the skin or the settings file goes through
+// the callbacks below, each tested before use; previews and the pool go straight to the
+// processor. Message thread only.
+//
+// Members are public, as on the editor: tests reach the keys and lists directly.
+class QuavBrowser : public juce::Component,
+                    public juce::FileDragAndDropTarget,
+                    public juce::DragAndDropTarget,
+                    public juce::Timer,
+                    public juce::ListBoxModel,
+                    public juce::ChangeListener
 {
 public:
-    QuavBrowser() = default;
+    using Row = quav::browser::BrowserRow;
+
+    // One row of the places column: a folder to open (none for the project pool).
+    struct Place
+    {
+        juce::String label;
+        juce::File folder;
+        bool pinned = false;
+    };
+
+    // Polls an awaited download while an audition waits for a cloud file.
+    class CloudWait : public juce::Timer
+    {
+    public:
+        ~CloudWait() override;
+        void timerCallback() override;
+        std::function<void()> onTick;
+    };
+
+    class PlacesModel : public juce::ListBoxModel
+    {
+    public:
+        explicit PlacesModel (QuavBrowser& o)
+            : owner (o)
+        {
+        }
+        int getNumRows() override;
+        void paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected) override;
+        void listBoxItemClicked (int row, const juce::MouseEvent& e) override;
+
+        QuavBrowser& owner;
+    };
+
+    class PoolSideModel : public juce::ListBoxModel
+    {
+    public:
+        explicit PoolSideModel (QuavBrowser& o)
+            : owner (o)
+        {
+        }
+        int getNumRows() override;
+        void paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected) override;
+
+        QuavBrowser& owner;
+    };
+
+    // A thin handle between a side column and the file list; dragging it resizes the column,
+    // a double-click gives the column its default width back.
+    class Divider : public juce::Component, public juce::SettableTooltipClient
+    {
+    public:
+        Divider (QuavBrowser& browser, int columnIndex);
+        void mouseDown (const juce::MouseEvent& e) override;
+        void mouseDrag (const juce::MouseEvent& e) override;
+        void mouseUp (const juce::MouseEvent& e) override;
+        void mouseDoubleClick (const juce::MouseEvent& e) override;
+        void paint (juce::Graphics& g) override;
+
+        QuavBrowser& owner;
+        int column = 0;
+        int dragStartWidth = 0;
+    };
+
+    // A drag must wait this long over the KITS or POOL key before the mode switches.
+    static constexpr double holdToSwitchMs = 600.0;
+
+    explicit QuavBrowser (QUAVAudioProcessor& processor);
+    ~QuavBrowser() override;
+
+    // juce::Component
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    void visibilityChanged() override;
+
+    // juce::FileDragAndDropTarget, juce::DragAndDropTarget: drops join with the drag and
+    // drop handling; until then the browser accepts nothing.
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+    bool isInterestedInDragSource (const SourceDetails& details) override;
+    void itemDropped (const SourceDetails& details) override;
+
+    // juce::Timer: a drag held over the KITS or POOL key switches to that mode.
+    void timerCallback() override;
+
+    // juce::ListBoxModel of the file list.
+    int getNumRows() override;
+    void paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected) override;
+    void listBoxItemClicked (int row, const juce::MouseEvent& e) override;
+    void listBoxItemDoubleClicked (int row, const juce::MouseEvent& e) override;
+    void selectedRowsChanged (int lastRowSelected) override;
+    void returnKeyPressed (int row) override;
+
+    // juce::ChangeListener: the sample library found new types.
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+
+    // Modes and places.
+    void setMode (int newMode);
+    // Brings keys, colours, visibility, places and the load keys in line with the mode; safe
+    // at any time, and leaves the mode, the folder and the list as they are.
+    void applyMode();
+    void openFolder (const juce::File& folder);
+    void buildPlaces();
+    // Load and save captions name the target track; call when it changes.
+    void refreshLoadButtons();
+    void refreshFilterKeys();
+
+    // The list.
+    void rebuildList();
+    bool typedViewShown() const;
+
+    // Loads the first selected row by mode: a sample onto the target track, a sound, or a
+    // kit (with its master unless `keepMaster`, only its samples with `samplesOnly`).
+    void loadSelected (bool keepMaster, bool samplesOnly);
+    // The first (lowest) selected row of the file list, or null.
+    const Row* firstSelectedRow() const;
+    // The click actions of the keys, also reached from the browser's own keys.
+    void clickLoadKey();
+    void clickSaveKey();
+    void clickPlayKey();
+    void clickUpKey();
+
+    // Rows and the row menu.
+    void showRowMenu (int row);
+    juce::String rowDisplayName (const Row& row) const;
+
+    // Column widths: the width rules for the current size and mode, and the stored text.
+    void applyColumnRules();
+    void saveColumnWidths();
+
+    // Actions that the row menu, the keys and the list hand on: hearing a file, starring the
+    // selection, filling the pool, pinning a folder, the TYPE menu and making a kit. Virtual
+    // so that a test can see what was asked.
+    virtual void audition (const juce::File& file);
+    virtual void toggleStarOfSelection();
+    virtual int addFilesToPool (const juce::Array<juce::File>& files, int firstSlot);
+    virtual void pinFolder (const juce::File& folder);
+    virtual void showTypeMenu();
+    virtual void makeNewKit (const juce::String& name);
+
+    // Shows a file or folder in the system's file manager.
+    void revealFile (const juce::File& file);
+
+    // Shows a popup menu at the mouse and hands its result (0 when dismissed) to
+    // `onResult` later. Virtual so that a test can choose an item.
+    virtual void presentMenu (juce::PopupMenu menu, std::function<void (int)> onResult);
+
+    // A design colour through the editor's skin (unchanged without the callback), and the
+    // same with its alpha byte replaced.
+    juce::Colour skinned (juce::uint32 design) const;
+    juce::Colour skinned (juce::uint32 design, juce::uint8 alpha) const;
+
+    // The target track's label ("T1" .. "T16").
+    juce::String targetLabel() const;
+
+    //==============================================================================
+    // Callbacks the editor hands in right after construction.
+    std::function<int()> getTargetTrack;
+    std::function<void (const juce::File&)> onLoadSample;
+    std::function<void (const juce::File&)> onLoadSound;
+    std::function<void (const juce::File&, bool withMaster, bool samplesOnly)> onLoadKit;
+    std::function<void (const juce::File& folder)> onSaveSound;
+    std::function<void (const juce::File& folder)> onSaveKit;
+    std::function<void()> onClose;
+    std::function<void (int slot)> onUsePoolSlot;
+    std::function<void()> onPoolChanged;
+    std::function<void()> onTrackSoundChanged;
+    std::function<void()> onStepsChanged;
+    std::function<juce::StringArray()> loadBrowserFolders;
+    std::function<void (const juce::StringArray&)> saveBrowserFolders;
+    std::function<juce::Colour (juce::uint32)> getSkinColour;
+    std::function<juce::String()> loadBrowserColumns;
+    std::function<void (const juce::String&)> saveBrowserColumns;
+
+    QUAVAudioProcessor& processor;
+    int mode = quav::browser::modeSamples;
+    juce::File currentFolder;
+    juce::File samplesFolder;
+    std::vector<Place> places;
+    std::vector<Row> rows;
+    juce::String searchText;
+    std::shared_ptr<quav::SampleLibrary> library;
+    int typeFilter = 0;
+    bool starredOnly = false;
+    bool sortByType = false;
+    bool typeRefreshPending = false;
+    bool reselecting = false;
+    juce::TextButton typeKey;
+    juce::TextButton favouritesKey;
+    std::vector<KitTrackRef> kitCard;
+    juce::File kitCardFile;
+    int pressedKitPad = -1;
+    int dropKitPad = -1;
+    bool kitPadDragging = false;
+    juce::File lastKitFile;
+    double kitsKeyHoverStart = 0.0;
+    juce::TextButton newKitKey { "+ NEW KIT" };
+    juce::File cloudWaitFile;
+    double cloudWaitStart = 0.0;
+    CloudWait cloudWait;
+    juce::TextButton samplesKey { "SAMPLES" }, soundsKey { "SOUNDS" }, kitsKey { "KITS" }, poolKey { "POOL" },
+        mapKey { "MAP" };
+    juce::TextButton addToPoolKey { "ADD TO POOL" }, addFolderToPoolKey { "ADD FOLDER TO POOL" },
+        removeFromPoolKey { "REMOVE FROM POOL" }, clearPoolKey { "CLEAR POOL" };
+    juce::ListBox placesList;
+    juce::ListBox fileList;
+    juce::ListBox poolList;
+    juce::TextEditor searchBox;
+    juce::TextButton upKey { "UP" };
+    juce::TextButton addFolderKey { "+ FOLDER" };
+    juce::TextButton loadKey;
+    juce::TextButton loadKeepMasterKey { "LOAD, KEEP MY MASTER" };
+    juce::TextButton loadSamplesOnlyKey { "LOAD SAMPLES ONLY" };
+    juce::TextButton saveKey;
+    juce::TextButton closeKey { "CLOSE" };
+    juce::TextButton autoKey { "AUTO" };
+    juce::TextButton playKey { "PLAY" };
+    juce::Slider auditionLevel;
+    juce::Label summaryLabel;
+    juce::File previewFile;
+    juce::AudioBuffer<float> previewAudio;
+    double previewSampleRate = 44100.0;
+    juce::StringArray previewInfo;
+    std::vector<float> previewMin, previewMax;
+    std::unique_ptr<juce::FileChooser> folderChooser;
+    PlacesModel placesModel { *this };
+    PoolSideModel poolSideModel { *this };
+    quav::browser::ColumnWidths columnWidths = quav::browser::kDefaultColumnWidths;
+    std::array<Divider, 3> dividers { { { *this, 0 }, { *this, 1 }, { *this, 2 } } };
+    bool columnsRestored = false;
+    juce::String statusText;
+    bool dragOver = false;
+    double poolKeyHoverStart = 0.0;
 
 private:
+    // Construction steps, in the order they run.
+    void setupModeKeys();
+    void setupPoolKeys();
+    void setupLists();
+    void setupSearchAndFolderKeys();
+    void setupLoadKeys();
+    void setupPlayKeys();
+    void setupFilterKeys();
+
+    void searchTextChanged();
+    void searchReturn();
+    void searchEscape();
+    void showNewKitDialog();
+    void reselectPlaces();
+    void restoreColumnWidths();
+    void styleModeKeys();
+    void applyModeVisibility();
+    juce::File folderForMode() const;
+    void reselectLastKit();
+    void rebuildPoolRows();
+    void finishFolderListing();
+
+    void paintPoolRow (juce::Graphics& g, const Row& row, int width, int height, bool selected);
+    void paintFileRow (juce::Graphics& g, const Row& row, int width, int height, bool selected);
+    void drawTypeTag (juce::Graphics& g, const juce::File& file, int rightEdge, int height, bool compact);
+    void showFolderMenu (const juce::File& folder);
+    void showFileMenu (int row);
+    void applyFileMenuResult (int result, const juce::Array<juce::File>& files, const juce::File& clicked);
+
+    void paintPanel (juce::Graphics& g);
+    void paintPoolHeader (juce::Graphics& g);
+    void paintEmptyList (juce::Graphics& g);
+    void paintPreviewArea (juce::Graphics& g);
+    void paintWaveform (juce::Graphics& g);
+    void paintHelpTexts (juce::Graphics& g);
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuavBrowser)
 };

@@ -24,6 +24,7 @@ QUAVAudioProcessorEditor::QUAVAudioProcessorEditor (QUAVAudioProcessor& p)
     setupSlicerPage();
     setupHistoryKeys();
     setupOverlays();
+    setupBrowser();
     applyTooltips();
 }
 

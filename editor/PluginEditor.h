@@ -349,6 +349,9 @@ private:
     void setupTrackRows();     // pads, LOAD, M, S, level and pan of the sixteen tracks
     void setupStepKeys();      // the 64 step keys
     void setupOverlays();      // the flip overlay and change flash as hidden children
+
+    // The sample browser: one, built hidden with the panel and shown as a view of its own.
+    void setupBrowser();
     void setupSoundPages();    // page tabs, FILTER, TEXTURE and SAMPLE page knobs, track strip
 
     // Parts of the sound pages, in the order they are built.
