@@ -494,6 +494,7 @@ private:
     void applyMasterEqKnob (int knob);
     void holdMasterEqKnob (int knob);
     void releaseMasterEqKnob (int knob);
+    bool globalLanesFullFor (int param) const;
     void repaintEqGraph();
     void refreshTrackFxControls();
     void styleInsertOnKey (juce::TextButton& key, bool on);

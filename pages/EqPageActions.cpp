@@ -23,6 +23,15 @@ std::uint64_t heldBit (int param) noexcept
 }
 } // namespace
 
+bool QUAVAudioProcessorEditor::globalLanesFullFor (int param) const
+{
+    // A move that found no play position (no block rendered yet) is not a full set of lanes.
+    for (const auto& bound : audioProcessor.globalLaneParam)
+        if (bound.load() == param)
+            return false;
+    return audioProcessor.countGlobalLanes() >= quav::kNumLanes;
+}
+
 juce::Slider& QUAVAudioProcessorEditor::shownEqKnob (int knob)
 {
     auto& set = eqShowsMaster ? masterEqKnobs : eqKnobs;
@@ -57,7 +66,7 @@ void QUAVAudioProcessorEditor::applyMasterEqKnob (int knob)
         const int lanesBefore = audioProcessor.countGlobalLanes();
         if (audioProcessor.recordGlobalMove (param, value, shownSequenceLength()))
             showStatusLine ("TRACE  |  " + juce::String (quav::globalParamRanges[param].name) + "  |  RECORDING");
-        else
+        else if (globalLanesFullFor (param))
             showStatusLine ("FX TRACE FULL  |  " + juce::String (quav::kNumLanes) + " LANES  |  MENU > CLEAR TRACE");
         if (audioProcessor.countGlobalLanes() != lanesBefore)
             refreshInfoPanel();
