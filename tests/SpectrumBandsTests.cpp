@@ -66,7 +66,7 @@ TEST (SpectrumBands, FullScaleSineAtABinCentreReadsAboutZeroDbWhereverTheWritePo
         // Half the amplitude is 6 dB down; another band far away stays near the floor.
         writeSine (*ring, position, bin, 0.5f);
         EXPECT_NEAR (levelAfterFft (*ring, position, band, rate), -6.02f, 0.2f);
-        EXPECT_LT (levelAfterFft (*ring, position, bandAtBin (400, rate), rate), -60.0f);
+        EXPECT_LT (levelAfterFft (*ring, position, 180, rate), -60.0f); // about 10 kHz
     }
 }
 
