@@ -253,6 +253,92 @@ void benchSampleKeys (QUAVAudioProcessor& processor, QUAVAudioProcessorEditor& e
     report ("step page turn:", times, "turns");
     processor.setWarp (0, 0);
 }
+
+double paintAreaOnceMs (QUAVAudioProcessorEditor& editor, juce::Image& target, juce::Rectangle<int> area)
+{
+    const auto start = std::chrono::steady_clock::now();
+    {
+        juce::Graphics g (target);
+        g.reduceClipRegion (area);
+        editor.paintEntireComponent (g, true);
+    }
+    return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+}
+
+// The EQ and MASTER pages with the analyser running on a noisy signal and an EQ that cuts
+// and boosts: a full repaint beside the SAMPLE page's (the difference is what these pages
+// add), the repaint of the graph area each tick asks for, and the tick with its FFT.
+void benchEqPages (QUAVAudioProcessor& processor, QUAVAudioProcessorEditor& editor, juce::Image& target)
+{
+    juce::Random noise (11);
+    const auto feed = [&]
+    {
+        for (auto& sample : processor.analyserRing)
+            sample.store (noise.nextFloat() * 0.5f - 0.25f);
+        processor.analyserWrite.store (processor.analyserWrite.load() + 512);
+    };
+    for (int k : { 1, 3, 5, 7 })
+        processor.setTrackParam (0, quav::tpEqLowFreq + k, (float)(k * 3 - 10));
+    processor.setTrackParam (0, quav::tpEqLcutSlope, 3.0f);
+    processor.setTrackParam (0, quav::tpEqHcutSlope, 2.0f);
+    processor.setGlobalParam (quav::gpMasterEqFirst + 3, 6.0f);
+    editor.lookAndFeel.skinIndex = 0;
+    editor.invalidatePanelCaches();
+    editor.outputMeter = { 0.5f, 0.4f, 0.7f, 0.6f };
+
+    std::printf ("EQ and MASTER pages with the analyser running (DARK):\n");
+    const struct
+    {
+        const char *full, *area, *tick;
+        int page;
+        juce::Rectangle<int> graph;
+    } pages[] = {
+        { "  full repaint, SAMPLE page:", nullptr, nullptr, quav::pageSample, {} },
+        { "  full repaint, EQ page:",
+          "  graph area repaint, EQ page:",
+          "  timer tick, EQ page:",
+          quav::pageEq,
+          { 28, 540, 1080, 92 } },
+        { "  full repaint, MASTER page:",
+          "  graph area repaint, MASTER:",
+          "  timer tick, MASTER page:",
+          quav::pageMaster,
+          { 600, 558, 508, 76 } },
+    };
+    for (const auto& page : pages)
+    {
+        editor.clickPageTab (page.page);
+        editor.refreshEqPage();
+        paintOnceMs (editor, target);
+        std::vector<double> times;
+        for (int i = 0; i < 200; ++i)
+        {
+            feed();
+            static_cast<juce::Timer&> (editor).timerCallback();
+            times.push_back (paintOnceMs (editor, target));
+        }
+        report (page.full, times);
+        if (page.area == nullptr)
+            continue;
+        times.clear();
+        for (int i = 0; i < 200; ++i)
+        {
+            feed();
+            static_cast<juce::Timer&> (editor).timerCallback();
+            times.push_back (paintAreaOnceMs (editor, target, page.graph));
+        }
+        report (page.area, times);
+        times.clear();
+        for (int i = 0; i < 2000; ++i)
+        {
+            if (i % 4 == 0)
+                feed();
+            times.push_back (tickOnceMs (editor));
+        }
+        report (page.tick, times, "ticks");
+    }
+    editor.clickPageTab (quav::pageSample);
+}
 } // namespace
 
 int main()
@@ -288,6 +374,7 @@ int main()
     benchTicks (processor, editor);
     benchSoundPages (editor);
     benchSampleKeys (processor, editor);
+    benchEqPages (processor, editor, target);
     processor.editorBeingDeleted (&editor);
     return 0;
 }

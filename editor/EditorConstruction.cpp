@@ -19,6 +19,7 @@ QUAVAudioProcessorEditor::QUAVAudioProcessorEditor (QUAVAudioProcessor& p)
     setupSoundPages();
     setupSampleKeys();
     setupGenPage();
+    setupEqPage();
     firstRefresh();
     setupModPage();
     setupSlicerPage();

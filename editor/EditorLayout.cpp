@@ -174,6 +174,7 @@ std::vector<quav::layout::Placement> QUAVAudioProcessorEditor::layoutPlacements(
     addStepStrip (t, *this, w);
     addLfoStrips (t, *this);
     addFxPage (t, *this);
+    addEqPage (t, *this);
     return std::move (t.rows);
 }
 

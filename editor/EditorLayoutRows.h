@@ -20,5 +20,6 @@ void addGenPage (Table& t, QUAVAudioProcessorEditor& e);
 void addMasterPage (Table& t, QUAVAudioProcessorEditor& e, int w);
 void addLfoStrips (Table& t, QUAVAudioProcessorEditor& e);
 void addFxPage (Table& t, QUAVAudioProcessorEditor& e);
+void addEqPage (Table& t, QUAVAudioProcessorEditor& e);
 void addPanelsAndOverlays (Table& t, QUAVAudioProcessorEditor& e, int w, int h);
 } // namespace quav::layout

@@ -141,6 +141,7 @@ void QUAVAudioProcessorEditor::showPage()
     refreshQuantButton();
     refreshStepTooltips();
     refreshLfoPanel();
+    refreshFxInserts();
 }
 
 void QUAVAudioProcessorEditor::showEqControls()
@@ -165,6 +166,7 @@ void QUAVAudioProcessorEditor::showEqControls()
                           ? audioProcessor.getFxSettings().moduleOn[kMasterEqModule]
                           : trackSelected() && audioProcessor.moduleOn[(size_t)(selectedTrack * kTrackModules)].load();
     eqOnKey.setToggleState (eqOn, juce::dontSendNotification);
+    styleOnOffKey (eqOnKey, eqOn);
     for (auto& knob : eqShowsMaster ? masterEqKnobs : eqKnobs)
         knob.setAlpha (eqOn ? 1.0f : kEqKnobsOff);
 

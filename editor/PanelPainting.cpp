@@ -260,18 +260,27 @@ void QUAVAudioProcessorEditor::paint (juce::Graphics& g)
         paintPatternMap (g);
     paintSoundPageCaptions (g);
     paintCpuMeter (g);
+    const bool master = currentPage == quav::pageMaster;
+    const juce::Rectangle<int> masterPage (20, 470, getWidth() - 40, 166);
+    if (master && g.clipRegionIntersects (masterPage))
+        paintMasterPage (g);
     paintTrackStrip (g);
     const bool pagePicture = currentPage == quav::pageTexture || currentPage == quav::pageSlicer;
+    const juce::Rectangle<int> eqGraph = master ? juce::Rectangle<int> (600, 558, 508, 76)
+                                       : currentPage == quav::pageEq ? juce::Rectangle<int> (28, 540, 1080, 92)
+                                                                     : juce::Rectangle<int>();
     if (currentPage == quav::pageTexture && g.clipRegionIntersects (pageLive))
         paintGrainCloud (g);
     if (currentPage == quav::pageSlicer && g.clipRegionIntersects (pageLive))
         paintSlicePads (g);
+    if (! eqGraph.isEmpty() && g.clipRegionIntersects (eqGraph))
+        paintEqGraph (g);
     if (g.clipRegionIntersects (sampleArea))
         paintWaveformOverview (g);
     g.setOpacity (1.0f); // the live parts leave translucent colours set; the grain goes on whole
     if (overlayCache.isValid() && lookAndFeel.skinIndex != kSkinNostalgia)
         for (const auto live : {kCpuMeterArea, juce::Rectangle<int> (22, 420, getWidth() - 44, 22), mapArea, sampleArea,
-                                pagePicture ? pageLive : juce::Rectangle<int>()})
+                                pagePicture ? pageLive : juce::Rectangle<int>(), master ? masterPage : eqGraph})
             if (! live.isEmpty() && g.clipRegionIntersects (live))
             {
                 const juce::Graphics::ScopedSaveState saved (g);

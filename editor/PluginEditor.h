@@ -326,6 +326,22 @@ public:
     // Empty when the target (TrackParam 0..62, GlobalParam g as -1 - g) is heard now, else the
     // short reason it is not ("FILTER OFF", "NO SLICES" ...). Takes the sample lock briefly.
     juce::String inactiveTargetReason (int target, int track) const;
+    // EQ page, effect controls, spectrum analyser and MASTER page.
+    // refreshEqPage sets both EQ knob sets, the band keys and the shape / slope key from the
+    // processor, points the analyser at the signal the page shows and clears its bands.
+    // refreshFxInserts brings the FX and MASTER pages' effect controls into line, shows,
+    // enables and dims them; controls not yet children of the panel are left alone. Neither
+    // writes the processor's settings. The EQ actions act on the EQ the page shows: the
+    // master EQ while eqShowsMaster, else the selected track's.
+    void refreshEqPage();
+    void refreshFxInserts();
+    void selectEqBand (int band);
+    void flattenShownEq();
+    void stepEqShape();
+    void toggleShownEq();
+    juce::Slider& shownEqKnob (int knob);
+    // Lit: the design colour given and black text; unlit: the dark key face.
+    void styleLitKey (juce::TextButton& key, bool lit, juce::uint32 litFace = 0xffc8db45);
 
     // Members in declaration order: constructed in this order, destroyed in reverse.
 #include "editor/EditorMembers.h"
@@ -473,6 +489,23 @@ private:
     void paintStaticFace (juce::Graphics& g);
     void paintCpuMeter (juce::Graphics& g);
     void paintTrackStrip (juce::Graphics& g);
+
+    // EQ page, effect controls, spectrum analyser and MASTER page.
+    void setupEqPage();
+    void setupEqKnob (juce::Slider& knob, int value);
+    void applyTrackEqKnob (int knob);
+    void applyMasterEqKnob (int knob);
+    void holdMasterEqKnob (int knob);
+    void releaseMasterEqKnob (int knob);
+    bool globalLanesFullFor (int param) const;
+    void repaintEqGraph();
+    void refreshTrackFxControls();
+    void styleInsertOnKey (juce::TextButton& key, bool on);
+    void feedSpectrum(); // tick, on the EQ and MASTER pages
+    void paintEqGraph (juce::Graphics& g);
+    void paintMasterPage (juce::Graphics& g);
+    // Master EQ rows whose held bit a knob drag set (and so may clear), bit = GlobalParam.
+    std::uint64_t masterEqHeldByDrag = 0;
 
     float cachedPixelScale = 0.0f;
     int cachedSkin = -1;

@@ -14,9 +14,11 @@ void QUAVAudioProcessorEditor::refreshAll()
     refreshSamplePage();
     showStepStates();
     refreshStepTooltips();
+    refreshFxInserts();
     refreshLfoPanel();
     refreshFilterTypeKeys();
     refreshWaveformOverview();
+    refreshEqPage();
     refreshSlicerPage();
     refreshInfoPanel();
     showPage();

@@ -42,6 +42,7 @@ void QUAVAudioProcessorEditor::timerCallback()
     refreshTrackSummary();
     repaintTextureWhileShown();
     followLfoMeters();
+    feedSpectrum();
     followSlicesAndOutput();
     autosaveIfDue();
     takeDeferredUndoStep();

@@ -69,6 +69,7 @@ void QUAVAudioProcessorEditor::refreshSamplePage()
     refreshSampleKeys();
     refreshQuantButton();
     refreshSlicerPage();
+    refreshEqPage();
     if (! selected)
         return;
 
@@ -85,4 +86,5 @@ void QUAVAudioProcessorEditor::refreshSamplePage()
     grainButton.setToggleState (p.grainOn[t].load(), juce::dontSendNotification);
     playheadShown = p.playheadDisplay[t].load();
     refreshLfoPanel();
+    refreshFxInserts();
 }

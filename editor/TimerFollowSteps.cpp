@@ -40,6 +40,7 @@ void QUAVAudioProcessorEditor::followControllerChanges()
     if (knobHeld() || xyEditPad.touched)
         return;
     refreshSamplePage();
+    refreshFxInserts();
     showMixerState();
     refreshLfoPanel();
     refreshPadColours();
@@ -81,6 +82,7 @@ void QUAVAudioProcessorEditor::followHostAutomation()
         return;
     paramSignature = sum;
     refreshSamplePage();
+    refreshFxInserts();
 }
 
 void QUAVAudioProcessorEditor::followControlSurfacePage()
@@ -91,6 +93,7 @@ void QUAVAudioProcessorEditor::followControlSurfacePage()
         return;
     controlSurfaceSeen = count;
     refreshSamplePage();
+    refreshFxInserts();
     refreshPlayButton();
 }
 
