@@ -12,48 +12,63 @@ bool storesNothing (int row) noexcept
 }
 } // namespace
 
+namespace
+{
+using TrackRowArray = QUAVAudioProcessor::AtomicArray<float, QUAVAudioProcessor::kTracks> QUAVAudioProcessor::*;
+
+// The per-track array each row lives in, looked up by row: the render reads some forty rows
+// of every playing track each control period, and a table costs one load where a switch
+// costs a chain of compares.
+std::array<TrackRowArray, kNumTrackParams> makeTrackRowArrays() noexcept
+{
+    using P = QUAVAudioProcessor;
+    std::array<TrackRowArray, kNumTrackParams> a {};
+    a[tpVolume] = &P::volume;
+    a[tpPan] = &P::pan;
+    a[tpPitch] = &P::pitch;
+    a[tpFine] = &P::fineTune;
+    a[tpSwing] = &P::swing;
+    a[tpCutoff] = &P::filterCutoff;
+    a[tpReso] = &P::filterResonance;
+    a[tpFilterEnvAmount] = &P::filterEnvAmount;
+    a[tpFilterAttack] = &P::filterEnvAttack;
+    a[tpFilterDecay] = &P::filterEnvDecay;
+    a[tpFilterSustain] = &P::filterEnvSustain;
+    a[tpFilterRelease] = &P::filterEnvRelease;
+    a[tpAmpAttack] = &P::ampAttack;
+    a[tpAmpDecay] = &P::ampDecay;
+    a[tpAmpSustain] = &P::ampSustain;
+    a[tpAmpRelease] = &P::ampRelease;
+    a[tpGrainSize] = &P::grainSizeMs;
+    a[tpGrainPos] = &P::grainPosition;
+    a[tpGrainSpray] = &P::grainSpray;
+    a[tpGrainMix] = &P::grainMix;
+    a[tpSampleGain] = &P::sampleGainDb;
+    a[tpAccentLevel] = &P::accentLevel;
+    a[tpGrainDensity] = &P::grainDensity;
+    a[tpGrainPitch] = &P::grainPitch;
+    a[tpGrainStereo] = &P::grainStereo;
+    a[tpSliceRandom] = &P::sliceRandom;
+    a[tpSliceReverse] = &P::sliceReverse;
+    a[tpSliceGap] = &P::sliceGap;
+    a[tpDrive] = &P::filterDrive;
+    a[tpSpacePre] = &P::spacePre;
+    a[tpSpaceLow] = &P::spaceLow;
+    a[tpSpaceHigh] = &P::spaceHigh;
+    a[tpPool] = &P::poolSlot;
+    a[tpStart] = &P::sampleStart;
+    return a;
+}
+
+const std::array<TrackRowArray, kNumTrackParams> trackRowArrays = makeTrackRowArrays();
+} // namespace
+
 // The atomic a track row reads and writes; null for rows 20..22, which only modulate.
 static std::atomic<float>* trackField (QUAVAudioProcessor& p, int track, int row) noexcept
 {
     const auto t = static_cast<size_t> (track);
-    switch (row)
-    {
-        case tpVolume: return &p.volume[t];
-        case tpPan: return &p.pan[t];
-        case tpPitch: return &p.pitch[t];
-        case tpFine: return &p.fineTune[t];
-        case tpSwing: return &p.swing[t];
-        case tpCutoff: return &p.filterCutoff[t];
-        case tpReso: return &p.filterResonance[t];
-        case tpFilterEnvAmount: return &p.filterEnvAmount[t];
-        case tpFilterAttack: return &p.filterEnvAttack[t];
-        case tpFilterDecay: return &p.filterEnvDecay[t];
-        case tpFilterSustain: return &p.filterEnvSustain[t];
-        case tpFilterRelease: return &p.filterEnvRelease[t];
-        case tpAmpAttack: return &p.ampAttack[t];
-        case tpAmpDecay: return &p.ampDecay[t];
-        case tpAmpSustain: return &p.ampSustain[t];
-        case tpAmpRelease: return &p.ampRelease[t];
-        case tpGrainSize: return &p.grainSizeMs[t];
-        case tpGrainPos: return &p.grainPosition[t];
-        case tpGrainSpray: return &p.grainSpray[t];
-        case tpGrainMix: return &p.grainMix[t];
-        case tpSampleGain: return &p.sampleGainDb[t];
-        case tpAccentLevel: return &p.accentLevel[t];
-        case tpGrainDensity: return &p.grainDensity[t];
-        case tpGrainPitch: return &p.grainPitch[t];
-        case tpGrainStereo: return &p.grainStereo[t];
-        case tpSliceRandom: return &p.sliceRandom[t];
-        case tpSliceReverse: return &p.sliceReverse[t];
-        case tpSliceGap: return &p.sliceGap[t];
-        case tpDrive: return &p.filterDrive[t];
-        case tpSpacePre: return &p.spacePre[t];
-        case tpSpaceLow: return &p.spaceLow[t];
-        case tpSpaceHigh: return &p.spaceHigh[t];
-        case tpPool: return &p.poolSlot[t];
-        case tpStart: return &p.sampleStart[t];
-        default: break;
-    }
+    if (const auto array = trackRowArrays[static_cast<size_t> (row)])
+        return &(p.*array)[t];
     if (row >= tpFx1A && row <= tpSendSpace)
         return &p.fx[t * kTrackFxValues + static_cast<size_t> (row - tpFx1A)];
     if (row >= tpEqLowFreq && row <= tpEqHcutSlope)
@@ -89,11 +104,21 @@ static std::atomic<float>* globalField (QUAVAudioProcessor& p, int row) noexcept
     return nullptr;
 }
 
+void QUAVAudioProcessor::locateTrackParamFields() noexcept
+{
+    for (int t = 0; t < kNumTracks; ++t)
+        for (int row = 0; row < kNumTrackParams; ++row)
+            trackParamFields[static_cast<size_t> (t * kNumTrackParams + row)] =
+                storesNothing (row) ? nullptr : trackField (*this, t, row);
+}
+
 float QUAVAudioProcessor::getTrackParam (int track, int row) const noexcept
 {
-    if (! validTrack (track) || row < 0 || row >= kNumTrackParams || storesNothing (row))
+    if (! validTrack (track) || row < 0 || row >= kNumTrackParams)
         return 0.0f;
-    const auto* field = trackField (const_cast<QUAVAudioProcessor&> (*this), track, row);
+    const auto* field = trackParamFields[static_cast<size_t> (track * kNumTrackParams + row)];
+    if (field == nullptr)
+        return 0.0f;
     const float v = field->load();
     return row == tpGrainPos ? std::clamp (v, 0.0f, 1.0f) : v;
 }

@@ -88,6 +88,8 @@ public:
     // Rows (any thread; a bounds test and one atomic access each).
     float getTrackParam (int track, int row) const noexcept;
     void setTrackParam (int track, int row, float value) noexcept;
+    // Fills trackParamFields (constructor).
+    void locateTrackParamFields() noexcept;
     void setTrackCutoff (int track, float hertz) noexcept;
     float getGlobalParam (int row) const noexcept;
     void setGlobalParam (int row, float value) noexcept;
@@ -610,6 +612,12 @@ public:
         std::numeric_limits<float>::quiet_NaN()
     };
     quav::FilledAtomicArray<float, kTracks * quav::kNumTrackParams> lfoOffset { 0.0f };
+    // Per track × TrackParam: the atomic the row is stored in (null for the rows that only
+    // modulate), set once in the constructor; the render reads forty-odd rows per track and
+    // control period through it.
+    std::array<std::atomic<float>*, kTracks * quav::kNumTrackParams> trackParamFields {};
+    // Per track: every lfoOffset of the track holds 0 (lets idle LFOs skip their stores).
+    quav::FilledAtomicArray<bool, kTracks> lfoOffsetsZero { true };
     quav::FilledAtomicArray<double, kTracks> lanePosition { -1.0 };
 
     // Voice run-time state beside the records.

@@ -18,6 +18,7 @@ QUAVAudioProcessor::BusesProperties QUAVAudioProcessor::makeBusesProperties()
 
 QUAVAudioProcessor::QUAVAudioProcessor() : juce::AudioProcessor (makeBusesProperties())
 {
+    locateTrackParamFields();
     combLines.assign (static_cast<size_t> (kNumTracks) * 2 * kCombDelayFrames, 0.0f);
     songTake.reserve (kMaxSongTakeEvents);
     ccMappings.reserve (kNumTracks);

@@ -45,6 +45,12 @@ void EchoEngine::prepare (double rate)
     const auto length = static_cast<size_t> (kLineSeconds * sampleRate) + kLinePadding;
     lineL.assign (length, 0.0f);
     lineR.assign (length, 0.0f);
+    tapeGlide = smoothingCoefficient (kGlideSeconds, sampleRate);
+    digitalGlide = smoothingCoefficient (kDigitalGlideSeconds, sampleRate);
+    digitalHighCoef = static_cast<float> (cornerCoefficient (30.0, sampleRate));
+    bucketHighCoef = static_cast<float> (cornerCoefficient (140.0, sampleRate));
+    tapeHighCoef = static_cast<float> (cornerCoefficient (90.0, sampleRate));
+    toneCoefOfHz.forget();
     clearMemory();
 }
 
@@ -110,14 +116,13 @@ EchoEngine::CallSettings EchoEngine::beginCall (const EchoParams& params) noexce
     if (fresh)
         smoothedDelay = s.targetDelay;
 
-    s.glide = smoothingCoefficient (s.digital ? kDigitalGlideSeconds : kGlideSeconds, fs);
+    s.glide = s.digital ? digitalGlide : tapeGlide;
     float toneHz = clampFinite (params.toneHz, 0.0f, kMaxTone, kMaxTone);
     if (s.bucket)
         toneHz = std::min (toneHz, kBucketToneCeiling);
     toneHz = std::clamp (toneHz, kMinTone, kMaxTone);
-    s.toneCoef = static_cast<float> (cornerCoefficient (toneHz, fs));
-    const double highCorner = s.digital ? 30.0 : (s.bucket ? 140.0 : 90.0);
-    s.highCoef = static_cast<float> (cornerCoefficient (highCorner, fs));
+    s.toneCoef = static_cast<float> (toneCoefOfHz (toneHz, [fs] (double hz) { return cornerCoefficient (hz, fs); }));
+    s.highCoef = s.digital ? digitalHighCoef : (s.bucket ? bucketHighCoef : tapeHighCoef);
     s.feedback = clampFinite (params.feedback, 0.0f, kMaxFeedback, 0.0f);
     const float wow = clampFinite (params.wow, 0.0f, 1.0f, 0.0f);
     s.wowDepth = s.digital ? 0.0 : (s.bucket ? 0.35 * wow : wow);

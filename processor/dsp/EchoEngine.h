@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/QuavConstants.h"
+#include "processor/dsp/FastMath.h"
 
 #include <vector>
 
@@ -78,6 +79,11 @@ private:
     void recoverFromNonFinite (float* outLeft, float* outRight, int numSamples) noexcept;
 
     double sampleRate = kFallbackSampleRate;
+    // Coefficients that depend on the rate alone (set in prepare), and the tone corner's
+    // for the last TONE: an insert slot starts a call on every sample.
+    double tapeGlide = 0.0, digitalGlide = 0.0;
+    float digitalHighCoef = 0.0f, bucketHighCoef = 0.0f, tapeHighCoef = 0.0f;
+    LastResult toneCoefOfHz;
     std::vector<float> lineL, lineR;
     int writeIndex = 0;
     double smoothedDelay = 0.0;

@@ -50,6 +50,9 @@ struct EqFilter
     bool flat = true;
     bool valid = false;
     double sampleRate = kFallbackSampleRate;
+    // The row values the settings were last made from, for callers that update every
+    // control period: equal values (bit for bit) leave the filter as it is at once.
+    std::array<float, kEqValues> madeFrom {};
 };
 
 // The record from the eighteen values as the rows store them (TrackParam order from

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <limits>
 
 // Per-sample stand-ins for libm's sin, pow and log in the effect loops: plain polynomials the
 // compiler inlines, accurate to about 1e-9 relative, far below anything audible or the
@@ -80,5 +81,39 @@ inline double sinFast (double x) noexcept
                             y2 * (1.0 / 120.0 +
                                   y2 * (-1.0 / 5040.0 + y2 * (1.0 / 362880.0 +
                                                               y2 * (-1.0 / 39916800.0 + y2 * (1.0 / 6227020800.0)))))));
+}
+
+// The last input of a costly pure function with its result. Most such inputs repeat from
+// sample to sample (a knob that did not move, a glide that has settled), and a repeated
+// input (compared bit for bit, so NaN and −0 too) returns the stored result exactly.
+class LastResult
+{
+public:
+    template <typename Function> double operator() (double x, Function&& f) noexcept
+    {
+        const auto bits = std::bit_cast<uint64_t> (x);
+        if (! valid || bits != inputBits)
+        {
+            output = f (x);
+            inputBits = bits;
+            valid = true;
+        }
+        return output;
+    }
+
+    // Forgets the stored pair (for a function that depends on more than its input, such as
+    // the sample rate, when that changes).
+    void forget() noexcept { valid = false; }
+
+private:
+    uint64_t inputBits = 0;
+    double output = 0.0;
+    bool valid = false;
+};
+
+// tan x for |x| below about π/2 from the polynomial sine.
+inline double tanFast (double x) noexcept
+{
+    return sinFast (x) / sinFast (x + 1.57079632679489661923);
 }
 } // namespace quav

@@ -103,11 +103,13 @@ bool InsertFx::space (const Pair& x, Pair& w, float a, float b) noexcept
 
     SpaceParams params;
     params.size = a;
-    params.decaySeconds = 0.3f * std::pow (66.7f, b);
+    params.decaySeconds = static_cast<float> (
+        spaceDecayOfB (b, [] (double v) { return 0.3f * std::pow (66.7f, static_cast<float> (v)); }));
     params.damping = 0.4f;
     params.predelayMs = std::clamp (spacePreMs, 0.0f, kMaxInsertPredelayMs);
     params.freeze = false;
-    params.level = 1.0f / std::sqrt (1.0f + 0.25f * params.decaySeconds);
+    params.level = static_cast<float> (spaceLevelOfDecay (
+        params.decaySeconds, [] (double v) { return 1.0f / std::sqrt (1.0f + 0.25f * static_cast<float> (v)); }));
     params.kind = skHall;
 
     Pair r {};

@@ -81,6 +81,7 @@ void InsertFx::prepare (double rate)
     longLineL.assign (longLength, 0.0f);
     longLineR.assign (longLength, 0.0f);
     resonatorPitch = -1.0f; // the loop lengths depend on the rate and the line length
+    tanOfGlide.forget();    // it divides by the rate
     reset();
 }
 
@@ -140,6 +141,13 @@ void InsertFx::process (float& left, float& right, int type, float a, float b, f
     // slot, and that sample's wet pair is silent.
     const Pair x { std::isfinite (left) ? left : 0.0f, std::isfinite (right) ? right : 0.0f };
     Pair w {};
+    if (type != cachedForType)
+    {
+        // The cached results are functions of A or B that differ between types.
+        for (auto* cache : { &rateOfA, &cutoffOfA, &spaceDecayOfB })
+            cache->forget();
+        cachedForType = type;
+    }
     if (! computeWet (type, x, w, unitOrZero (a), unitOrZero (b), samplesPerBeat))
         return;
     if (! std::isfinite (w[0]) || ! std::isfinite (w[1]))
@@ -148,7 +156,7 @@ void InsertFx::process (float& left, float& right, int type, float a, float b, f
         w = {};
     }
 
-    shortWrite = (shortWrite + 1) % static_cast<int> (shortLineL.size());
+    shortWrite = shortWrite + 1 < static_cast<int> (shortLineL.size()) ? shortWrite + 1 : 0;
 
     if (insertTypeInfo[type].levelCompensated)
         compensateLevel (x, w);
@@ -178,14 +186,17 @@ bool InsertFx::computeWet (int type, const Pair& x, Pair& w, float a, float b, d
         case itEcho: return echo (x, w, a, b, samplesPerBeat);
         case itSpace: return space (x, w, a, b);
         case itFilter:
-            filter (x, w, 40.0 * std::pow (450.0, static_cast<double> (a)), 2.0f - 1.97f * b, 1.0f + 2.5f * b,
-                    false, true);
+            filter (x, w, cutoffOfA (a, [] (double v) { return 40.0 * std::pow (450.0, v); }), 2.0f - 1.97f * b,
+                    1.0f + 2.5f * b, false, true);
             return true;
         case itDjFilter:
+            // Each side of the dead band is its own function of A; one A is always on one side.
             if (a < 0.47f)
-                filter (x, w, 60.0 * std::pow (300.0, a / 0.47), 2.0f - 1.6f * b, 1.0f, false, false);
+                filter (x, w, cutoffOfA (a, [] (double v) { return 60.0 * std::pow (300.0, v / 0.47); }),
+                        2.0f - 1.6f * b, 1.0f, false, false);
             else if (a > 0.53f)
-                filter (x, w, 20.0 * std::pow (400.0, (a - 0.53) / 0.47), 2.0f - 1.6f * b, 1.0f, true, false);
+                filter (x, w, cutoffOfA (a, [] (double v) { return 20.0 * std::pow (400.0, (v - 0.53) / 0.47); }),
+                        2.0f - 1.6f * b, 1.0f, true, false);
             else
                 w = x; // the dead band: neither the pair nor the filter state moves
             return true;
@@ -222,14 +233,15 @@ void InsertFx::filter (const Pair& x, Pair& w, double cutoff, float dampingTarge
                        bool saturate) noexcept
 {
     const double limited = std::clamp (cutoff, 20.0, 0.45 * sampleRate);
-    const auto target = static_cast<float> (std::log (limited));
+    const auto target = static_cast<float> (logOfCutoff (limited, [] (double v) { return std::log (v); }));
     if (logCutoff < 0.0f)
         logCutoff = target;
     else
         logCutoff += (target - logCutoff) * cutoffGlideCoef;
     damping += (dampingTarget - damping) * 0.002f;
 
-    const auto g = static_cast<float> (std::tan (kPi * std::exp (static_cast<double> (logCutoff)) / sampleRate));
+    const auto g = static_cast<float> (tanOfGlide (static_cast<double> (logCutoff), [this] (double v)
+                                                   { return std::tan (kPi * std::exp (v) / sampleRate); }));
     const float k = std::max (damping, 0.02f);
     const float a1 = 1.0f / (1.0f + g * (g + k));
     const float a2 = g * a1;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/dsp/FastMath.h"
+
 #include <array>
 #include <atomic>
 #include <memory>
@@ -176,6 +178,12 @@ private:
     std::array<float, 2 * kShifterValuesPerChannel> shifterState {};
     Pair shifterDelayed {}, shifterFeedback {};
     double shiftPhase = 0.0;
+
+    // Per-sample results of libm calls on values that mostly repeat: the modulation rate
+    // (a power of A), the FILTER types' cutoff (a power of A), its logarithm and the
+    // tangent of the glided cutoff, and the SPACE type's decay and level (of B).
+    LastResult rateOfA, cutoffOfA, logOfCutoff, tanOfGlide, spaceDecayOfB, spaceLevelOfDecay;
+    int cachedForType = -1;
 
     // Rate-only coefficients, computed in prepare.
     float driveToneCoef = 0.0f;

@@ -13,28 +13,30 @@ namespace
 {
 constexpr double kStutterBeats[5] = { 1.0 / 16.0, 1.0 / 8.0, 1.0 / 4.0, 1.0 / 2.0, 1.0 };
 constexpr int kStutterMinLength = 32;
+constexpr double kLog2Of20 = 4.32192809488736234787;
 } // namespace
 
 void InsertFx::chorus (const Pair& x, Pair& w, float a, float b) noexcept
 {
     const double depthMs = 0.3 + 7.0 * b;
-    const double sweep[2] = { std::sin (kTwoPi * modPhase), std::sin (kTwoPi * modPhase + 0.5 * kPi) };
+    const double sweep[2] = { sinFast (kTwoPi * modPhase), sinFast (kTwoPi * modPhase + 0.5 * kPi) };
     std::vector<float>* lines[2] = { &shortLineL, &shortLineR };
     for (size_t c = 0; c < 2; ++c)
     {
         (*lines[c])[static_cast<size_t> (shortWrite)] = x[c];
         w[c] = readShort (*lines[c], sampleRate * (14.0 + depthMs * sweep[c]) / 1000.0);
     }
-    modPhase = advancePhase (modPhase, 0.05 * std::pow (100.0, static_cast<double> (a)) / sampleRate);
+    modPhase = advancePhase (modPhase, 0.05 * rateOfA (a, [] (double v) { return std::pow (100.0, v); }) / sampleRate);
 }
 
 void InsertFx::phaser (const Pair& x, Pair& w, float a, float b) noexcept
 {
-    const double sweep[2] = { std::sin (kTwoPi * modPhase), std::sin (kTwoPi * modPhase + 0.7) };
+    const double sweep[2] = { sinFast (kTwoPi * modPhase), sinFast (kTwoPi * modPhase + 0.7) };
     for (size_t c = 0; c < 2; ++c)
     {
-        const double fc = std::min (0.45 * sampleRate, 200.0 * std::pow (20.0, 0.5 * sweep[c] + 0.5));
-        const double t = std::tan (kPi * fc / sampleRate);
+        // 20^x as 2^(x log2 20); the sweep moves every sample, so nothing here repeats.
+        const double fc = std::min (0.45 * sampleRate, 200.0 * exp2Fast ((0.5 * sweep[c] + 0.5) * kLog2Of20));
+        const double t = tanFast (kPi * fc / sampleRate);
         const auto coef = static_cast<float> ((t - 1.0) / (t + 1.0));
         float u = x[c] + 0.8f * b * phaserFeedback[c];
         for (auto& stage : phaserStage)
@@ -46,12 +48,12 @@ void InsertFx::phaser (const Pair& x, Pair& w, float a, float b) noexcept
         phaserFeedback[c] = u;
         w[c] = 0.7f * (x[c] + u);
     }
-    modPhase = advancePhase (modPhase, 0.03 * std::pow (100.0, static_cast<double> (a)) / sampleRate);
+    modPhase = advancePhase (modPhase, 0.03 * rateOfA (a, [] (double v) { return std::pow (100.0, v); }) / sampleRate);
 }
 
 void InsertFx::flanger (const Pair& x, Pair& w, float a, float b) noexcept
 {
-    const double sweep[2] = { std::sin (kTwoPi * modPhase), std::sin (kTwoPi * modPhase + 0.5) };
+    const double sweep[2] = { sinFast (kTwoPi * modPhase), sinFast (kTwoPi * modPhase + 0.5) };
     std::vector<float>* lines[2] = { &shortLineL, &shortLineR };
     for (size_t c = 0; c < 2; ++c)
     {
@@ -61,7 +63,7 @@ void InsertFx::flanger (const Pair& x, Pair& w, float a, float b) noexcept
         flangerFeedback[c] = tap;
         w[c] = 0.7f * (x[c] + tap);
     }
-    modPhase = advancePhase (modPhase, 0.02 * std::pow (50.0, static_cast<double> (a)) / sampleRate);
+    modPhase = advancePhase (modPhase, 0.02 * rateOfA (a, [] (double v) { return std::pow (50.0, v); }) / sampleRate);
 }
 
 // Records one division of the beat, then plays it back round(7·B) + 1 times with short
@@ -178,6 +180,6 @@ void InsertFx::tapeStop (const Pair& x, Pair& w, float a, float b) noexcept
         if (tapeRead >= length)
             tapeRead -= length;
     }
-    tapeWrite = (tapeWrite + 1) % length;
+    tapeWrite = tapeWrite + 1 < length ? tapeWrite + 1 : 0;
 }
 } // namespace quav

@@ -52,7 +52,7 @@ void InsertFx::fold (const Pair& x, Pair& w, float a, float b) noexcept
     const float bias = 0.8f * (b - 0.5f);
     for (size_t c = 0; c < 2; ++c)
     {
-        const auto s = static_cast<float> (std::sin (0.5 * kPi * (gain * x[c] + bias)));
+        const auto s = static_cast<float> (sinFast (0.5 * kPi * (gain * x[c] + bias)));
         foldDc[c] = 0.995f * foldDc[c] + (s - foldPrev[c]);
         foldPrev[c] = s;
         w[c] = 0.8f * foldDc[c];
@@ -77,19 +77,20 @@ void InsertFx::lofi (const Pair& x, Pair& w, float a, float b) noexcept
 
 void InsertFx::ring (const Pair& x, Pair& w, float a, float b) noexcept
 {
-    const auto s = static_cast<float> (std::sin (kTwoPi * ringPhase));
+    const auto s = static_cast<float> (sinFast (kTwoPi * ringPhase));
     // A blend from sine (SHAPE 0) to square (SHAPE 1).
     const float m = (1.0f - b) * s + (s >= 0.0f ? b : -b);
     w[0] = x[0] * m;
     w[1] = x[1] * m;
-    ringPhase = advancePhase (ringPhase, 20.0 * std::pow (100.0, static_cast<double> (a)) / sampleRate);
+    ringPhase =
+        advancePhase (ringPhase, 20.0 * rateOfA (a, [] (double v) { return std::pow (100.0, v); }) / sampleRate);
 }
 
 void InsertFx::freqShift (const Pair& x, Pair& w, float a, float b) noexcept
 {
     const double shiftHz = (2.0 * a - 1.0) * 1000.0;
-    const auto cosine = static_cast<float> (std::cos (kTwoPi * shiftPhase));
-    const auto sine = static_cast<float> (std::sin (kTwoPi * shiftPhase));
+    const auto cosine = static_cast<float> (sinFast (kTwoPi * shiftPhase + 0.5 * kPi));
+    const auto sine = static_cast<float> (sinFast (kTwoPi * shiftPhase));
     for (size_t c = 0; c < 2; ++c)
     {
         float* state = shifterState.data() + c * kShifterValuesPerChannel;

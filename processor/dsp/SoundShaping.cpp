@@ -1,5 +1,7 @@
 #include "processor/PluginProcessor.h"
 
+#include <cstring>
+
 using namespace quav;
 
 namespace
@@ -68,8 +70,13 @@ float QUAVAudioProcessor::processTrackFilter (int track, int channel, const Trac
 
 void QUAVAudioProcessor::updateTrackEq (int track, const std::array<float, kEqValues>& values) noexcept
 {
-    if (validTrack (track))
-        updateEqSections (trackEqs[static_cast<size_t> (track)], eqParamsFromValues (values));
+    if (! validTrack (track))
+        return;
+    auto& eqUnit = trackEqs[static_cast<size_t> (track)];
+    if (eqUnit.valid && std::memcmp (eqUnit.madeFrom.data(), values.data(), sizeof (values)) == 0)
+        return;
+    updateEqSections (eqUnit, eqParamsFromValues (values));
+    eqUnit.madeFrom = values;
 }
 
 bool QUAVAudioProcessor::processTrackEqSample (int track, float& left, float& right) noexcept

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace quav
 {
@@ -56,6 +57,17 @@ constexpr float hadamardSign (int j, int k) noexcept
     }
     return parity != 0 ? -1.0f : 1.0f;
 }
+
+// The signs as a table made while compiling: worked out per sample they cost more than
+// the mixing itself.
+constexpr std::array<std::array<float, kSpaceLines>, kSpaceLines> kHadamardSigns = []
+{
+    std::array<std::array<float, kSpaceLines>, kSpaceLines> signs {};
+    for (int j = 0; j < kSpaceLines; ++j)
+        for (int k = 0; k < kSpaceLines; ++k)
+            signs[static_cast<size_t> (j)][static_cast<size_t> (k)] = hadamardSign (j, k);
+    return signs;
+}();
 } // namespace
 
 SpaceEngine::SpaceEngine() = default;
@@ -74,6 +86,12 @@ void SpaceEngine::prepare (double rate)
         lines[j].line.assign (static_cast<size_t> (kLineMs[j] * kMaxSizeScale * sampleRate / 1000.0) + kLinePadding,
                               0.0f);
     shimmerLine.assign (static_cast<size_t> (kShimmerSeconds * sampleRate) + kShimmerPadding, 0.0f);
+    sizeGlideCoef = static_cast<float> (cornerCoefficient (2.0, sampleRate));
+    springLowCoef = static_cast<float> (cornerCoefficient (4200.0, sampleRate));
+    springHighCoef = static_cast<float> (cornerCoefficient (180.0, sampleRate));
+    shimmerCoef = static_cast<float> (cornerCoefficient (300.0, sampleRate));
+    // NaN equals nothing: every gain is worked out afresh.
+    gainExponent.fill (std::numeric_limits<double>::quiet_NaN());
     clearMemory();
 }
 
@@ -183,7 +201,7 @@ SpaceEngine::CallSettings SpaceEngine::beginCall (const SpaceParams& params) noe
     s.row = &spaceKindRows[static_cast<size_t> (kind)];
     const SpaceKindRow& row = *s.row;
 
-    s.sizeGlide = static_cast<float> (cornerCoefficient (2.0, fs));
+    s.sizeGlide = sizeGlideCoef;
     s.sizeTarget = clampFinite (params.size, 0.0f, 1.0f, 0.5f);
     const float t60 = clampFinite (params.decaySeconds, kMinDecay, row.longestDecay, row.longestDecay);
     s.freeze = params.freeze;
@@ -193,9 +211,9 @@ SpaceEngine::CallSettings SpaceEngine::beginCall (const SpaceParams& params) noe
     const int predelayLength = static_cast<int> (predelayLine.size());
     s.predelay = std::min (static_cast<int> (clampFinite (params.predelayMs, 0.0f, kMaxPredelayMs, 0.0f) * fs / 1000.0),
                            predelayLength - 2);
-    s.springLowCoef = static_cast<float> (cornerCoefficient (4200.0, fs));
-    s.springHighCoef = static_cast<float> (cornerCoefficient (180.0, fs));
-    s.shimmerCoef = static_cast<float> (cornerCoefficient (300.0, fs));
+    s.springLowCoef = springLowCoef;
+    s.springHighCoef = springHighCoef;
+    s.shimmerCoef = shimmerCoef;
     s.shimmerWindow = kShimmerWindowSeconds * fs;
     s.modStep = (kind == skCloud ? kCloudModRateHz : kModRateHz) / fs;
     // −60 dB after T60 seconds: a pass through d samples is scaled by 10^(−3 d / (T60 fs)).
@@ -257,7 +275,18 @@ inline void SpaceEngine::readLines (const CallSettings& s, float scale, std::arr
         d = std::clamp (d, 2.0, static_cast<double> (length - 4));
         const float r = readLinear (l.line.data(), length, l.write, d);
         l.damp += (r - l.damp) * s.dampCoef;
-        y[j] = s.freeze ? l.damp : l.damp * static_cast<float> (pow10Fast (s.decayPerSample * d));
+        if (s.freeze)
+        {
+            y[j] = l.damp;
+            continue;
+        }
+        const double exponent = s.decayPerSample * d;
+        if (exponent != gainExponent[j])
+        {
+            gainExponent[j] = exponent;
+            lineGain[j] = static_cast<float> (pow10Fast (exponent));
+        }
+        y[j] = l.damp * lineGain[j];
     }
 }
 
@@ -267,7 +296,7 @@ inline void SpaceEngine::feedLines (const std::array<float, kSpaceLines>& y, flo
     {
         float sum = 0.0f;
         for (size_t k = 0; k < kSpaceLines; ++k)
-            sum += hadamardSign (static_cast<int> (j), static_cast<int> (k)) * y[k];
+            sum += kHadamardSigns[j][k] * y[k];
         DelayLine& l = lines[j];
         l.line[static_cast<size_t> (l.write)] = kHadamardNorm * sum + ((j & 1) == 0 ? kInputGain : -kInputGain) * x;
         l.write = l.write + 1 < static_cast<int> (l.line.size()) ? l.write + 1 : 0;

@@ -116,6 +116,13 @@ private:
     float shimmerInput (float m, float cS, double window) noexcept;
 
     double sampleRate = kFallbackSampleRate;
+    // Coefficients of the rate alone, set in prepare: an insert slot starts a call on every
+    // sample.
+    float sizeGlideCoef = 0.0f, springLowCoef = 0.0f, springHighCoef = 0.0f, shimmerCoef = 0.0f;
+    // Per line: the exponent its decay gain was last worked out for, and that gain. Lines
+    // that are not modulated keep one length, so one exponent, once the size has settled.
+    std::array<double, kSpaceLines> gainExponent {};
+    std::array<float, kSpaceLines> lineGain {};
     std::vector<float> predelayLine;
     int predelayWrite = 0;
     std::array<Diffuser, kSpaceDiffusers> diffusers;

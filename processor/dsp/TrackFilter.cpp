@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace quav
 {
@@ -50,6 +51,8 @@ void TrackFilter::prepare (double givenRate) noexcept
     voiceCutoff = -1.0f;
     lfoPhase = 0.0;
     coeffs = {};
+    lastGlide = {};
+    madeFor = {};
     for (auto& channel : memory)
         channel.fill (0.0f);
     for (size_t c = 0; c < 2; ++c)
@@ -90,15 +93,8 @@ float TrackFilter::cutoffCeiling() const noexcept
     return std::min (static_cast<float> (0.45 * rate), kMaxCutoff);
 }
 
-void TrackFilter::prepareSample (const TrackFilterControls& c, float fenv, bool filterOn) noexcept
+void TrackFilter::prepareFilteredSample (const TrackFilterControls& c, float fenv, double phase) noexcept
 {
-    // The phase runs on while the filter is off; its sine is needed only while it is on.
-    const double phase = lfoPhase;
-    if (std::isfinite (c.lfoRate))
-        lfoPhase = advancePhase (lfoPhase, c.lfoRate / rate);
-
-    if (! filterOn)
-        return;
     const float lfo = c.lfoDepth != 0.0f ? static_cast<float> (sinFast (kTwoPi * phase)) : 0.0f;
 
     const float ceiling = cutoffCeiling();
@@ -107,20 +103,46 @@ void TrackFilter::prepareSample (const TrackFilterControls& c, float fenv, bool 
     // their rounding feeds back into the sound.
     const float modulation = fenv * c.envAmount + c.lfoDepth * lfo;
     // (exp2Fast takes infinities to its range ends, as exp2 would; a NaN passes through.)
-    float target = std::isnan (modulation) ? modulation : c.cutoff * static_cast<float> (exp2Fast (modulation));
+    // (2^0 is exactly 1: no modulation needs no exponential.)
+    float target = modulation == 0.0f        ? c.cutoff
+                   : std::isnan (modulation) ? modulation
+                                             : c.cutoff * static_cast<float> (exp2Fast (modulation));
     // A NaN from any modulation source opens the filter instead of poisoning its memory.
     target = std::isfinite (target) ? std::clamp (target, kMinCutoff, ceiling) : ceiling;
 
     if (! (voiceCutoff > 0.0f))
         voiceCutoff = target;
-    const float logNow = std::log (voiceCutoff);
-    voiceCutoff = std::exp (logNow + (std::log (target) - logNow) * cutoffGlide);
+    if (voiceCutoff == lastGlide.from && target == lastGlide.target)
+    {
+        voiceCutoff = lastGlide.result;
+    }
+    else
+    {
+        lastGlide.from = voiceCutoff;
+        lastGlide.target = target;
+        const float logNow = std::log (voiceCutoff);
+        voiceCutoff = std::exp (logNow + (std::log (target) - logNow) * cutoffGlide);
+        lastGlide.result = voiceCutoff;
+    }
 
+    const int kind = std::clamp (c.kind, 0, kNumFilterKinds - 1);
+    // Compared by bits: a NaN resonance or drive (never equal to itself) still matches the
+    // same NaN, and equal bits give equal coefficients.
+    const CoefficientKey key { voiceCutoff, c.resonance, c.drive, kind };
+    if (std::memcmp (&key, &madeFor, sizeof (key)) != 0)
+    {
+        madeFor = key;
+        computeCoefficients (kind, c.resonance, c.drive);
+    }
+}
+
+void TrackFilter::computeCoefficients (int kind, float resonance, float drive) noexcept
+{
     const auto fs = static_cast<float> (rate);
-    coeffs.kind = std::clamp (c.kind, 0, kNumFilterKinds - 1);
+    coeffs.kind = kind;
     coeffs.g = std::tan (static_cast<float> (kPi) * std::min (voiceCutoff, 0.45f * fs) / fs);
 
-    const float d = std::isfinite (c.drive) ? std::clamp (c.drive, 0.0f, 1.0f) : 0.0f;
+    const float d = std::isfinite (drive) ? std::clamp (drive, 0.0f, 1.0f) : 0.0f;
     if (d > 0.0f)
     {
         coeffs.preGain = std::exp2 (4.0f * d);
@@ -136,7 +158,7 @@ void TrackFilter::prepareSample (const TrackFilterControls& c, float fenv, bool 
         coeffs.stateDrive = 0.0f;
     }
 
-    const float reso = std::isfinite (c.resonance) ? c.resonance : kResonanceFloor;
+    const float reso = std::isfinite (resonance) ? resonance : kResonanceFloor;
     const float r = std::clamp (
         static_cast<float> (logFast (std::max (reso, kResonanceFloor) / kResonanceFloor)) / kResonanceSpan, 0.0f, 1.0f);
     const float g = coeffs.g;

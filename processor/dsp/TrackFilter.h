@@ -3,6 +3,8 @@
 #include "processor/QuavConstants.h"
 
 #include <array>
+#include <cmath>
+#include <limits>
 
 namespace quav
 {
@@ -80,7 +82,20 @@ public:
 
     // Once per sample the track renders. Always advances the cutoff LFO; with the filter on,
     // also moves the smoothed cutoff and computes this sample's coefficients.
-    void prepareSample (const TrackFilterControls& controls, float filterEnvelope, bool filterOn) noexcept;
+    void prepareSample (const TrackFilterControls& controls, float filterEnvelope, bool filterOn) noexcept
+    {
+        // The phase runs on while the filter is off; its sine is needed only while it is on.
+        const double phase = lfoPhase;
+        if (std::isfinite (controls.lfoRate))
+        {
+            // advancePhase (DspShared.h), which this header does not include.
+            lfoPhase += controls.lfoRate / rate;
+            if (lfoPhase >= 1.0 || lfoPhase < 0.0)
+                lfoPhase -= std::floor (lfoPhase);
+        }
+        if (filterOn)
+            prepareFilteredSample (controls, filterEnvelope, phase);
+    }
 
     // One sample of one channel (0 or 1) with the coefficients of the last `prepareSample`
     // that had the filter on. Other channels return the input.
@@ -100,9 +115,29 @@ private:
     float processLadder (std::array<float, kMemoryValues>& m, float y) const noexcept;
     float processComb (int channel, float y) noexcept;
 
+    // prepareSample with the filter on; `phase` is the LFO phase before this sample's step.
+    void prepareFilteredSample (const TrackFilterControls& controls, float filterEnvelope, double phase) noexcept;
+    void computeCoefficients (int kind, float reso, float drive) noexcept;
+
     double rate = kFallbackSampleRate;
     float cutoffGlide = 0.0f;
     float voiceCutoff = -1.0f;
+    // The last glide step and coefficient set with what they were computed from: a cutoff
+    // that has settled repeats both exactly, so they are reused instead of recomputed
+    // (their libm calls are most of a filtered voice's cost). NaN keys match nothing.
+    struct GlideStep
+    {
+        float from = std::numeric_limits<float>::quiet_NaN();
+        float target = 0.0f;
+        float result = 0.0f;
+    } lastGlide;
+    struct CoefficientKey
+    {
+        float cutoff = std::numeric_limits<float>::quiet_NaN();
+        float resonance = 0.0f;
+        float drive = 0.0f;
+        int kind = -1;
+    } madeFor;
     double lfoPhase = 0.0;
     TrackFilterCoefficients coeffs;
     std::array<std::array<float, kMemoryValues>, 2> memory {};

@@ -59,8 +59,7 @@ private:
     void stepGrainClock() noexcept;
     float edgeSmoothing() const noexcept;
     float stepAccent() noexcept;
-    float channelSample (int channel, float common, float tailLeft, float tailRight,
-                         const TrackFilterSetup& setup) noexcept;
+    float channelSample (int channel, float common, float tailLeft, float tailRight) noexcept;
     void sumTails (float env, float& tailL, float& tailR) noexcept;
     void processInserts (float& left, float& right) noexcept;
     void writeOutputs (int i, float left, float right, bool testSends) noexcept;
@@ -88,13 +87,27 @@ private:
     std::array<int, kInsertSlots> effectiveType {};
     double samplesPerBeat = 1.0;
     VoiceParams params;
+    TrackFilterControls filterControls;
     Window w;
     bool grainsOn = false, filterOn = false, smoothOn = false, eqOn = false, echoOn = false, spaceOn = false;
     bool trackReverse = false, trackLoop = false, analysed = false;
     float smoothFrames = 1.0f;
+    // The grain mix (clamped) and the square root of the density that scales the grains' sum.
+    float grainMixNow = 0.0f, grainRoot = 1.0f;
     // One-pole coefficients: volume and pan glide (1.5 ms), level meter rise (1 ms) and fall (150 ms).
     float glideCoef = 0.0f, levelRiseCoef = 0.0f, levelFallCoef = 1.0f;
     std::array<float, kGrainsPerTrack> grainWindow {};
+
+    // Where the track's samples go, looked up once per range (the main bus is stereo).
+    struct Outputs
+    {
+        float* mainLeft = nullptr;
+        float* mainRight = nullptr;
+        float* trackLeft = nullptr;
+        float* trackRight = nullptr;
+        float *echoLeft = nullptr, *echoRight = nullptr, *spaceLeft = nullptr, *spaceRight = nullptr;
+    } outs;
+    void locateOutputs() noexcept;
     float peakSeen = 0.0f;
 };
 } // namespace quav

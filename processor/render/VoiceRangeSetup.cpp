@@ -49,7 +49,26 @@ bool TrackRange::prepare (int start) noexcept
 
     source[0] = played->getReadPointer (0);
     source[1] = channels > 1 ? played->getReadPointer (1) : source[0];
+    locateOutputs();
     return true;
+}
+
+void TrackRange::locateOutputs() noexcept
+{
+    const int mainChannels = std::min (p.mainChannelCount, out.getNumChannels());
+    outs.mainLeft = mainChannels > 0 ? out.getWritePointer (0) : nullptr;
+    outs.mainRight = mainChannels > 1 ? out.getWritePointer (1) : nullptr;
+    outs.trackLeft = p.trackOutLeft[t] >= 0 ? out.getWritePointer (p.trackOutLeft[t]) : nullptr;
+    outs.trackRight = p.trackOutRight[t] >= 0 ? out.getWritePointer (p.trackOutRight[t]) : nullptr;
+    // The send buses have two channels whenever sendValidLength is above 0, which is the
+    // only time they are written.
+    if (p.sendValidLength > 0)
+    {
+        outs.echoLeft = p.echoSendBus.getWritePointer (0);
+        outs.echoRight = p.echoSendBus.getWritePointer (1);
+        outs.spaceLeft = p.spaceSendBus.getWritePointer (0);
+        outs.spaceRight = p.spaceSendBus.getWritePointer (1);
+    }
 }
 
 void TrackRange::pickPlayedAudio (int start) noexcept
@@ -131,8 +150,17 @@ void TrackRange::readControls (int i) noexcept
     p.lanePosition[t].store (lane, std::memory_order_relaxed);
     p.updateVoiceParameters (track, params, audible);
 
-    grainsOn = p.grainOn[t].load (std::memory_order_relaxed) && std::clamp (params.grainMix, 0.0f, 1.0f) > 0.0001f;
+    grainMixNow = std::clamp (params.grainMix, 0.0f, 1.0f);
+    grainRoot = std::sqrt (std::max (params.grainDensity, 1.0f));
+    grainsOn = p.grainOn[t].load (std::memory_order_relaxed) && grainMixNow > 0.0001f;
     filterOn = p.filterOn[t].load (std::memory_order_relaxed);
+    filterControls.kind = p.filterKind[t].load (std::memory_order_relaxed);
+    filterControls.cutoff = params.cutoff;
+    filterControls.resonance = params.resonance;
+    filterControls.envAmount = params.envAmount;
+    filterControls.drive = params.drive;
+    filterControls.lfoRate = p.lfoRate[t].load (std::memory_order_relaxed);
+    filterControls.lfoDepth = p.lfoDepth[t].load (std::memory_order_relaxed);
     smoothOn = p.smooth[t].load (std::memory_order_relaxed) && live == liveOff;
     smoothFrames = static_cast<float> (std::max (p.smoothMs[t].load (std::memory_order_relaxed) * v.playedRate / 1000.0, 1.0));
     trackReverse = p.reverse[t].load (std::memory_order_relaxed);

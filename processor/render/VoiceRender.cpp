@@ -112,13 +112,14 @@ inline void TrackRange::renderSample (int i) noexcept
                                         params.filterRelease);
         fenv = v.filterEnvelope.step();
     }
-    const TrackFilterSetup& setup = p.prepareTrackFilter (track, params, fenv, filterOn);
+    // The filter's LFO phase moves on every sample, also while the filter is off.
+    p.trackFilters[t].prepareSample (filterControls, fenv, filterOn);
 
     const float e = edgeSmoothing();
     const float b = stepAccent();
     const float common = e * b * gate * params.sampleGain * v.volumeNow * v.velocity * v.level;
-    float left = channelSample (0, common, tailL, tailR, setup);
-    float right = channelSample (1, common, tailL, tailR, setup);
+    float left = channelSample (0, common, tailL, tailR);
+    float right = channelSample (1, common, tailL, tailR);
 
     processInserts (left, right);
     writeOutputs (i, left, right, true);
@@ -206,14 +207,13 @@ inline float TrackRange::stepAccent() noexcept
 
 // One channel of the voice: the sample (mixed with the grains), panned, with the tails
 // added, through the track filter.
-inline float TrackRange::channelSample (int channel, float common, float tailLeft, float tailRight,
-                                 const TrackFilterSetup& setup) noexcept
+inline float TrackRange::channelSample (int channel, float common, float tailLeft, float tailRight) noexcept
 {
     const float* src = source[static_cast<size_t> (channel)];
     float x = readCubic (src, n, v.position);
     if (grainsOn)
     {
-        const float mix = std::clamp (params.grainMix, 0.0f, 1.0f);
+        const float mix = grainMixNow;
         float sum = 0.0f;
         for (int g = 0; g < kGrainsPerTrack; ++g)
         {
@@ -222,14 +222,14 @@ inline float TrackRange::channelSample (int channel, float common, float tailLef
                 sum += readCubic (src, n, std::clamp (grain.position, std::min (w.first, w.last), std::max (w.first, w.last)))
                        * grainWindow[static_cast<size_t> (g)] * (channel == 0 ? grain.gainLeft : grain.gainRight);
         }
-        x = x * (1.0f - mix) + sum * mix / std::sqrt (std::max (params.grainDensity, 1.0f));
+        x = x * (1.0f - mix) + sum * mix / grainRoot;
     }
     const float pan = channel == 0 ? v.panLeftNow : v.panRightNow;
     float value = common * x * pan;
     if (v.tailCount > 0 || tailLeft != 0.0f)
         value += params.sampleGain * (channel == 0 ? tailLeft : tailRight) * pan * v.volumeNow;
     if (filterOn)
-        value = p.processTrackFilter (track, channel, setup, value);
+        value = p.trackFilters[t].process (channel, value);
     return value;
 }
 
@@ -309,15 +309,14 @@ inline void TrackRange::writeOutputs (int i, float left, float right, bool testS
         p.analyserWrite.store (nextAnalyserIndex (at), std::memory_order_release);
     }
 
-    const int mainChannels = std::min (p.mainChannelCount, out.getNumChannels());
-    if (mainChannels > 0)
-        out.getWritePointer (0)[i] += left;
-    for (int c = 1; c < mainChannels; ++c)
-        out.getWritePointer (c)[i] += right;
-    if (p.trackOutLeft[t] >= 0)
-        out.getWritePointer (p.trackOutLeft[t])[i] += left;
-    if (p.trackOutRight[t] >= 0)
-        out.getWritePointer (p.trackOutRight[t])[i] += right;
+    if (outs.mainLeft != nullptr)
+        outs.mainLeft[i] += left;
+    if (outs.mainRight != nullptr)
+        outs.mainRight[i] += right;
+    if (outs.trackLeft != nullptr)
+        outs.trackLeft[i] += left;
+    if (outs.trackRight != nullptr)
+        outs.trackRight[i] += right;
 
     if (i < p.sendValidLength)
     {
@@ -327,13 +326,13 @@ inline void TrackRange::writeOutputs (int i, float left, float right, bool testS
         const float spaceGain = params.sendSpace * p.trackModuleFade[m + 2];
         if (! testSends || echoGain > 0.0f)
         {
-            p.echoSendBus.getWritePointer (0)[i] += left * echoGain;
-            p.echoSendBus.getWritePointer (1)[i] += right * echoGain;
+            outs.echoLeft[i] += left * echoGain;
+            outs.echoRight[i] += right * echoGain;
         }
         if (! testSends || spaceGain > 0.0f)
         {
-            p.spaceSendBus.getWritePointer (0)[i] += left * spaceGain;
-            p.spaceSendBus.getWritePointer (1)[i] += right * spaceGain;
+            outs.spaceLeft[i] += left * spaceGain;
+            outs.spaceRight[i] += right * spaceGain;
         }
     }
 }

@@ -38,34 +38,16 @@ float VoiceEnvelope::setParameters (float a, float d, float s, float r) noexcept
     return sustainLevel;
 }
 
-float VoiceEnvelope::step() noexcept
+float quav::readCubicAtEdge (const float* data, int frames, double position) noexcept
 {
-    switch (stage)
-    {
-        case 1:
-            // Aims at 1.5 and stops at 1, which it reaches after exactly the attack time.
-            level = 1.5f + (level - 1.5f) * attackCoef;
-            if (level >= 1.0f)
-            {
-                level = 1.0f;
-                stage = 2;
-            }
-            break;
-        case 2:
-            level = sustainLevel + (level - sustainLevel) * decayCoef;
-            if (level - sustainLevel < 0.0001f)
-            {
-                level = sustainLevel;
-                stage = 3;
-            }
-            break;
-        case 3:
-            level = sustainLevel;
-            break;
-        default:
-            break;
-    }
-    return level;
+    if (frames < 1)
+        return 0.0f;
+    const double fl = std::floor (position);
+    const auto i = static_cast<int> (juce::jlimit (-2.0, static_cast<double> (frames) + 2.0, fl));
+    const auto t = static_cast<float> (position - fl);
+    const int last = frames - 1;
+    const auto at = [data, last] (int k) { return data[k < 0 ? 0 : (k > last ? last : k)]; };
+    return catmullRomPoint (at (i - 1), at (i), at (i + 1), at (i + 2), t);
 }
 
 //==============================================================================
@@ -189,19 +171,29 @@ void QUAVAudioProcessor::updateVoiceParameters (int track, VoiceParams& p, bool 
     const double lane = lanePosition[t].load (std::memory_order_relaxed);
     const uint64_t laned = lane >= 0.0 ? trackLaneMask[t].load (std::memory_order_relaxed) : 0;
     const size_t rows = t * kNumTrackParams;
+    // getTrackParam without its bounds tests, which the rows here pass by construction.
+    const auto stored = [&] (int row)
+    {
+        const auto* field = trackParamFields[rows + static_cast<size_t> (row)];
+        if (field == nullptr)
+            return 0.0f;
+        const float v = field->load (std::memory_order_relaxed);
+        return row == tpGrainPos ? std::clamp (v, 0.0f, 1.0f) : v;
+    };
     const auto m = [&] (int row) {
         const uint64_t bit = uint64_t { 1 } << row;
         float base = 0.0f;
         if ((held & bit) != 0)
-            base = getTrackParam (track, row);
+            base = stored (row);
         else if (const float locked = stepLockNow[rows + static_cast<size_t> (row)].load (std::memory_order_relaxed);
                  ! std::isnan (locked))
             base = locked;
         else if ((laned & bit) != 0)
             base = getTrackLaneValue (track, row, lane);
         else
-            base = getTrackParam (track, row);
-        return offsetAlongRow (row, base, lfoOffset[rows + static_cast<size_t> (row)].load (std::memory_order_relaxed));
+            base = stored (row);
+        const float o = lfoOffset[rows + static_cast<size_t> (row)].load (std::memory_order_relaxed);
+        return o == 0.0f ? base : offsetAlongRow (row, base, o);
     };
 
     if (liveMode[t].load (std::memory_order_relaxed) != liveOff)

@@ -88,7 +88,33 @@ struct VoiceEnvelope
         stage = 1;
         level = 0.0f;
     }
-    float step() noexcept;
+    // One sample (inline: every playing voice calls it on every sample).
+    float step() noexcept
+    {
+        switch (stage)
+        {
+            case 1:
+                // Aims at 1.5 and stops at 1, which it reaches after exactly the attack time.
+                level = 1.5f + (level - 1.5f) * attackCoef;
+                if (level >= 1.0f)
+                {
+                    level = 1.0f;
+                    stage = 2;
+                }
+                break;
+            case 2:
+                level = sustainLevel + (level - sustainLevel) * decayCoef;
+                if (level - sustainLevel < 0.0001f)
+                {
+                    level = sustainLevel;
+                    stage = 3;
+                }
+                break;
+            case 3: level = sustainLevel; break;
+            default: break;
+        }
+        return level;
+    }
 };
 
 // The values one control period of a track runs with.
@@ -172,18 +198,21 @@ inline int chooseTailSlot (const TrackVoice& v) noexcept
     return best;
 }
 
+// readCubic near or beyond the edges of the audio (and for a NaN position).
+float readCubicAtEdge (const float* data, int frames, double position) noexcept;
+
 // Cubic read of one channel at a fractional frame; indices outside the buffer are held
 // at its edges, so a window edit during playback never reads outside the audio.
 inline float readCubic (const float* data, int frames, double position) noexcept
 {
-    if (frames < 1)
-        return 0.0f;
-    const double fl = std::floor (position);
-    const auto i = static_cast<int> (juce::jlimit (-2.0, static_cast<double> (frames) + 2.0, fl));
-    const auto t = static_cast<float> (position - fl);
-    const int last = frames - 1;
-    const auto at = [data, last] (int k) { return data[k < 0 ? 0 : (k > last ? last : k)]; };
-    return catmullRomPoint (at (i - 1), at (i), at (i + 1), at (i + 2), t);
+    // Inside the audio (almost every read) the four points need no edge hold, and the
+    // floor of a positive position is its truncation.
+    if (position >= 1.0 && position < static_cast<double> (frames) - 2.0)
+    {
+        const auto i = static_cast<int> (position);
+        return catmullRomPoint (data[i - 1], data[i], data[i + 1], data[i + 2], static_cast<float> (position - i));
+    }
+    return readCubicAtEdge (data, frames, position);
 }
 
 // The nearest sign change of channel 0 within 1.5 ms of p (0..1 of the audio); p when

@@ -144,8 +144,16 @@ void QUAVAudioProcessor::applyLfos (int track, int sampleOffset) noexcept
     if (! validTrack (track))
         return;
     const size_t rows = static_cast<size_t> (track) * kNumTrackParams;
-    std::array<float, kNumTrackParams> sum {};
+    auto& zeroStored = lfoOffsetsZero[static_cast<size_t> (track)];
+    bool anyOn = false;
+    for (int lfo = 0; lfo < kLfosPerTrack; ++lfo)
+        anyOn = anyOn || lfoOn[lfoAt (track, lfo)].load (std::memory_order_relaxed);
+    // A track whose LFOs are all off keeps its offsets at zero: once they are stored, the
+    // control periods after that store nothing.
+    if (! anyOn && zeroStored.load (std::memory_order_relaxed))
+        return;
 
+    std::array<float, kNumTrackParams> sum {};
     for (int lfo = 0; lfo < kLfosPerTrack; ++lfo)
     {
         const auto i = lfoAt (track, lfo);
@@ -170,8 +178,15 @@ void QUAVAudioProcessor::applyLfos (int track, int sampleOffset) noexcept
                 sum[static_cast<size_t> (param[d])] += v * depth[d];
     }
 
+    // The same for LFOs that are on but move nothing.
+    bool allZero = true;
+    for (const float s : sum)
+        allZero = allZero && s == 0.0f;
+    if (allZero && zeroStored.load (std::memory_order_relaxed))
+        return;
     for (size_t row = 0; row < sum.size(); ++row)
         lfoOffset[rows + row].store (std::isfinite (sum[row]) ? sum[row] : 0.0f, std::memory_order_relaxed);
+    zeroStored.store (allZero, std::memory_order_relaxed);
 }
 
 //==============================================================================
