@@ -20,6 +20,7 @@ QUAVAudioProcessorEditor::QUAVAudioProcessorEditor (QUAVAudioProcessor& p)
     setupSampleKeys();
     setupGenPage();
     setupEqPage();
+    setupXyPage();
     firstRefresh();
     setupModPage();
     setupSlicerPage();

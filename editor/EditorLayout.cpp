@@ -175,6 +175,7 @@ std::vector<quav::layout::Placement> QUAVAudioProcessorEditor::layoutPlacements(
     addLfoStrips (t, *this);
     addFxPage (t, *this);
     addEqPage (t, *this);
+    addXyPage (t, *this);
     return std::move (t.rows);
 }
 

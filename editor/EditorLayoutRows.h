@@ -21,5 +21,6 @@ void addMasterPage (Table& t, QUAVAudioProcessorEditor& e, int w);
 void addLfoStrips (Table& t, QUAVAudioProcessorEditor& e);
 void addFxPage (Table& t, QUAVAudioProcessorEditor& e);
 void addEqPage (Table& t, QUAVAudioProcessorEditor& e);
+void addXyPage (Table& t, QUAVAudioProcessorEditor& e);
 void addPanelsAndOverlays (Table& t, QUAVAudioProcessorEditor& e, int w, int h);
 } // namespace quav::layout

@@ -12,6 +12,7 @@
 #include "look/QuavHardwareLookAndFeel.h"
 #include "look/ThanksPage.h"
 #include "pages/XyRecords.h"
+#include "pages/XyTemplates.h"
 #include "panels/QuavBackPanel.h"
 #include "panels/QuavMixer.h"
 #include "panels/QuavPlayView.h"
@@ -342,6 +343,62 @@ public:
     juce::Slider& shownEqKnob (int knob);
     // Lit: the design colour given and black text; unlit: the dark key face.
     void styleLitKey (juce::TextButton& key, bool lit, juce::uint32 litFace = 0xffc8db45);
+
+    // XY page: the seventeen pads' records and text, their targets, templates and keys.
+    // The working copy (xyEditPad, xyEditDrive, xyEditList) is the edited pad; its cache
+    // slot is written only by selectXyPad and storeXyPadState.
+    void setupXyPage();
+    void selectXyPad (int pad);
+    void storeXyPadState();
+    void refreshXyPage();
+    void refreshXyMode();
+    void refreshXyTargetKeys();
+    void layoutXyPageControls();
+    void refreshXyDriveControls();
+    // The track the edited pad acts on: the touch's track, else the pad's own track, else
+    // (MASTER PAD) the selected track.
+    int xyPadTrack() const;
+    // A touch of the edited pad: held bits, host gestures, the filter its targets need and
+    // the values to spring back to. releaseXyTargets lets go and springs back unless HOLD.
+    void beginXyTouch();
+    void releaseXyTargets();
+    // The XY page keys.
+    void showXyTargetMenu (int slot);
+    void applyXyTargetChoice (int slot, int menuId);
+    void toggleXyMode();
+    void flipXyCorner (int corner);
+    void applyXyHold();
+    void applyXyOn();
+    void resetXyPad();
+    void clearXyPad();
+    void randomiseXyPad (juce::Random& random);
+    void applyXyMasterPad();
+    // Templates: the menu, applying one, and the user's own in the UI settings file.
+    void showXyTemplates();
+    void applyXyTemplateChoice (int id, const std::vector<quav::xy::XyTemplate>& factory,
+                                const std::vector<quav::xy::XyTemplate>& mine);
+    void applyXyTemplate (const quav::xy::XyTemplate& t);
+    void saveXyTemplateAs (const juce::String& typedName);
+    void deleteXyTemplatesNamed (const juce::String& name);
+    std::vector<quav::xy::XyTemplate> loadXyUserTemplates();
+    void saveXyUserTemplates (const std::vector<quav::xy::XyTemplate>& list);
+    juce::String matchingXyTemplateName();
+    // What targets need in order to be heard: switched on (and, while recordingXyFxChanges,
+    // remembered in xyEditList so restoreXyFx can put it back) or named in a note.
+    juce::String makeTargetsHeard (const std::vector<int>& ids, int track);
+    int restoreXyFx();
+    juce::String prepareXyTargets();
+    juce::String unheardTargetNote (const std::vector<int>& ids, int track);
+    // The reason a target is silent now, as the target keys and notes show it.
+    juce::String xyTargetReason (int id, int track) const;
+    // A TEMPLATES key: "✓ " and the matching template's name, lit, or its default caption.
+    void refreshSetupButton (juce::TextButton& key, const juce::String& templateName,
+                             const juce::String& defaultText);
+    // Refresh tick: the template key and target keys every eighth tick; the pad that
+    // follows the selected track.
+    void refreshXyKeysOnEighthTick();
+    void followSelectedTrackPad();
+    bool recordingXyFxChanges = false;
 
     // Members in declaration order: constructed in this order, destroyed in reverse.
 #include "editor/EditorMembers.h"

@@ -8,6 +8,7 @@
 
 void QUAVAudioProcessorEditor::refreshAll()
 {
+    refreshXyPage();
     refreshTrackPads();
     refreshPadColours();
     showMuteSoloKeys();

@@ -44,6 +44,7 @@ void QUAVAudioProcessorEditor::timerCallback()
     followLfoMeters();
     feedSpectrum();
     followSlicesAndOutput();
+    followSelectedTrackPad();
     autosaveIfDue();
     takeDeferredUndoStep();
     followLoadAndPads();
@@ -61,6 +62,7 @@ void QUAVAudioProcessorEditor::advanceTickCounter()
     if (++refreshTick < kTicksPerBlock)
         return;
     refreshTick = 0;
+    refreshXyKeysOnEighthTick();
     refreshEveryEighthTick();
 }
 

@@ -1,0 +1,155 @@
+#include "editor/PluginEditor.h"
+
+#include "editor/UiSettings.h"
+#include "pages/XyTargetTables.h"
+#include "processor/PluginProcessor.h"
+
+// The XY page's TEMPLATES menu: the built-in setups and the user's own for the pad's kind,
+// saving the current setup under a name and deleting the user's templates. The user's
+// templates live in the UI settings file; the editor reads them once and keeps its cache
+// equal to what it last wrote.
+
+using quav::xy::TemplateMenuIds;
+using quav::xy::XyTemplate;
+
+std::vector<XyTemplate> QUAVAudioProcessorEditor::loadXyUserTemplates()
+{
+    if (! xyUserTemplatesCache.has_value())
+        xyUserTemplatesCache = juce::StringArray::fromLines (quav::readUiSettings().xyUserTemplates);
+    return quav::xy::parseXyUserTemplates (xyUserTemplatesCache->joinIntoString ("\n"));
+}
+
+void QUAVAudioProcessorEditor::saveXyUserTemplates (const std::vector<XyTemplate>& list)
+{
+    const auto text = quav::xy::formatXyUserTemplates (list);
+    xyUserTemplatesCache = juce::StringArray::fromLines (text);
+    quav::updateUiSettings (
+        [&text] (juce::PropertiesFile& file)
+        {
+            if (file.getValue (quav::uiKeys::xyUserTemplates) != text)
+                file.setValue (quav::uiKeys::xyUserTemplates, text);
+        });
+}
+
+juce::String QUAVAudioProcessorEditor::matchingXyTemplateName()
+{
+    return quav::xy::matchingTemplateName (loadXyUserTemplates(), xyEditPad);
+}
+
+void QUAVAudioProcessorEditor::showXyTemplates()
+{
+    const bool master = xyEditIndex == quav::kXyMasterPad;
+    const auto factory = quav::xy::templatesForPad (quav::xy::makeFactoryXyTemplates(), master);
+    const auto mine = quav::xy::templatesForPad (loadXyUserTemplates(), master);
+    const auto matching = matchingXyTemplateName();
+    const TemplateMenuIds ids { (int)factory.size(), (int)mine.size() };
+
+    juce::PopupMenu myMenu, deleteMenu;
+    for (int i = 0; i < ids.userCount; ++i)
+    {
+        myMenu.addItem (ids.applyUserId (i), mine[(size_t)i].name, true, mine[(size_t)i].name == matching);
+        deleteMenu.addItem (ids.deleteUserId (i), mine[(size_t)i].name);
+    }
+
+    juce::PopupMenu menu;
+    menu.addSectionHeader (master ? juce::String ("MASTER PAD TEMPLATES  |  the whole mix")
+                                  : "T" + juce::String (xyEditIndex + 1) + " PAD TEMPLATES  |  this track");
+    for (int i = 0; i < ids.factoryCount; ++i)
+        menu.addItem (ids.factoryId (i), factory[(size_t)i].name, true, factory[(size_t)i].name == matching);
+    menu.addSeparator();
+    if (mine.empty())
+        menu.addItem (-1, "MY TEMPLATES  (none yet)", false);
+    else
+        menu.addSubMenu ("MY TEMPLATES", myMenu);
+    menu.addItem (TemplateMenuIds::saveId, "SAVE CURRENT AS MY TEMPLATE...");
+    if (! mine.empty())
+        menu.addSubMenu ("DELETE ONE OF MINE", deleteMenu);
+
+    // The lists travel with the callback: its ids name entries of the menu as it was shown.
+    juce::Component::SafePointer<QUAVAudioProcessorEditor> self (this);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&xyPageKeys[quav::xykeys::templates]),
+                        [self, factory, mine] (int result)
+                        {
+                            if (self != nullptr && result > 0)
+                                self->applyXyTemplateChoice (result, factory, mine);
+                        });
+}
+
+void QUAVAudioProcessorEditor::applyXyTemplateChoice (int id, const std::vector<XyTemplate>& factory,
+                                                      const std::vector<XyTemplate>& mine)
+{
+    const TemplateMenuIds ids { (int)factory.size(), (int)mine.size() };
+    const auto choice = ids.decode (id);
+    switch (choice.action)
+    {
+        case TemplateMenuIds::Action::applyFactory: applyXyTemplate (factory[(size_t)choice.index]); break;
+        case TemplateMenuIds::Action::applyUser: applyXyTemplate (mine[(size_t)choice.index]); break;
+        case TemplateMenuIds::Action::deleteUser: deleteXyTemplatesNamed (mine[(size_t)choice.index].name); break;
+        case TemplateMenuIds::Action::save:
+        {
+            auto* box = new juce::AlertWindow ("Save XY template", "Name this pad setup:",
+                                               juce::MessageBoxIconType::NoIcon, this);
+            box->addTextEditor ("name", "MY PAD " + juce::String (ids.userCount + 1));
+            box->addButton ("SAVE", 1, juce::KeyPress (juce::KeyPress::returnKey));
+            box->addButton ("CANCEL", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+            juce::Component::SafePointer<QUAVAudioProcessorEditor> self (this);
+            box->enterModalState (true, juce::ModalCallbackFunction::create (
+                                            [self, box] (int result)
+                                            {
+                                                if (self != nullptr && result == 1)
+                                                    self->saveXyTemplateAs (box->getTextEditorContents ("name"));
+                                            }),
+                                  true);
+            break;
+        }
+        case TemplateMenuIds::Action::none: break;
+    }
+}
+
+void QUAVAudioProcessorEditor::saveXyTemplateAs (const juce::String& typedName)
+{
+    const auto name = quav::xy::sanitiseXyTemplateName (typedName);
+    XyTemplate t { name, xyEditPad.mode, xyEditPad.axisTargets, xyEditPad.cornerTargets, xyEditPad.cornerMinus };
+    auto all = loadXyUserTemplates();
+    quav::xy::removeTemplatesNamed (all, name);
+    all.push_back (t);
+    saveXyUserTemplates (all);
+    showStatusLine ("XY  |  SAVED TEMPLATE  " + name.toUpperCase() + "  |  TEMPLATES > MY TEMPLATES");
+}
+
+void QUAVAudioProcessorEditor::deleteXyTemplatesNamed (const juce::String& name)
+{
+    auto all = loadXyUserTemplates();
+    quav::xy::removeTemplatesNamed (all, name);
+    saveXyUserTemplates (all);
+    showStatusLine ("XY  |  DELETED TEMPLATE  " + name.toUpperCase());
+}
+
+void QUAVAudioProcessorEditor::applyXyTemplate (const XyTemplate& t)
+{
+    if (xyEditPad.touched)
+        releaseXyTargets();
+    auto& pad = xyEditPad;
+    pad.mode = t.mode;
+    if (t.mode)
+    {
+        pad.cornerTargets = t.cornerTargets;
+        pad.cornerMinus = t.cornerMinus;
+    }
+    else
+    {
+        pad.axisTargets = t.axisTargets;
+    }
+    const auto note1 = prepareXyTargets();
+    const int track = xyPadTrack();
+    for (size_t i = 0; i < 4; ++i)
+        pad.axisValues[i] = audioProcessor.getXyTargetPosition (pad.axisTargets[i], track);
+    for (auto& point : pad.trail)
+        point.fade = 1.0f;
+    storeXyPadState();
+    refreshXyMode();
+    // A template load is one undo step of its own, also when nothing had to be switched on.
+    pushHistory();
+    const auto note2 = unheardTargetNote (quav::xy::xyTargetsInUse (pad), track);
+    showStatusLine ("XY  |  TEMPLATE  " + t.name.toUpperCase() + note1 + note2);
+}
