@@ -346,3 +346,35 @@ TEST (EditorXyPage, UserTemplatesAreSavedNamedMatchedFirstAndDeletedByName)
     EXPECT_EQ (e.statusLabel.getText(), "XY  |  DELETED TEMPLATE  MY PAD");
     EXPECT_EQ (xy::parseXyUserTemplates (readUiSettings().xyUserTemplates).size(), 1u);
 }
+
+TEST (EditorXyPage, AProjectWithEditedPadsSavesLoadsAndSavesAlike)
+{
+    QUAVAudioProcessor p;
+    juce::MemoryBlock saved;
+    {
+        EditorHarness h (p);
+        auto& e = h.editor();
+        showXyPage (h);
+        h.click (key (e, xykeys::mode));
+        h.click (e.cornerPolarityKeys[2]);
+        h.click (e.masterPadKey);
+        h.click (key (e, xykeys::hold));
+        e.xyEditDrive.driveSize = 1.0f;
+        e.storeXyPadState();
+        p.getStateInformation (saved);
+    }
+    QUAVAudioProcessor loaded;
+    loaded.setStateInformation (saved.getData(), (int)saved.getSize());
+    EXPECT_EQ (loaded.getXyPadsText(), p.getXyPadsText());
+    EXPECT_EQ (juce::StringArray::fromLines (loaded.getXyPadsText())[16],
+               "0|1|1|-33,-34,-10,-5|-2,-6,-35,-38|0000|0,2,1.00");
+    juce::MemoryBlock again;
+    loaded.getStateInformation (again);
+    EXPECT_TRUE (again == saved);
+
+    // A panel opened on the loaded project shows its pads and leaves the text as it is.
+    EditorHarness h (loaded);
+    EXPECT_TRUE (h.editor().xyEditPad.mode);
+    EXPECT_EQ (h.editor().xyEditPad.cornerMinus[2], true);
+    EXPECT_EQ (loaded.getXyPadsText(), p.getXyPadsText());
+}
