@@ -51,18 +51,22 @@ bool needsGrain (int id) noexcept
 }
 
 juce::String typeName (int type) { return quav::getInsertTypeInfo (type).name; }
-} // namespace
 
-juce::String QUAVAudioProcessorEditor::makeTargetsHeard (const std::vector<int>& ids, int track)
+// One pass over a list of targets: each switch it makes is noted for the status line and,
+// when `record` is given, remembered for the put-back.
+struct HearingPass
 {
-    auto& p = audioProcessor;
+    QUAVAudioProcessor& p;
+    std::vector<XyFxChange>* record;
     juce::StringArray notes;
-    const auto remember = [this] (XyFxChange change)
+
+    void remember (XyFxChange change)
     {
-        if (recordingXyFxChanges)
-            xyEditList.push_back (change);
-    };
-    const auto raiseLevel = [&] (bool echo)
+        if (record != nullptr)
+            record->push_back (change);
+    }
+
+    void raiseLevel (bool echo)
     {
         auto fx = p.getFxSettings();
         float& level = echo ? fx.echoLevel : fx.spaceLevel;
@@ -72,41 +76,38 @@ juce::String QUAVAudioProcessorEditor::makeTargetsHeard (const std::vector<int>&
         level = kHeardLevel;
         p.setFxSettings (fx);
         notes.add (echo ? "ECHO LEVEL UP" : "SPACE LEVEL UP");
-    };
+    }
 
-    for (const int id : ids)
+    void masterTarget (int id)
     {
-        if (id < 0)
+        if (const int slot = masterSlotOf (id); slot >= 0)
         {
-            if (const int slot = masterSlotOf (id); slot >= 0)
+            const auto s = (size_t)slot;
+            const juce::String n (slot + 1);
+            if (p.masterFxType[s].load() == quav::itOff)
             {
-                const auto s = (size_t)slot;
-                const juce::String n (slot + 1);
-                if (p.masterFxType[s].load() == quav::itOff)
-                {
-                    const int type = juce::jlimit (0, quav::itCount - 1, kMasterSlotDefault[s]);
-                    remember ({ XyFxChange::masterInsertType, -1, slot, 0.0f, (float)type });
-                    p.ensureMasterFxEngine (slot, type);
-                    p.masterFxType[s].store (type);
-                    notes.add ("MASTER FX " + n + " " + typeName (type));
-                }
-                if (! p.masterFxOn[s].load())
-                {
-                    remember ({ XyFxChange::masterInsertOn, -1, slot, 0.0f, 1.0f });
-                    p.masterFxOn[s].store (true);
-                    notes.add ("MASTER FX " + n + " ON");
-                }
+                const int type = kMasterSlotDefault[s];
+                remember ({ XyFxChange::masterInsertType, -1, slot, 0.0f, (float)type });
+                p.ensureMasterFxEngine (slot, type);
+                p.masterFxType[s].store (type);
+                notes.add ("MASTER FX " + n + " " + typeName (type));
             }
-            const int g = -1 - id;
-            if (inRange (g, quav::gpEchoTime, quav::gpEchoTone))
-                raiseLevel (true);
-            else if (inRange (g, quav::gpSpaceSize, quav::gpSpacePre))
-                raiseLevel (false);
-            continue;
+            if (! p.masterFxOn[s].load())
+            {
+                remember ({ XyFxChange::masterInsertOn, -1, slot, 0.0f, 1.0f });
+                p.masterFxOn[s].store (true);
+                notes.add ("MASTER FX " + n + " ON");
+            }
         }
+        const int g = -1 - id;
+        if (inRange (g, quav::gpEchoTime, quav::gpEchoTone))
+            raiseLevel (true);
+        else if (inRange (g, quav::gpSpaceSize, quav::gpSpacePre))
+            raiseLevel (false);
+    }
 
-        if (! quav::validTrack (track))
-            continue;
+    void trackSwitches (int id, int track)
+    {
         const auto t = (size_t)track;
         if (needsFilter (id) && ! p.filterOn[t].load())
         {
@@ -140,51 +141,76 @@ juce::String QUAVAudioProcessorEditor::makeTargetsHeard (const std::vector<int>&
                 notes.add ("FX " + n + " ON");
             }
         }
-        if (inRange (id, quav::tpSpacePre, quav::tpSpaceHigh) && xyTargetReason (id, track).isNotEmpty())
-        {
-            int slot = -1;
-            for (int s = 0; s < quav::kInsertSlots && slot < 0; ++s)
-                if (p.insert[(size_t)quav::insertSlotIndex (track, s)].load() == quav::itOff)
-                    slot = s;
-            if (slot >= 0)
-            {
-                const auto index = (size_t)quav::insertSlotIndex (track, slot);
-                remember ({ XyFxChange::trackInsertType, track, slot, 0.0f, (float)quav::itSpace });
-                if (! p.insertOn[index].load())
-                    remember ({ XyFxChange::trackInsertOn, track, slot, 0.0f, 1.0f });
-                p.ensureFxEngine ((int)index, quav::itSpace);
-                p.insert[index].store (quav::itSpace);
-                p.insertOn[index].store (true);
-                notes.add ("FX " + juce::String (slot + 1) + " SPACE");
-            }
-        }
-        if (inRange (id, quav::tpSliceRandom, quav::tpSliceGap))
-        {
-            bool sliced = false;
-            {
-                const juce::ScopedLock lock (p.sampleLock);
-                auto& s = p.trackSamples[t];
-                if ((! s.sliceMap || s.sliceStarts.empty()) && s.audio.getNumSamples() > 0)
-                {
-                    s.sliceMap = true;
-                    s.sliceMode = quav::sliceGrid;
-                    p.rebuildSlices (track, true);
-                    sliced = true;
-                }
-            }
-            if (sliced)
-                notes.add ("16 GRID SLICES");
-        }
-        if (id == quav::tpSendEcho)
-            raiseLevel (true);
-        else if (id == quav::tpSendSpace)
-            raiseLevel (false);
     }
 
-    if (notes.isEmpty())
+    // A SPACE setting of the track's own SPACE effect: SPACE goes into the first empty slot.
+    void trackSpace (int track)
+    {
+        for (int slot = 0; slot < quav::kInsertSlots; ++slot)
+        {
+            const auto index = (size_t)quav::insertSlotIndex (track, slot);
+            if (p.insert[index].load() != quav::itOff)
+                continue;
+            remember ({ XyFxChange::trackInsertType, track, slot, 0.0f, (float)quav::itSpace });
+            if (! p.insertOn[index].load())
+                remember ({ XyFxChange::trackInsertOn, track, slot, 0.0f, 1.0f });
+            p.ensureFxEngine ((int)index, quav::itSpace);
+            p.insert[index].store (quav::itSpace);
+            p.insertOn[index].store (true);
+            notes.add ("FX " + juce::String (slot + 1) + " SPACE");
+            return;
+        }
+    }
+
+    // Slice targets need slices: a sliceless track with a sample gets sixteen grid slices.
+    // Not remembered: slicing is not put back.
+    void trackSlices (int track)
+    {
+        bool sliced = false;
+        {
+            const juce::ScopedLock lock (p.sampleLock);
+            auto& s = p.trackSamples[(size_t)track];
+            if ((! s.sliceMap || s.sliceStarts.empty()) && s.audio.getNumSamples() > 0)
+            {
+                s.sliceMap = true;
+                s.sliceMode = quav::sliceGrid;
+                p.rebuildSlices (track, true);
+                sliced = true;
+            }
+        }
+        if (sliced)
+            notes.add ("16 GRID SLICES");
+    }
+};
+} // namespace
+
+juce::String QUAVAudioProcessorEditor::makeTargetsHeard (const std::vector<int>& ids, int track)
+{
+    HearingPass pass { audioProcessor, recordingXyFxChanges ? &xyEditList : nullptr, {} };
+    for (const int id : ids)
+    {
+        if (id < 0)
+        {
+            pass.masterTarget (id);
+            continue;
+        }
+        if (! quav::validTrack (track))
+            continue;
+        pass.trackSwitches (id, track);
+        if (inRange (id, quav::tpSpacePre, quav::tpSpaceHigh) && xyTargetReason (id, track).isNotEmpty())
+            pass.trackSpace (track);
+        if (inRange (id, quav::tpSliceRandom, quav::tpSliceGap))
+            pass.trackSlices (track);
+        if (id == quav::tpSendEcho)
+            pass.raiseLevel (true);
+        else if (id == quav::tpSendSpace)
+            pass.raiseLevel (false);
+    }
+
+    if (pass.notes.isEmpty())
         return {};
     refreshAll();
-    return "  |  ADDED " + notes.joinIntoString (", ");
+    return "  |  ADDED " + pass.notes.joinIntoString (", ");
 }
 
 int QUAVAudioProcessorEditor::restoreXyFx()
