@@ -2,6 +2,7 @@
 #include "editor/PluginEditor.h"
 
 #include "pages/XyTargetTables.h"
+#include "processor/ParamTables.h"
 #include "processor/PluginProcessor.h"
 
 // The XY page's keys brought into line with the edited pad: the mode key, the corner keys,
@@ -19,7 +20,10 @@ const juce::String kCheck = juce::String::fromUTF8 ("\xe2\x9c\x93 ");
 const char* const kShapeNames[] { "CIRCLE", "FIGURE 8", "SWEEP", "BOUNCE", "SQUARE", "DRIFT" };
 const char* const kRateNames[] { "1/4", "1/2", "1 BAR", "2 BARS", "4 BARS", "8 BARS" };
 
-bool isFilterTarget (int id) noexcept { return id == 5 || id == 6 || id == 7 || id == 57; }
+bool isFilterTarget (int id) noexcept
+{
+    return id == quav::tpCutoff || id == quav::tpReso || id == quav::tpFilterEnvAmount || id == quav::tpDrive;
+}
 } // namespace
 
 namespace quav::layout
