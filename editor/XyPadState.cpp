@@ -13,11 +13,6 @@ namespace
 {
 using quav::XyPadRecord;
 
-bool isFilterTarget (int id) noexcept
-{
-    return id == quav::tpCutoff || id == quav::tpReso || id == quav::tpFilterEnvAmount || id == quav::tpDrive;
-}
-
 // Each holder changes only its own bits of the XY held masks; the knob masks are not
 // touched, so a knob held on the same row keeps its hold.
 void setXyHeldBit (QUAVAudioProcessor& p, int id, int track, bool held)
@@ -160,7 +155,7 @@ void QUAVAudioProcessorEditor::beginXyTouch()
     }
 
     pad.filterOnForMove = false;
-    const bool needsFilter = std::any_of (targets.begin(), targets.end(), isFilterTarget);
+    const bool needsFilter = std::any_of (targets.begin(), targets.end(), quav::xy::isXyFilterTarget);
     if (needsFilter && quav::validTrack (t) && ! audioProcessor.filterOn[(size_t)t].load())
     {
         audioProcessor.filterOn[(size_t)t].store (true);

@@ -19,11 +19,6 @@ const juce::String kCheck = juce::String::fromUTF8 ("\xe2\x9c\x93 ");
 
 const char* const kShapeNames[] { "CIRCLE", "FIGURE 8", "SWEEP", "BOUNCE", "SQUARE", "DRIFT" };
 const char* const kRateNames[] { "1/4", "1/2", "1 BAR", "2 BARS", "4 BARS", "8 BARS" };
-
-bool isFilterTarget (int id) noexcept
-{
-    return id == quav::tpCutoff || id == quav::tpReso || id == quav::tpFilterEnvAmount || id == quav::tpDrive;
-}
 } // namespace
 
 namespace quav::layout
@@ -111,7 +106,7 @@ void QUAVAudioProcessorEditor::refreshXyTargetKeys()
         const int id = ids[i];
         auto reason = xyTargetReason (id, track);
         // Touching the pad switches the filter on for these, so they are not silent.
-        if (reason == "FILTER OFF" && isFilterTarget (id))
+        if (reason == "FILTER OFF" && quav::xy::isXyFilterTarget (id))
             reason = {};
         const auto name = id >= 0 ? quav::xy::xyTargetName (id) : quav::xy::xyTargetName (id).replace ("MASTER ", "");
         auto caption = juce::String (id >= 0 ? "TRACK  " : "MASTER  ") + name;

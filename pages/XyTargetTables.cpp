@@ -86,6 +86,11 @@ juce::String xyTargetName (int id)
     return globalParamRanges[clampInt (-1 - id, 0, kNumGlobalParams - 1)].name;
 }
 
+bool isXyFilterTarget (int id) noexcept
+{
+    return id == tpCutoff || id == tpReso || id == tpFilterEnvAmount || id == tpDrive;
+}
+
 std::vector<int> xyTargetsInUse (const XyPadRecord& pad)
 {
     const auto& ids = pad.mode ? pad.cornerTargets : pad.axisTargets;

@@ -34,6 +34,10 @@ float masterResetDefault (int globalRow) noexcept;
 // The row's name ("CUTOFF", "MASTER FX1 MIX"); ids are limited to -39..62.
 juce::String xyTargetName (int id);
 
+// CUTOFF, RESO, F.ENV AMT and DRIVE: a touch switches the track's filter on for them, so
+// a filter that is off does not make them silent.
+bool isXyFilterTarget (int id) noexcept;
+
 // The targets the pad moves now (corners in CORNERS mode, else axes), ascending, each once.
 std::vector<int> xyTargetsInUse (const XyPadRecord& pad);
 
