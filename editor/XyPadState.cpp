@@ -5,6 +5,8 @@
 #include "processor/ParamTables.h"
 #include "processor/PluginProcessor.h"
 
+#include <algorithm>
+
 // The edited XY pad and its sixteen siblings: switching the edited pad, writing all
 // seventeen into the processor's XY pads text, reading them back when the text changed
 // under the editor (a load, undo, redo), and a touch of the pad with its release.

@@ -34,8 +34,8 @@ void addXyPage (Table& t, QUAVAudioProcessorEditor& e)
         // In AXES mode the wider target keys take the room of the corner keys, which that
         // mode does not show.
         if (corners)
-            t.add ("cornerPolarityKeys[" + juce::String (i) + "]", e.cornerPolarityKeys[(size_t)i],
-                   { 278, y, 24, 23 }, View::xy);
+            t.add ("cornerPolarityKeys[" + juce::String (i) + "]", e.cornerPolarityKeys[(size_t)i], { 278, y, 24, 23 },
+                   View::xy);
     }
     using namespace quav::xykeys;
     const struct
@@ -150,10 +150,10 @@ void QUAVAudioProcessorEditor::refreshSetupButton (juce::TextButton& key, const 
                                                    const juce::String& defaultText)
 {
     const bool matches = templateName.isNotEmpty();
-    const auto caption = matches ? kCheck + (templateName.contains ("  (")
-                                                 ? templateName.upToFirstOccurrenceOf ("  (", false, false)
-                                                 : templateName)
-                                 : defaultText;
+    const auto caption =
+        matches ? kCheck + (templateName.contains ("  (") ? templateName.upToFirstOccurrenceOf ("  (", false, false)
+                                                          : templateName)
+                : defaultText;
     if (caption == key.getButtonText())
         return;
     key.setButtonText (caption);
@@ -162,8 +162,8 @@ void QUAVAudioProcessorEditor::refreshSetupButton (juce::TextButton& key, const 
         setFixedColour (key, juce::TextButton::textColourOffId, juce::Colours::black);
     else
         setSkinnedColour (key, juce::TextButton::textColourOffId, kLabel);
-    key.setTooltip (matches ? "Template in use: " + templateName
-                                  + ". Change anything and it becomes your own setup (save it from this menu)."
+    key.setTooltip (matches ? "Template in use: " + templateName +
+                                  ". Change anything and it becomes your own setup (save it from this menu)."
                             : juce::String ("Ready-made setups and your own saved ones"));
 }
 

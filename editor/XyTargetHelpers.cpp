@@ -22,7 +22,10 @@ constexpr float kLevelTolerance = 0.0001f;
 constexpr int kTrackSlotDefault[] { quav::itFilter, quav::itChorus };
 constexpr int kMasterSlotDefault[] { quav::itDjFilter, quav::itPhaser };
 
-bool inRange (int id, int lo, int hi) noexcept { return id >= lo && id <= hi; }
+bool inRange (int id, int lo, int hi) noexcept
+{
+    return id >= lo && id <= hi;
+}
 
 int masterSlotOf (int id) noexcept
 {
@@ -43,14 +46,20 @@ int trackSlotOf (int id) noexcept
     return -1;
 }
 
-bool needsFilter (int id) noexcept { return inRange (id, quav::tpCutoff, quav::tpFilterRelease) || id == quav::tpDrive; }
+bool needsFilter (int id) noexcept
+{
+    return inRange (id, quav::tpCutoff, quav::tpFilterRelease) || id == quav::tpDrive;
+}
 
 bool needsGrain (int id) noexcept
 {
     return inRange (id, quav::tpGrainSize, quav::tpGrainMix) || inRange (id, quav::tpGrainDensity, quav::tpGrainStereo);
 }
 
-juce::String typeName (int type) { return quav::getInsertTypeInfo (type).name; }
+juce::String typeName (int type)
+{
+    return quav::getInsertTypeInfo (type).name;
+}
 
 // One pass over a list of targets: each switch it makes is noted for the status line and,
 // when `record` is given, remembered for the put-back.
@@ -262,8 +271,8 @@ int QUAVAudioProcessorEditor::restoreXyFx()
                 const bool master = r.kind == XyFxChange::masterInsertOn;
                 if (typeChangedSince (r, master ? XyFxChange::masterInsertType : XyFxChange::trackInsertType))
                     continue;
-                auto& flag = master ? p.masterFxOn[(size_t)r.slot]
-                                    : p.insertOn[(size_t)quav::insertSlotIndex (r.track, r.slot)];
+                auto& flag =
+                    master ? p.masterFxOn[(size_t)r.slot] : p.insertOn[(size_t)quav::insertSlotIndex (r.track, r.slot)];
                 if (flag.load() != afterOn)
                     continue;
                 flag.store (beforeOn);

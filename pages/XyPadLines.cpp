@@ -20,7 +20,10 @@ constexpr float kDriveSizeMin = 0.1f, kDriveSizeMax = 1.0f;
 constexpr std::array<int, 4> kMasterAxisTargets { -33, -34, -10, -5 };
 constexpr std::array<int, 4> kMasterCornerTargets { -2, -6, -35, -38 };
 
-bool fitsPad (int id, int pad) noexcept { return pad == kXyMasterPad ? id < 0 : id >= 0; }
+bool fitsPad (int id, int pad) noexcept
+{
+    return pad == kXyMasterPad ? id < 0 : id >= 0;
+}
 
 // Slots whose id is of the wrong kind for the pad go back to the pad's default for that slot,
 // so a track pad never moves a master row and the master pad never a track row.
@@ -77,8 +80,8 @@ juce::String formatXyPadLine (const XyPadRecord& pad, const XyDriveRecord& drive
     fields.add (formatXyTargetQuad (pad.axisTargets));
     fields.add (formatXyTargetQuad (pad.cornerTargets));
     fields.add (state::formatFlagString (pad.cornerMinus));
-    fields.add (juce::String (drive.driveShape) + "," + juce::String (drive.driveRate) + ","
-                + state::formatFixed (drive.driveSize, 2));
+    fields.add (juce::String (drive.driveShape) + "," + juce::String (drive.driveRate) + "," +
+                state::formatFixed (drive.driveSize, 2));
     return fields.joinIntoString ("|");
 }
 
@@ -129,7 +132,7 @@ void readXyDriveDefaults (const juce::String& text, XyDriveRecord& drive)
 
 juce::String formatXyDriveDefaults (const XyDriveRecord& drive)
 {
-    return juce::String (drive.driveShape) + " " + juce::String (drive.driveRate) + " "
-           + state::formatFixed (drive.driveSize, 2);
+    return juce::String (drive.driveShape) + " " + juce::String (drive.driveRate) + " " +
+           state::formatFixed (drive.driveSize, 2);
 }
 } // namespace quav::xy

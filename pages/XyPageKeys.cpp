@@ -23,7 +23,10 @@ juce::String movementCount (int n)
     return juce::String (n) + " RECORDED MOVEMENT" + (n == 1 ? "" : "S");
 }
 
-bool laneBit (uint64_t mask, int bit) noexcept { return ((mask >> bit) & 1u) != 0; }
+bool laneBit (uint64_t mask, int bit) noexcept
+{
+    return ((mask >> bit) & 1u) != 0;
+}
 } // namespace
 
 void QUAVAudioProcessorEditor::showXyTargetMenu (int slot)
@@ -34,8 +37,8 @@ void QUAVAudioProcessorEditor::showXyTargetMenu (int slot)
     const int current = targets[(size_t)slot];
 
     juce::PopupMenu menu;
-    menu.addSectionHeader (padPrefix (xyEditIndex) + "  |  "
-                           + (xyEditPad.mode ? kCornerSlotNames[slot] : kAxisSlotNames[slot]));
+    menu.addSectionHeader (padPrefix (xyEditIndex) + "  |  " +
+                           (xyEditPad.mode ? kCornerSlotNames[slot] : kAxisSlotNames[slot]));
     for (const int id : master ? quav::xy::masterMenuTargets() : quav::xy::trackMenuTargets())
         menu.addItem (quav::xy::menuIdOfTarget (id), quav::xy::xyTargetName (id), true, id == current);
 
@@ -110,8 +113,8 @@ void QUAVAudioProcessorEditor::applyXyOn()
         const int n = restoreXyFx();
         if (n > 0)
             pushHistory();
-        showStatusLine (juce::String ("XY  |  OFF  |  THE PAD IS LOCKED")
-                        + (n > 0 ? "  |  YOUR FX ARE BACK AS THEY WERE" : ""));
+        showStatusLine (juce::String ("XY  |  OFF  |  THE PAD IS LOCKED") +
+                        (n > 0 ? "  |  YOUR FX ARE BACK AS THEY WERE" : ""));
     }
     repaint();
 }
@@ -201,9 +204,8 @@ void QUAVAudioProcessorEditor::randomiseXyPad (juce::Random& random)
         releaseXyTargets();
     auto& pad = xyEditPad;
     const bool master = xyEditIndex == quav::kXyMasterPad;
-    const auto picks = quav::xy::pickRandomXyTargets (master ? quav::xy::randomMasterPool()
-                                                             : quav::xy::randomTrackPool(),
-                                                      random);
+    const auto picks =
+        quav::xy::pickRandomXyTargets (master ? quav::xy::randomMasterPool() : quav::xy::randomTrackPool(), random);
     if (pad.mode)
     {
         pad.cornerTargets = picks;
@@ -227,8 +229,8 @@ void QUAVAudioProcessorEditor::randomiseXyPad (juce::Random& random)
     for (const int id : picks)
         names.add (quav::xy::xyTargetName (id));
     const auto note2 = unheardTargetNote ({ picks.begin(), picks.end() }, t);
-    showStatusLine ("XY  |  RANDOM  |  " + names.joinIntoString ("  /  ") + "  |  LIKE IT? TEMPLATES > SAVE" + note1
-                    + note2);
+    showStatusLine ("XY  |  RANDOM  |  " + names.joinIntoString ("  /  ") + "  |  LIKE IT? TEMPLATES > SAVE" + note1 +
+                    note2);
 }
 
 void QUAVAudioProcessorEditor::applyXyMasterPad()

@@ -41,7 +41,7 @@ struct XyPadRecord
     std::array<int, 4> axisTargets { 5, 6, 30, 29 }; // CUTOFF, RESO, SEND SPACE, SEND ECHO
     std::array<float, 4> axisValues { 0.5f, 0.5f, 0.0f, 0.0f };
     std::array<float, 4> axisValuesBefore {};
-    bool mode = false; // false AXES, true CORNERS
+    bool mode = false;                                   // false AXES, true CORNERS
     std::array<int, 4> cornerTargets { 29, 30, 19, 25 }; // SEND ECHO, SEND SPACE, GRAIN MIX, FX1 MIX
     std::array<float, 4> cornerValuesBefore {};
     std::array<float, 4> cornerValues {};

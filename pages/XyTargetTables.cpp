@@ -8,14 +8,18 @@ namespace quav::xy
 {
 namespace
 {
-constexpr std::array<int, 29> kTrackMenu { tpCutoff,     tpReso,        tpDrive,      tpFilterEnvAmount, tpPitch,
-                                           tpPan,        tpVolume,      tpFx1A,       tpFx1B,            tpFx1Mix,
-                                           tpFx2A,       tpFx2B,        tpFx2Mix,     tpSendEcho,        tpSendSpace,
-                                           tpGrainPos,   tpGrainMix,    tpGrainSpray, tpQuavScan,        tpStart,
-                                           tpSliceRandom, tpSliceReverse, tpSliceGap, tpEqLmidFreq,      tpEqLmidGain,
-                                           tpEqHmidFreq, tpEqHmidGain,  tpEqLowCut,   tpEqHighCut };
+constexpr std::array<int, 29> kTrackMenu {
+    tpCutoff,     tpReso,       tpDrive,       tpFilterEnvAmount, tpPitch,    tpPan,
+    tpVolume,     tpFx1A,       tpFx1B,        tpFx1Mix,          tpFx2A,     tpFx2B,
+    tpFx2Mix,     tpSendEcho,   tpSendSpace,   tpGrainPos,        tpGrainMix, tpGrainSpray,
+    tpQuavScan,   tpStart,      tpSliceRandom, tpSliceReverse,    tpSliceGap, tpEqLmidFreq,
+    tpEqLmidGain, tpEqHmidFreq, tpEqHmidGain,  tpEqLowCut,        tpEqHighCut
+};
 
-constexpr int masterId (int row) noexcept { return -1 - row; }
+constexpr int masterId (int row) noexcept
+{
+    return -1 - row;
+}
 
 // Every master row but MASTER VOLUME and the master EQ, of which only LOW CUT and HIGH CUT stay.
 constexpr bool inMasterMenu (int row) noexcept
@@ -23,7 +27,8 @@ constexpr bool inMasterMenu (int row) noexcept
     if (row == gpMasterVolume)
         return false;
     if (row >= gpMasterEqFirst && row <= gpMasterEqLast)
-        return row == gpMasterEqFirst + (tpEqLowCut - tpEqLowFreq) || row == gpMasterEqFirst + (tpEqHighCut - tpEqLowFreq);
+        return row == gpMasterEqFirst + (tpEqLowCut - tpEqLowFreq) ||
+               row == gpMasterEqFirst + (tpEqHighCut - tpEqLowFreq);
     return true;
 }
 
@@ -38,31 +43,43 @@ constexpr std::array<int, 22> makeMasterMenu()
 }
 constexpr auto kMasterMenu = makeMasterMenu();
 
-constexpr std::array<int, 22> kRandomTrack { tpCutoff,   tpReso,      tpDrive,      tpFilterEnvAmount, tpPitch,
-                                             tpPan,      tpFx1A,      tpFx1B,       tpFx1Mix,          tpFx2A,
-                                             tpFx2B,     tpFx2Mix,    tpSendEcho,   tpSendSpace,       tpGrainPos,
-                                             tpGrainMix, tpGrainSpray, tpQuavScan,  tpStart,           tpSliceRandom,
+constexpr std::array<int, 22> kRandomTrack { tpCutoff,       tpReso,       tpDrive,    tpFilterEnvAmount, tpPitch,
+                                             tpPan,          tpFx1A,       tpFx1B,     tpFx1Mix,          tpFx2A,
+                                             tpFx2B,         tpFx2Mix,     tpSendEcho, tpSendSpace,       tpGrainPos,
+                                             tpGrainMix,     tpGrainSpray, tpQuavScan, tpStart,           tpSliceRandom,
                                              tpSliceReverse, tpSliceGap };
 
-constexpr std::array<int, 9> kRandomMaster { masterId (gpEchoFeedback), masterId (gpEchoTime),
-                                             masterId (gpSpaceSize),    masterId (gpSpaceDecay),
-                                             masterId (gpMasterTape),   masterId (gpMasterTilt),
-                                             masterId (gpMasterFx1Mix), masterId (gpMasterFx2Mix),
-                                             masterId (gpMasterEqFirst + (tpEqLowCut - tpEqLowFreq)) };
+constexpr std::array<int, 9> kRandomMaster {
+    masterId (gpEchoFeedback), masterId (gpEchoTime),     masterId (gpSpaceSize),
+    masterId (gpSpaceDecay),   masterId (gpMasterTape),   masterId (gpMasterTilt),
+    masterId (gpMasterFx1Mix), masterId (gpMasterFx2Mix), masterId (gpMasterEqFirst + (tpEqLowCut - tpEqLowFreq))
+};
 
 // RESET's master values, in GlobalParam order. They are the page's own: a project's master
 // power-on values may change without changing what RESET on the pad means.
 constexpr std::array<float, kNumGlobalParams> kMasterReset {
-    350.0f, 0.4f, 0.6f,  0.25f, 0.8f, 0.55f, 0.35f, 0.4f, 0.1f,  0.8f,   0.0f, 0.0f, 0.5f,
-    1.0f,   100.0f, 0.0f, 400.0f, 0.0f, 2500.0f, 0.0f, 8000.0f, 0.0f, 0.71f, 0.9f, 0.9f, 0.71f,
-    0.0f,   0.0f, 30.0f, 0.0f, 18000.0f, 0.0f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.0f
+    350.0f, 0.4f,   0.6f,  0.25f,  0.8f,     0.55f,   0.35f, 0.4f,    0.1f, 0.8f,  0.0f, 0.0f, 0.5f,
+    1.0f,   100.0f, 0.0f,  400.0f, 0.0f,     2500.0f, 0.0f,  8000.0f, 0.0f, 0.71f, 0.9f, 0.9f, 0.71f,
+    0.0f,   0.0f,   30.0f, 0.0f,   18000.0f, 0.0f,    0.5f,  0.5f,    0.5f, 0.5f,  0.5f, 0.5f, 0.0f
 };
 } // namespace
 
-std::span<const int> trackMenuTargets() { return kTrackMenu; }
-std::span<const int> masterMenuTargets() { return kMasterMenu; }
-std::span<const int> randomTrackPool() { return kRandomTrack; }
-std::span<const int> randomMasterPool() { return kRandomMaster; }
+std::span<const int> trackMenuTargets()
+{
+    return kTrackMenu;
+}
+std::span<const int> masterMenuTargets()
+{
+    return kMasterMenu;
+}
+std::span<const int> randomTrackPool()
+{
+    return kRandomTrack;
+}
+std::span<const int> randomMasterPool()
+{
+    return kRandomMaster;
+}
 
 int menuIdOfTarget (int id) noexcept
 {

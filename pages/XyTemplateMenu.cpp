@@ -87,18 +87,19 @@ void QUAVAudioProcessorEditor::applyXyTemplateChoice (int id, const std::vector<
         case TemplateMenuIds::Action::deleteUser: deleteXyTemplatesNamed (mine[(size_t)choice.index].name); break;
         case TemplateMenuIds::Action::save:
         {
-            auto* box = new juce::AlertWindow ("Save XY template", "Name this pad setup:",
-                                               juce::MessageBoxIconType::NoIcon, this);
+            auto* box = new juce::AlertWindow ("Save XY template",
+                                               "Name this pad setup:", juce::MessageBoxIconType::NoIcon, this);
             box->addTextEditor ("name", "MY PAD " + juce::String (ids.userCount + 1));
             box->addButton ("SAVE", 1, juce::KeyPress (juce::KeyPress::returnKey));
             box->addButton ("CANCEL", 0, juce::KeyPress (juce::KeyPress::escapeKey));
             juce::Component::SafePointer<QUAVAudioProcessorEditor> self (this);
-            box->enterModalState (true, juce::ModalCallbackFunction::create (
-                                            [self, box] (int result)
-                                            {
-                                                if (self != nullptr && result == 1)
-                                                    self->saveXyTemplateAs (box->getTextEditorContents ("name"));
-                                            }),
+            box->enterModalState (true,
+                                  juce::ModalCallbackFunction::create (
+                                      [self, box] (int result)
+                                      {
+                                          if (self != nullptr && result == 1)
+                                              self->saveXyTemplateAs (box->getTextEditorContents ("name"));
+                                      }),
                                   true);
             break;
         }

@@ -102,8 +102,8 @@ juce::String formatXyUserTemplates (const std::vector<XyTemplate>& list)
 {
     juce::StringArray lines;
     for (const auto& t : list)
-        lines.add (storableName (t.name) + "|" + (t.mode ? "1" : "0") + "|" + formatXyTargetQuad (t.axisTargets) + "|"
-                   + formatXyTargetQuad (t.cornerTargets) + "|" + state::formatFlagString (t.cornerMinus));
+        lines.add (storableName (t.name) + "|" + (t.mode ? "1" : "0") + "|" + formatXyTargetQuad (t.axisTargets) + "|" +
+                   formatXyTargetQuad (t.cornerTargets) + "|" + state::formatFlagString (t.cornerMinus));
     return lines.joinIntoString ("\n");
 }
 

@@ -103,11 +103,12 @@ TEST (XyPadLines, ReaderTakesOnlyWhatFitsAndDefaultsTheRest)
           "0|0|1|-39,-2,-3,-4|-1,-2,-3,-4|0000|0,2,0.70" },
         { "three targets leave the slot quadruple as it was", 2, "1|0|1|7,8,9|9,8,7,6|0000|0,2,0.70",
           "1|0|1|5,6,30,29|9,8,7,6|0000|0,2,0.70" },
-        { "an empty ON field reads on, only \"1\" sets CORNERS and HOLD", 2, "yes|true||5,6,30,29|29,30,19,25|0000|0,2,0.70",
-          kFreshTrackLine },
+        { "an empty ON field reads on, only \"1\" sets CORNERS and HOLD", 2,
+          "yes|true||5,6,30,29|29,30,19,25|0000|0,2,0.70", kFreshTrackLine },
         { "short corner flags set only what is there", 2, "0|0|1|5,6,30,29|29,30,19,25|01|0,2,0.70",
           "0|0|1|5,6,30,29|29,30,19,25|0100|0,2,0.70" },
-        { "drive numbers clamp", 2, "0|0|1|5,6,30,29|29,30,19,25|0000|9,-1,5", "0|0|1|5,6,30,29|29,30,19,25|0000|5,0,1.00" },
+        { "drive numbers clamp", 2, "0|0|1|5,6,30,29|29,30,19,25|0000|9,-1,5",
+          "0|0|1|5,6,30,29|29,30,19,25|0000|5,0,1.00" },
         { "a drive of two numbers keeps the drive", 2, "0|0|1|5,6,30,29|29,30,19,25|0000|3,4", kFreshTrackLine },
     };
     for (const auto& c : cases)
@@ -131,7 +132,12 @@ TEST (XyPadLines, MissingAndExtraLinesAndLineBreakKinds)
     Pads q;
     readXyPadsText (lines.joinIntoString ("\r\n"), q.pads, q.drives);
     EXPECT_TRUE (q.pads[1].mode);
-    EXPECT_EQ (q.text(), [&] { lines.remove (17); return lines.joinIntoString ("\n"); }());
+    EXPECT_EQ (q.text(),
+               [&]
+               {
+                   lines.remove (17);
+                   return lines.joinIntoString ("\n");
+               }());
 }
 
 TEST (XyPadLines, TargetQuadReadsFourFieldsOrNothing)
@@ -142,12 +148,9 @@ TEST (XyPadLines, TargetQuadReadsFourFieldsOrNothing)
         bool taken;
         std::array<int, 4> ids;
     } cases[] = {
-        { "5,6,-40,70", true, { 5, 6, -39, 62 } },
-        { " 7,x,3,4", true, { 7, 0, 3, 4 } },
-        { "-35,+2,9z,0", true, { -35, 2, 9, 0 } },
-        { "1,2,3", false, { 11, 12, 13, 14 } },
-        { "1,2,3,4,5", false, { 11, 12, 13, 14 } },
-        { "", false, { 11, 12, 13, 14 } },
+        { "5,6,-40,70", true, { 5, 6, -39, 62 } },  { " 7,x,3,4", true, { 7, 0, 3, 4 } },
+        { "-35,+2,9z,0", true, { -35, 2, 9, 0 } },  { "1,2,3", false, { 11, 12, 13, 14 } },
+        { "1,2,3,4,5", false, { 11, 12, 13, 14 } }, { "", false, { 11, 12, 13, 14 } },
     };
     for (const auto& c : cases)
     {
@@ -166,8 +169,8 @@ TEST (XyPadLines, DriveDefaultsSettingReadsThreeBlankSeparatedNumbers)
         int shape, rate;
         float size;
     } cases[] = {
-        { "3 2 0.50", 3, 2, 0.5f }, { "0 2 0.7", 0, 2, 0.7f },  { "9 -4 3", 5, 0, 1.0f },
-        { "1 1", 0, 2, 0.7f },      { "", 0, 2, 0.7f },         { "2  4  0.2", 2, 4, 0.2f },
+        { "3 2 0.50", 3, 2, 0.5f }, { "0 2 0.7", 0, 2, 0.7f }, { "9 -4 3", 5, 0, 1.0f },
+        { "1 1", 0, 2, 0.7f },      { "", 0, 2, 0.7f },        { "2  4  0.2", 2, 4, 0.2f },
     };
     for (const auto& c : cases)
     {

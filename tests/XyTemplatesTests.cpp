@@ -66,12 +66,14 @@ TEST (XyTemplates, UserLinesRoundTripAndBadLinesAreSkipped)
                                    { "BEND", true, { 1, 2, 3, 4 }, { 2, 2, 29, 30 }, { true, false, true, false } },
                                    templateNamed ("WIDE", { -35, -38, -5, -10 }) };
     const auto text = formatXyUserTemplates (mine);
-    EXPECT_EQ (text, "WOBBLE|0|5,6,7,8|5,6,7,8|0000\nBEND|1|1,2,3,4|2,2,29,30|1010\nWIDE|0|-35,-38,-5,-10|-35,-38,-5,-10|0000");
+    EXPECT_EQ (
+        text,
+        "WOBBLE|0|5,6,7,8|5,6,7,8|0000\nBEND|1|1,2,3,4|2,2,29,30|1010\nWIDE|0|-35,-38,-5,-10|-35,-38,-5,-10|0000");
     EXPECT_EQ (formatXyUserTemplates (parseXyUserTemplates (text)), text);
 
-    const auto read = parseXyUserTemplates ("A|0|1,2,3|5,6,7,8|0000\n"  // three axis numbers
-                                            "|0|1,2,3,4|5,6,7,8|0000\n"  // no name
-                                            "B|0|1,2,3,4|5,6,7,8\n"      // four fields
+    const auto read = parseXyUserTemplates ("A|0|1,2,3|5,6,7,8|0000\n"    // three axis numbers
+                                            "|0|1,2,3,4|5,6,7,8|0000\n"   // no name
+                                            "B|0|1,2,3,4|5,6,7,8\n"       // four fields
                                             "C|1|1,2,3,4|5,6,7,99|01\r\n" // read, clamped, short flags
                                             "D|x|-50,2,3,4|5,6,7,8|1111|");
     ASSERT_EQ (read.size(), 1u);

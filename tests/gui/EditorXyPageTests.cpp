@@ -36,7 +36,10 @@ void showXyPage (EditorHarness& h)
     ASSERT_TRUE (key (h.editor(), xykeys::mode).isShowing());
 }
 
-int globalId (int row) { return -1 - row; }
+int globalId (int row)
+{
+    return -1 - row;
+}
 } // namespace
 
 TEST (EditorXyPage, ANewPanelWritesDefaultsOnlyWhereNoTextIsStored)
@@ -272,7 +275,9 @@ TEST (EditorXyPage, RandomPicksFourDifferentTargetsFromThePadsPool)
         EXPECT_EQ (e.xyEditPad.cornerMinus, (std::array<bool, 4> { true, true, false, false }))
             << "AXES keeps the corner polarities";
         EXPECT_TRUE (e.statusLabel.getText().startsWith ("XY  |  RANDOM  |  " + xy::xyTargetName (t[0]) + "  /  "));
-        EXPECT_EQ (lineOf (p, 0).fromFirstOccurrenceOf ("|", false, false).fromFirstOccurrenceOf ("|", false, false)
+        EXPECT_EQ (lineOf (p, 0)
+                       .fromFirstOccurrenceOf ("|", false, false)
+                       .fromFirstOccurrenceOf ("|", false, false)
                        .fromFirstOccurrenceOf ("|", false, false)
                        .upToFirstOccurrenceOf ("|", false, false),
                    xy::formatXyTargetQuad (t));

@@ -30,7 +30,10 @@ int hostIndex (QUAVAudioProcessor& p, int track, int row)
     return parameter != nullptr ? parameter->getParameterIndex() : -1;
 }
 
-uint64_t bit (int row) { return uint64_t { 1 } << row; }
+uint64_t bit (int row)
+{
+    return uint64_t { 1 } << row;
+}
 } // namespace
 
 TEST (EditorXyTouch, LettingGoClearsOnlyTheXyHoldsAndEndsEveryGesture)
