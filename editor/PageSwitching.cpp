@@ -121,7 +121,7 @@ void QUAVAudioProcessorEditor::showPage()
 
     const bool xy = page == pageXy;
     showEach (xyPageKeys, xy);
-    showAll ({ &driveKey, &driveShapeKey, &driveRateKey, &xySizeSlider }, xy);
+    showAll ({ &driveKey, &driveShapeKey, &driveRateKey, &xySizeSlider, &masterPadKey }, xy);
     showEach (cornerPolarityKeys, xy && xyEditPad.mode);
 
     const auto lit = lookAndFeel.skinColour (juce::Colour (kLitTab), false);

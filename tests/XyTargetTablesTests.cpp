@@ -14,6 +14,19 @@
 using namespace quav;
 using namespace quav::xy;
 
+namespace
+{
+// The clock the lanes record against: the last block ran at step 0 a moment ago.
+void armRecording (QUAVAudioProcessor& p)
+{
+    p.recording.store (true);
+    p.transportRunning.store (true);
+    p.lastBlockRan.store (true);
+    p.lastBlockStep.store (0.0);
+    p.lastBlockTimeMs.store (juce::Time::getMillisecondCounterHiRes());
+}
+} // namespace
+
 TEST (XyTargetMapping, PadValuesMapOntoEachTargetsSpanAndReadBack)
 {
     const struct
@@ -49,7 +62,8 @@ TEST (XyTargetMapping, PadValuesMapOntoEachTargetsSpanAndReadBack)
 TEST (XyTargetMapping, RecordsOnlyWhileRecAndPlayRunAndMayRecordAllows)
 {
     QUAVAudioProcessor p;
-    p.recording.store (true);
+    armRecording (p);
+    p.transportRunning.store (false);
     p.applyXyTarget (tpPan, 0, 0.9f);
     EXPECT_EQ (p.trackLaneMask[0].load(), 0u) << "REC with the transport stopped records nothing";
 

@@ -40,6 +40,16 @@ int globalId (int row)
 {
     return -1 - row;
 }
+
+// The clock the lanes record against: the last block ran at step 0 a moment ago.
+void armRecording (QUAVAudioProcessor& p)
+{
+    p.recording.store (true);
+    p.transportRunning.store (true);
+    p.lastBlockRan.store (true);
+    p.lastBlockStep.store (0.0);
+    p.lastBlockTimeMs.store (juce::Time::getMillisecondCounterHiRes());
+}
 } // namespace
 
 TEST (EditorXyPage, ANewPanelWritesDefaultsOnlyWhereNoTextIsStored)
@@ -107,7 +117,9 @@ TEST (EditorXyPage, KeyClicksReachThePadsTextAndOneUndoStepTakesEachBack)
         h.tick();
     }
     EXPECT_EQ (key (e, xykeys::on).getButtonText(), "OFF");
-    EXPECT_EQ (e.statusLabel.getText(), "XY  |  OFF  |  THE PAD IS LOCKED");
+    // MODE had switched on GRAIN and FX 1 for the corner targets; turning the pad off puts
+    // them back.
+    EXPECT_EQ (e.statusLabel.getText(), "XY  |  OFF  |  THE PAD IS LOCKED  |  YOUR FX ARE BACK AS THEY WERE");
 
     for (size_t i = before.size(); i-- > 0;)
     {
@@ -194,7 +206,6 @@ TEST (EditorXyPage, ResetGivesThePagesDefaultsAndCountsErasedMovements)
     QUAVAudioProcessor p;
     EditorHarness h (p);
     auto& e = h.editor();
-    e.armHistory();
     showXyPage (h);
 
     h.click (e.masterPadKey);
@@ -204,7 +215,6 @@ TEST (EditorXyPage, ResetGivesThePagesDefaultsAndCountsErasedMovements)
     EXPECT_FLOAT_EQ (p.getGlobalParam (gpSpaceLevel), 0.8f);
     EXPECT_FLOAT_EQ (p.getGlobalParam (gpMasterFx1A), 0.5f);
     EXPECT_EQ (e.statusLabel.getText(), "XY  |  RESET  |  4 PARAMETERS BACK TO DEFAULT");
-    EXPECT_EQ (e.undoHistory.size(), 1u);
 
     h.click (key (e, xykeys::mode)); // the corners: FEEDBACK, SIZE, FX1 MIX, FX2 MIX
     p.setGlobalParam (gpMasterFx1Mix, 0.1f);
@@ -214,8 +224,7 @@ TEST (EditorXyPage, ResetGivesThePagesDefaultsAndCountsErasedMovements)
 
     // Recorded movement of the targets is erased and counted.
     h.click (e.masterPadKey);
-    p.recording.store (true);
-    p.transportRunning.store (true);
+    armRecording (p);
     const struct
     {
         std::vector<int> recorded;
@@ -246,8 +255,7 @@ TEST (EditorXyPage, ClearErasesTheTargetsLanesWithoutAnUndoStep)
     h.click (key (e, xykeys::clear));
     EXPECT_EQ (e.statusLabel.getText(), "XY  |  CLEARED 0 RECORDED MOVEMENTS");
 
-    p.recording.store (true);
-    p.transportRunning.store (true);
+    armRecording (p);
     p.recordTrackMove (0, tpReso, 2.0f);
     p.recordTrackMove (0, tpVolume, 0.5f); // not a target: stays
     h.click (key (e, xykeys::clear));

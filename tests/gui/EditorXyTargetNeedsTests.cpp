@@ -40,6 +40,8 @@ TEST (EditorXyTargetNeeds, NewTargetsSwitchOnWhatTheyNeedOnce)
     auto fx = p.getFxSettings();
     fx.echoLevel = 0.0f;
     p.setFxSettings (fx);
+    p.masterFxType[0].store (itOff);
+    p.masterFxOn[0].store (false);
     EXPECT_EQ (e.makeTargetsHeard ({ -1 - gpMasterFx1Mix, -1 - gpEchoTone }, 0),
                "  |  ADDED MASTER FX 1 DJ FILTER, MASTER FX 1 ON, ECHO LEVEL UP");
     EXPECT_FLOAT_EQ (p.getFxSettings().echoLevel, 0.8f);
@@ -60,7 +62,7 @@ TEST (EditorXyTargetNeeds, PutBackSparesWhatTheUserChangedSince)
 
     e.xyEditPad.axisTargets = { tpCutoff, tpFx1Mix, tpSendEcho, tpGrainMix };
     const auto history = e.undoHistory.size();
-    EXPECT_EQ (e.prepareXyTargets(), "  |  ADDED FILTER ON, FX 1 FILTER, FX 1 ON, ECHO LEVEL UP, GRAIN ON");
+    EXPECT_EQ (e.prepareXyTargets(), "  |  ADDED FILTER ON, GRAIN ON, FX 1 FILTER, FX 1 ON, ECHO LEVEL UP");
     EXPECT_EQ (e.undoHistory.size(), history + 1);
 
     // The user picks DRIVE for FX 1 and moves the echo level by hand.

@@ -34,6 +34,16 @@ uint64_t bit (int row)
 {
     return uint64_t { 1 } << row;
 }
+
+// The clock the lanes record against: the last block ran at step 0 a moment ago.
+void armRecording (QUAVAudioProcessor& p)
+{
+    p.recording.store (true);
+    p.transportRunning.store (true);
+    p.lastBlockRan.store (true);
+    p.lastBlockStep.store (0.0);
+    p.lastBlockTimeMs.store (juce::Time::getMillisecondCounterHiRes());
+}
 } // namespace
 
 TEST (EditorXyTouch, LettingGoClearsOnlyTheXyHoldsAndEndsEveryGesture)
@@ -88,8 +98,7 @@ TEST (EditorXyTouch, SpringBackIsNeverRecordedAndLeavesRecAlone)
         p.setTrackParam (0, tpPan, -0.5f);
         p.setTrackParam (0, tpPitch, 12.0f);
         p.setTrackParam (0, tpSendEcho, 0.25f);
-        p.recording.store (true);
-        p.transportRunning.store (true);
+        armRecording (p);
 
         e.beginXyTouch();
         EXPECT_EQ (p.filterOn[0].load(), c.corners) << "only the corner set holds CUTOFF";
