@@ -389,8 +389,6 @@ public:
     int restoreXyFx();
     juce::String prepareXyTargets();
     juce::String unheardTargetNote (const std::vector<int>& ids, int track);
-    // The reason a target is silent now, as the target keys and notes show it.
-    juce::String xyTargetReason (int id, int track) const;
     // A TEMPLATES key: "✓ " and the matching template's name, lit, or its default caption.
     void refreshSetupButton (juce::TextButton& key, const juce::String& templateName,
                              const juce::String& defaultText);

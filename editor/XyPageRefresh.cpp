@@ -104,7 +104,7 @@ void QUAVAudioProcessorEditor::refreshXyTargetKeys()
     for (size_t i = 0; i < 4; ++i)
     {
         const int id = ids[i];
-        auto reason = xyTargetReason (id, track);
+        auto reason = inactiveTargetReason (id, track);
         // Touching the pad switches the filter on for these, so they are not silent.
         if (reason == "FILTER OFF" && quav::xy::isXyFilterTarget (id))
             reason = {};

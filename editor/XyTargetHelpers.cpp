@@ -206,7 +206,7 @@ juce::String QUAVAudioProcessorEditor::makeTargetsHeard (const std::vector<int>&
         if (! quav::validTrack (track))
             continue;
         pass.trackSwitches (id, track);
-        if (inRange (id, quav::tpSpacePre, quav::tpSpaceHigh) && xyTargetReason (id, track).isNotEmpty())
+        if (inRange (id, quav::tpSpacePre, quav::tpSpaceHigh) && inactiveTargetReason (id, track).isNotEmpty())
             pass.trackSpace (track);
         if (inRange (id, quav::tpSliceRandom, quav::tpSliceGap))
             pass.trackSlices (track);
@@ -328,14 +328,7 @@ juce::String QUAVAudioProcessorEditor::prepareXyTargets()
 juce::String QUAVAudioProcessorEditor::unheardTargetNote (const std::vector<int>& ids, int track)
 {
     for (const int id : ids)
-        if (const auto reason = xyTargetReason (id, track); reason.isNotEmpty())
+        if (const auto reason = inactiveTargetReason (id, track); reason.isNotEmpty())
             return "  |  " + reason + ": " + quav::xy::xyTargetName (id) + " is not heard yet";
-    return {};
-}
-
-juce::String QUAVAudioProcessorEditor::xyTargetReason (int, int) const
-{
-    // Silent-target reasons come from the sound pages' shared rule; until it is wired here
-    // every target counts as heard.
     return {};
 }
