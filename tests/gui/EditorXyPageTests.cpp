@@ -175,7 +175,8 @@ TEST (EditorXyPage, MasterPadKeyAndTheSelectedTrackChooseThePad)
     h.click (e.masterPadKey);
     EXPECT_EQ (e.xyEditIndex, 16);
     EXPECT_EQ (e.statusLabel.getText(), "XY  |  MASTER PAD  |  THE WHOLE MIX");
-    EXPECT_EQ (key (e, 0).getButtonText(), "MASTER  FX1 A") << "\"MASTER \" is left out of a master target's name";
+    EXPECT_EQ (key (e, 0).getButtonText(), "MASTER  FX1 A  -  MASTER FX 1 EMPTY")
+        << "\"MASTER \" is left out of a master target's name, not out of its reason";
     e.selectTrack (5);
     h.tick();
     EXPECT_EQ (e.xyEditIndex, 16) << "the master pad stays while it is chosen";

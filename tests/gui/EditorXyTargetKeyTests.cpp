@@ -40,7 +40,8 @@ TEST (EditorXyTargetKeys, SilentTargetsShowTheirReasonInOrange)
         EditorHarness h (p);
         auto& e = h.editor();
         h.click (e.xyTab);
-        e.selectXyPad (c.pad);
+        if (c.pad == 16)
+            h.click (e.masterPadKey);
         e.xyEditPad.axisTargets[2] = c.target;
         c.setUp (p);
         h.tick (8); // the target keys follow the processor every eighth tick
