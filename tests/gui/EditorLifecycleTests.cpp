@@ -2,6 +2,7 @@
 // listener when it is built and torn down while the processor plays, an editor that
 // changes the instrument's state just by opening, and a first open that shows anything but
 // the fresh panel.
+#include "pages/XyPadLines.h"
 #include "tests/gui/EditorHarness.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,12 @@ TEST (EditorLifecycle, TwentyOpenPaintCloseCyclesWhileAPatternPlaysLeaveTheState
 {
     QUAVAudioProcessor p;
     PlayingPattern playing (p);
+    // The one thing a panel writes on opening: an empty XY pads text gets the seventeen
+    // pads' defaults. It starts here with them, so any other change still shows.
+    xy::PadRecords pads;
+    for (int pad = 0; pad < kXyPadCount; ++pad)
+        pads[(size_t)pad] = xy::makeDefaultXyPad (pad);
+    p.setXyPadsText (xy::formatXyPadsText (pads, {}));
     juce::MemoryBlock before;
     p.getStateInformation (before);
 

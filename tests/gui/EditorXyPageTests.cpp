@@ -392,3 +392,20 @@ TEST (EditorXyPage, AProjectWithEditedPadsSavesLoadsAndSavesAlike)
     EXPECT_EQ (h.editor().xyEditPad.cornerMinus[2], true);
     EXPECT_EQ (loaded.getXyPadsText(), p.getXyPadsText());
 }
+
+TEST (EditorXyPage, OpeningOnAnEmptyTextChangesTheStateOnlyByThePadsDefaults)
+{
+    QUAVAudioProcessor p;
+    juce::MemoryBlock before;
+    p.getStateInformation (before);
+    {
+        EditorHarness h (p);
+    }
+    QUAVAudioProcessor expected;
+    expected.setXyPadsText (p.getXyPadsText());
+    juce::MemoryBlock after, withDefaults;
+    p.getStateInformation (after);
+    expected.getStateInformation (withDefaults);
+    EXPECT_FALSE (after == before);
+    EXPECT_TRUE (after == withDefaults);
+}
