@@ -204,5 +204,6 @@ void QUAVAudioProcessorEditor::releaseXyTargets()
     }
     pad.touchTrack = -1;
     refreshSamplePage();
+    refreshFxInserts();
     repaint();
 }

@@ -310,7 +310,10 @@ int QUAVAudioProcessorEditor::restoreXyFx()
 
     xyEditList.clear();
     if (count > 0)
+    {
         refreshAll();
+        refreshFxInserts();
+    }
     return count;
 }
 
@@ -321,7 +324,10 @@ juce::String QUAVAudioProcessorEditor::prepareXyTargets()
     const auto note = makeTargetsHeard (quav::xy::xyTargetsInUse (xyEditPad), xyPadTrack());
     recordingXyFxChanges = false;
     if (note.isNotEmpty())
+    {
+        refreshFxInserts();
         pushHistory();
+    }
     return note;
 }
 

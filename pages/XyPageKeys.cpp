@@ -166,6 +166,7 @@ void QUAVAudioProcessorEditor::resetXyPad()
         point.fade = 1.0f;
 
     refreshSamplePage();
+    refreshFxInserts();
     refreshInfoPanel();
     pushHistory();
     juce::String status = "XY  |  RESET  |  " + juce::String ((int)targets.size()) + " PARAMETERS BACK TO DEFAULT";
