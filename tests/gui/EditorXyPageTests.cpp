@@ -36,11 +36,6 @@ void showXyPage (EditorHarness& h)
     ASSERT_TRUE (key (h.editor(), xykeys::mode).isShowing());
 }
 
-int globalId (int row)
-{
-    return -1 - row;
-}
-
 // The clock the lanes record against: the last block ran at step 0 a moment ago.
 void armRecording (QUAVAudioProcessor& p)
 {
