@@ -2,6 +2,7 @@
 // pad move lands somewhere else than its position says, or a target's position does not
 // read back), menus that offer rows a pad must not move, and a RANDOM roll that repeats a
 // target or draws without end.
+#include "tests/RecordingClock.h"
 #include "pages/XyTargetTables.h"
 #include "processor/ParamTables.h"
 #include "processor/PluginProcessor.h"
@@ -16,15 +17,7 @@ using namespace quav::xy;
 
 namespace
 {
-// The clock the lanes record against: the last block ran at step 0 a moment ago.
-void armRecording (QUAVAudioProcessor& p)
-{
-    p.recording.store (true);
-    p.transportRunning.store (true);
-    p.lastBlockRan.store (true);
-    p.lastBlockStep.store (0.0);
-    p.lastBlockTimeMs.store (juce::Time::getMillisecondCounterHiRes());
-}
+using quav::test::armRecording;
 } // namespace
 
 TEST (XyTargetMapping, PadValuesMapOntoEachTargetsSpanAndReadBack)

@@ -3,6 +3,7 @@
 // or leaves an empty one empty, pads that lose their settings when another is edited,
 // RESET and CLEAR with wrong defaults or counts, RANDOM and templates that pick the wrong
 // targets, and target and template keys that show stale captions.
+#include "tests/RecordingClock.h"
 #include "editor/UiSettings.h"
 #include "pages/XyPadLines.h"
 #include "pages/XyTargetTables.h"
@@ -36,15 +37,7 @@ void showXyPage (EditorHarness& h)
     ASSERT_TRUE (key (h.editor(), xykeys::mode).isShowing());
 }
 
-// The clock the lanes record against: the last block ran at step 0 a moment ago.
-void armRecording (QUAVAudioProcessor& p)
-{
-    p.recording.store (true);
-    p.transportRunning.store (true);
-    p.lastBlockRan.store (true);
-    p.lastBlockStep.store (0.0);
-    p.lastBlockTimeMs.store (juce::Time::getMillisecondCounterHiRes());
-}
+using quav::test::armRecording;
 } // namespace
 
 TEST (EditorXyPage, ANewPanelWritesDefaultsOnlyWhereNoTextIsStored)

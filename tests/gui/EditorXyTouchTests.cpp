@@ -2,6 +2,7 @@
 // ignoring lanes and scenes for those rows), a knob's hold cleared by the pad, host gestures
 // left open, a spring-back recorded into the lanes or REC switched under the user, and a
 // load or undo during a touch that writes the old state's values into the new one.
+#include "tests/RecordingClock.h"
 #include "processor/ParamTables.h"
 #include "tests/gui/EditorHarness.h"
 
@@ -35,15 +36,7 @@ uint64_t bit (int row)
     return uint64_t { 1 } << row;
 }
 
-// The clock the lanes record against: the last block ran at step 0 a moment ago.
-void armRecording (QUAVAudioProcessor& p)
-{
-    p.recording.store (true);
-    p.transportRunning.store (true);
-    p.lastBlockRan.store (true);
-    p.lastBlockStep.store (0.0);
-    p.lastBlockTimeMs.store (juce::Time::getMillisecondCounterHiRes());
-}
+using quav::test::armRecording;
 } // namespace
 
 TEST (EditorXyTouch, LettingGoClearsOnlyTheXyHoldsAndEndsEveryGesture)
