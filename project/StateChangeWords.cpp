@@ -170,6 +170,11 @@ juce::StringArray masterWords (const juce::XmlElement& oldRoot, const juce::XmlE
         for (int a = 0; a < newFx->getNumAttributes(); ++a)
             if (newFx->getAttributeValue (a) != oldFx->getStringAttribute (newFx->getAttributeName (a)))
                 addOnce (words, fxKeyWord (newFx->getAttributeName (a)));
+    // masterTranspose is written only while not 0, so setting it back removes the key.
+    if (oldFx != nullptr && newFx != nullptr)
+        for (int a = 0; a < oldFx->getNumAttributes(); ++a)
+            if (const auto key = oldFx->getAttributeName (a); ! newFx->hasAttribute (key))
+                addOnce (words, fxKeyWord (key));
     if (childrenText (&oldRoot, "SCENE") != childrenText (&newRoot, "SCENE"))
         addOnce (words, "Scenes");
     if (oldRoot.getStringAttribute ("standaloneBpm") != newRoot.getStringAttribute ("standaloneBpm"))

@@ -178,6 +178,17 @@ TEST (UndoHistory, AKeyThatGoesBackToItsDefaultAndVanishesIsAChange)
     }
 }
 
+TEST (UndoHistory, AMasterTransposeSetBackToZeroIsAChange)
+{
+    // The transpose key is written only while not 0: going back to 0 removes it.
+    auto before = freshStateXml();
+    before->getChildByName ("FX")->setAttribute ("masterTranspose", "5");
+    auto after = std::make_unique<juce::XmlElement> (*before);
+    after->getChildByName ("FX")->removeAttribute ("masterTranspose");
+    EXPECT_EQ (describeStateChange (blobOf (*before), blobOf (*after)), "MASTER: bus");
+    EXPECT_EQ (describeStateChange (blobOf (*after), blobOf (*before)), "MASTER: bus");
+}
+
 TEST (UndoHistory, AnUnparsableSnapshotIsDescribedAsChange)
 {
     const auto good = blobOf (*freshStateXml());
