@@ -16,6 +16,7 @@ QUAVAudioProcessorEditor::QUAVAudioProcessorEditor (QUAVAudioProcessor& p)
     setupTopBar();
     setupTrackRows();
     setupStepKeys();
+    setupStepMenu();
     setupSoundPages();
     setupSampleKeys();
     setupGenPage();

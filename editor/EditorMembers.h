@@ -305,3 +305,8 @@ quav::painting::WaveformLayers waveformLayers;
 
 // MOD page: the LFO outputs the meters last drew, so a tick repaints them only when they move.
 std::array<float, 3> lfoMetersDrawn{};
+
+// Step menu: whether the latest step key press was a right press, noted by the watcher on
+// the keys; the menu it opens consumes it.
+bool rightPress = false;
+quav::editorparts::StepPressWatcher stepPressWatcher { rightPress };

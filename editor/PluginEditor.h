@@ -5,6 +5,8 @@
 #include "editor/EditorLayout.h"
 #include "editor/EditorRecords.h"
 #include "editor/SampleKeyTexts.h"
+#include "editor/StepMenuItems.h"
+#include "editor/StepPressWatcher.h"
 #include "editor/OverviewColumns.h"
 #include "editor/PanelPalette.h"
 #include "editor/WaveformLayers.h"
@@ -397,6 +399,24 @@ public:
     void refreshXyKeysOnEighthTick();
     void followSelectedTrackPad();
     bool recordingXyFxChanges = false;
+
+    // Step menu. showStepMenu is a step key's state-change callback: it notes when the key
+    // is pressed and, when a right press is let go over the key, opens that step's menu
+    // (the click that follows the release is swallowed). swallowReleasedClick is asked
+    // first by the click: true when this click is the one to ignore. applyStepMenuChoice
+    // carries out an item id on the step of the track selected when the choice arrives;
+    // 0 (a dismissed menu) does nothing.
+    void setupStepMenu();
+    void showStepMenu (int step);
+    bool swallowReleasedClick (int step);
+    quav::stepmenu::StepFacts stepMenuFacts (int step) const;
+    void applyStepMenuChoice (int step, int id);
+    void applyStepResetChoice (int step, int id);
+    void applyStepClipboardChoice (int step, int id);
+    void applyStepHold (int step, float hold);
+    void applyStepVelocity (int step, int velocity);
+    void applyStepCondition (int step, int condition);
+    void showStepsRewritten (int step);
 
     // Members in declaration order: constructed in this order, destroyed in reverse.
 #include "editor/EditorMembers.h"

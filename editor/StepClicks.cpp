@@ -25,6 +25,8 @@ int wholePercent (float fraction)
 
 void QUAVAudioProcessorEditor::handleStepClick (int step)
 {
+    if (swallowReleasedClick (step))
+        return;
     const int t = selectedTrack;
     if (! quav::validTrack (t) || ! quav::validStep (step))
     {
