@@ -14,6 +14,7 @@ void QUAVAudioProcessorEditor::refreshAll()
     showMuteSoloKeys();
     refreshSamplePage();
     showStepStates();
+    refreshStepKeyCaptions();
     refreshStepTooltips();
     refreshFxInserts();
     refreshLfoPanel();

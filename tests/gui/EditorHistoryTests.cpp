@@ -305,3 +305,24 @@ TEST (EditorHistory, UndoKeepsASampleWhoseFileHasGone)
     EXPECT_EQ (p.trackSamples[1].audio.getNumSamples(), 4800);
     EXPECT_EQ (p.trackSamples[1].path, gone.getFullPathName());
 }
+
+TEST (EditorHistory, UndoShowsTheStepCaptionsOfTheRestoredTrack)
+{
+    // A caption names the step's slice and pitch: after undo it must name the restored ones.
+    QUAVAudioProcessor p;
+    EditorHarness h (p);
+    auto& e = h.editor();
+    e.armHistory();
+    const auto i = (size_t)stepIndex (0, 4);
+    p.pitchLocks[i].store (5.0f);
+    e.pushHistory();
+    e.refreshStepKeyCaptions();
+    const auto lockedCaption = e.stepKeys[4].getButtonText();
+    ASSERT_NE (lockedCaption, "5");
+
+    h.click (e.undoButton);
+    EXPECT_FLOAT_EQ (p.pitchLocks[i].load(), 0.0f);
+    EXPECT_EQ (e.stepKeys[4].getButtonText(), "5");
+    h.click (e.redoButton);
+    EXPECT_EQ (e.stepKeys[4].getButtonText(), lockedCaption);
+}
