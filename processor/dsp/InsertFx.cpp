@@ -141,15 +141,24 @@ void InsertFx::process (float& left, float& right, int type, float a, float b, f
     // slot, and that sample's wet pair is silent.
     const Pair x { std::isfinite (left) ? left : 0.0f, std::isfinite (right) ? right : 0.0f };
     Pair w {};
-    if (type != cachedForType)
-    {
-        // The cached results are functions of A or B that differ between types.
-        for (auto* cache : { &rateOfA, &cutoffOfA, &spaceDecayOfB })
-            cache->forget();
-        cachedForType = type;
-    }
+    forgetCachesOnTypeChange (type);
     if (! computeWet (type, x, w, unitOrZero (a), unitOrZero (b), samplesPerBeat))
         return;
+    finishPair (left, right, x, w, insertTypeInfo[type].levelCompensated, mix);
+}
+
+void InsertFx::forgetCachesOnTypeChange (int type) noexcept
+{
+    if (type == cachedForType)
+        return;
+    // The cached results are functions of A or B that differ between types.
+    for (auto* cache : { &rateOfA, &cutoffOfA, &spaceDecayOfB })
+        cache->forget();
+    cachedForType = type;
+}
+
+void InsertFx::finishPair (float& left, float& right, const Pair& x, Pair& w, bool compensated, float mix) noexcept
+{
     if (! std::isfinite (w[0]) || ! std::isfinite (w[1]))
     {
         reset();
@@ -158,7 +167,7 @@ void InsertFx::process (float& left, float& right, int type, float a, float b, f
 
     shortWrite = shortWrite + 1 < static_cast<int> (shortLineL.size()) ? shortWrite + 1 : 0;
 
-    if (insertTypeInfo[type].levelCompensated)
+    if (compensated)
         compensateLevel (x, w);
     else
         autoGain = 1.0f;
@@ -166,6 +175,73 @@ void InsertFx::process (float& left, float& right, int type, float a, float b, f
     const float m = std::min (mix, 1.0f);
     left = x[0] + m * (w[0] - x[0]);
     right = x[1] + m * (w[1] - x[1]);
+}
+
+template <typename Wet>
+inline void InsertFx::runPairs (float* left, float* right, int count, int type, float mix, Wet&& wet) noexcept
+{
+    const bool compensated = insertTypeInfo[type].levelCompensated;
+    for (int i = 0; i < count; ++i)
+    {
+        const Pair x { std::isfinite (left[i]) ? left[i] : 0.0f, std::isfinite (right[i]) ? right[i] : 0.0f };
+        Pair w {};
+        wet (x, w);
+        finishPair (left[i], right[i], x, w, compensated, mix);
+    }
+}
+
+void InsertFx::processBlock (float* left, float* right, int count, int type, float a, float b, float mix,
+                             double samplesPerBeat) noexcept
+{
+    if (! (mix > 0.0f) || shortLineL.empty() || type <= itOff || type >= itCount || count <= 0)
+        return;
+    forgetCachesOnTypeChange (type);
+    const float ua = unitOrZero (a), ub = unitOrZero (b);
+    // Each case is its own loop, so the type's step inlines into it.
+    switch (type)
+    {
+        case itDrive:
+            runPairs (left, right, count, type, mix, [&] (const Pair& x, Pair& w) { drive (x, w, ua, ub); });
+            break;
+        case itFold:
+            runPairs (left, right, count, type, mix, [&] (const Pair& x, Pair& w) { fold (x, w, ua, ub); });
+            break;
+        case itLofi:
+            runPairs (left, right, count, type, mix, [&] (const Pair& x, Pair& w) { lofi (x, w, ua, ub); });
+            break;
+        case itChorus:
+            runPairs (left, right, count, type, mix, [&] (const Pair& x, Pair& w) { chorus (x, w, ua, ub); });
+            break;
+        case itPhaser:
+            runPairs (left, right, count, type, mix, [&] (const Pair& x, Pair& w) { phaser (x, w, ua, ub); });
+            break;
+        case itFlanger:
+            runPairs (left, right, count, type, mix, [&] (const Pair& x, Pair& w) { flanger (x, w, ua, ub); });
+            break;
+        case itRing:
+            runPairs (left, right, count, type, mix, [&] (const Pair& x, Pair& w) { ring (x, w, ua, ub); });
+            break;
+        case itStutter:
+            runPairs (left, right, count, type, mix,
+                      [&] (const Pair& x, Pair& w) { stutter (x, w, ua, ub, samplesPerBeat); });
+            break;
+        case itResonator:
+            runPairs (left, right, count, type, mix, [&] (const Pair& x, Pair& w) { resonator (x, w, ua, ub); });
+            break;
+        case itTapeStop:
+            runPairs (left, right, count, type, mix, [&] (const Pair& x, Pair& w) { tapeStop (x, w, ua, ub); });
+            break;
+        case itFreqShift:
+            runPairs (left, right, count, type, mix, [&] (const Pair& x, Pair& w) { freqShift (x, w, ua, ub); });
+            break;
+        case itEcho:
+        case itSpace: runEngineBlock (left, right, count, type, ua, ub, mix, samplesPerBeat); break;
+        default:
+            // FILTER and DJ FILTER choose their cutoff function per pair (computeWet).
+            runPairs (left, right, count, type, mix,
+                      [&] (const Pair& x, Pair& w) { computeWet (type, x, w, ua, ub, samplesPerBeat); });
+            break;
+    }
 }
 
 bool InsertFx::computeWet (int type, const Pair& x, Pair& w, float a, float b, double samplesPerBeat) noexcept

@@ -12,6 +12,7 @@ namespace quav
 {
 class EchoEngine;
 class SpaceEngine;
+struct SpaceParams;
 
 // The insert effect types; 0 is "OFF" and is never processed.
 enum InsertType : int
@@ -93,6 +94,11 @@ public:
     void process (float& left, float& right, int type, float a, float b, float mix,
                   double samplesPerBeat) noexcept;
 
+    // Audio thread: `process` on each pair of `count` samples in turn, with the type's
+    // choice made once for all of them.
+    void processBlock (float* left, float* right, int count, int type, float a, float b, float mix,
+                       double samplesPerBeat) noexcept;
+
     // Any thread but a marked audio thread: makes sure the engine that `type` needs
     // exists (ECHO and SPACE; other types need none). Calls for one slot are serialised;
     // an existing engine is never replaced or freed. Returns false only when refused on
@@ -120,6 +126,14 @@ private:
     using Pair = std::array<float, 2>;
 
     bool computeWet (int type, const Pair& x, Pair& w, float a, float b, double samplesPerBeat) noexcept;
+    void forgetCachesOnTypeChange (int type) noexcept;
+    // The per-pair steps of `process` around the wet pair: the wet pair must be finite,
+    // the short lines move on, the level is compensated and the pair mixed.
+    void finishPair (float& left, float& right, const Pair& x, Pair& w, bool compensated, float mix) noexcept;
+    template <typename Wet>
+    void runPairs (float* left, float* right, int count, int type, float mix, Wet&& wet) noexcept;
+    bool runEngineBlock (float* left, float* right, int count, int type, float a, float b, float mix,
+                         double samplesPerBeat) noexcept;
     void drive (const Pair& x, Pair& w, float a, float b) noexcept;
     void fold (const Pair& x, Pair& w, float a, float b) noexcept;
     void lofi (const Pair& x, Pair& w, float a, float b) noexcept;
@@ -134,6 +148,8 @@ private:
     void freqShift (const Pair& x, Pair& w, float a, float b) noexcept;
     bool echo (const Pair& x, Pair& w, float a, float b, double samplesPerBeat) noexcept;
     bool space (const Pair& x, Pair& w, float a, float b) noexcept;
+    SpaceParams insertSpaceParams (float a, float b) noexcept;
+    void shapeSpaceReturn (Pair& r) noexcept;
     void filter (const Pair& x, Pair& w, double cutoff, float dampingTarget, float inputDrive, bool highPass,
                  bool saturate) noexcept;
     void compensateLevel (const Pair& x, Pair& w) noexcept;

@@ -219,8 +219,7 @@ void MasterChain::runInserts (float* left, float* right, int n, const MasterBloc
         const float a = settings.fx[slot * 3];
         const float b = settings.fx[slot * 3 + 1];
         const float mix = settings.fx[slot * 3 + 2];
-        for (int i = 0; i < n; ++i)
-            inserts[slot].process (left[i], right[i], type, a, b, mix, settings.samplesPerBeat);
+        inserts[slot].processBlock (left, right, n, type, a, b, mix, settings.samplesPerBeat);
         noteQuiet (section, idle && isSilent (left, n) && isSilent (right, n), n);
         if (resting (section))
             inserts[slot].reset();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/PluginProcessor.h"
+#include "processor/render/VoiceParameters.h"
 
 namespace quav
 {
@@ -51,23 +52,29 @@ private:
     void makeLoopOverlap (double at) noexcept;
     void startGrain() noexcept;
 
-    // Once per sample (VoiceRender.cpp).
+    // Once per sample of the voice (VoiceRender.cpp).
+    bool gatherPeriod (int from, int to) noexcept;
     WindowEdge reachWindowEdge() noexcept;
-    void renderSample (int i) noexcept;
+    void addToPeriod (int i, float left, float right, float filterEnvelope, bool voiced) noexcept;
+    void voiceSample (int i) noexcept;
     float stepGate() noexcept;
     void glideVolumeAndPan() noexcept;
     void stepGrainClock() noexcept;
     float edgeSmoothing() const noexcept;
     float stepAccent() noexcept;
-    float channelSample (int channel, float common, float tailLeft, float tailRight) noexcept;
+    void voiceChannels (float common, float tailLeft, float tailRight, float& left, float& right) noexcept;
     void sumTails (float env, float& tailL, float& tailR) noexcept;
-    void processInserts (float& left, float& right) noexcept;
-    void writeOutputs (int i, float left, float right, bool testSends) noexcept;
-    void followLevel (float left, float right) noexcept;
     void advanceGrains (int i) noexcept;
     void clearGrains() noexcept;
     void movePlayPosition() noexcept;
-    void renderInsertTailsOnly (int i) noexcept;
+
+    // Once per period, over the samples the voice gathered (PeriodOutputs.cpp).
+    void finishPeriod() noexcept;
+    void filterPeriod() noexcept;
+    void insertPeriod() noexcept;
+    void writeOutputs (int i, float left, float right, bool testSends) noexcept;
+    void followLevel (float left, float right) noexcept;
+    bool eqFlat = true;
 
     QUAVAudioProcessor& p;
     const int track;
@@ -97,6 +104,17 @@ private:
     // One-pole coefficients: volume and pan glide (1.5 ms), level meter rise (1 ms) and fall (150 ms).
     float glideCoef = 0.0f, levelRiseCoef = 0.0f, levelFallCoef = 1.0f;
     std::array<float, kGrainsPerTrack> grainWindow {};
+
+    // The samples of one control period that the voice rendered (`voiced`) or that only the
+    // inserts' tails fill, with the block sample each lands on and its filter envelope.
+    // Samples the voice skipped are not in it.
+    struct Period
+    {
+        std::array<float, kControlPeriod> left {}, right {}, filterEnvelope {};
+        std::array<int, kControlPeriod> at {};
+        std::array<bool, kControlPeriod> voiced {};
+        int count = 0;
+    } period;
 
     // Where the track's samples go, looked up once per range (the main bus is stereo).
     struct Outputs

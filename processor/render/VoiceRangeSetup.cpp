@@ -148,12 +148,21 @@ void TrackRange::readControls (int i) noexcept
                          + p.transportPosSteps.load (std::memory_order_relaxed)
                    : static_cast<double> (p.auditionStep[t]);
     p.lanePosition[t].store (lane, std::memory_order_relaxed);
-    p.updateVoiceParameters (track, params, audible);
+    // Read once: the switches choose both which rows are read and what runs.
+    const bool grainSwitch = p.grainOn[t].load (std::memory_order_relaxed);
+    filterOn = p.filterOn[t].load (std::memory_order_relaxed);
+    VoiceParamNeeds needs;
+    needs.filter = filterOn;
+    needs.grains = grainSwitch;
+    needs.insert1 = effectiveType[0] > itOff;
+    needs.insert2 = effectiveType[1] > itOff;
+    needs.insertSpace = effectiveType[0] == itSpace || effectiveType[1] == itSpace;
+    readVoiceParameters (p, track, params, audible, needs);
 
     grainMixNow = std::clamp (params.grainMix, 0.0f, 1.0f);
-    grainRoot = std::sqrt (std::max (params.grainDensity, 1.0f));
-    grainsOn = p.grainOn[t].load (std::memory_order_relaxed) && grainMixNow > 0.0001f;
-    filterOn = p.filterOn[t].load (std::memory_order_relaxed);
+    grainsOn = grainSwitch && grainMixNow > 0.0001f;
+    if (grainsOn)
+        grainRoot = std::sqrt (std::max (params.grainDensity, 1.0f));
     filterControls.kind = p.filterKind[t].load (std::memory_order_relaxed);
     filterControls.cutoff = params.cutoff;
     filterControls.resonance = params.resonance;

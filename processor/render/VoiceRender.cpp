@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-// The per-sample part of a track's range render: the window edge, envelopes, grains,
-// filter, inserts and the outputs.
+// The per-sample part of a track's range render that follows the voice: the window edge,
+// envelopes, grains, tails and the sample reads.
 namespace quav
 {
 namespace
@@ -19,11 +19,6 @@ void raiseTrackPeak (std::atomic<float>& meter, float peak) noexcept
     {
     }
 }
-
-float moveFade (float fade, bool on, float step) noexcept
-{
-    return on ? std::min (fade + step, 1.0f) : std::max (fade - step, 0.0f);
-}
 } // namespace
 
 void TrackRange::render (int start, int end)
@@ -31,14 +26,32 @@ void TrackRange::render (int start, int end)
     if (! prepare (start))
         return;
 
-    for (int i = start; i < end; ++i)
+    // Period by period: the voice's samples first, then the filter, the inserts and the
+    // outputs over all of them (nothing in the voice reads what those steps leave).
+    bool ended = false;
+    for (int from = start; from < end && ! ended; from += kControlPeriod)
     {
-        if (i > start && (i - start) % kControlPeriod == 0)
-            readControls (i);
+        if (from > start)
+            readControls (from);
+        ended = gatherPeriod (from, std::min (from + kControlPeriod, end));
+        finishPeriod();
+    }
 
+    if (peakSeen > 0.0f)
+        raiseTrackPeak (p.trackPeak[t], peakSeen);
+    publishPlayhead();
+}
+
+// The voice's samples of one control period; true when the voice ended the range.
+bool TrackRange::gatherPeriod (int from, int to) noexcept
+{
+    period.count = 0;
+    for (int i = from; i < to; ++i)
+    {
         if (! v.active && v.tailCount == 0 && v.ratchetsLeft == 0 && insertTail)
         {
-            renderInsertTailsOnly (i);
+            // Only the inserts' tails sound: they run on silence.
+            addToPeriod (i, 0.0f, 0.0f, 0.0f, false);
             continue;
         }
 
@@ -47,15 +60,12 @@ void TrackRange::render (int start, int end)
 
         const auto edge = reachWindowEdge();
         if (edge == WindowEdge::endRange)
-            break;
+            return true;
         if (edge == WindowEdge::skipSample)
             continue;
-        renderSample (i);
+        voiceSample (i);
     }
-
-    if (peakSeen > 0.0f)
-        raiseTrackPeak (p.trackPeak[t], peakSeen);
-    publishPlayhead();
+    return false;
 }
 
 // The per-sample steps below are inline so that the compiler folds them back into the
@@ -86,7 +96,17 @@ inline TrackRange::WindowEdge TrackRange::reachWindowEdge() noexcept
     return v.ratchetsLeft == 0 && ! insertTail ? WindowEdge::endRange : WindowEdge::skipSample;
 }
 
-inline void TrackRange::renderSample (int i) noexcept
+inline void TrackRange::addToPeriod (int i, float left, float right, float filterEnvelope, bool voiced) noexcept
+{
+    const auto k = static_cast<size_t> (period.count++);
+    period.at[k] = i;
+    period.left[k] = left;
+    period.right[k] = right;
+    period.filterEnvelope[k] = filterEnvelope;
+    period.voiced[k] = voiced;
+}
+
+inline void TrackRange::voiceSample (int i) noexcept
 {
     v.position = std::clamp (v.position, 0.0, static_cast<double> (n - 1));
     const float gate = stepGate();
@@ -112,18 +132,13 @@ inline void TrackRange::renderSample (int i) noexcept
                                         params.filterRelease);
         fenv = v.filterEnvelope.step();
     }
-    // The filter's LFO phase moves on every sample, also while the filter is off.
-    p.trackFilters[t].prepareSample (filterControls, fenv, filterOn);
 
     const float e = edgeSmoothing();
     const float b = stepAccent();
     const float common = e * b * gate * params.sampleGain * v.volumeNow * v.velocity * v.level;
-    float left = channelSample (0, common, tailL, tailR);
-    float right = channelSample (1, common, tailL, tailR);
-
-    processInserts (left, right);
-    writeOutputs (i, left, right, true);
-    followLevel (left, right);
+    float left = 0.0f, right = 0.0f;
+    voiceChannels (common, tailL, tailR, left, right);
+    addToPeriod (i, left, right, fenv, true);
 
     if (grainsOn)
         advanceGrains (i);
@@ -205,32 +220,41 @@ inline float TrackRange::stepAccent() noexcept
     return boost;
 }
 
-// One channel of the voice: the sample (mixed with the grains), panned, with the tails
-// added, through the track filter.
-inline float TrackRange::channelSample (int channel, float common, float tailLeft, float tailRight) noexcept
+// The voice's two channels: the sample (mixed with the grains), panned, with the tails
+// added. A mono source is read once for both.
+inline void TrackRange::voiceChannels (float common, float tailLeft, float tailRight, float& left,
+                                       float& right) noexcept
 {
-    const float* src = source[static_cast<size_t> (channel)];
-    float x = readCubic (src, n, v.position);
+    const bool mono = source[0] == source[1];
+    const float x0 = readCubic (source[0], n, v.position);
+    float x[2] = { x0, mono ? x0 : readCubic (source[1], n, v.position) };
     if (grainsOn)
     {
         const float mix = grainMixNow;
-        float sum = 0.0f;
+        const double low = std::min (w.first, w.last), high = std::max (w.first, w.last);
+        float sum[2] = { 0.0f, 0.0f };
         for (int g = 0; g < kGrainsPerTrack; ++g)
         {
             const auto& grain = v.grains[static_cast<size_t> (g)];
-            if (grain.samplesLeft > 0)
-                sum += readCubic (src, n, std::clamp (grain.position, std::min (w.first, w.last), std::max (w.first, w.last)))
-                       * grainWindow[static_cast<size_t> (g)] * (channel == 0 ? grain.gainLeft : grain.gainRight);
+            if (grain.samplesLeft <= 0)
+                continue;
+            const double at = std::clamp (grain.position, low, high);
+            const float r0 = readCubic (source[0], n, at);
+            const float r1 = mono ? r0 : readCubic (source[1], n, at);
+            const float window = grainWindow[static_cast<size_t> (g)];
+            sum[0] += r0 * window * grain.gainLeft;
+            sum[1] += r1 * window * grain.gainRight;
         }
-        x = x * (1.0f - mix) + sum * mix / grainRoot;
+        for (int c = 0; c < 2; ++c)
+            x[c] = x[c] * (1.0f - mix) + sum[c] * mix / grainRoot;
     }
-    const float pan = channel == 0 ? v.panLeftNow : v.panRightNow;
-    float value = common * x * pan;
+    left = common * x[0] * v.panLeftNow;
+    right = common * x[1] * v.panRightNow;
     if (v.tailCount > 0 || tailLeft != 0.0f)
-        value += params.sampleGain * (channel == 0 ? tailLeft : tailRight) * pan * v.volumeNow;
-    if (filterOn)
-        value = p.trackFilters[t].process (channel, value);
-    return value;
+    {
+        left += params.sampleGain * tailLeft * v.panLeftNow * v.volumeNow;
+        right += params.sampleGain * tailRight * v.panRightNow * v.volumeNow;
+    }
 }
 
 inline void TrackRange::sumTails (float env, float& tailL, float& tailR) noexcept
@@ -276,73 +300,6 @@ inline void TrackRange::sumTails (float env, float& tailL, float& tailR) noexcep
         if (tail.fadeStep > 0.0f)
             tail.level = std::max (tail.level - tail.fadeStep, 0.0f);
     }
-}
-
-// The track's two inserts in order, each only when its effective type is not OFF.
-inline void TrackRange::processInserts (float& left, float& right) noexcept
-{
-    if (effectiveType[0] > itOff)
-        p.processInsertFx (insertSlotIndex (track, 0), left, right, effectiveType[0], params.fx1A, params.fx1B,
-                           params.fx1Mix, samplesPerBeat);
-    if (effectiveType[1] > itOff)
-        p.processInsertFx (insertSlotIndex (track, 1), left, right, effectiveType[1], params.fx2A, params.fx2B,
-                           params.fx2Mix, samplesPerBeat);
-}
-
-inline void TrackRange::writeOutputs (int i, float left, float right, bool testSends) noexcept
-{
-    const size_t m = t * kTrackModules;
-    p.trackModuleFade[m] = moveFade (p.trackModuleFade[m], eqOn, p.moduleFadeStep);
-    float eqL = left, eqR = right;
-    if (p.processTrackEqSample (track, eqL, eqR))
-    {
-        const float fade = p.trackModuleFade[m];
-        left += fade * (eqL - left);
-        right += fade * (eqR - right);
-    }
-
-    if (analysed)
-    {
-        const int at = p.analyserWrite.load (std::memory_order_relaxed);
-        p.analyserRing[static_cast<size_t> (at & (kAnalyserRingSize - 1))].store ((left + right) * 0.5f,
-                                                                                 std::memory_order_relaxed);
-        p.analyserWrite.store (nextAnalyserIndex (at), std::memory_order_release);
-    }
-
-    if (outs.mainLeft != nullptr)
-        outs.mainLeft[i] += left;
-    if (outs.mainRight != nullptr)
-        outs.mainRight[i] += right;
-    if (outs.trackLeft != nullptr)
-        outs.trackLeft[i] += left;
-    if (outs.trackRight != nullptr)
-        outs.trackRight[i] += right;
-
-    if (i < p.sendValidLength)
-    {
-        p.trackModuleFade[m + 1] = moveFade (p.trackModuleFade[m + 1], echoOn, p.moduleFadeStep);
-        p.trackModuleFade[m + 2] = moveFade (p.trackModuleFade[m + 2], spaceOn, p.moduleFadeStep);
-        const float echoGain = params.sendEcho * p.trackModuleFade[m + 1];
-        const float spaceGain = params.sendSpace * p.trackModuleFade[m + 2];
-        if (! testSends || echoGain > 0.0f)
-        {
-            outs.echoLeft[i] += left * echoGain;
-            outs.echoRight[i] += right * echoGain;
-        }
-        if (! testSends || spaceGain > 0.0f)
-        {
-            outs.spaceLeft[i] += left * spaceGain;
-            outs.spaceRight[i] += right * spaceGain;
-        }
-    }
-}
-
-inline void TrackRange::followLevel (float left, float right) noexcept
-{
-    float& level = p.trackLevel[t];
-    const float peak = std::max (std::abs (left), std::abs (right));
-    peakSeen = std::max (peakSeen, peak);
-    level = peak > level ? level + levelRiseCoef * (peak - level) : level * levelFallCoef;
 }
 
 inline void TrackRange::advanceGrains (int i) noexcept
@@ -392,14 +349,6 @@ inline void TrackRange::movePlayPosition() noexcept
     }
 }
 
-inline void TrackRange::renderInsertTailsOnly (int i) noexcept
-{
-    float left = 0.0f, right = 0.0f;
-    processInserts (left, right);
-    auto& quiet = p.insertTailSamples[t];
-    quiet = std::abs (left) + std::abs (right) < 0.00001f ? quiet + 1 : 0;
-    writeOutputs (i, left, right, false);
-}
 } // namespace quav
 
 using namespace quav;

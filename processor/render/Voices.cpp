@@ -1,4 +1,5 @@
 #include "processor/PluginProcessor.h"
+#include "processor/render/VoiceParameters.h"
 
 #include "processor/dsp/FastMath.h"
 
@@ -159,22 +160,32 @@ void QUAVAudioProcessor::prepareVoices (double rate)
 
 void QUAVAudioProcessor::updateVoiceParameters (int track, VoiceParams& p, bool audible) noexcept
 {
+    readVoiceParameters (*this, track, p, audible, VoiceParamNeeds {});
+}
+
+void quav::readVoiceParameters (QUAVAudioProcessor& proc, int track, VoiceParams& p, bool audible,
+                                const VoiceParamNeeds& needs) noexcept
+{
     if (! validTrack (track))
         return;
     const auto t = static_cast<size_t> (track);
-    const auto& voice = trackSamples[t].voice;
-    const double rate = std::max (sampleRate.load (std::memory_order_relaxed), 1.0);
+    auto& voice = proc.trackSamples[t].voice;
+    auto& results = voice.controlResults;
+    const double rate = std::max (proc.sampleRate.load (std::memory_order_relaxed), 1.0);
 
     // The same order as getModulatedTrackParam, with the track's masks read once for the
     // forty-odd rows of one control period.
-    const uint64_t held = heldTrackMask (track);
-    const double lane = lanePosition[t].load (std::memory_order_relaxed);
-    const uint64_t laned = lane >= 0.0 ? trackLaneMask[t].load (std::memory_order_relaxed) : 0;
+    const uint64_t held = proc.heldTrackMask (track);
+    const double lane = proc.lanePosition[t].load (std::memory_order_relaxed);
+    const uint64_t laned = lane >= 0.0 ? proc.trackLaneMask[t].load (std::memory_order_relaxed) : 0;
     const size_t rows = t * kNumTrackParams;
+    // The LFOs store every offset before they mark them all zero, so a marked track has
+    // nothing to add.
+    const bool noOffsets = proc.lfoOffsetsZero[t].load (std::memory_order_relaxed);
     // getTrackParam without its bounds tests, which the rows here pass by construction.
     const auto stored = [&] (int row)
     {
-        const auto* field = trackParamFields[rows + static_cast<size_t> (row)];
+        const auto* field = proc.trackParamFields[rows + static_cast<size_t> (row)];
         if (field == nullptr)
             return 0.0f;
         const float v = field->load (std::memory_order_relaxed);
@@ -185,78 +196,101 @@ void QUAVAudioProcessor::updateVoiceParameters (int track, VoiceParams& p, bool 
         float base = 0.0f;
         if ((held & bit) != 0)
             base = stored (row);
-        else if (const float locked = stepLockNow[rows + static_cast<size_t> (row)].load (std::memory_order_relaxed);
+        else if (const float locked = proc.stepLockNow[rows + static_cast<size_t> (row)].load (std::memory_order_relaxed);
                  ! std::isnan (locked))
             base = locked;
         else if ((laned & bit) != 0)
-            base = getTrackLaneValue (track, row, lane);
+            base = proc.getTrackLaneValue (track, row, lane);
         else
             base = stored (row);
-        const float o = lfoOffset[rows + static_cast<size_t> (row)].load (std::memory_order_relaxed);
+        if (noOffsets)
+            return base;
+        const float o = proc.lfoOffset[rows + static_cast<size_t> (row)].load (std::memory_order_relaxed);
         return o == 0.0f ? base : offsetAlongRow (row, base, o);
     };
 
-    if (liveMode[t].load (std::memory_order_relaxed) != liveOff)
+    if (proc.liveMode[t].load (std::memory_order_relaxed) != liveOff)
     {
         p.rate = 1.0;
     }
     else
     {
         float semitones = m (tpPitch) + m (tpFine) / 100.0f + voice.noteOffset + voice.slicePitch
-                          + getGlobalParam (gpMasterTranspose);
-        if (pitchBendTrack.load (std::memory_order_relaxed) == track)
-            semitones += pitchBendValue.load (std::memory_order_relaxed);
-        const double r = exp2Fast (static_cast<double> (semitones) / 12.0) * voice.playedRate / rate;
+                          + proc.getGlobalParam (gpMasterTranspose);
+        if (proc.pitchBendTrack.load (std::memory_order_relaxed) == track)
+            semitones += proc.pitchBendValue.load (std::memory_order_relaxed);
+        const double r =
+            results.pitchRatio (static_cast<double> (semitones) / 12.0, [] (double x) { return exp2Fast (x); }) *
+            voice.playedRate / rate;
         p.rate = std::isfinite (r) ? r : 1.0;
     }
 
     p.volumeTarget = audible ? m (tpVolume) : 0.0f;
 
     const float w = (std::clamp (m (tpPan), -1.0f, 1.0f) + 1.0f) * juce::MathConstants<float>::pi / 4.0f;
-    p.panLeft =
-        juce::MathConstants<float>::sqrt2 * static_cast<float> (sinFast (w + juce::MathConstants<double>::halfPi));
-    p.panRight = juce::MathConstants<float>::sqrt2 * static_cast<float> (sinFast (w));
+    p.panLeft = juce::MathConstants<float>::sqrt2 *
+                static_cast<float> (
+                    results.panLeft (w, [] (double x) { return sinFast (x + juce::MathConstants<double>::halfPi); }));
+    p.panRight = juce::MathConstants<float>::sqrt2 *
+                 static_cast<float> (results.panRight (w, [] (double x) { return sinFast (x); }));
 
-    p.cutoff = m (tpCutoff);
-    p.resonance = m (tpReso);
-    p.drive = m (tpDrive);
-    p.envAmount = m (tpFilterEnvAmount);
-    p.filterAttack = m (tpFilterAttack);
-    p.filterDecay = m (tpFilterDecay);
-    p.filterSustain = m (tpFilterSustain);
-    p.filterRelease = m (tpFilterRelease);
-    p.grainSizeMs = m (tpGrainSize);
-    p.grainPosition = m (tpGrainPos);
-    p.grainSpray = m (tpGrainSpray);
+    // Rows read only by a part that is off keep their last values: nothing reads them.
+    if (needs.filter)
+    {
+        p.cutoff = m (tpCutoff);
+        p.resonance = m (tpReso);
+        p.drive = m (tpDrive);
+        p.envAmount = m (tpFilterEnvAmount);
+        p.filterAttack = m (tpFilterAttack);
+        p.filterDecay = m (tpFilterDecay);
+        p.filterSustain = m (tpFilterSustain);
+        p.filterRelease = m (tpFilterRelease);
+    }
     p.grainMix = m (tpGrainMix);
-    p.grainDensity = m (tpGrainDensity);
-    p.grainPitch = m (tpGrainPitch);
-    p.grainStereo = m (tpGrainStereo);
+    if (needs.grains)
+    {
+        p.grainSizeMs = m (tpGrainSize);
+        p.grainPosition = m (tpGrainPos);
+        p.grainSpray = m (tpGrainSpray);
+        p.grainDensity = m (tpGrainDensity);
+        p.grainPitch = m (tpGrainPitch);
+        p.grainStereo = m (tpGrainStereo);
+    }
 
     // QUAV IN and QUAV OUT hold no value: only their LFO offsets move the window edges.
-    const auto offsetOf = [this, t] (int row) {
-        return lfoOffset[t * kNumTrackParams + static_cast<size_t> (row)].load (std::memory_order_relaxed);
+    const auto offsetOf = [&proc, t] (int row) {
+        return proc.lfoOffset[t * kNumTrackParams + static_cast<size_t> (row)].load (std::memory_order_relaxed);
     };
     p.windowInOffset = offsetOf (tpQuavIn);
     p.windowOutOffset = offsetOf (tpQuavOut);
     p.windowScan = m (tpQuavScan);
 
-    p.fx1A = m (tpFx1A);
-    p.fx1B = m (tpFx1B);
-    p.fx1Mix = m (tpFx1Mix);
-    p.fx2A = m (tpFx2A);
-    p.fx2B = m (tpFx2B);
-    p.fx2Mix = m (tpFx2Mix);
+    if (needs.insert1)
+    {
+        p.fx1A = m (tpFx1A);
+        p.fx1B = m (tpFx1B);
+        p.fx1Mix = m (tpFx1Mix);
+    }
+    if (needs.insert2)
+    {
+        p.fx2A = m (tpFx2A);
+        p.fx2B = m (tpFx2B);
+        p.fx2Mix = m (tpFx2Mix);
+    }
     p.sendEcho = m (tpSendEcho);
     p.sendSpace = m (tpSendSpace);
 
-    setInsertSpaceValues (track, m (tpSpacePre), m (tpSpaceLow), m (tpSpaceHigh));
+    if (needs.insertSpace)
+        proc.setInsertSpaceValues (track, m (tpSpacePre), m (tpSpaceLow), m (tpSpaceHigh));
 
     const float gainDb = m (tpSampleGain);
-    p.sampleGain = gainDb <= -100.0f ? 0.0f : static_cast<float> (pow10Fast (gainDb / 20.0f));
+    p.sampleGain =
+        gainDb <= -100.0f
+            ? 0.0f
+            : static_cast<float> (results.sampleGain (gainDb / 20.0f, [] (double x) { return pow10Fast (x); }));
 
     std::array<float, kEqValues> eqValues {};
     for (int i = 0; i < kEqValues; ++i)
         eqValues[static_cast<size_t> (i)] = m (tpEqLowFreq + i);
-    updateTrackEq (track, eqValues);
+    proc.updateTrackEq (track, eqValues);
 }

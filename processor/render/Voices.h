@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/dsp/DspShared.h"
+#include "processor/dsp/FastMath.h"
 #include "processor/QuavConstants.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -133,6 +134,13 @@ struct VoiceParams
     float volumeTarget = 1.0f;
 };
 
+// The control period's costly functions of values that mostly repeat between periods
+// (a knob that did not move): the pitch ratio, the pan law's two gains and the sample gain.
+struct VoiceControlResults
+{
+    LastResult pitchRatio, panLeft, panRight, sampleGain;
+};
+
 // The voice part of a track's sample record; guarded by the sample lock like the rest.
 struct TrackVoice
 {
@@ -170,6 +178,8 @@ struct TrackVoice
     int grainCountdown = 0;
     int newestGrain = 0;
     bool active = false;
+    // Pure functions of their inputs: never reset with the voice.
+    VoiceControlResults controlResults;
 
     // Main voice, ratchets and tails off; region, positions and audio stay.
     void silence() noexcept

@@ -154,6 +154,7 @@ void QUAVAudioProcessor::applyLfos (int track, int sampleOffset) noexcept
         return;
 
     std::array<float, kNumTrackParams> sum {};
+    bool anyEffective = false;
     for (int lfo = 0; lfo < kLfosPerTrack; ++lfo)
     {
         const auto i = lfoAt (track, lfo);
@@ -172,6 +173,7 @@ void QUAVAudioProcessor::applyLfos (int track, int sampleOffset) noexcept
         // An LFO that moves nothing costs no wave evaluation.
         if (! effective)
             continue;
+        anyEffective = true;
         const float v = getLfoValue (track, lfo, sampleOffset);
         for (size_t d = 0; d < param.size(); ++d)
             if (param[d] >= 0 && param[d] < kNumTrackParams)
@@ -179,6 +181,8 @@ void QUAVAudioProcessor::applyLfos (int track, int sampleOffset) noexcept
     }
 
     // The same for LFOs that are on but move nothing.
+    if (! anyEffective && zeroStored.load (std::memory_order_relaxed))
+        return;
     bool allZero = true;
     for (const float s : sum)
         allZero = allZero && s == 0.0f;

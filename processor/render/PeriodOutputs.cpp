@@ -1,0 +1,136 @@
+#include "processor/render/TrackRange.h"
+
+#include "processor/dsp/InsertFx.h"
+
+#include <cmath>
+
+// What follows the voice in a track's render, one control period at a time: the track
+// filter, the two inserts, the EQ, the outputs and sends, and the level meter.
+namespace quav
+{
+namespace
+{
+float moveFade (float fade, bool on, float step) noexcept
+{
+    return on ? std::min (fade + step, 1.0f) : std::max (fade - step, 0.0f);
+}
+} // namespace
+
+void TrackRange::finishPeriod() noexcept
+{
+    if (period.count == 0)
+        return;
+    filterPeriod();
+    insertPeriod();
+
+    // The EQ's sections change only with the controls, at a period's start.
+    eqFlat = p.trackEqs[t].flat;
+    auto& quiet = p.insertTailSamples[t];
+    for (int k = 0; k < period.count; ++k)
+    {
+        const auto j = static_cast<size_t> (k);
+        const float left = period.left[j], right = period.right[j];
+        if (period.voiced[j])
+        {
+            writeOutputs (period.at[j], left, right, true);
+            followLevel (left, right);
+        }
+        else
+        {
+            quiet = std::abs (left) + std::abs (right) < 0.00001f ? quiet + 1 : 0;
+            writeOutputs (period.at[j], left, right, false);
+        }
+    }
+}
+
+// The filter runs on the voice's samples only; its LFO phase moves on each of them, also
+// while the filter is off.
+void TrackRange::filterPeriod() noexcept
+{
+    auto& filter = p.trackFilters[t];
+    for (int k = 0; k < period.count; ++k)
+    {
+        const auto j = static_cast<size_t> (k);
+        if (! period.voiced[j])
+            continue;
+        filter.prepareSample (filterControls, period.filterEnvelope[j], filterOn);
+        if (filterOn)
+        {
+            period.left[j] = filter.process (0, period.left[j]);
+            period.right[j] = filter.process (1, period.right[j]);
+        }
+    }
+}
+
+// The track's two inserts in order, each only when its effective type is not OFF. Each
+// slot keeps its own state, so running one over the period before the other gives what
+// running both on every sample gives.
+void TrackRange::insertPeriod() noexcept
+{
+    if (effectiveType[0] > itOff)
+        p.trackInserts[static_cast<size_t> (insertSlotIndex (track, 0))].processBlock (
+            period.left.data(), period.right.data(), period.count, effectiveType[0], params.fx1A, params.fx1B,
+            params.fx1Mix, samplesPerBeat);
+    if (effectiveType[1] > itOff)
+        p.trackInserts[static_cast<size_t> (insertSlotIndex (track, 1))].processBlock (
+            period.left.data(), period.right.data(), period.count, effectiveType[1], params.fx2A, params.fx2B,
+            params.fx2Mix, samplesPerBeat);
+}
+
+inline void TrackRange::writeOutputs (int i, float left, float right, bool testSends) noexcept
+{
+    const size_t m = t * kTrackModules;
+    p.trackModuleFade[m] = moveFade (p.trackModuleFade[m], eqOn, p.moduleFadeStep);
+    if (! eqFlat)
+    {
+        float eqL = left, eqR = right;
+        processEqSample (p.trackEqs[t], eqL, eqR);
+        const float fade = p.trackModuleFade[m];
+        left += fade * (eqL - left);
+        right += fade * (eqR - right);
+    }
+
+    if (analysed)
+    {
+        const int at = p.analyserWrite.load (std::memory_order_relaxed);
+        p.analyserRing[static_cast<size_t> (at & (kAnalyserRingSize - 1))].store ((left + right) * 0.5f,
+                                                                                  std::memory_order_relaxed);
+        p.analyserWrite.store (nextAnalyserIndex (at), std::memory_order_release);
+    }
+
+    if (outs.mainLeft != nullptr)
+        outs.mainLeft[i] += left;
+    if (outs.mainRight != nullptr)
+        outs.mainRight[i] += right;
+    if (outs.trackLeft != nullptr)
+        outs.trackLeft[i] += left;
+    if (outs.trackRight != nullptr)
+        outs.trackRight[i] += right;
+
+    if (i < p.sendValidLength)
+    {
+        p.trackModuleFade[m + 1] = moveFade (p.trackModuleFade[m + 1], echoOn, p.moduleFadeStep);
+        p.trackModuleFade[m + 2] = moveFade (p.trackModuleFade[m + 2], spaceOn, p.moduleFadeStep);
+        const float echoGain = params.sendEcho * p.trackModuleFade[m + 1];
+        const float spaceGain = params.sendSpace * p.trackModuleFade[m + 2];
+        if (! testSends || echoGain > 0.0f)
+        {
+            outs.echoLeft[i] += left * echoGain;
+            outs.echoRight[i] += right * echoGain;
+        }
+        if (! testSends || spaceGain > 0.0f)
+        {
+            outs.spaceLeft[i] += left * spaceGain;
+            outs.spaceRight[i] += right * spaceGain;
+        }
+    }
+}
+
+inline void TrackRange::followLevel (float left, float right) noexcept
+{
+    float& level = p.trackLevel[t];
+    const float peak = std::max (std::abs (left), std::abs (right));
+    peakSeen = std::max (peakSeen, peak);
+    level = peak > level ? level + levelRiseCoef * (peak - level) : level * levelFallCoef;
+}
+} // namespace quav
