@@ -310,3 +310,6 @@ std::array<float, 3> lfoMetersDrawn{};
 // the keys; the menu it opens consumes it.
 bool rightPress = false;
 quav::editorparts::StepPressWatcher stepPressWatcher { rightPress };
+
+// Panel mouse gestures: the waveform press and drag (the marker is draggedSliceMarker).
+quav::WaveformDrag waveDrag;

@@ -82,12 +82,21 @@ public:
     // a positive finite number counts as 1.
     void setScaleFactor (float newScale) override;
 
-    // juce::FileDragAndDropTarget, juce::DragAndDropTarget: the drop handlers join with the
-    // control wiring; until then the panel accepts nothing.
+    // juce::FileDragAndDropTarget, juce::DragAndDropTarget, juce::DragAndDropContainer: audio
+    // files from the desktop load onto the pad under the mouse (the selected track
+    // elsewhere); internal drags bring files onto pads or the waveform and slices onto step
+    // keys; internal file drags leave the window as operating-system files.
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragMove (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
     bool isInterestedInDragSource (const SourceDetails& details) override;
+    void itemDragMove (const SourceDetails& details) override;
+    void itemDragExit (const SourceDetails& details) override;
     void itemDropped (const SourceDetails& details) override;
+    bool shouldDropFilesWhenDraggedExternally (const SourceDetails& details, juce::StringArray& files,
+                                               bool& canMoveFiles) override;
 
     // The user's zoom, clamped to 0.5..2; the applied scale is always hostScale x uiScale.
     void setUiScale (float zoom);
@@ -417,6 +426,67 @@ public:
     void applyStepVelocity (int step, int velocity);
     void applyStepCondition (int step, int condition);
     void showStepsRewritten (int step);
+
+    // Panel mouse routing, track pads, waveform and slice gestures, their menus and drops.
+    // The editor's own handlers answer the panel and, as their mouse listener, the track
+    // pads and step keys; each event goes to the first region that owns it.
+    void mouseMove (const juce::MouseEvent& event) override;
+    void mouseDown (const juce::MouseEvent& event) override;
+    void mouseDrag (const juce::MouseEvent& event) override;
+    void mouseUp (const juce::MouseEvent& event) override;
+    void mouseDoubleClick (const juce::MouseEvent& event) override;
+    void mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel) override;
+    void listenToPadsAndStepKeys();
+    // Regions whose gestures live with their own views: each answers true when it took the
+    // event (events in panel coordinates).
+    bool handleSceneStripMouseDown (const juce::MouseEvent& event);
+    bool handleSongStripMouseDown (const juce::MouseEvent& event);
+    bool handleSongStripMouseWheel (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel);
+    bool handleEqGraphMouseDown (const juce::MouseEvent& event);
+    bool handleEqGraphMouseDrag (const juce::MouseEvent& event);
+    bool handleEqGraphMouseUp (const juce::MouseEvent& event);
+    bool handleEqGraphMouseWheel (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel);
+    bool handleStepKeyMouseDown (int step, const juce::MouseEvent& event);
+    bool handleStepKeyMouseDrag (const juce::MouseEvent& event);
+    bool handleStepKeyMouseUp (const juce::MouseEvent& event);
+    // Track pads: the pad under a panel point (-1 none), the file a pad drags out (its pool
+    // slot's sample, else its own; empty when neither is an existing file), the drag-out and
+    // the double-click audition.
+    int trackPadAt (juce::Point<int> panelPoint) const;
+    juce::String padDragFile (int track) const;
+    void dragPadOut (int track, const juce::MouseEvent& event);
+    void auditionPad (int track);
+    // Loads the file onto the track (clamped to 0..15) as if dropped on its pad, then takes
+    // one undo step. True when the file was loaded.
+    bool loadFileOntoTrack (const juce::File& file, int track);
+    // The external drop: loads the first audio file the track accepts, or puts one cloud
+    // placeholder on the wait list. Returns the track loaded, -1 for none. No undo step.
+    int dropFilesAt (const juce::StringArray& files, juce::Point<int> panelPoint);
+    // Timer: files that were still downloading load once they are here, or are given up.
+    void followCloudWaits();
+    // Waveform overview: the marker under a point, and the press, drag, release and
+    // double-click of the QUAV window, slice markers and slices.
+    int sliceMarkerAt (juce::Point<int> panelPoint, bool alt) const;
+    void pressWaveform (const juce::MouseEvent& event);
+    void dragWaveform (const juce::MouseEvent& event);
+    void releaseWaveform (const juce::MouseEvent& event);
+    bool resetSlicesAtMarker (const juce::MouseEvent& event);
+    void addFreeSliceAt (juce::Point<int> panelPoint);
+    void repaintWaveformDrag();
+    // Slice cards of the SLICER page: click to hear (and pick for PLACE), Shift-drag for a
+    // slice's pitch, Shift-double-click for pitch 0.
+    void pressSliceCard (const juce::MouseEvent& event);
+    void dragSlicePitch (const juce::MouseEvent& event);
+    void releaseSlicePitch (const juce::MouseEvent& event);
+    void zeroSlicePitchAt (juce::Point<int> panelPoint);
+    // The track pad menu (right-click) and the slice marker menu; a choice of 0 or less, or
+    // a track or marker out of range, does nothing.
+    juce::PopupMenu trackPadMenu (int track) const;
+    void showTrackPadMenu (int track);
+    void applyTrackPadChoice (int track, int id);
+    juce::PopupMenu sliceMenu (int marker) const;
+    void showSliceMenu (int marker);
+    void applySliceMenuChoice (int marker, int id);
 
     // Members in declaration order: constructed in this order, destroyed in reverse.
 #include "editor/EditorMembers.h"

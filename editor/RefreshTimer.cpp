@@ -28,6 +28,7 @@ void QUAVAudioProcessorEditor::timerCallback()
 {
     writeEditedScene();
     repaintSongRecordWhileArmed();
+    followCloudWaits();
     refreshWarpOnTicks();
     followControllerChanges();
     followWaveformOverview();
