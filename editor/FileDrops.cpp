@@ -26,8 +26,8 @@ int QUAVAudioProcessorEditor::dropFilesAt (const juce::StringArray& files, juce:
         if (juce::File::isAbsolutePath (files[0]))
             quav::platform::pinCloudFile (juce::File (files[0]));
         pendingDrops.push_back ({ files[0], panelPoint.x, panelPoint.y, quav::editorNowMs() });
-        showStatusLine ("DOWNLOADING FROM THE CLOUD  |  " + fileNameOf (files[0])
-                        + "  |  IT LOADS BY ITSELF WHEN IT IS HERE");
+        showStatusLine ("DOWNLOADING FROM THE CLOUD  |  " + fileNameOf (files[0]) +
+                        "  |  IT LOADS BY ITSELF WHEN IT IS HERE");
         return -1;
     }
 
@@ -54,8 +54,8 @@ int QUAVAudioProcessorEditor::dropFilesAt (const juce::StringArray& files, juce:
             const juce::ScopedLock lock (audioProcessor.sampleLock);
             decoded = audioProcessor.trackSamples[(size_t)target].audio.getNumSamples() > 0;
         }
-        showStatusLine ((decoded ? "READY  |  TRACK " : "DECODE FAILED  |  TRACK ") + juce::String (target + 1)
-                        + "  |  " + fileNameOf (path));
+        showStatusLine ((decoded ? "READY  |  TRACK " : "DECODE FAILED  |  TRACK ") + juce::String (target + 1) +
+                        "  |  " + fileNameOf (path));
         break;
     }
     dropTargetTrack = -1;
@@ -76,8 +76,8 @@ void QUAVAudioProcessorEditor::followCloudWaits()
         {
             if (now - entry.droppedMs > kCloudPatienceMs)
             {
-                showStatusLine ("CLOUD  |  " + fileNameOf (entry.path)
-                                + " DID NOT DOWNLOAD  |  CHECK THE CONNECTION, OR DOWNLOAD IT IN FINDER");
+                showStatusLine ("CLOUD  |  " + fileNameOf (entry.path) +
+                                " DID NOT DOWNLOAD  |  CHECK THE CONNECTION, OR DOWNLOAD IT IN FINDER");
                 pendingDrops.erase (pendingDrops.begin() + (std::ptrdiff_t)i);
             }
             else

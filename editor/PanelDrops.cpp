@@ -20,8 +20,8 @@ bool readableFile (const juce::String& path)
 
 bool QUAVAudioProcessorEditor::isInterestedInDragSource (const SourceDetails& details)
 {
-    return ! quav::drag::parseFileDragDescription (details.description).isEmpty()
-           || quav::drag::parseSliceDragDescription (details.description) >= 0;
+    return ! quav::drag::parseFileDragDescription (details.description).isEmpty() ||
+           quav::drag::parseSliceDragDescription (details.description) >= 0;
 }
 
 void QUAVAudioProcessorEditor::itemDragMove (const SourceDetails& details)
@@ -108,8 +108,8 @@ void QUAVAudioProcessorEditor::itemDropped (const SourceDetails& details)
             // Only a load that happened is reported: a file the drop refuses leaves the
             // line to the drop.
             if (loadFileOntoTrack (file, target) && from >= 0)
-                showStatusLine ("T" + juce::String (from + 1) + "  ->  T" + juce::String (target + 1) + "  |  "
-                                + file.getFileName() + "  |  UNDO TAKES IT BACK");
+                showStatusLine ("T" + juce::String (from + 1) + "  ->  T" + juce::String (target + 1) + "  |  " +
+                                file.getFileName() + "  |  UNDO TAKES IT BACK");
         }
     }
     dropTargetTrack = -1;
@@ -117,7 +117,7 @@ void QUAVAudioProcessorEditor::itemDropped (const SourceDetails& details)
 }
 
 bool QUAVAudioProcessorEditor::shouldDropFilesWhenDraggedExternally (const SourceDetails& details,
-                                                                    juce::StringArray& files, bool& canMoveFiles)
+                                                                     juce::StringArray& files, bool& canMoveFiles)
 {
     const auto paths = quav::drag::parseFileDragDescription (details.description);
     files.addArray (paths);

@@ -34,8 +34,8 @@ void QUAVAudioProcessorEditor::pressSliceCard (const juce::MouseEvent& event)
     {
         const float pitch = audioProcessor.slicePitch[(size_t)(r * quav::kMaxSlices + i)].load();
         slicePitchDrag = { i, event.y, pitch };
-        showStatusLine ("SLICE " + number + "  |  PITCH " + juce::String (juce::roundToInt (pitch))
-                        + " ST  |  DRAG UP / DOWN");
+        showStatusLine ("SLICE " + number + "  |  PITCH " + juce::String (juce::roundToInt (pitch)) +
+                        " ST  |  DRAG UP / DOWN");
         return;
     }
     audioProcessor.triggerSlice (r, i, 1.0f, 0.0f, false, 0.0f);
@@ -76,8 +76,8 @@ void QUAVAudioProcessorEditor::releaseSlicePitch (const juce::MouseEvent& event)
     {
         const float p = pitchFromTrack (audioProcessor.getTrackParam (r, quav::tpPitch));
         audioProcessor.slicePitch[(size_t)(r * quav::kMaxSlices + i)].store (p);
-        showStatusLine ("SLICE " + juce::String (i + 1) + "  |  PITCH " + signedSemitones (p)
-                        + " ST (FROM PITCH)  |  SET PITCH BACK TO 0 TO MOVE ONLY THIS SLICE");
+        showStatusLine ("SLICE " + juce::String (i + 1) + "  |  PITCH " + signedSemitones (p) +
+                        " ST (FROM PITCH)  |  SET PITCH BACK TO 0 TO MOVE ONLY THIS SLICE");
         repaintPanelArea (kCardArea);
     }
     audioProcessor.triggerSlice (r, i, 1.0f, 0.0f, false, 0.0f);

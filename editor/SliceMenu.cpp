@@ -19,8 +19,8 @@ juce::PopupMenu QUAVAudioProcessorEditor::sliceMenu (int marker) const
 {
     juce::PopupMenu menu;
     menu.addSectionHeader ("SLICE " + juce::String (marker + 1));
-    menu.addItem (removeSlice,
-                  "Remove this slice (merges into slice " + juce::String (marker == 0 ? 1 : marker) + ")", marker != 0);
+    menu.addItem (removeSlice, "Remove this slice (merges into slice " + juce::String (marker == 0 ? 1 : marker) + ")",
+                  marker != 0);
     menu.addItem (resetSlices, "Reset all slices (even grid / auto map)",
                   trackSelected() && audioProcessor.hasEditedSlices (selectedTrack));
     return menu;
@@ -85,8 +85,8 @@ void QUAVAudioProcessorEditor::applySliceMenuChoice (int m, int id)
             if (const int a = address.load(); a >= m)
                 address.store (a - 1);
         }
-        showStatusLine ("FREE SLICES  |  SLICE " + juce::String (m + 1) + " REMOVED  |  " + juce::String (count)
-                        + " SLICES");
+        showStatusLine ("FREE SLICES  |  SLICE " + juce::String (m + 1) + " REMOVED  |  " + juce::String (count) +
+                        " SLICES");
     }
     refreshWaveformOverview();
     refreshSlicerPage();

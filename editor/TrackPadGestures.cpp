@@ -53,8 +53,8 @@ void QUAVAudioProcessorEditor::dragPadOut (int track, const juce::MouseEvent& ev
     // the drag into a file drag (shouldDropFilesWhenDraggedExternally).
     startDragging (juce::String (quav::drag::kFilePrefix) + path, &trackPads[(size_t)track], juce::ScaledImage(),
                    false);
-    showStatusLine ("DRAG T" + juce::String (track + 1)
-                    + "  |  DROP ON A PAD = COPY THE SAMPLE  |  BROWSE > POOL = ADD TO THE POOL  |  OUT = THE DAW");
+    showStatusLine ("DRAG T" + juce::String (track + 1) +
+                    "  |  DROP ON A PAD = COPY THE SAMPLE  |  BROWSE > POOL = ADD TO THE POOL  |  OUT = THE DAW");
 }
 
 void QUAVAudioProcessorEditor::auditionPad (int track)

@@ -118,11 +118,15 @@ void QUAVAudioProcessorEditor::applyTrackPadChoice (int d, int id)
         if (target == nullptr)
             return;
         using quav::trackclip::Paste;
-        const auto kind = id == pasteTrack ? Paste::wholeTrack : id == pasteSound ? Paste::soundOnly : Paste::patternOnly;
+        const auto kind = id == pasteTrack   ? Paste::wholeTrack
+                          : id == pasteSound ? Paste::soundOnly
+                                             : Paste::patternOnly;
         quav::trackclip::replaceTrack (*state, *target, quav::trackclip::pastedTrack (kind, *padClipboard, *target, d));
         writeState (*state);
-        done = juce::String (id == pasteTrack ? "TRACK" : id == pasteSound ? "SOUND" : "PATTERN") + " " + trackName (c)
-               + " -> " + trackName (d);
+        done = juce::String (id == pasteTrack   ? "TRACK"
+                             : id == pasteSound ? "SOUND"
+                                                : "PATTERN") +
+               " " + trackName (c) + " -> " + trackName (d);
     }
     else if (id == swapTrack)
     {
@@ -153,7 +157,7 @@ void QUAVAudioProcessorEditor::applyTrackPadChoice (int d, int id)
         parts.resetSteps = id == clearPattern;
         parts.resetSound = id == resetSound;
         p.resetTrack (d, parts);
-        done = trackName (d) + (id == unloadSample ? "  |  SAMPLE UNLOADED"
+        done = trackName (d) + (id == unloadSample   ? "  |  SAMPLE UNLOADED"
                                 : id == clearPattern ? "  |  PATTERN CLEARED"
                                                      : "  |  SOUND RESET");
     }

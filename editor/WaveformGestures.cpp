@@ -26,7 +26,8 @@ int QUAVAudioProcessorEditor::sliceMarkerAt (juce::Point<int> panelPoint, bool a
 void QUAVAudioProcessorEditor::repaintWaveformDrag()
 {
     const auto a = waveformMarks.area;
-    repaintPanelArea ({ a.getX() - 12, a.getY() - 18, std::max (0, a.getWidth() + 24), std::max (0, a.getHeight() + 36) });
+    repaintPanelArea (
+        { a.getX() - 12, a.getY() - 18, std::max (0, a.getWidth() + 24), std::max (0, a.getHeight() + 36) });
 }
 
 void QUAVAudioProcessorEditor::pressWaveform (const juce::MouseEvent& event)
@@ -42,7 +43,8 @@ void QUAVAudioProcessorEditor::pressWaveform (const juce::MouseEvent& event)
     const auto axis = axisOf (bounds);
     const auto& slices = waveformMarks.sliceMarkers;
     const auto& regions = slices.empty() ? waveformMarks.transientPositions : slices;
-    const float pos = juce::jlimit (0.0f, 1.0f, ((float)p.x - axis.x0) / (float)(std::max (bounds.getWidth(), 11) - 10));
+    const float pos =
+        juce::jlimit (0.0f, 1.0f, ((float)p.x - axis.x0) / (float)(std::max (bounds.getWidth(), 11) - 10));
     waveDrag.pressed = true;
     waveDrag.pressPoint = p;
     waveDrag.pressSlice = regionAt (regions, pos);
@@ -90,13 +92,14 @@ void QUAVAudioProcessorEditor::dragWaveform (const juce::MouseEvent& event)
         if (q < 0.0f)
             return;
         waveformMarks.sliceMarkers = audioProcessor.getSliceStarts (r);
-        showStatusLine ("SLICE " + twoDigits (draggedSliceMarker + 1) + "  |  MOVE  |  " + juce::String (q * 100.0f, 2)
-                        + "%");
+        showStatusLine ("SLICE " + twoDigits (draggedSliceMarker + 1) + "  |  MOVE  |  " +
+                        juce::String (q * 100.0f, 2) + "%");
     }
     else
     {
         // No snapping is a radius nothing lies within.
-        const float radius = audioProcessor.transientSnap[(size_t)r].load() ? kSnapPixels / std::max (axis.g, 1.0f) : -1.0f;
+        const float radius =
+            audioProcessor.transientSnap[(size_t)r].load() ? kSnapPixels / std::max (axis.g, 1.0f) : -1.0f;
         const auto& transients = waveformMarks.transientPositions;
         bool didSnap = false;
         if (waveDrag.mode == 2)
@@ -180,9 +183,9 @@ void QUAVAudioProcessorEditor::addFreeSliceAt (juce::Point<int> p)
 {
     const auto bounds = waveformMarks.area;
     const int r = selectedTrack;
-    if (! inside (bounds, p) || p.y <= bounds.getY() + kMarkerStrip || ! trackSelected()
-        || ! audioProcessor.hasTrackSample (r)
-        || (currentPage != quav::pageSlicer && audioProcessor.getSliceCount (r) <= 0))
+    if (! inside (bounds, p) || p.y <= bounds.getY() + kMarkerStrip || ! trackSelected() ||
+        ! audioProcessor.hasTrackSample (r) ||
+        (currentPage != quav::pageSlicer && audioProcessor.getSliceCount (r) <= 0))
         return;
     const auto axis = axisOf (bounds);
     const float pos = juce::jlimit (0.0f, 1.0f, ((float)p.x - axis.x0) / std::max (axis.g, 1.0f));
@@ -190,8 +193,8 @@ void QUAVAudioProcessorEditor::addFreeSliceAt (juce::Point<int> p)
     refreshWaveformOverview();
     refreshSlicerPage();
     refreshStepTooltips();
-    showStatusLine (j >= 0 ? "FREE SLICES  |  SLICE " + juce::String (j + 1) + " ADDED  |  "
-                                 + juce::String (audioProcessor.getSliceCount (r)) + " SLICES"
+    showStatusLine (j >= 0 ? "FREE SLICES  |  SLICE " + juce::String (j + 1) + " ADDED  |  " +
+                                 juce::String (audioProcessor.getSliceCount (r)) + " SLICES"
                            : juce::String ("SLICES  |  CAN'T ADD HERE (OUTSIDE THE QUAV, TOO CLOSE, OR 32 ALREADY)"));
     repaint();
 }

@@ -28,9 +28,9 @@ TEST (DragDescriptions, SliceNumbers)
         const char* text;
         int slice;
     } cases[] = {
-        { "quavslice:0", 0 },          { "quavslice:17", 17 },         { "quavslice:5abc", 5 },
-        { "quavslice:", 0 },           { "quavslice:-3", 0 },          { "quavslice:99999999999999", 2147483647 },
-        { "Quavslice:3", -1 },         { "quavfile:/x.wav", -1 },      { " quavslice:3", -1 },
+        { "quavslice:0", 0 },  { "quavslice:17", 17 },    { "quavslice:5abc", 5 },
+        { "quavslice:", 0 },   { "quavslice:-3", 0 },     { "quavslice:99999999999999", 2147483647 },
+        { "Quavslice:3", -1 }, { "quavfile:/x.wav", -1 }, { " quavslice:3", -1 },
     };
     for (const auto& c : cases)
         EXPECT_EQ (parseSliceDragDescription (juce::String (c.text)), c.slice) << c.text;

@@ -51,10 +51,12 @@ TEST (TrackClipboard, PasteKindsTakeSoundAndPatternFromTheRightSide)
         EXPECT_EQ (pasted->getIntAttribute ("index"), 3);
         EXPECT_EQ (pasted->getIntAttribute ("cutoff"), 100 * (c.soundFrom + 1)) << (int)c.kind;
         EXPECT_EQ (pasted->getStringAttribute ("sample"), "/s/" + juce::String (c.soundFrom) + ".wav");
-        EXPECT_EQ (pasted->getStringAttribute ("pattern"), juce::String::repeatedString (juce::String (c.patternFrom), 4));
+        EXPECT_EQ (pasted->getStringAttribute ("pattern"),
+                   juce::String::repeatedString (juce::String (c.patternFrom), 4));
         EXPECT_EQ (pasted->getIntAttribute ("swing"), c.patternFrom);
         ASSERT_NE (pasted->getChildByName ("LFO"), nullptr);
-        EXPECT_EQ (pasted->getChildByName ("LFO")->getIntAttribute ("owner"), c.soundFrom) << "children come with the sound";
+        EXPECT_EQ (pasted->getChildByName ("LFO")->getIntAttribute ("owner"), c.soundFrom)
+            << "children come with the sound";
         EXPECT_EQ (findTrack (*state, 1)->getIntAttribute ("cutoff"), 200) << "the source stays as it was";
     }
 }

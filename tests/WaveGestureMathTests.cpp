@@ -25,10 +25,9 @@ TEST (WaveGestureMath, MarkerReachInAndBelowTheStrip)
         int marker;
     } cases[] = {
         // In the strip: strictly between 6 px left and 18 px right of the line.
-        { 695, stripY, false, 1 },  { 694, stripY, false, -1 }, { 701, stripY, false, 1 }, { 711, stripY, false, 1 },
-        { 717, stripY, false, 1 },  { 718, stripY, false, -1 }, { 700, belowY, false, -1 },
-        { 695, belowY, true, 1 },   { 705, belowY, true, 1 },  { 694, belowY, true, -1 },
-        { 706, belowY, true, -1 },  { 700, 600, true, -1 },
+        { 695, stripY, false, 1 }, { 694, stripY, false, -1 }, { 701, stripY, false, 1 },  { 711, stripY, false, 1 },
+        { 717, stripY, false, 1 }, { 718, stripY, false, -1 }, { 700, belowY, false, -1 }, { 695, belowY, true, 1 },
+        { 705, belowY, true, 1 },  { 694, belowY, true, -1 },  { 706, belowY, true, -1 },  { 700, 600, true, -1 },
     };
     for (const auto& c : cases)
         EXPECT_EQ (markerAt (starts, kBounds, { c.x, c.y }, c.alt), c.marker) << c.x << "," << c.y << " alt " << c.alt;
@@ -53,7 +52,7 @@ TEST (WaveGestureMath, EdgeAndWindowGrabs)
         int mode;
         bool jumps;
     } cases[] = {
-        { 382.5f, 1, false }, { 364.5f, 1, false }, { 383.5f, 2, false }, { 1017.5f, 3, false },
+        { 382.5f, 1, false },  { 364.5f, 1, false }, { 383.5f, 2, false }, { 1017.5f, 3, false },
         { 1016.5f, 2, false }, { 200.0f, 1, true },  { 1200.0f, 3, true },
     };
     for (const auto& c : cases)
@@ -76,7 +75,8 @@ TEST (WaveGestureMath, SnapRadiusIsEighteenPixels)
     EXPECT_FALSE (didSnap);
     EXPECT_FLOAT_EQ (snapped (transients, 0.4f, radius, didSnap), 0.4f);
     EXPECT_FALSE (didSnap);
-    EXPECT_FLOAT_EQ (snapped (transients, 0.5f + 1.0f / g, -1.0f, didSnap), 0.5f + 1.0f / g) << "snapping off never snaps";
+    EXPECT_FLOAT_EQ (snapped (transients, 0.5f + 1.0f / g, -1.0f, didSnap), 0.5f + 1.0f / g)
+        << "snapping off never snaps";
     EXPECT_FALSE (didSnap);
     EXPECT_FLOAT_EQ (snapped ({ 0.3f, 0.5f }, 0.4f, 0.5f, didSnap), 0.3f) << "first of equal distances";
 }
@@ -112,8 +112,8 @@ TEST (WaveGestureMath, SlicePitchByDragAndFromTheTrack)
         int dy; // pixels moved up
         float pitch;
     } drags[] = {
-        { 0.0f, 8, 1.0f },   { 0.0f, 80, 10.0f },  { 0.0f, 3, 0.0f },    { 0.0f, 4, 1.0f },
-        { 0.0f, -4, -1.0f }, { 0.0f, -3, 0.0f },   { 20.0f, 80, 24.0f }, { -20.0f, -80, -24.0f },
+        { 0.0f, 8, 1.0f },   { 0.0f, 80, 10.0f }, { 0.0f, 3, 0.0f },    { 0.0f, 4, 1.0f },
+        { 0.0f, -4, -1.0f }, { 0.0f, -3, 0.0f },  { 20.0f, 80, 24.0f }, { -20.0f, -80, -24.0f },
     };
     for (const auto& d : drags)
         EXPECT_FLOAT_EQ (draggedPitch (d.start, 500, 500 - d.dy), d.pitch) << d.start << " " << d.dy;

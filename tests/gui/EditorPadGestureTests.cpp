@@ -77,8 +77,8 @@ TEST (EditorPadGestures, SliceDragsAndFolderlessDragsStayInTheWindow)
     bool canMove = true;
     EXPECT_FALSE (e.shouldDropFilesWhenDraggedExternally ({ "quavslice:3", nullptr, {} }, files, canMove));
     EXPECT_TRUE (files.isEmpty());
-    EXPECT_TRUE (e.shouldDropFilesWhenDraggedExternally ({ "quavfile:/a/x.wav\nquavfile:/b/y.aif", nullptr, {} },
-                                                          files, canMove));
+    EXPECT_TRUE (e.shouldDropFilesWhenDraggedExternally ({ "quavfile:/a/x.wav\nquavfile:/b/y.aif", nullptr, {} }, files,
+                                                         canMove));
     EXPECT_EQ (files, juce::StringArray ({ "/a/x.wav", "/b/y.aif" }));
 }
 
@@ -146,10 +146,13 @@ TEST (EditorPadGestures, RightClickOpensThePadMenu)
     EditorHarness h (p);
     auto& e = h.editor();
     ASSERT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
-    PanelMouse (h).click (centreOf (e, e.trackPads[8]), true);
-    h.pump (50);
+    // The menu opens on the press; a release long after it would dismiss it.
+    PanelMouse mouse (h);
+    const auto pad = centreOf (e, e.trackPads[8]);
+    mouse.press (pad, true);
     EXPECT_GT (juce::Component::getNumCurrentlyModalComponents(), 0);
     juce::PopupMenu::dismissAllActiveMenus();
+    mouse.release (pad);
     h.pump (100);
     EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
 }

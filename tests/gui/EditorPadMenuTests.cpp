@@ -34,7 +34,8 @@ struct TwoTracks
         for (const int t : { 2, 4 })
         {
             const auto file = folder.file ("Hit " + juce::String (t) + ".wav");
-            EXPECT_TRUE (quav::test::writeAudioFile (file, 1, 44100.0, 4410, quav::test::sine (100.0 * (t + 1), 44100.0)));
+            EXPECT_TRUE (
+                quav::test::writeAudioFile (file, 1, 44100.0, 4410, quav::test::sine (100.0 * (t + 1), 44100.0)));
             EXPECT_TRUE (p.loadTrackSample (t, file.getFullPathName()));
             p.setTrackParam (t, quav::tpCutoff, 1000.0f * (float)(t + 1));
             p.pattern[(size_t)quav::stepIndex (t, t)].store (true);
@@ -141,7 +142,7 @@ TEST (EditorPadMenu, EveryChangingResultIsOneUndoStepAndCopyNone)
         int track, id;
         size_t steps;
     } order[] = {
-        { 2, 1, 0 }, { 4, 3, 1 }, { 5, 4, 1 }, { 7, 2, 1 }, { 6, 5, 1 }, { 6, 6, 1 },
+        { 2, 1, 0 }, { 4, 3, 1 }, { 5, 4, 1 }, { 7, 2, 1 },  { 6, 5, 1 }, { 6, 6, 1 },
         { 6, 7, 1 }, { 6, 8, 1 }, { 6, 9, 1 }, { 6, 10, 1 }, { 6, 1, 0 },
     };
     // Each paste lands where it changes something; after the swap track 7 holds what track 3

@@ -12,7 +12,8 @@ class PanelMouse
 {
 public:
     explicit PanelMouse (EditorHarness& harness, juce::ModifierKeys held = {})
-        : h (harness), keys (held.withoutMouseButtons())
+        : h (harness)
+        , keys (held.withoutMouseButtons())
     {
     }
     ~PanelMouse() { juce::ModifierKeys::currentModifiers = juce::ModifierKeys(); }
@@ -33,10 +34,11 @@ public:
         press (p, right);
         release (p);
     }
-    // Two clicks well inside the double-click time: the second press is the double-click.
+    // Two clicks 10 ms apart by the events' own times, so a slow machine cannot part them.
     void doubleClick (juce::Point<int> p)
     {
         click (p);
+        const juce::ScopedValueSetter<bool> pinned (timesPinned, true);
         click (p);
     }
 
@@ -48,11 +50,20 @@ private:
         const auto inWindow = editor.getParentComponent()->getLocalPoint (&editor, p.toFloat());
         h.peer().handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inWindow, mods,
                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                   juce::Time::currentTimeMillis());
+                                   nextTime());
+    }
+
+    // Event times never go back; pinned ones follow the one before by 10 ms whatever the clock.
+    juce::int64 nextTime()
+    {
+        static juce::int64 last = 0;
+        last = timesPinned ? last + 10 : std::max (juce::Time::currentTimeMillis(), last + 10);
+        return last;
     }
 
     EditorHarness& h;
     juce::ModifierKeys keys;
+    bool timesPinned = false;
 };
 
 // The centre of a child of the editor, in panel coordinates.
