@@ -4,6 +4,7 @@
 // the search field's Return and Escape, UP at the top of the tree, and a level above what
 // the preview may get.
 #include "tests/gui/BrowserHarness.h"
+#include "tests/gui/WindowFocus.h"
 
 #include "tests/support/TestAudioFiles.h"
 
@@ -151,7 +152,7 @@ TEST (BrowserConstruction, SearchReturnHearsTheFirstRowAndEscapeClears)
         BrowserHarness::touch (folder.getChildFile (name));
     b.openFolder (folder);
 
-    b.searchBox.grabKeyboardFocus();
+    ASSERT_TRUE (giveKeyboardFocus (b.searchBox));
     for (const auto c : juce::String ("kICK"))
         h.pressKey (juce::KeyPress (0, {}, c));
     h.pump (30);
@@ -161,9 +162,10 @@ TEST (BrowserConstruction, SearchReturnHearsTheFirstRowAndEscapeClears)
     EXPECT_TRUE (h.pressKey (juce::KeyPress (juce::KeyPress::returnKey)));
     EXPECT_TRUE (b.fileList.hasKeyboardFocus (true));
     EXPECT_TRUE (b.fileList.isRowSelected (0));
+    ASSERT_FALSE (b.auditioned.empty());
     EXPECT_EQ (b.auditioned.back(), folder.getChildFile ("kick 1.wav"));
 
-    b.searchBox.grabKeyboardFocus();
+    ASSERT_TRUE (giveKeyboardFocus (b.searchBox));
     h.pressKey (juce::KeyPress (juce::KeyPress::escapeKey));
     h.pump (30);
     EXPECT_TRUE (b.searchBox.isEmpty());
@@ -181,7 +183,7 @@ TEST (BrowserConstruction, SearchReturnHearsTheFirstRowAndEscapeClears)
     h.pump (30);
     ASSERT_TRUE (b.rows.empty());
     const auto heard = b.auditioned.size();
-    b.searchBox.grabKeyboardFocus();
+    ASSERT_TRUE (giveKeyboardFocus (b.searchBox));
     h.pressKey (juce::KeyPress (juce::KeyPress::returnKey));
     EXPECT_TRUE (b.fileList.hasKeyboardFocus (true));
     EXPECT_EQ (b.auditioned.size(), heard);

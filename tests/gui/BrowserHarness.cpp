@@ -1,4 +1,5 @@
 #include "tests/gui/BrowserHarness.h"
+#include "tests/gui/WindowFocus.h"
 
 #include "state/Folders.h"
 #include "tests/gui/EditorHarness.h"
@@ -150,6 +151,7 @@ juce::Point<int> BrowserHarness::rowCentre (int row)
 
 bool BrowserHarness::pressKey (const juce::KeyPress& key)
 {
+    regainWindowFocus (peer());
     const bool used = peer().handleKeyPress (key);
     pump (5);
     return used;

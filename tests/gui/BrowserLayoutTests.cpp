@@ -3,6 +3,7 @@
 // move, stored widths read from a malformed text, and keys consumed that should reach the
 // panel (or the reverse).
 #include "tests/gui/BrowserHarness.h"
+#include "tests/gui/WindowFocus.h"
 
 #include <gtest/gtest.h>
 
@@ -146,7 +147,7 @@ TEST (BrowserLayout, KeysTakenOnlyWithoutModifiersAndWhereTheyWork)
         b.starToggles = 0;
         const auto shownBefore = b.currentFolder;
 
-        b.grabKeyboardFocus();
+        ASSERT_TRUE (giveKeyboardFocus (b));
         EXPECT_EQ (h.pressKey (c.key), c.consumed) << c.name;
 
         const juce::String effect (c.effect);

@@ -3,6 +3,7 @@
 // do not work, Enter in POOL mode on the wrong slot, double-clicks on folders, AUTO, and
 // the reveal that must reach the file manager as one argument vector.
 #include "tests/gui/BrowserHarness.h"
+#include "tests/gui/WindowFocus.h"
 
 #include "platform/RevealFiles.h"
 
@@ -150,7 +151,7 @@ TEST (BrowserRows, EnterAndDoubleClickByRowKindAndMode)
     h.click (b.poolKey);
     b.fileList.selectRow (9);
     b.fileList.selectRow (4, false, false);
-    b.fileList.grabKeyboardFocus();
+    ASSERT_TRUE (giveKeyboardFocus (b.fileList));
     EXPECT_TRUE (h.pressKey (juce::KeyPress (juce::KeyPress::returnKey)));
     EXPECT_EQ (h.calls, juce::StringArray ("use 5"));
 }

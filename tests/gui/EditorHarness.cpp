@@ -1,4 +1,5 @@
 #include "tests/gui/EditorHarness.h"
+#include "tests/gui/WindowFocus.h"
 
 #include <gtest/gtest.h>
 
@@ -186,6 +187,7 @@ void EditorHarness::mouseDrag (juce::Point<int> panelPoint)
 
 bool EditorHarness::pressKey (const juce::KeyPress& key)
 {
+    regainWindowFocus (peer());
     const bool used = peer().handleKeyPress (key);
     pump (5);
     return used;

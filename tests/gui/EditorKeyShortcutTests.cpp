@@ -4,6 +4,7 @@
 // without a selected scene or source, that changes the wrong scene, or that leaves no undo
 // step behind.
 #include "tests/gui/EditorHarness.h"
+#include "tests/gui/WindowFocus.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,7 @@ struct Opened
     // display can take it away between keys.
     bool press (const juce::KeyPress& key)
     {
-        harness.editor().grabKeyboardFocus();
+        giveKeyboardFocus (harness.editor());
         return harness.pressKey (key);
     }
 

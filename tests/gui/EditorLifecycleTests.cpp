@@ -4,6 +4,7 @@
 // the fresh panel.
 #include "pages/XyPadLines.h"
 #include "tests/gui/EditorHarness.h"
+#include "tests/gui/WindowFocus.h"
 
 #include <gtest/gtest.h>
 
@@ -118,7 +119,7 @@ TEST (EditorLifecycle, KeysSentThroughTheWindowReachThePanelAfterTheSignalSummar
     e.addKeyListener (&recorder);
     // The key handling makes the panel focusable; the test does it here.
     e.setWantsKeyboardFocus (true);
-    e.grabKeyboardFocus();
+    ASSERT_TRUE (giveKeyboardFocus (e));
     e.resized(); // brings the signal summary and the INFO box forward
     h.pressKey (juce::KeyPress ('a'));
     e.removeKeyListener (&recorder);
