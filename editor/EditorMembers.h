@@ -310,3 +310,10 @@ std::array<float, 3> lfoMetersDrawn{};
 // the keys; the menu it opens consumes it.
 bool rightPress = false;
 quav::editorparts::StepPressWatcher stepPressWatcher { rightPress };
+
+// Knob locks and motion recording: the last knob drag (for Shift-clicks), whether the held
+// knob's drag holds its row (and so records while held), and the holds and host gestures
+// the knobs began.
+quav::KnobDragRecord knobDrag;
+bool draggedLockKnobRecords = false;
+quav::KnobHolds knobHolds;

@@ -4,6 +4,7 @@
 #include "editor/EditorHelpers.h"
 #include "editor/EditorLayout.h"
 #include "editor/EditorRecords.h"
+#include "editor/KnobLockRecords.h"
 #include "editor/SampleKeyTexts.h"
 #include "editor/StepMenuItems.h"
 #include "editor/StepPressWatcher.h"
@@ -418,6 +419,27 @@ public:
     void applyStepCondition (int step, int condition);
     void showStepsRewritten (int step);
 
+    // Knob locks, motion recording, the lock view and the Shift-click writer.
+    // registerLockTarget wraps a knob's drag-start, value-change and drag-end callbacks
+    // (installed before it) so that the knob becomes the last touched control, holds its
+    // row and host gesture while dragged, edits the open lock view's step instead of the
+    // track, and records its moves while REC and PLAY run: into a TRACE lane, or in LOCKS
+    // mode onto the playing step. param -1 registers a step-property slider (PROB 0,
+    // MICRO 1, RATCH 2) that only becomes the last touched control.
+    void registerLockTarget (juce::Slider& knob, int param, int stepProperty, int track);
+    void registerLockTargets();
+    // Opens the lock view of step 0..63 of the selected track: its knobs show the step's
+    // locks (the track's value where the step has none). closeLockView puts every
+    // lock-target knob back on its track's value; nothing happens when no view is open.
+    void showLockViewHint (int step);
+    void closeLockView();
+    // Shift-click on a step: writes the last touched step-property slider's value, or locks
+    // the last turned knob's value onto the step.
+    void handleStepWriteClick (int step);
+    juce::String restoreKnobDragStart (float lockedValue);
+    // Lets go of every hold and host gesture the knobs began (the panel closing mid-drag).
+    void releaseKnobHolds();
+
     // Members in declaration order: constructed in this order, destroyed in reverse.
 #include "editor/EditorMembers.h"
 
@@ -513,6 +535,25 @@ private:
     void followProgramChange();
     void followSceneChain();
     void showSongRunLine();
+
+    // Knob locks and the lock view: the wrapped callbacks and the refresh steps.
+    void touchLockKnob (int param, int stepProperty);
+    void startLockKnobDrag (juce::Slider& knob, int param, int track, quav::KnobDragHold& hold);
+    void lockKnobMoved (int param, int track);
+    void endLockKnobDrag (juce::Slider& knob, int param, quav::KnobDragHold& hold);
+    void holdKnobRow (int track, int param);
+    void releaseKnobRow (int track, int param);
+    void lockKnobInLockView (int param, int track);
+    void recordKnobMove (int param, int track);
+    int lockTargetTrack (int registeredTrack) const noexcept;
+    void showLockTargetValues (bool stepLocks);
+    bool closeLockViewByKey (const juce::KeyPress& key);
+    void recordHeldTrackKnob();
+    void recordHeldMasterKnob();
+    void openLockViewAfterPress();
+    bool swallowLockViewClick (int step);
+    void writeStepProperty (int step, int property);
+    void writeKnobLock (int step, int param);
 
     // What the steps share.
     bool knobHeld() const noexcept;

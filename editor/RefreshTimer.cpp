@@ -37,6 +37,9 @@ void QUAVAudioProcessorEditor::timerCallback()
     hideInfoBoxAfterLeaving();
     refreshPlayButton();
     showRecordedSteps();
+    recordHeldTrackKnob();
+    recordHeldMasterKnob();
+    openLockViewAfterPress();
     takeControllerTrackRequest();
     followControlSurfacePage();
     refreshTrackSummary();
