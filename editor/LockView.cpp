@@ -88,8 +88,7 @@ void QUAVAudioProcessorEditor::openLockViewAfterPress()
     const int step = pressedStepKey;
     if (! quav::validStep (step) || step == lockViewStep || stepDrag.moved)
         return;
-    const auto& mouse = juce::Desktop::getInstance().getMainMouseSource();
-    if (mouse.getCurrentModifiers().isRightButtonDown() || juce::ModifierKeys::currentModifiers.isAnyModifierKeyDown())
+    if (rightPress || juce::ModifierKeys::currentModifiers.isAnyModifierKeyDown())
         return;
     if (quav::editorNowMs() - stepPressTime < kLockViewPressMs)
         return;
@@ -97,27 +96,17 @@ void QUAVAudioProcessorEditor::openLockViewAfterPress()
     lockViewByHold = true;
 }
 
-bool QUAVAudioProcessorEditor::swallowLockViewClick (int step)
+bool QUAVAudioProcessorEditor::closeLockViewByClick (int step)
 {
-    auto& key = stepKeys[(size_t)step];
-    if (step == ignoredClickStep)
-    {
-        ignoredClickStep = -1;
-        key.setToggleState (stepIsOn (step), juce::dontSendNotification);
-        return true;
-    }
+    // The release of the press that opened the view never gets here (its click is
+    // swallowed); a later click on that step only closes the view, one on another step
+    // closes it and goes on.
     if (step == lockViewStep)
     {
-        key.setToggleState (stepIsOn (step), juce::dontSendNotification);
-        // The release of the press that opened the view leaves it open; a later click on
-        // the step closes it. Neither toggles the step.
-        if (lockViewByHold)
-            lockViewByHold = false;
-        else
-            closeLockView();
+        stepKeys[(size_t)step].setToggleState (stepIsOn (step), juce::dontSendNotification);
+        closeLockView();
         return true;
     }
-    if (lockViewStep >= 0)
-        closeLockView();
+    closeLockView();
     return false;
 }

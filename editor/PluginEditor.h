@@ -551,7 +551,7 @@ private:
     void recordHeldTrackKnob();
     void recordHeldMasterKnob();
     void openLockViewAfterPress();
-    bool swallowLockViewClick (int step);
+    bool closeLockViewByClick (int step);
     void writeStepProperty (int step, int property);
     void writeKnobLock (int step, int param);
 

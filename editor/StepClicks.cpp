@@ -54,7 +54,7 @@ void QUAVAudioProcessorEditor::handleStepClick (int step)
         handleStepWriteClick (step);
         return;
     }
-    if (swallowLockViewClick (step))
+    if (closeLockViewByClick (step))
         return;
 
     const bool slicePicked = dragState.placeSlice >= 0 && dragState.placeTrack == t;

@@ -17,20 +17,18 @@ namespace
 {
 const juce::String kOpened = "  |  LOCK VIEW  |  TURN A CONTROL TO LOCK IT  |  CLICK THE STEP OR ESC TO FINISH";
 
-// Presses a step key and keeps it down, as the key's press tracking records it.
+// Presses a step key and keeps it down.
 void pressStep (EditorHarness& h, int step)
 {
     auto& e = h.editor();
     h.mouseDown (centreOf (e, e.stepKeys[(size_t)step]));
-    e.pressedStepKey = step;
-    e.stepPressTime = h.nowMs;
+    ASSERT_EQ (e.pressedStepKey, step);
 }
 
 void releaseStep (EditorHarness& h, int step)
 {
     auto& e = h.editor();
     h.mouseUp (centreOf (e, e.stepKeys[(size_t)step]));
-    e.pressedStepKey = -1;
     h.pump (5);
 }
 
