@@ -19,6 +19,7 @@ using namespace quav::scenestrip;
 namespace
 {
 constexpr int kMiniCells = 16;
+constexpr int kTitleTop = 800;
 constexpr juce::uint8 kLitWash = 0x29, kPlayingWash = 0x2e, kEmptyLetter = 0x99, kBeyondLength = 0x66;
 constexpr juce::uint32 kLightSkinTitle = 0xff20211f, kLightSkinHint = 0xff666860;
 
@@ -175,7 +176,8 @@ void paintSongBox (juce::Graphics& g, const StripView& v, const StripColours& c)
 void QUAVAudioProcessorEditor::paintSceneStrip (juce::Graphics& g)
 {
     const int w = getWidth(), h = getHeight();
-    if (! songKeysAnswer (h))
+    // Most repaints are a meter or a key: they skip the song list copy and the scene reads.
+    if (! songKeysAnswer (h) || ! g.clipRegionIntersects ({ 0, kTitleTop, w, h - kTitleTop }))
         return;
 
     const auto& lf = lookAndFeel;
