@@ -27,13 +27,6 @@ public:
         clock += 50;
         pressNow (at, {});
     }
-    void pressNow (juce::Point<float> at, juce::ModifierKeys keys)
-    {
-        held = keys.withoutMouseButtons();
-        juce::ModifierKeys::currentModifiers = held.withFlags (juce::ModifierKeys::leftButtonModifier);
-        send (at, juce::ModifierKeys::currentModifiers);
-        last = at;
-    }
     void drag (juce::Point<float> to)
     {
         clock += 10;
@@ -72,6 +65,13 @@ public:
     }
 
 private:
+    void pressNow (juce::Point<float> at, juce::ModifierKeys keys)
+    {
+        held = keys.withoutMouseButtons();
+        juce::ModifierKeys::currentModifiers = held.withFlags (juce::ModifierKeys::leftButtonModifier);
+        send (at, juce::ModifierKeys::currentModifiers);
+        last = at;
+    }
     juce::Point<float> toPeer (juce::Point<float> panel)
     {
         return h.peer().globalToLocal (h.editor().localPointToGlobal (panel));
