@@ -339,6 +339,42 @@ void benchEqPages (QUAVAudioProcessor& processor, QUAVAudioProcessorEditor& edit
     }
     editor.clickPageTab (quav::pageSample);
 }
+// The scene strip as a song plays: sixteen stored scenes with their miniatures, twenty song
+// parts (the strip shows seventeen and the scroll hint), the playing chip's progress and
+// SONG REC's box. A full repaint (the strip is drawn on every one) and the strip's own area.
+void benchSceneStrip (QUAVAudioProcessor& processor, QUAVAudioProcessorEditor& editor, juce::Image& target)
+{
+    for (int s = 0; s < quav::kNumScenes; ++s)
+    {
+        processor.pattern[(size_t)quav::stepIndex (0, s)].store (true);
+        processor.storeScene (s);
+    }
+    std::vector<quav::SongEntry> song;
+    for (int i = 0; i < 20; ++i)
+        song.push_back ({ i % quav::kNumScenes, 1 + i % 4, i % 3 == 0 });
+    processor.setSongEntries (song);
+    processor.songLoop.store (true);
+    processor.songPlaying.store (true);
+    processor.songCurrentEntry.store (3);
+    processor.songProgress.store (0.4f);
+    editor.songRunning = true;
+    editor.selectedScene = 3;
+    editor.lookAndFeel.skinIndex = 0;
+    editor.invalidatePanelCaches();
+    paintOnceMs (editor, target);
+
+    std::printf ("scene strip with 16 scenes and a 20-part song playing (DARK):\n");
+    std::vector<double> times;
+    for (int i = 0; i < 200; ++i)
+        times.push_back (paintOnceMs (editor, target));
+    report ("  full repaint, SAMPLE page:", times);
+    times.clear();
+    for (int i = 0; i < 200; ++i)
+        times.push_back (paintAreaOnceMs (editor, target, { 0, 800, editor.getWidth(), editor.getHeight() - 800 }));
+    report ("  scene strip area repaint:", times);
+    editor.songRunning = false;
+    processor.songPlaying.store (false);
+}
 } // namespace
 
 int main()
@@ -375,6 +411,7 @@ int main()
     benchSoundPages (editor);
     benchSampleKeys (processor, editor);
     benchEqPages (processor, editor, target);
+    benchSceneStrip (processor, editor, target);
     processor.editorBeingDeleted (&editor);
     return 0;
 }

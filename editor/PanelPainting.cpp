@@ -287,4 +287,5 @@ void QUAVAudioProcessorEditor::paint (juce::Graphics& g)
                 g.reduceClipRegion (live);
                 g.drawImageTransformed (overlayCache, toPanel);
             }
+    paintSceneStrip (g);
 }

@@ -439,6 +439,28 @@ public:
     juce::String restoreKnobDragStart (float lockedValue);
     // Lets go of every hold and host gesture the knobs began (the panel closing mid-drag).
     void releaseKnobHolds();
+    // Scene pads, song strip, song take and EQ graph by mouse. The panel's mouse overrides
+    // (editor/PanelMouse.cpp) ask each region handler in turn; a handler returns true when
+    // the event was its region's, which ends the search.
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+    bool sceneStripMouseDown (const juce::MouseEvent& e);
+    bool sceneStripMouseWheel (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel);
+    bool eqGraphMouseDown (const juce::MouseEvent& e);
+    bool eqGraphMouseDrag (const juce::MouseEvent& e);
+    bool eqGraphMouseUp (const juce::MouseEvent& e);
+    bool eqGraphMouseWheel (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel);
+    // A scene pad pressed with these modifiers: Ctrl pastes, Alt copies, Shift saves, else GO.
+    void pressScenePad (int pad, juce::ModifierKeys mods);
+    void pressSongKey();
+    void pressSongRecKey();
+    void pressSongLoopKey();
+    // A SONG REC take became the song list: keeps the scene on screen, pushes one undo
+    // step and reads the new list back in the status line.
+    void reportSongTake();
+    void paintSceneStrip (juce::Graphics& g);
 
     // Members in declaration order: constructed in this order, destroyed in reverse.
 #include "editor/EditorMembers.h"
@@ -535,6 +557,7 @@ private:
     void followProgramChange();
     void followSceneChain();
     void showSongRunLine();
+    void followSongTake();
 
     // Knob locks and the lock view: the wrapped callbacks and the refresh steps.
     void touchLockKnob (int param, int stepProperty);
@@ -620,6 +643,13 @@ private:
     void feedSpectrum(); // tick, on the EQ and MASTER pages
     void paintEqGraph (juce::Graphics& g);
     void paintMasterPage (juce::Graphics& g);
+    // Scene strip and EQ graph by mouse.
+    void pasteSceneOntoPad (int pad);
+    void copySceneOfPad (int pad);
+    void goToScene (int pad);
+    void stopSongFromKey();
+    void repaintSceneStrip();
+    bool eqGraphShown() const noexcept;
     // Master EQ rows whose held bit a knob drag set (and so may clear), bit = GlobalParam.
     std::uint64_t masterEqHeldByDrag = 0;
 

@@ -27,6 +27,7 @@ void QUAVAudioProcessorEditor::startRefreshTimer()
 void QUAVAudioProcessorEditor::timerCallback()
 {
     writeEditedScene();
+    followSongTake();
     repaintSongRecordWhileArmed();
     refreshWarpOnTicks();
     followControllerChanges();
