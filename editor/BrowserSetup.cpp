@@ -13,4 +13,5 @@ void QUAVAudioProcessorEditor::setupBrowser()
     browser->setBounds (18, 416, getWidth() - 36, 376);
     browser->getTargetTrack = [this] { return std::clamp (selectedTrack, 0, quav::kNumTracks - 1); };
     browser->getSkinColour = lookAndFeel.colourLookup (false);
+    browser->onLoadSample = [this] (const juce::File& file) { loadFileOntoTrack (file, selectedTrack); };
 }

@@ -17,6 +17,7 @@ QUAVAudioProcessorEditor::QUAVAudioProcessorEditor (QUAVAudioProcessor& p)
     setupTrackRows();
     setupStepKeys();
     setupStepMenu();
+    listenToPadsAndStepKeys();
     setupSoundPages();
     setupSampleKeys();
     setupGenPage();

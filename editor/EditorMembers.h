@@ -317,3 +317,6 @@ quav::editorparts::StepPressWatcher stepPressWatcher { rightPress };
 quav::KnobDragRecord knobDrag;
 bool draggedLockKnobRecords = false;
 quav::KnobHolds knobHolds;
+
+// Panel mouse gestures: the waveform press and drag (the marker is draggedSliceMarker).
+quav::WaveformDrag waveDrag;

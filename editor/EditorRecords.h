@@ -154,3 +154,19 @@ struct SwitchTarget
     int track = -1;
 };
 } // namespace quav
+
+namespace quav
+{
+// A press on the waveform overview and what it drags: 0 nothing, 1 the QUAV window's start
+// edge, 2 the whole window, 3 its end edge, 4 a slice marker (the editor's
+// draggedSliceMarker). A press that may become a click remembers where it went down and
+// the slice under it.
+struct WaveformDrag
+{
+    int mode = 0;
+    bool pressed = false;
+    juce::Point<int> pressPoint;
+    int pressSlice = -1;
+    float grab = 0.0f, startAtGrab = 0.0f, endAtGrab = 1.0f;
+};
+} // namespace quav

@@ -18,19 +18,3 @@ void QUAVAudioProcessorEditor::setUiScale (float zoom)
     uiScale = std::isfinite (zoom) ? juce::jlimit (kMinUiScale, kMaxUiScale, zoom) : 1.0f;
     juce::AudioProcessorEditor::setScaleFactor (appliedScale());
 }
-
-// The drop handlers come with the control wiring; until then the panel takes no drops.
-bool QUAVAudioProcessorEditor::isInterestedInFileDrag (const juce::StringArray&)
-{
-    return false;
-}
-void QUAVAudioProcessorEditor::filesDropped (const juce::StringArray&, int, int)
-{
-}
-bool QUAVAudioProcessorEditor::isInterestedInDragSource (const SourceDetails&)
-{
-    return false;
-}
-void QUAVAudioProcessorEditor::itemDropped (const SourceDetails&)
-{
-}

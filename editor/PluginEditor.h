@@ -83,12 +83,21 @@ public:
     // a positive finite number counts as 1.
     void setScaleFactor (float newScale) override;
 
-    // juce::FileDragAndDropTarget, juce::DragAndDropTarget: the drop handlers join with the
-    // control wiring; until then the panel accepts nothing.
+    // juce::FileDragAndDropTarget, juce::DragAndDropTarget, juce::DragAndDropContainer: audio
+    // files from the desktop load onto the pad under the mouse (the selected track
+    // elsewhere); internal drags bring files onto pads or the waveform and slices onto step
+    // keys; internal file drags leave the window as operating-system files.
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragMove (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
     bool isInterestedInDragSource (const SourceDetails& details) override;
+    void itemDragMove (const SourceDetails& details) override;
+    void itemDragExit (const SourceDetails& details) override;
     void itemDropped (const SourceDetails& details) override;
+    bool shouldDropFilesWhenDraggedExternally (const SourceDetails& details, juce::StringArray& files,
+                                               bool& canMoveFiles) override;
 
     // The user's zoom, clamped to 0.5..2; the applied scale is always hostScale x uiScale.
     void setUiScale (float zoom);
@@ -439,13 +448,9 @@ public:
     juce::String restoreKnobDragStart (float lockedValue);
     // Lets go of every hold and host gesture the knobs began (the panel closing mid-drag).
     void releaseKnobHolds();
-    // Scene pads, song strip, song take and EQ graph by mouse. The panel's mouse overrides
-    // (editor/PanelMouse.cpp) ask each region handler in turn; a handler returns true when
-    // the event was its region's, which ends the search.
-    void mouseDown (const juce::MouseEvent& e) override;
-    void mouseDrag (const juce::MouseEvent& e) override;
-    void mouseUp (const juce::MouseEvent& e) override;
-    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+    // Scene pads, song strip, song take and EQ graph by mouse. The panel's mouse routing
+    // asks each region handler in turn; a handler returns true when the event was its
+    // region's, which ends the search (events in panel coordinates).
     bool sceneStripMouseDown (const juce::MouseEvent& e);
     bool sceneStripMouseWheel (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel);
     bool eqGraphMouseDown (const juce::MouseEvent& e);
@@ -461,6 +466,57 @@ public:
     // step and reads the new list back in the status line.
     void reportSongTake();
     void paintSceneStrip (juce::Graphics& g);
+    // Panel mouse routing, track pads, waveform and slice gestures, their menus and drops.
+    // The editor's own handlers answer the panel and, as their mouse listener, the track
+    // pads and step keys; each event goes to the first region that owns it.
+    void mouseMove (const juce::MouseEvent& event) override;
+    void mouseDown (const juce::MouseEvent& event) override;
+    void mouseDrag (const juce::MouseEvent& event) override;
+    void mouseUp (const juce::MouseEvent& event) override;
+    void mouseDoubleClick (const juce::MouseEvent& event) override;
+    void mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel) override;
+    void listenToPadsAndStepKeys();
+    bool handleStepKeyMouseDown (int step, const juce::MouseEvent& event);
+    bool handleStepKeyMouseDrag (const juce::MouseEvent& event);
+    bool handleStepKeyMouseUp (const juce::MouseEvent& event);
+    // Track pads: the pad under a panel point (-1 none), the file a pad drags out (its pool
+    // slot's sample, else its own; empty when neither is an existing file), the drag-out and
+    // the double-click audition.
+    int trackPadAt (juce::Point<int> panelPoint) const;
+    juce::String padDragFile (int track) const;
+    void dragPadOut (int track, const juce::MouseEvent& event);
+    void auditionPad (int track);
+    // Loads the file onto the track (clamped to 0..15) as if dropped on its pad, then takes
+    // one undo step. True when the file was loaded.
+    bool loadFileOntoTrack (const juce::File& file, int track);
+    // The external drop: loads the first audio file the track accepts, or puts one cloud
+    // placeholder on the wait list. Returns the track loaded, -1 for none. No undo step.
+    int dropFilesAt (const juce::StringArray& files, juce::Point<int> panelPoint);
+    // Timer: files that were still downloading load once they are here, or are given up.
+    void followCloudWaits();
+    // Waveform overview: the marker under a point, and the press, drag, release and
+    // double-click of the QUAV window, slice markers and slices.
+    int sliceMarkerAt (juce::Point<int> panelPoint, bool alt) const;
+    void pressWaveform (const juce::MouseEvent& event);
+    void dragWaveform (const juce::MouseEvent& event);
+    void releaseWaveform (const juce::MouseEvent& event);
+    bool resetSlicesAtMarker (const juce::MouseEvent& event);
+    void addFreeSliceAt (juce::Point<int> panelPoint);
+    void repaintWaveformDrag();
+    // Slice cards of the SLICER page: click to hear (and pick for PLACE), Shift-drag for a
+    // slice's pitch, Shift-double-click for pitch 0.
+    void pressSliceCard (const juce::MouseEvent& event);
+    void dragSlicePitch (const juce::MouseEvent& event);
+    void releaseSlicePitch (const juce::MouseEvent& event);
+    void zeroSlicePitchAt (juce::Point<int> panelPoint);
+    // The track pad menu (right-click) and the slice marker menu; a choice of 0 or less, or
+    // a track or marker out of range, does nothing.
+    juce::PopupMenu trackPadMenu (int track) const;
+    void showTrackPadMenu (int track);
+    void applyTrackPadChoice (int track, int id);
+    juce::PopupMenu sliceMenu (int marker) const;
+    void showSliceMenu (int marker);
+    void applySliceMenuChoice (int marker, int id);
 
     // Members in declaration order: constructed in this order, destroyed in reverse.
 #include "editor/EditorMembers.h"

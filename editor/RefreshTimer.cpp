@@ -29,6 +29,7 @@ void QUAVAudioProcessorEditor::timerCallback()
     writeEditedScene();
     followSongTake();
     repaintSongRecordWhileArmed();
+    followCloudWaits();
     refreshWarpOnTicks();
     followControllerChanges();
     followWaveformOverview();
