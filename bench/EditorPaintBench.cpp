@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <vector>
 
 // Prints what the panel costs the message thread: one full repaint (the editor and every
@@ -20,14 +22,29 @@
 // for a warm repaint, under 1 ms for a tick); nothing here passes or fails. Needs no window.
 namespace
 {
+// Wall time, or with QUAV_BENCH_CPU_TIME set the thread's own CPU time: on a machine busy
+// with other work, the CPU time compares two builds where the wall time mostly measures the
+// other work.
+double benchNowMs()
+{
+    static const bool cpuTime = std::getenv ("QUAV_BENCH_CPU_TIME") != nullptr;
+    if (cpuTime)
+    {
+        timespec now {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+        return (double)now.tv_sec * 1000.0 + (double)now.tv_nsec / 1.0e6;
+    }
+    return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 double paintOnceMs (QUAVAudioProcessorEditor& editor, juce::Image& target)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = benchNowMs();
     {
         juce::Graphics g (target);
         editor.paintEntireComponent (g, true);
     }
-    return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+    return benchNowMs() - start;
 }
 
 void report (const char* label, std::vector<double> times, const char* unit = "paints")
@@ -39,9 +56,9 @@ void report (const char* label, std::vector<double> times, const char* unit = "p
 
 double tickOnceMs (QUAVAudioProcessorEditor& editor)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = benchNowMs();
     static_cast<juce::Timer&> (editor).timerCallback();
-    return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+    return benchNowMs() - start;
 }
 
 // The controls the look-and-feel draws most, shown as the panel shows them: a page of step
@@ -139,9 +156,9 @@ void benchSamplePictures (QUAVAudioProcessor& processor, QUAVAudioProcessorEdito
     for (int i = 0; i < 20; ++i)
     {
         editor.waveformOverview.track = -1; // forces the columns to be made again
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = benchNowMs();
         editor.refreshWaveformOverview();
-        times.push_back (std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count());
+        times.push_back (benchNowMs() - start);
     }
     report ("overview columns, 20 s stereo:", times, "passes");
 
@@ -196,9 +213,9 @@ void benchSoundPages (QUAVAudioProcessorEditor& editor)
 {
     const auto timed = [] (auto&& action)
     {
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = benchNowMs();
         action();
-        return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+        return benchNowMs() - start;
     };
     std::vector<double> tabs, refreshes, selections;
     for (int i = 0; i < 500; ++i)
@@ -237,18 +254,18 @@ void benchSampleKeys (QUAVAudioProcessor& processor, QUAVAudioProcessorEditor& e
     std::vector<double> times;
     for (int i = 0; i < 2000; ++i)
     {
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = benchNowMs();
         editor.refreshWarpButton();
-        times.push_back (std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count());
+        times.push_back (benchNowMs() - start);
     }
     report ("warp keys and tempo line:", times, "refreshes");
 
     times.clear();
     for (int i = 0; i < 400; ++i)
     {
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = benchNowMs();
         editor.setStepPage (i % 4);
-        times.push_back (std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count());
+        times.push_back (benchNowMs() - start);
     }
     report ("step page turn:", times, "turns");
     processor.setWarp (0, 0);
@@ -256,13 +273,13 @@ void benchSampleKeys (QUAVAudioProcessor& processor, QUAVAudioProcessorEditor& e
 
 double paintAreaOnceMs (QUAVAudioProcessorEditor& editor, juce::Image& target, juce::Rectangle<int> area)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = benchNowMs();
     {
         juce::Graphics g (target);
         g.reduceClipRegion (area);
         editor.paintEntireComponent (g, true);
     }
-    return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+    return benchNowMs() - start;
 }
 
 // The EQ and MASTER pages with the analyser running on a noisy signal and an EQ that cuts
