@@ -20,6 +20,7 @@
 // of a 20 s stereo sample, grain cloud and slice pads, and the cost of making the
 // overview's columns. Figures only (targets: under 4 ms
 // for a warm repaint, under 1 ms for a tick); nothing here passes or fails. Needs no window.
+// QUAV_BENCH_CPU_TIME=1 times the thread's CPU time instead of the wall clock.
 namespace
 {
 // Wall time, or with QUAV_BENCH_CPU_TIME set the thread's own CPU time: on a machine busy

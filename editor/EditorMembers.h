@@ -49,7 +49,10 @@ std::unique_ptr<juce::FileChooser> skinPhotoChooser;
 juce::Image backgroundCache;
 juce::Image skinPhotoImage;
 juce::String skinPhotoPath;
-juce::Image overlayCache;
+// Panel paint layers: the grain laid over the live parts, and the picture they are painted
+// into before it (the face's size, kept between paints).
+quav::look::GrainLayer panelGrain;
+juce::Image panelScratch;
 QUAVAudioProcessor& audioProcessor;
 bool assistantInfo = true;
 bool assistantPopups = false;

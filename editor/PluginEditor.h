@@ -11,6 +11,7 @@
 #include "editor/OverviewColumns.h"
 #include "editor/PanelPalette.h"
 #include "editor/WaveformLayers.h"
+#include "look/GrainLayer.h"
 #include "look/IconKey.h"
 #include "look/QuavHardwareLookAndFeel.h"
 #include "look/ThanksPage.h"
@@ -709,8 +710,16 @@ private:
     // Master EQ rows whose held bit a knob drag set (and so may clear), bit = GlobalParam.
     std::uint64_t masterEqHeldByDrag = 0;
 
+    // Panel paint layers: the face, the parts painted over it, and the grain laid over the
+    // live parts through a scratch copy of the face.
+    void paintPanelParts (juce::Graphics& g);
+    juce::RectangleList<int> grainedAreas (const juce::Graphics& g) const;
+    void paintGrainedParts (juce::Graphics& g, const juce::RectangleList<int>& areas);
+    juce::AffineTransform panelToCache() const;
+
     float cachedPixelScale = 0.0f;
     int cachedSkin = -1;
+    juce::Rectangle<int> cachedPanelBounds;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QUAVAudioProcessorEditor)
 };
