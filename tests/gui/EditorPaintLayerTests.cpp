@@ -28,14 +28,21 @@ juce::Image painted (QUAVAudioProcessorEditor& e, float scale = 1.0f, juce::Rect
     return image;
 }
 
+int distance (juce::Colour a, juce::Colour b)
+{
+    return std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                       std::abs (a.getBlue() - b.getBlue()) });
+}
+
 juce::Image paintedCold (QUAVAudioProcessorEditor& e, float scale = 1.0f)
 {
     e.invalidatePanelCaches();
     return painted (e, scale);
 }
 
-// Pixels of `area` that differ between two images, as text (a few listed).
-std::string differences (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+// Pixels of `area` whose channels differ by more than `tolerance` between two images, as
+// text (a few listed).
+std::string differences (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area, int tolerance = 0)
 {
     if (a.getBounds() != b.getBounds())
         return "sizes differ";
@@ -44,8 +51,10 @@ std::string differences (const juce::Image& a, const juce::Image& b, juce::Recta
     int count = 0;
     for (int y = area.getY(); y < area.getBottom(); ++y)
         for (int x = area.getX(); x < area.getRight(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y) && ++count <= 3)
-                out += " (" + std::to_string (x) + "," + std::to_string (y) + ")";
+            if (distance (a.getPixelAt (x, y), b.getPixelAt (x, y)) > tolerance && ++count <= 3)
+                out += " (" + std::to_string (x) + "," + std::to_string (y) + ") " +
+                       a.getPixelAt (x, y).toString().toStdString() + "/" +
+                       b.getPixelAt (x, y).toString().toStdString();
     return count == 0 ? std::string() : std::to_string (count) + " pixels differ:" + out;
 }
 
@@ -119,7 +128,10 @@ TEST (EditorPaintLayers, PartialRepaintsMatchTheFullRepaint)
         for (const auto& clip : clips)
         {
             SCOPED_TRACE ("page " + std::to_string (page) + ", clip " + clip.toString().toStdString());
-            EXPECT_EQ (differences (painted (e, 1.0f, clip), full, clip), "");
+            // The clip's own edge pixels are left out and a level of rounding is allowed:
+            // where a clip cuts an anti-aliased shape, the rasteriser covers the pixels
+            // along the cut a little differently. A part or face left out differs by far more.
+            EXPECT_EQ (differences (painted (e, 1.0f, clip), full, clip.reduced (1), 2), "");
         }
     }
 }
