@@ -34,7 +34,9 @@ juce::AffineTransform QUAVAudioProcessorEditor::panelToCache() const
 }
 
 // The live parts (painted over the face every time) that the clip touches, when the skin
-// lays grain over them. They do not overlap.
+// lays grain over them. They do not overlap, and each holds all its painter draws (the
+// page pictures and the EQ graph draw a little past their bands), so no painter has to
+// run in both passes.
 juce::RectangleList<int> QUAVAudioProcessorEditor::grainedAreas (const juce::Graphics& g) const
 {
     juce::RectangleList<int> areas;
@@ -44,11 +46,11 @@ juce::RectangleList<int> QUAVAudioProcessorEditor::grainedAreas (const juce::Gra
     const bool master = currentPage == quav::pageMaster;
     const bool pagePicture = currentPage == quav::pageTexture || currentPage == quav::pageSlicer;
     const juce::Rectangle<int> eqGraph = master                        ? juce::Rectangle<int> (20, 470, w - 40, 166)
-                                         : currentPage == quav::pageEq ? juce::Rectangle<int> (28, 540, 1080, 92)
+                                         : currentPage == quav::pageEq ? juce::Rectangle<int> (28, 540, 1080, 92).expanded (4)
                                                                        : juce::Rectangle<int>();
     for (const auto live : { juce::Rectangle<int> (572, 21, 92, 22), juce::Rectangle<int> (22, 420, w - 44, 22),
                              juce::Rectangle<int> (19, 244, w - 38, 146), juce::Rectangle<int> (19, 653, w - 38, 136),
-                             pagePicture ? juce::Rectangle<int> (28, 552, 1080, 80) : juce::Rectangle<int>(), eqGraph })
+                             pagePicture ? juce::Rectangle<int> (28, 552, 1080, 80).expanded (4) : juce::Rectangle<int>(), eqGraph })
         if (! live.isEmpty() && g.clipRegionIntersects (live))
             areas.addWithoutMerging (live);
     return areas;

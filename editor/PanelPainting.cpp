@@ -262,8 +262,8 @@ void QUAVAudioProcessorEditor::paintTrackStrip (juce::Graphics& g)
 void QUAVAudioProcessorEditor::paintPanelParts (juce::Graphics& g)
 {
     const juce::Rectangle<int> mapArea (19, 244, getWidth() - 38, 146), sampleArea (19, 653, getWidth() - 38, 136);
-    // The grain cloud's markers reach past the page picture's left edge: painters are asked
-    // wherever they draw, also outside the live part they belong to.
+    // The grain cloud's markers and the EQ graph reach a little past their bands; asked
+    // wherever they draw, the painters keep every pixel they drew.
     const auto pageReach = juce::Rectangle<int> (28, 552, 1080, 80).expanded (4);
     if (g.clipRegionIntersects (mapArea))
         paintPatternMap (g);

@@ -4,6 +4,30 @@
 
 namespace quav::look
 {
+namespace
+{
+// The byte loop below is the whole cost; GCC vectorises it only when asked.
+#if defined(__GNUC__) && ! defined(__clang__)
+#define QUAV_VECTORISE __attribute__ ((optimize ("tree-vectorize")))
+#else
+#define QUAV_VECTORISE
+#endif
+
+// What blending a premultiplied pixel gives: c + d * (256 - a) / 256 rounded down, written
+// as d - ceil (d * a / 256) so every term stays a byte-sized product. The rows do not
+// overlap, which lets the compiler handle many bytes per step.
+QUAV_VECTORISE void blendRow (std::uint8_t* __restrict d, const std::uint8_t* __restrict c,
+                              const std::uint8_t* __restrict a, size_t bytes)
+{
+    for (size_t i = 0; i < bytes; ++i)
+    {
+        const std::uint16_t under = d[i];
+        const std::uint16_t mixed = (std::uint16_t) (c[i] + under - ((under * a[i] + 255) >> 8));
+        d[i] = (std::uint8_t) (mixed > 255 ? 255 : mixed);
+    }
+}
+} // namespace
+
 void GrainLayer::clear()
 {
     width = height = 0;
@@ -50,18 +74,8 @@ void GrainLayer::applyTo (juce::Image& target, juce::Rectangle<int> area) const
     const auto rowBytes = (size_t)area.getWidth() * 3;
     for (int y = 0; y < area.getHeight(); ++y)
     {
-        auto* d = data.getLinePointer (y);
         const auto start = ((size_t)(area.getY() + y) * (size_t)width + (size_t)area.getX()) * 3;
-        const auto* c = channel.data() + start;
-        const auto* a = alpha.data() + start;
-        // What blending a premultiplied pixel gives: c + d * (256 - a) / 256 rounded down,
-        // written as d - ceil (d * a / 256) so every term stays a byte-sized product.
-        for (size_t i = 0; i < rowBytes; ++i)
-        {
-            const unsigned under = d[i];
-            const unsigned mixed = c[i] + under - ((under * a[i] + 255u) >> 8);
-            d[i] = (std::uint8_t)std::min (255u, mixed);
-        }
+        blendRow (data.getLinePointer (y), channel.data() + start, alpha.data() + start, rowBytes);
     }
 }
 } // namespace quav::look
