@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <vector>
 
 // Prints what the panel costs the message thread: one full repaint (the editor and every
@@ -18,16 +20,32 @@
 // of a 20 s stereo sample, grain cloud and slice pads, and the cost of making the
 // overview's columns. Figures only (targets: under 4 ms
 // for a warm repaint, under 1 ms for a tick); nothing here passes or fails. Needs no window.
+// QUAV_BENCH_CPU_TIME=1 times the thread's CPU time instead of the wall clock.
 namespace
 {
+// Wall time, or with QUAV_BENCH_CPU_TIME set the thread's own CPU time: on a machine busy
+// with other work, the CPU time compares two builds where the wall time mostly measures the
+// other work.
+double benchNowMs()
+{
+    static const bool cpuTime = std::getenv ("QUAV_BENCH_CPU_TIME") != nullptr;
+    if (cpuTime)
+    {
+        timespec now {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+        return (double)now.tv_sec * 1000.0 + (double)now.tv_nsec / 1.0e6;
+    }
+    return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 double paintOnceMs (QUAVAudioProcessorEditor& editor, juce::Image& target)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = benchNowMs();
     {
         juce::Graphics g (target);
         editor.paintEntireComponent (g, true);
     }
-    return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+    return benchNowMs() - start;
 }
 
 void report (const char* label, std::vector<double> times, const char* unit = "paints")
@@ -39,9 +57,9 @@ void report (const char* label, std::vector<double> times, const char* unit = "p
 
 double tickOnceMs (QUAVAudioProcessorEditor& editor)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = benchNowMs();
     static_cast<juce::Timer&> (editor).timerCallback();
-    return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+    return benchNowMs() - start;
 }
 
 // The controls the look-and-feel draws most, shown as the panel shows them: a page of step
@@ -139,9 +157,9 @@ void benchSamplePictures (QUAVAudioProcessor& processor, QUAVAudioProcessorEdito
     for (int i = 0; i < 20; ++i)
     {
         editor.waveformOverview.track = -1; // forces the columns to be made again
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = benchNowMs();
         editor.refreshWaveformOverview();
-        times.push_back (std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count());
+        times.push_back (benchNowMs() - start);
     }
     report ("overview columns, 20 s stereo:", times, "passes");
 
@@ -196,9 +214,9 @@ void benchSoundPages (QUAVAudioProcessorEditor& editor)
 {
     const auto timed = [] (auto&& action)
     {
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = benchNowMs();
         action();
-        return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+        return benchNowMs() - start;
     };
     std::vector<double> tabs, refreshes, selections;
     for (int i = 0; i < 500; ++i)
@@ -237,18 +255,18 @@ void benchSampleKeys (QUAVAudioProcessor& processor, QUAVAudioProcessorEditor& e
     std::vector<double> times;
     for (int i = 0; i < 2000; ++i)
     {
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = benchNowMs();
         editor.refreshWarpButton();
-        times.push_back (std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count());
+        times.push_back (benchNowMs() - start);
     }
     report ("warp keys and tempo line:", times, "refreshes");
 
     times.clear();
     for (int i = 0; i < 400; ++i)
     {
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = benchNowMs();
         editor.setStepPage (i % 4);
-        times.push_back (std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count());
+        times.push_back (benchNowMs() - start);
     }
     report ("step page turn:", times, "turns");
     processor.setWarp (0, 0);
@@ -256,13 +274,13 @@ void benchSampleKeys (QUAVAudioProcessor& processor, QUAVAudioProcessorEditor& e
 
 double paintAreaOnceMs (QUAVAudioProcessorEditor& editor, juce::Image& target, juce::Rectangle<int> area)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = benchNowMs();
     {
         juce::Graphics g (target);
         g.reduceClipRegion (area);
         editor.paintEntireComponent (g, true);
     }
-    return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+    return benchNowMs() - start;
 }
 
 // The EQ and MASTER pages with the analyser running on a noisy signal and an EQ that cuts
@@ -339,6 +357,42 @@ void benchEqPages (QUAVAudioProcessor& processor, QUAVAudioProcessorEditor& edit
     }
     editor.clickPageTab (quav::pageSample);
 }
+// The scene strip as a song plays: sixteen stored scenes with their miniatures, twenty song
+// parts (the strip shows seventeen and the scroll hint), the playing chip's progress and
+// SONG REC's box. A full repaint (the strip is drawn on every one) and the strip's own area.
+void benchSceneStrip (QUAVAudioProcessor& processor, QUAVAudioProcessorEditor& editor, juce::Image& target)
+{
+    for (int s = 0; s < quav::kNumScenes; ++s)
+    {
+        processor.pattern[(size_t)quav::stepIndex (0, s)].store (true);
+        processor.storeScene (s);
+    }
+    std::vector<quav::SongEntry> song;
+    for (int i = 0; i < 20; ++i)
+        song.push_back ({ i % quav::kNumScenes, 1 + i % 4, i % 3 == 0 });
+    processor.setSongEntries (song);
+    processor.songLoop.store (true);
+    processor.songPlaying.store (true);
+    processor.songCurrentEntry.store (3);
+    processor.songProgress.store (0.4f);
+    editor.songRunning = true;
+    editor.selectedScene = 3;
+    editor.lookAndFeel.skinIndex = 0;
+    editor.invalidatePanelCaches();
+    paintOnceMs (editor, target);
+
+    std::printf ("scene strip with 16 scenes and a 20-part song playing (DARK):\n");
+    std::vector<double> times;
+    for (int i = 0; i < 200; ++i)
+        times.push_back (paintOnceMs (editor, target));
+    report ("  full repaint, SAMPLE page:", times);
+    times.clear();
+    for (int i = 0; i < 200; ++i)
+        times.push_back (paintAreaOnceMs (editor, target, { 0, 800, editor.getWidth(), editor.getHeight() - 800 }));
+    report ("  scene strip area repaint:", times);
+    editor.songRunning = false;
+    processor.songPlaying.store (false);
+}
 } // namespace
 
 int main()
@@ -375,6 +429,7 @@ int main()
     benchSoundPages (editor);
     benchSampleKeys (processor, editor);
     benchEqPages (processor, editor, target);
+    benchSceneStrip (processor, editor, target);
     processor.editorBeingDeleted (&editor);
     return 0;
 }

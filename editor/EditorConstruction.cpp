@@ -26,6 +26,7 @@ QUAVAudioProcessorEditor::QUAVAudioProcessorEditor (QUAVAudioProcessor& p)
     firstRefresh();
     setupModPage();
     setupSlicerPage();
+    registerLockTargets();
     setupHistoryKeys();
     setupOverlays();
     setupBrowser();
@@ -38,6 +39,8 @@ QUAVAudioProcessorEditor::~QUAVAudioProcessorEditor()
     // then the look-and-feel is detached while every component that draws with it still
     // exists. The members then go in reverse order, the look-and-feel last.
     stopTimer();
+    // A knob still held lets go of the rows and host gestures its drag began.
+    releaseKnobHolds();
     removeMouseListener (&undoWatcher);
     setLookAndFeel (nullptr);
 }

@@ -49,7 +49,10 @@ std::unique_ptr<juce::FileChooser> skinPhotoChooser;
 juce::Image backgroundCache;
 juce::Image skinPhotoImage;
 juce::String skinPhotoPath;
-juce::Image overlayCache;
+// Panel paint layers: the grain laid over the live parts, and the picture they are painted
+// into before it (the face's size, kept between paints).
+quav::look::GrainLayer panelGrain;
+juce::Image panelScratch;
 QUAVAudioProcessor& audioProcessor;
 bool assistantInfo = true;
 bool assistantPopups = false;
@@ -310,6 +313,13 @@ std::array<float, 3> lfoMetersDrawn{};
 // the keys; the menu it opens consumes it.
 bool rightPress = false;
 quav::editorparts::StepPressWatcher stepPressWatcher { rightPress };
+
+// Knob locks and motion recording: the last knob drag (for Shift-clicks), whether the held
+// knob's drag holds its row (and so records while held), and the holds and host gestures
+// the knobs began.
+quav::KnobDragRecord knobDrag;
+bool draggedLockKnobRecords = false;
+quav::KnobHolds knobHolds;
 
 // Panel mouse gestures: the waveform press and drag (the marker is draggedSliceMarker).
 quav::WaveformDrag waveDrag;

@@ -31,6 +31,8 @@ void QUAVAudioProcessorEditor::firstRefresh()
     // Hits from before the panel opened are old news: the first tick flashes no pad.
     for (int t = 0; t < quav::kNumTracks; ++t)
         hitCounterCache[(size_t)t] = audioProcessor.triggerCount[(size_t)t].load();
+    // A take that became the song list before this panel opened is no news to it.
+    songTakeSeen = audioProcessor.songChangeCounter.load();
 
     startMeterFollowers();
     colourTrackRows();

@@ -21,6 +21,8 @@ bool isLetter (const juce::KeyPress& key, juce::juce_wchar upper)
 
 bool QUAVAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
+    if (closeLockViewByKey (key))
+        return true;
     const auto mods = key.getModifiers();
     if (mods.isCommandDown() && isLetter (key, 'Z'))
     {

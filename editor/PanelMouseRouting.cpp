@@ -44,14 +44,12 @@ void QUAVAudioProcessorEditor::mouseDown (const juce::MouseEvent& event)
 
     if (pad >= 0 && event.mods.isRightButtonDown())
         return showTrackPadMenu (pad);
-    if (panel && handleEqGraphMouseDown (e))
+    if (panel && eqGraphMouseDown (e))
         return;
     // The XY pad's press joins here, before the slice cards, when its page takes the mouse.
     if (panel && currentPage == quav::pageSlicer && quav::wavegesture::inCardArea (e.getPosition()))
         return pressSliceCard (e);
-    if (panel && handleSongStripMouseDown (e))
-        return;
-    if (panel && handleSceneStripMouseDown (e))
+    if (panel && sceneStripMouseDown (e))
         return;
     if (step >= 0)
     {
@@ -68,7 +66,7 @@ void QUAVAudioProcessorEditor::mouseDrag (const juce::MouseEvent& event)
     const auto e = event.getEventRelativeTo (this);
     if (slicePitchDrag.slice >= 0)
         return dragSlicePitch (e);
-    if (handleEqGraphMouseDrag (e) || handleStepKeyMouseDrag (e))
+    if (eqGraphMouseDrag (e) || handleStepKeyMouseDrag (e))
         return;
     if (waveDrag.mode != 0)
         dragWaveform (e);
@@ -79,7 +77,7 @@ void QUAVAudioProcessorEditor::mouseUp (const juce::MouseEvent& event)
     const auto e = event.getEventRelativeTo (this);
     if (slicePitchDrag.slice >= 0)
         return releaseSlicePitch (e);
-    if (handleEqGraphMouseUp (e) || handleStepKeyMouseUp (e))
+    if (eqGraphMouseUp (e) || handleStepKeyMouseUp (e))
         return;
     releaseWaveform (e);
 }
@@ -106,7 +104,7 @@ void QUAVAudioProcessorEditor::mouseWheelMove (const juce::MouseEvent& event, co
     // receives as their listener is not a second turn.
     if (event.eventComponent != this)
         return;
-    if (handleSongStripMouseWheel (event, wheel) || handleEqGraphMouseWheel (event, wheel))
+    if (sceneStripMouseWheel (event, wheel) || eqGraphMouseWheel (event, wheel))
         return;
     juce::Component::mouseWheelMove (event, wheel);
 }

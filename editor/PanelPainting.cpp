@@ -8,8 +8,9 @@
 
 // The painted face of the panel. What never changes between skin or scale switches (face
 // texture or skin photo, header, boxes, frames, captions) is drawn once into
-// backgroundCache; the grain and vignette over everything into overlayCache. Each paint
-// blits them around the live parts: the CPU meter and the track summary strip.
+// backgroundCache with the grain and vignette over everything; the grain is also kept in
+// panelGrain to lay over the live parts (editor/PanelLayers.cpp). Here too the parts
+// painted over the face: the CPU meter, the track summary strip and the pictures.
 
 using namespace quav::painting;
 
@@ -91,7 +92,8 @@ juce::Colour cpuColour (const QuavHardwareLookAndFeel& lf, float load)
 void QUAVAudioProcessorEditor::invalidatePanelCaches()
 {
     backgroundCache = {};
-    overlayCache = {};
+    panelGrain.clear();
+    panelScratch = {};
     cachedSkin = -1;
     repaint();
 }
@@ -130,23 +132,28 @@ void QUAVAudioProcessorEditor::rebuildPanelCaches (float pixelScale)
         g.addTransform (transform);
         paintStaticFace (g);
     }
-    overlayCache = {};
+    panelGrain.clear();
+    panelScratch = {};
     if (lookAndFeel.skinIndex != kSkinNostalgia)
     {
-        overlayCache = juce::Image (juce::Image::ARGB, pw, ph, true);
-        juce::Graphics g (overlayCache);
-        g.addTransform (transform);
-        paintGrain (g, lookAndFeel.skinColour (juce::Colour (0xff151513), true), (float)w, (float)h);
-    }
-    // The grain lies over the whole face; baked into the face here, it is drawn again at
-    // paint time only over the live parts painted on top of the face.
-    if (overlayCache.isValid())
-    {
-        juce::Graphics g (backgroundCache);
-        g.drawImageAt (overlayCache, 0, 0);
+        juce::Image grain (juce::Image::ARGB, pw, ph, true);
+        {
+            juce::Graphics g (grain);
+            g.addTransform (transform);
+            paintGrain (g, lookAndFeel.skinColour (juce::Colour (0xff151513), true), (float)w, (float)h);
+        }
+        // The grain lies over the whole face; baked into the face here, it is laid again at
+        // paint time only over the live parts painted on top of the face.
+        {
+            juce::Graphics g (backgroundCache);
+            g.drawImageAt (grain, 0, 0);
+        }
+        panelGrain.set (grain);
+        panelScratch = juce::Image (juce::Image::RGB, pw, ph, false);
     }
     cachedSkin = lookAndFeel.skinIndex;
     cachedPixelScale = pixelScale;
+    cachedPanelBounds = getLocalBounds();
 }
 
 void QUAVAudioProcessorEditor::paintStaticFace (juce::Graphics& g)
@@ -195,6 +202,8 @@ void QUAVAudioProcessorEditor::paintStaticFace (juce::Graphics& g)
 
 void QUAVAudioProcessorEditor::paintCpuMeter (juce::Graphics& g)
 {
+    if (! g.clipRegionIntersects (kCpuMeterArea))
+        return;
     const float load = loadMeter[0], peak = loadMeter[1];
     const auto control = [this] (juce::uint32 design) { return lookAndFeel.skinColour (juce::Colour (design), false); };
     g.setColour (lookAndFeel.skinColour (juce::Colour (0xff151513), true));
@@ -214,9 +223,12 @@ void QUAVAudioProcessorEditor::paintCpuMeter (juce::Graphics& g)
 void QUAVAudioProcessorEditor::paintTrackStrip (juce::Graphics& g)
 {
     const auto control = [this] (juce::uint32 design) { return lookAndFeel.skinColour (juce::Colour (design), false); };
+    const juce::Rectangle<int> strip (22, 420, getWidth() - 44, 22);
+    if (! g.clipRegionIntersects (strip))
+        return;
     const auto label = control (0xffbab8ae), value = control (0xffe7e5dc), name = control (0xffc8db45);
     g.setColour (control (0xff262626));
-    g.fillRect (22, 420, getWidth() - 44, 22);
+    g.fillRect (strip);
 
     if (currentPage == quav::pageMaster)
     {
@@ -244,18 +256,15 @@ void QUAVAudioProcessorEditor::paintTrackStrip (juce::Graphics& g)
     drawText (g, "PITCH", {882, 420, 40, 22}, label, 10.0f, true);
 }
 
-void QUAVAudioProcessorEditor::paint (juce::Graphics& g)
+// What is painted over the face, in order. The grained live parts are painted into the
+// scratch picture and the rest straight onto the panel, each pass clipped to its own pixels;
+// painters skip what lies outside the clip.
+void QUAVAudioProcessorEditor::paintPanelParts (juce::Graphics& g)
 {
-    const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    if (!backgroundCache.isValid() || cachedSkin != lookAndFeel.skinIndex || cachedPixelScale != pixelScale)
-        rebuildPanelCaches (pixelScale);
-
-    const auto toPanel = juce::AffineTransform::scale ((float)getWidth() / (float)backgroundCache.getWidth(),
-                                                       (float)getHeight() / (float)backgroundCache.getHeight());
-    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.drawImageTransformed (backgroundCache, toPanel);
     const juce::Rectangle<int> mapArea (19, 244, getWidth() - 38, 146), sampleArea (19, 653, getWidth() - 38, 136);
-    const juce::Rectangle<int> pageLive (28, 552, 1080, 80);
+    // The grain cloud's markers and the EQ graph reach a little past their bands; asked
+    // wherever they draw, the painters keep every pixel they drew.
+    const auto pageReach = juce::Rectangle<int> (28, 552, 1080, 80).expanded (4);
     if (g.clipRegionIntersects (mapArea))
         paintPatternMap (g);
     paintSoundPageCaptions (g);
@@ -265,26 +274,17 @@ void QUAVAudioProcessorEditor::paint (juce::Graphics& g)
     if (master && g.clipRegionIntersects (masterPage))
         paintMasterPage (g);
     paintTrackStrip (g);
-    const bool pagePicture = currentPage == quav::pageTexture || currentPage == quav::pageSlicer;
     const juce::Rectangle<int> eqGraph = master ? juce::Rectangle<int> (600, 558, 508, 76)
                                        : currentPage == quav::pageEq ? juce::Rectangle<int> (28, 540, 1080, 92)
                                                                      : juce::Rectangle<int>();
-    if (currentPage == quav::pageTexture && g.clipRegionIntersects (pageLive))
+    if (currentPage == quav::pageTexture && g.clipRegionIntersects (pageReach))
         paintGrainCloud (g);
-    if (currentPage == quav::pageSlicer && g.clipRegionIntersects (pageLive))
+    if (currentPage == quav::pageSlicer && g.clipRegionIntersects (pageReach))
         paintSlicePads (g);
-    if (! eqGraph.isEmpty() && g.clipRegionIntersects (eqGraph))
+    // The EQ page's graph draws a little past its right edge; on MASTER it lies inside the page.
+    if (! eqGraph.isEmpty() && g.clipRegionIntersects (master ? eqGraph : eqGraph.expanded (4)))
         paintEqGraph (g);
     if (g.clipRegionIntersects (sampleArea))
         paintWaveformOverview (g);
-    g.setOpacity (1.0f); // the live parts leave translucent colours set; the grain goes on whole
-    if (overlayCache.isValid() && lookAndFeel.skinIndex != kSkinNostalgia)
-        for (const auto live : {kCpuMeterArea, juce::Rectangle<int> (22, 420, getWidth() - 44, 22), mapArea, sampleArea,
-                                pagePicture ? pageLive : juce::Rectangle<int>(), master ? masterPage : eqGraph})
-            if (! live.isEmpty() && g.clipRegionIntersects (live))
-            {
-                const juce::Graphics::ScopedSaveState saved (g);
-                g.reduceClipRegion (live);
-                g.drawImageTransformed (overlayCache, toPanel);
-            }
+    paintSceneStrip (g);
 }

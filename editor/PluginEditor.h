@@ -4,12 +4,14 @@
 #include "editor/EditorHelpers.h"
 #include "editor/EditorLayout.h"
 #include "editor/EditorRecords.h"
+#include "editor/KnobLockRecords.h"
 #include "editor/SampleKeyTexts.h"
 #include "editor/StepMenuItems.h"
 #include "editor/StepPressWatcher.h"
 #include "editor/OverviewColumns.h"
 #include "editor/PanelPalette.h"
 #include "editor/WaveformLayers.h"
+#include "look/GrainLayer.h"
 #include "look/IconKey.h"
 #include "look/QuavHardwareLookAndFeel.h"
 #include "look/ThanksPage.h"
@@ -427,6 +429,44 @@ public:
     void applyStepCondition (int step, int condition);
     void showStepsRewritten (int step);
 
+    // Knob locks, motion recording, the lock view and the Shift-click writer.
+    // registerLockTarget wraps a knob's drag-start, value-change and drag-end callbacks
+    // (installed before it) so that the knob becomes the last touched control, holds its
+    // row and host gesture while dragged, edits the open lock view's step instead of the
+    // track, and records its moves while REC and PLAY run: into a TRACE lane, or in LOCKS
+    // mode onto the playing step. param -1 registers a step-property slider (PROB 0,
+    // MICRO 1, RATCH 2) that only becomes the last touched control.
+    void registerLockTarget (juce::Slider& knob, int param, int stepProperty, int track);
+    void registerLockTargets();
+    // Opens the lock view of step 0..63 of the selected track: its knobs show the step's
+    // locks (the track's value where the step has none). closeLockView puts every
+    // lock-target knob back on its track's value; nothing happens when no view is open.
+    void showLockViewHint (int step);
+    void closeLockView();
+    // Shift-click on a step: writes the last touched step-property slider's value, or locks
+    // the last turned knob's value onto the step.
+    void handleStepWriteClick (int step);
+    juce::String restoreKnobDragStart (float lockedValue);
+    // Lets go of every hold and host gesture the knobs began (the panel closing mid-drag).
+    void releaseKnobHolds();
+    // Scene pads, song strip, song take and EQ graph by mouse. The panel's mouse routing
+    // asks each region handler in turn; a handler returns true when the event was its
+    // region's, which ends the search (events in panel coordinates).
+    bool sceneStripMouseDown (const juce::MouseEvent& e);
+    bool sceneStripMouseWheel (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel);
+    bool eqGraphMouseDown (const juce::MouseEvent& e);
+    bool eqGraphMouseDrag (const juce::MouseEvent& e);
+    bool eqGraphMouseUp (const juce::MouseEvent& e);
+    bool eqGraphMouseWheel (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel);
+    // A scene pad pressed with these modifiers: Ctrl pastes, Alt copies, Shift saves, else GO.
+    void pressScenePad (int pad, juce::ModifierKeys mods);
+    void pressSongKey();
+    void pressSongRecKey();
+    void pressSongLoopKey();
+    // A SONG REC take became the song list: keeps the scene on screen, pushes one undo
+    // step and reads the new list back in the status line.
+    void reportSongTake();
+    void paintSceneStrip (juce::Graphics& g);
     // Panel mouse routing, track pads, waveform and slice gestures, their menus and drops.
     // The editor's own handlers answer the panel and, as their mouse listener, the track
     // pads and step keys; each event goes to the first region that owns it.
@@ -437,15 +477,6 @@ public:
     void mouseDoubleClick (const juce::MouseEvent& event) override;
     void mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel) override;
     void listenToPadsAndStepKeys();
-    // Regions whose gestures live with their own views: each answers true when it took the
-    // event (events in panel coordinates).
-    bool handleSceneStripMouseDown (const juce::MouseEvent& event);
-    bool handleSongStripMouseDown (const juce::MouseEvent& event);
-    bool handleSongStripMouseWheel (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel);
-    bool handleEqGraphMouseDown (const juce::MouseEvent& event);
-    bool handleEqGraphMouseDrag (const juce::MouseEvent& event);
-    bool handleEqGraphMouseUp (const juce::MouseEvent& event);
-    bool handleEqGraphMouseWheel (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel);
     bool handleStepKeyMouseDown (int step, const juce::MouseEvent& event);
     bool handleStepKeyMouseDrag (const juce::MouseEvent& event);
     bool handleStepKeyMouseUp (const juce::MouseEvent& event);
@@ -583,6 +614,26 @@ private:
     void followProgramChange();
     void followSceneChain();
     void showSongRunLine();
+    void followSongTake();
+
+    // Knob locks and the lock view: the wrapped callbacks and the refresh steps.
+    void touchLockKnob (int param, int stepProperty);
+    void startLockKnobDrag (juce::Slider& knob, int param, int track, quav::KnobDragHold& hold);
+    void lockKnobMoved (int param, int track);
+    void endLockKnobDrag (juce::Slider& knob, int param, quav::KnobDragHold& hold);
+    void holdKnobRow (int track, int param);
+    void releaseKnobRow (int track, int param);
+    void lockKnobInLockView (int param, int track);
+    void recordKnobMove (int param, int track);
+    int lockTargetTrack (int registeredTrack) const noexcept;
+    void showLockTargetValues (bool stepLocks);
+    bool closeLockViewByKey (const juce::KeyPress& key);
+    void recordHeldTrackKnob();
+    void recordHeldMasterKnob();
+    void openLockViewAfterPress();
+    bool closeLockViewByClick (int step);
+    void writeStepProperty (int step, int property);
+    void writeKnobLock (int step, int param);
 
     // What the steps share.
     bool knobHeld() const noexcept;
@@ -649,11 +700,26 @@ private:
     void feedSpectrum(); // tick, on the EQ and MASTER pages
     void paintEqGraph (juce::Graphics& g);
     void paintMasterPage (juce::Graphics& g);
+    // Scene strip and EQ graph by mouse.
+    void pasteSceneOntoPad (int pad);
+    void copySceneOfPad (int pad);
+    void goToScene (int pad);
+    void stopSongFromKey();
+    void repaintSceneStrip();
+    bool eqGraphShown() const noexcept;
     // Master EQ rows whose held bit a knob drag set (and so may clear), bit = GlobalParam.
     std::uint64_t masterEqHeldByDrag = 0;
 
+    // Panel paint layers: the face, the parts painted over it, and the grain laid over the
+    // live parts through a scratch copy of the face.
+    void paintPanelParts (juce::Graphics& g);
+    juce::RectangleList<int> grainedAreas (const juce::Graphics& g) const;
+    void paintGrainedParts (juce::Graphics& g, const juce::RectangleList<int>& areas);
+    juce::AffineTransform panelToCache() const;
+
     float cachedPixelScale = 0.0f;
     int cachedSkin = -1;
+    juce::Rectangle<int> cachedPanelBounds;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QUAVAudioProcessorEditor)
 };

@@ -27,6 +27,7 @@ void QUAVAudioProcessorEditor::startRefreshTimer()
 void QUAVAudioProcessorEditor::timerCallback()
 {
     writeEditedScene();
+    followSongTake();
     repaintSongRecordWhileArmed();
     followCloudWaits();
     refreshWarpOnTicks();
@@ -38,6 +39,9 @@ void QUAVAudioProcessorEditor::timerCallback()
     hideInfoBoxAfterLeaving();
     refreshPlayButton();
     showRecordedSteps();
+    recordHeldTrackKnob();
+    recordHeldMasterKnob();
+    openLockViewAfterPress();
     takeControllerTrackRequest();
     followControlSurfacePage();
     refreshTrackSummary();

@@ -68,6 +68,7 @@ void QUAVAudioProcessorEditor::refreshSamplePage()
     pitchBarSlider.updateText();
     refreshSampleKeys();
     refreshQuantButton();
+    closeLockView();
     refreshSlicerPage();
     refreshEqPage();
     if (! selected)

@@ -50,10 +50,12 @@ void QUAVAudioProcessorEditor::handleStepClick (int step)
     }
     if (mods.isShiftDown())
     {
-        // The Shift-click writer joins with the step locks; until then the step stays as it was.
         stepKeys[(size_t)step].setToggleState (stepIsOn (step), juce::dontSendNotification);
+        handleStepWriteClick (step);
         return;
     }
+    if (closeLockViewByClick (step))
+        return;
 
     const bool slicePicked = dragState.placeSlice >= 0 && dragState.placeTrack == t;
     if (ratchWriteMode.active)

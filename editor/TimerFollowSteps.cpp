@@ -134,6 +134,9 @@ void QUAVAudioProcessorEditor::followMixer()
 {
     for (int t = 0; t < quav::kNumTracks; ++t)
     {
+        // An open lock view shows the step's locks on the selected track's faders.
+        if (lockViewStep >= 0 && t == selectedTrack)
+            continue;
         const auto i = (size_t)t;
         setIfDifferent (panSliders[i], audioProcessor.pan[i].load(), kFaderTolerance);
         setIfDifferent (volumeSliders[i], audioProcessor.volume[i].load(), kFaderTolerance);

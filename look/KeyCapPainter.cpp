@@ -1,5 +1,7 @@
 #include "look/QuavHardwareLookAndFeel.h"
 
+#include "look/Fonts.h"
+
 // Text buttons in three looks chosen by their "quavRole": a tab (flat key with an underline
 // that lights when selected), a toggle (a pill that fills when on) and the key cap of every
 // other key. Toggles and key caps also show the trigger pulse ("quavPulse").
@@ -217,6 +219,11 @@ void QuavHardwareLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::But
     else
         drawStepKey (g, button, backgroundColour, highlighted, down);
     drawPulse (g, *this, button);
+}
+
+juce::Font QuavHardwareLookAndFeel::getTextButtonFont (juce::TextButton&, int buttonHeight)
+{
+    return quav::panelFont (std::min (16.0f, (float)buttonHeight * 0.6f));
 }
 
 void QuavHardwareLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool highlighted, bool down)

@@ -34,7 +34,9 @@ namespace quav::look
 {
 juce::String getComponentRole (const juce::Component& c)
 {
-    const auto* role = c.getProperties().getVarPointer ("quavRole");
+    // Made once: an identifier made from text looks the text up in the string pool.
+    static const juce::Identifier roleId ("quavRole");
+    const auto* role = c.getProperties().getVarPointer (roleId);
     return role == nullptr ? juce::String() : role->toString();
 }
 

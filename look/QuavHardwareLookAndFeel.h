@@ -44,6 +44,8 @@ public:
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour, bool highlighted,
                                bool down) override;
     void drawButtonText (juce::Graphics&, juce::TextButton&, bool highlighted, bool down) override;
+    // The default caption font, made once per height (look/Fonts.cpp) instead of per paint.
+    juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;
 
     // A key cap in the key colour, then the step marks when the button carries them
     // (look/StepKeyMarks.cpp).

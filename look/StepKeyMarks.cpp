@@ -1,5 +1,6 @@
 #include "look/QuavHardwareLookAndFeel.h"
 
+#include "look/Fonts.h"
 #include "look/LockGroups.h"
 
 // What a step holds, painted on its key cap so the pattern reads at a glance: beats and
@@ -56,7 +57,7 @@ void drawLocks (juce::Graphics& g, const juce::NamedValueSet& props, Face f, juc
     g.setColour (juce::Colour (kBadge));
     g.fillRoundedRectangle (badge, 2.0f);
     g.setColour (juce::Colours::white);
-    g.setFont (juce::Font (10.0f, juce::Font::bold));
+    g.setFont (quav::panelFont (10.0f, true));
     g.drawText (juce::String (count), badge, juce::Justification::centred, false);
 }
 
@@ -80,7 +81,7 @@ void drawLockView (juce::Graphics& g, Face f, juce::Colour lime)
     g.setColour (juce::Colour (kPlate));
     g.fillRect (plate);
     g.setColour (lime);
-    g.setFont (juce::Font (9.0f, juce::Font::bold));
+    g.setFont (quav::panelFont (9.0f, true));
     g.drawText ("LOCK", plate, juce::Justification::centred, false);
 }
 

@@ -455,6 +455,8 @@ public:
     bool getStepLock (int track, int step, int row, float& valueOut) const noexcept;
     StepLock getStepLockSlot (int track, int step, int slot) const noexcept;
     void clearStepLocks (int track, int step) noexcept;
+    // Frees the one slot of the step that locks `row`; false when none does.
+    bool clearStepLock (int track, int step, int row) noexcept;
     void setSequenceLength (int track, int length) noexcept;
     void rotatePattern (int track, int direction) noexcept;
 
@@ -827,6 +829,8 @@ public:
     // The next recorded value of these lanes writes one cell instead of a fill (a released
     // XY pad of the track): the track's 16 lanes and the 16 global lanes.
     void forgetLaneRecordMarks (int track) noexcept;
+    // The same for the track's 16 lanes only (a knob let go: the master lanes go on).
+    void forgetTrackLaneRecordMarks (int track) noexcept;
     // The clock the record position is estimated with, in milliseconds; tests inject one.
     using MillisecondClock = double (*)();
     MillisecondClock laneClock = &juce::Time::getMillisecondCounterHiRes;

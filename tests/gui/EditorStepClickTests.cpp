@@ -27,6 +27,8 @@ constexpr int kOtherSlice = 2;
 constexpr int kStartRatchet = 2;
 constexpr float kStartMicro = 0.05f;
 constexpr float kStartProb = 0.5f;
+// The whole status line of a Shift-click before any knob or step slider was touched.
+const juce::String kTouchAKnob = "LOCK  |  TOUCH A KNOB, THEN SHIFT+CLICK STEPS";
 
 struct Start
 {
@@ -40,7 +42,7 @@ struct Expect
     int ratchet;
     float micro, prob;
     int slice;
-    juce::String status; // after "STEP n  |  "; empty: the status line is left alone
+    juce::String status; // after "STEP n  |  " (kTouchAKnob whole); empty: the line is left alone
 };
 
 struct Case
@@ -99,7 +101,8 @@ std::vector<Case> clickTable()
           { true, false, 3, m, p, kPickedSlice, "RATCHET x3" } },
     };
 
-    // Ctrl accents whatever mode is on; Alt and Shift change nothing here.
+    // Ctrl accents whatever mode is on; Alt changes nothing; Shift with no knob or step slider
+    // touched yet changes nothing and says what to touch.
     for (int modes : { (int)noMode, (int)ratch, (int)micro, (int)prob, ratch | prob, (int)placeHere })
     {
         const auto tag = " modes " + juce::String (modes);
@@ -112,8 +115,13 @@ std::vector<Case> clickTable()
                            { true, false, kStartRatchet, m, p, -1, "NO ACCENT" } });
         for (const auto& [name, mods] : { std::pair { "Alt", alt }, std::pair { "Shift", shift } })
             for (const auto& start : { off, on })
-                cases.push_back ({ juce::String (name) + (start.on ? " lit" : " off") + tag, mods, modes, start,
-                                   unchanged (start) });
+            {
+                auto expect = unchanged (start);
+                if (mods == shift)
+                    expect.status = kTouchAKnob;
+                cases.push_back (
+                    { juce::String (name) + (start.on ? " lit" : " off") + tag, mods, modes, start, expect });
+            }
     }
     return cases;
 }
@@ -171,7 +179,9 @@ TEST (EditorStepClicks, EveryModifierAndModeWritesOnlyItsField)
         EXPECT_FLOAT_EQ (p.probabilities[i].load(), c.expect.prob);
         EXPECT_EQ (p.sliceAddresses[i].load(), c.expect.slice);
         const auto status = c.expect.status.isEmpty() ? juce::String ("BEFORE")
-                                                      : "STEP " + juce::String (step + 1) + "  |  " + c.expect.status;
+                            : c.expect.status == kTouchAKnob
+                                ? c.expect.status
+                                : "STEP " + juce::String (step + 1) + "  |  " + c.expect.status;
         EXPECT_EQ (e.statusLabel.getText(), status);
         for (int t = 1; t < kNumTracks; ++t)
             ASSERT_FALSE (p.pattern[(size_t)stepIndex (t, step)].load()) << "track " << t + 1 << " was written";
