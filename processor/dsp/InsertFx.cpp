@@ -190,7 +190,9 @@ inline void InsertFx::runPairs (float* left, float* right, int count, int type, 
     }
 }
 
-void InsertFx::processBlock (float* left, float* right, int count, int type, float a, float b, float mix,
+// Flattened: the per-pair steps around the wet pair (the level follower, the mix) are
+// calls elsewhere, and a call per pair costs as much as the step.
+[[gnu::flatten]] void InsertFx::processBlock (float* left, float* right, int count, int type, float a, float b, float mix,
                              double samplesPerBeat) noexcept
 {
     if (! (mix > 0.0f) || shortLineL.empty() || type <= itOff || type >= itCount || count <= 0)

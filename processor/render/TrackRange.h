@@ -104,6 +104,15 @@ private:
     // One-pole coefficients: volume and pan glide (1.5 ms), level meter rise (1 ms) and fall (150 ms).
     float glideCoef = 0.0f, levelRiseCoef = 0.0f, levelFallCoef = 1.0f;
     std::array<float, kGrainsPerTrack> grainWindow {};
+    // Each grain's window angle as a cosine and sine turned by one step per sample; `at` is
+    // the grain sample they belong to (−1: none yet in this range).
+    struct GrainTurn
+    {
+        double cos = 1.0, sin = 0.0, stepCos = 1.0, stepSin = 0.0;
+        int at = -1;
+        int length = 0;
+    };
+    std::array<GrainTurn, kGrainsPerTrack> grainTurns {};
 
     // The samples of one control period that the voice rendered (`voiced`) or that only the
     // inserts' tails fill, with the block sample each lands on and its filter envelope.

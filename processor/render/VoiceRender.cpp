@@ -188,14 +188,29 @@ inline void TrackRange::stepGrainClock() noexcept
     for (int g = 0; g < kGrainsPerTrack; ++g)
     {
         const auto& grain = v.grains[static_cast<size_t> (g)];
-        // cos x as sin (x + π/2), by the inline polynomial rather than a libm call.
-        grainWindow[static_cast<size_t> (g)] =
-            grain.samplesLeft > 0
-                ? 0.5f - 0.5f * static_cast<float> (
-                                    sinFast (2.0 * kPiDouble * static_cast<float> (grain.length - grain.samplesLeft) /
-                                                 static_cast<float> (std::max (grain.length - 1, 1)) +
-                                             0.5 * kPiDouble))
-                : 0.0f;
+        auto& turn = grainTurns[static_cast<size_t> (g)];
+        if (grain.samplesLeft <= 0)
+        {
+            grainWindow[static_cast<size_t> (g)] = 0.0f;
+            continue;
+        }
+        const int k = grain.length - grain.samplesLeft;
+        if (turn.at != k || turn.length != grain.length)
+        {
+            // A new grain, or the first sample of this range: the angle worked out afresh
+            // (cos x as sin (x + π/2), by the inline polynomial rather than a libm call).
+            const double step = 2.0 * kPiDouble / static_cast<float> (std::max (grain.length - 1, 1));
+            const double angle = 2.0 * kPiDouble * static_cast<float> (k) / static_cast<float> (std::max (grain.length - 1, 1));
+            turn = { sinFast (angle + 0.5 * kPiDouble), sinFast (angle), sinFast (step + 0.5 * kPiDouble), sinFast (step),
+                     k, grain.length };
+        }
+        grainWindow[static_cast<size_t> (g)] = 0.5f - 0.5f * static_cast<float> (turn.cos);
+        // The next sample's angle by one rotation, which stays within 1e-12 of the series
+        // over the longest grain.
+        const double c = turn.cos * turn.stepCos - turn.sin * turn.stepSin;
+        turn.sin = turn.sin * turn.stepCos + turn.cos * turn.stepSin;
+        turn.cos = c;
+        turn.at = k + 1;
     }
 }
 
