@@ -126,10 +126,10 @@ TEST_P (InsertBlockTest, ANaNInARunLeavesNoTrace)
 
 INSTANTIATE_TEST_SUITE_P (EveryType, InsertBlockTest,
                           ::testing::Range (static_cast<int> (itDrive), static_cast<int> (itCount)),
-                          [] (const ::testing::TestParamInfo<int>& info)
+                          [] (const ::testing::TestParamInfo<int>& typeParam)
                           {
                               std::string name;
-                              for (const char* c = getInsertTypeInfo (info.param).name; *c != 0; ++c)
+                              for (const char* c = getInsertTypeInfo (typeParam.param).name; *c != 0; ++c)
                                   if (*c != ' ')
                                       name += *c;
                               return name;
