@@ -152,7 +152,7 @@ TEST (BrowserConstruction, SearchReturnHearsTheFirstRowAndEscapeClears)
         BrowserHarness::touch (folder.getChildFile (name));
     b.openFolder (folder);
 
-    ASSERT_TRUE (giveKeyboardFocus (b.searchBox));
+    ASSERT_TRUE (quav::test::giveKeyboardFocus (b.searchBox));
     for (const auto c : juce::String ("kICK"))
         h.pressKey (juce::KeyPress (0, {}, c));
     h.pump (30);
@@ -165,7 +165,7 @@ TEST (BrowserConstruction, SearchReturnHearsTheFirstRowAndEscapeClears)
     ASSERT_FALSE (b.auditioned.empty());
     EXPECT_EQ (b.auditioned.back(), folder.getChildFile ("kick 1.wav"));
 
-    ASSERT_TRUE (giveKeyboardFocus (b.searchBox));
+    ASSERT_TRUE (quav::test::giveKeyboardFocus (b.searchBox));
     h.pressKey (juce::KeyPress (juce::KeyPress::escapeKey));
     h.pump (30);
     EXPECT_TRUE (b.searchBox.isEmpty());
@@ -183,7 +183,7 @@ TEST (BrowserConstruction, SearchReturnHearsTheFirstRowAndEscapeClears)
     h.pump (30);
     ASSERT_TRUE (b.rows.empty());
     const auto heard = b.auditioned.size();
-    ASSERT_TRUE (giveKeyboardFocus (b.searchBox));
+    ASSERT_TRUE (quav::test::giveKeyboardFocus (b.searchBox));
     h.pressKey (juce::KeyPress (juce::KeyPress::returnKey));
     EXPECT_TRUE (b.fileList.hasKeyboardFocus (true));
     EXPECT_EQ (b.auditioned.size(), heard);

@@ -151,7 +151,7 @@ juce::Point<int> BrowserHarness::rowCentre (int row)
 
 bool BrowserHarness::pressKey (const juce::KeyPress& key)
 {
-    regainWindowFocus (peer());
+    quav::test::regainWindowFocus (peer());
     const bool used = peer().handleKeyPress (key);
     pump (5);
     return used;

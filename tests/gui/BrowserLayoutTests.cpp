@@ -147,7 +147,7 @@ TEST (BrowserLayout, KeysTakenOnlyWithoutModifiersAndWhereTheyWork)
         b.starToggles = 0;
         const auto shownBefore = b.currentFolder;
 
-        ASSERT_TRUE (giveKeyboardFocus (b));
+        ASSERT_TRUE (quav::test::giveKeyboardFocus (b));
         EXPECT_EQ (h.pressKey (c.key), c.consumed) << c.name;
 
         const juce::String effect (c.effect);

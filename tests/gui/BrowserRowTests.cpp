@@ -151,7 +151,7 @@ TEST (BrowserRows, EnterAndDoubleClickByRowKindAndMode)
     h.click (b.poolKey);
     b.fileList.selectRow (9);
     b.fileList.selectRow (4, false, false);
-    ASSERT_TRUE (giveKeyboardFocus (b.fileList));
+    ASSERT_TRUE (quav::test::giveKeyboardFocus (b.fileList));
     EXPECT_TRUE (h.pressKey (juce::KeyPress (juce::KeyPress::returnKey)));
     EXPECT_EQ (h.calls, juce::StringArray ("use 5"));
 }

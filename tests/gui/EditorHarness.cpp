@@ -187,7 +187,7 @@ void EditorHarness::mouseDrag (juce::Point<int> panelPoint)
 
 bool EditorHarness::pressKey (const juce::KeyPress& key)
 {
-    regainWindowFocus (peer());
+    quav::test::regainWindowFocus (peer());
     const bool used = peer().handleKeyPress (key);
     pump (5);
     return used;

@@ -45,7 +45,7 @@ struct Opened
     // display can take it away between keys.
     bool press (const juce::KeyPress& key)
     {
-        giveKeyboardFocus (harness.editor());
+        quav::test::giveKeyboardFocus (harness.editor());
         return harness.pressKey (key);
     }
 

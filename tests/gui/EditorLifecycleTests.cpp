@@ -119,7 +119,7 @@ TEST (EditorLifecycle, KeysSentThroughTheWindowReachThePanelAfterTheSignalSummar
     e.addKeyListener (&recorder);
     // The key handling makes the panel focusable; the test does it here.
     e.setWantsKeyboardFocus (true);
-    ASSERT_TRUE (giveKeyboardFocus (e));
+    ASSERT_TRUE (quav::test::giveKeyboardFocus (e));
     e.resized(); // brings the signal summary and the INFO box forward
     h.pressKey (juce::KeyPress ('a'));
     e.removeKeyListener (&recorder);
