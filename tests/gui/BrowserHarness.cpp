@@ -151,10 +151,7 @@ juce::Point<int> BrowserHarness::rowCentre (int row)
 
 bool BrowserHarness::pressKey (const juce::KeyPress& key)
 {
-    quav::test::regainWindowFocus (peer());
-    const bool used = peer().handleKeyPress (key);
-    pump (5);
-    return used;
+    return quav::test::sendKey (peer(), key, 5);
 }
 
 juce::Image BrowserHarness::image()

@@ -187,10 +187,7 @@ void EditorHarness::mouseDrag (juce::Point<int> panelPoint)
 
 bool EditorHarness::pressKey (const juce::KeyPress& key)
 {
-    quav::test::regainWindowFocus (peer());
-    const bool used = peer().handleKeyPress (key);
-    pump (5);
-    return used;
+    return quav::test::sendKey (peer(), key, 5);
 }
 
 PlayingPattern::PlayingPattern (QUAVAudioProcessor& processor)

@@ -6,29 +6,79 @@ namespace quav::test
 {
 // Every GUI test process shares one X display, and without a window manager the last
 // window to ask for the input focus gets it: a test running beside this one can take the
-// focus away between two key presses. A key press then reaches no component. Asking for the
-// focus back restores the component that held it, so keys sent through the peer land where
-// the test put them.
-inline bool regainWindowFocus (juce::ComponentPeer& peer)
+// focus away at any moment, and a key sent then reaches no component. Keys go where JUCE's
+// own focus points, which changes only while messages run; so the helpers below win the
+// display's focus back and put JUCE's focus on the component the test chose before a key is
+// sent, and restore it after the key's messages have run.
+
+// The component the test last gave the focus to, or the one a key moved it to.
+inline juce::Component::SafePointer<juce::Component>& wantedFocus()
 {
-    for (int attempt = 0; attempt < 100 && ! peer.isFocused(); ++attempt)
-    {
-        peer.grabFocus();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    }
-    return peer.isFocused();
+    static juce::Component::SafePointer<juce::Component> wanted;
+    return wanted;
 }
 
-// Gives the keyboard focus to a component, first winning the window focus back if needed.
+inline void runMessages (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+inline bool regainWindowFocus (juce::ComponentPeer& peer)
+{
+    auto* wanted = wantedFocus().getComponent();
+    if (wanted != nullptr && (wanted->getPeer() != &peer || ! wanted->isShowing()))
+        wanted = nullptr;
+    int runsWhileFocused = 0;
+    for (int attempt = 0; attempt < 300; ++attempt)
+    {
+        if (peer.isFocused())
+        {
+            auto* focused = juce::Component::getCurrentlyFocusedComponent();
+            if (focused != nullptr && focused->getPeer() == &peer)
+                return true;
+            if (wanted != nullptr)
+                wanted->grabKeyboardFocus();
+            // A window where nothing took the focus still gets the key once its focus-in
+            // message has run.
+            else if (runsWhileFocused >= 2)
+                return true;
+            ++runsWhileFocused;
+        }
+        else
+        {
+            runsWhileFocused = 0;
+            peer.grabFocus();
+        }
+        runMessages (10);
+    }
+    return false;
+}
+
+// Gives the keyboard focus to a component, first winning the window's focus back.
 inline bool giveKeyboardFocus (juce::Component& component)
 {
-    for (int attempt = 0; attempt < 5 && ! component.hasKeyboardFocus (true); ++attempt)
+    wantedFocus() = &component;
+    for (int attempt = 0; attempt < 20; ++attempt)
     {
+        component.grabKeyboardFocus();
+        if (component.hasKeyboardFocus (true))
+            return true;
         if (auto* peer = component.getPeer())
             regainWindowFocus (*peer);
-        component.grabKeyboardFocus();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
     }
     return component.hasKeyboardFocus (true);
+}
+
+// Sends a key as the window system would: to the focused component, then lets its messages
+// run. A focus move the key makes is kept; a focus loss caused by another window is undone.
+inline bool sendKey (juce::ComponentPeer& peer, const juce::KeyPress& key, int runMilliseconds)
+{
+    regainWindowFocus (peer);
+    const bool used = peer.handleKeyPress (key);
+    if (auto* focused = juce::Component::getCurrentlyFocusedComponent(); focused != nullptr && focused->getPeer() == &peer)
+        wantedFocus() = focused;
+    runMessages (runMilliseconds);
+    regainWindowFocus (peer);
+    return used;
 }
 } // namespace quav::test
