@@ -81,9 +81,10 @@ void QUAVAudioProcessorEditor::startLockKnobDrag (juce::Slider& knob, int param,
     if (hold.held)
         releaseKnobRow (hold.track, param);
     hold = {};
-    // Inside a lock view the knob edits a step: the track's row is neither held nor
-    // announced to the host.
-    if (lockViewStep < 0 && holdableRow (d, param))
+    // Inside a lock view the selected track's knobs edit a step: the track's row is neither
+    // held nor announced to the host. Another track's fader still moves its own track.
+    const bool editsStep = lockViewStep >= 0 && d == selectedTrack;
+    if (! editsStep && holdableRow (d, param))
     {
         holdKnobRow (d, param);
         hold = { true, d };

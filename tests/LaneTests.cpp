@@ -2,8 +2,8 @@
 // how a move is bridged to the previous one, how lanes wrap with the track length, that a
 // full track refuses a new parameter without touching its lanes, that a move made between
 // audio blocks is placed at most 200 ms past the last block, and that master lanes play in
-// the render. A fault here records movement in the wrong place, smears old movement, or
-// loses a lane.
+// the render, and that forgetting one track's record marks leaves the others' alone. A
+// fault here records movement in the wrong place, smears old movement, or loses a lane.
 
 #include "RenderTestHelpers.h"
 
@@ -231,6 +231,30 @@ TEST_F (Lanes, ForgottenMarksStopTheFill)
     ASSERT_TRUE (p.writeTrackLaneValue (0, tpPan, 1.0f, 2.0));
     EXPECT_FLOAT_EQ (cell (0, 0, 6), -1.0f);
     EXPECT_FLOAT_EQ (cell (0, 0, 8), 1.0f);
+}
+
+TEST_F (Lanes, ForgettingOneTracksMarksLeavesOtherTracksAndTheMaster)
+{
+    struct Case
+    {
+        int track;
+        const char* what;
+    };
+    const Case cases[] = { { 0, "first track" }, { 15, "last track" }, { -1, "no track" }, { 16, "past the last" } };
+    for (const auto& c : cases)
+    {
+        for (auto& mark : p.trackLaneLastCell)
+            mark.store (9);
+        for (auto& mark : p.globalLaneLastCell)
+            mark.store (9);
+        p.forgetTrackLaneRecordMarks (c.track);
+        for (int t = 0; t < kNumTracks; ++t)
+            for (int l = 0; l < kNumLanes; ++l)
+                ASSERT_EQ (p.trackLaneLastCell[(size_t)(t * kNumLanes + l)].load(), t == c.track ? -1 : 9)
+                    << c.what << ": track " << t << " lane " << l;
+        for (auto& mark : p.globalLaneLastCell)
+            ASSERT_EQ (mark.load(), 9) << c.what;
+    }
 }
 
 TEST_F (Lanes, LearnedControllersWriteAtTheirOwnPosition)

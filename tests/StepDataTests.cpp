@@ -1,6 +1,7 @@
 // Guards the step data operations: a ninth lock that overwrites another, a re-lock that
-// takes a second slot, unclamped lock values, a length change that cuts into a running
-// pattern, and a rotation that loses or misplaces values, lanes or locks.
+// takes a second slot, a single-row clear that frees another row's slot, unclamped lock
+// values, a length change that cuts into a running pattern, and a rotation that loses or
+// misplaces values, lanes or locks.
 
 #include "processor/PluginProcessor.h"
 #include "support/AllocationCounter.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <tuple>
 
 using quav::stepIndex;
 
@@ -138,6 +140,30 @@ TEST_F (StepData, ClearThenTheNextLockTakesSlotZero)
     EXPECT_EQ (processor.getStepLockSlot (1, 1, 0).param, 9);
     processor.clearStepLocks (16, 0);
     processor.clearStepLocks (0, 64);
+}
+
+TEST_F (StepData, ClearingOneRowFreesItsSlotAndKeepsTheOthers)
+{
+    ASSERT_TRUE (processor.setStepLock (2, 7, 4, 0.2f));
+    ASSERT_TRUE (processor.setStepLock (2, 7, 9, 0.3f));
+    ASSERT_TRUE (processor.setStepLock (2, 7, 11, 0.4f));
+    ASSERT_TRUE (processor.setStepLock (2, 8, 9, 0.5f));
+
+    EXPECT_TRUE (processor.clearStepLock (2, 7, 9));
+    EXPECT_FALSE (processor.clearStepLock (2, 7, 9)) << "nothing left to clear";
+    float v = 0.0f;
+    EXPECT_FALSE (processor.getStepLock (2, 7, 9, v));
+    EXPECT_TRUE (processor.getStepLock (2, 7, 4, v));
+    EXPECT_FLOAT_EQ (v, 0.2f);
+    EXPECT_TRUE (processor.getStepLock (2, 7, 11, v));
+    EXPECT_FLOAT_EQ (v, 0.4f);
+    EXPECT_TRUE (processor.getStepLock (2, 8, 9, v)) << "the next step keeps its lock";
+
+    ASSERT_TRUE (processor.setStepLock (2, 7, 20, 0.6f));
+    EXPECT_EQ (processor.getStepLockSlot (2, 7, 1).param, 20) << "the freed slot is used again";
+    for (const auto& [track, step, row] : { std::tuple { 16, 7, 4 }, std::tuple { 2, 64, 4 }, std::tuple { 2, 7, -1 } })
+        EXPECT_FALSE (processor.clearStepLock (track, step, row)) << track << " " << step << " " << row;
+    EXPECT_TRUE (processor.getStepLock (2, 7, 4, v));
 }
 
 TEST_F (StepData, LockOperationsNeverAllocate)

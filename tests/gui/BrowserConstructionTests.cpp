@@ -13,6 +13,7 @@
 using namespace quav;
 using namespace quav::browser;
 using quav::test::BrowserHarness;
+using quav::test::giveKeyboardFocus;
 
 namespace
 {

@@ -10,6 +10,7 @@
 using namespace quav;
 using namespace quav::browser;
 using quav::test::BrowserHarness;
+using quav::test::giveKeyboardFocus;
 
 TEST (BrowserLayout, NarrowBrowsersSqueezeThePoolColumnFirst)
 {

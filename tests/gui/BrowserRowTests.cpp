@@ -12,6 +12,7 @@
 using namespace quav;
 using namespace quav::browser;
 using quav::test::BrowserHarness;
+using quav::test::giveKeyboardFocus;
 
 namespace
 {

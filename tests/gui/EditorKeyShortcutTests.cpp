@@ -10,6 +10,7 @@
 
 using namespace quav;
 using quav::test::EditorHarness;
+using quav::test::giveKeyboardFocus;
 
 namespace
 {

@@ -1,7 +1,8 @@
 // Guards the held rows and host change gestures of the lock-target knobs: an end the host
 // never saw begin (hosts and the framework reject it), a begin left open after a drag, a
 // wheel turn, a double-click or the panel closing mid-drag, a held bit left set (lanes and
-// automation would stay overridden), a lock-view move announced to the host, and a release
+// automation would stay overridden), a lock-view move announced to the host or another
+// track's fader moved inside a lock view without its hold and gesture, and a release
 // that ends the gesture on the track selected now instead of the one the drag began on.
 #include "tests/gui/KnobTestSupport.h"
 
@@ -60,28 +61,49 @@ TEST (EditorKnobGestures, DragWheelAndDoubleClickEachOpenAndCloseTheirGesture)
     p.removeListener (&log);
 }
 
-TEST (EditorKnobGestures, AMoveInsideALockViewHoldsNothingAndTellsTheHostNothing)
+TEST (EditorKnobGestures, InsideALockViewOnlyAMoveOfTheTracksOwnValueIsHeldAndAnnounced)
 {
-    QUAVAudioProcessor p;
-    EditorHarness h (p);
-    auto& e = h.editor();
-    h.click (e.pageTab (pageFilter));
-    e.showLockViewHint (4);
-    GestureLog log;
-    p.addListener (&log);
+    struct Case
+    {
+        const char* what;
+        int track, row;
+        bool movesTrack; // false: the move goes into the step's lock
+        juce::Slider& (*knob) (QUAVAudioProcessorEditor&);
+    };
+    const Case cases[] = {
+        { "CUTOFF of the selected track", 0, tpCutoff, false,
+          [] (QUAVAudioProcessorEditor& e) -> juce::Slider& { return e.cutoffSlider; } },
+        { "the level fader of another track", 3, tpVolume, true,
+          [] (QUAVAudioProcessorEditor& e) -> juce::Slider& { return e.volumeSliders[3]; } },
+    };
+    for (const auto& c : cases)
+    {
+        QUAVAudioProcessor p;
+        EditorHarness h (p);
+        auto& e = h.editor();
+        h.click (e.pageTab (pageFilter));
+        e.showLockViewHint (4);
+        GestureLog log;
+        p.addListener (&log);
+        const float before = p.getTrackParam (c.track, c.row);
 
-    const auto centre = centreOf (e, e.cutoffSlider);
-    h.mouseDown (centre);
-    h.mouseDrag (centre.translated (0, 40));
-    EXPECT_FALSE (held (p, 0, tpCutoff));
-    h.mouseUp (centre.translated (0, 40));
-    h.pump (5);
+        const auto centre = centreOf (e, c.knob (e));
+        h.mouseDown (centre);
+        h.mouseDrag (centre.translated (-30, 30));
+        EXPECT_EQ (held (p, c.track, c.row), c.movesTrack) << c.what;
+        h.mouseUp (centre.translated (-30, 30));
+        h.pump (5);
 
-    float locked = 0.0f;
-    EXPECT_TRUE (p.getStepLock (0, 4, tpCutoff, locked)) << "the move went into the step";
-    EXPECT_TRUE (log.events.empty());
-    EXPECT_EQ (p.heldTrackParams[0].load(), 0u);
-    p.removeListener (&log);
+        float locked = 0.0f;
+        EXPECT_EQ (p.getStepLock (c.track, 4, c.row, locked), ! c.movesTrack) << c.what;
+        EXPECT_EQ (p.getTrackParam (c.track, c.row) != before, c.movesTrack) << c.what;
+        const int index = hostIndexOf (p, c.track, c.row);
+        const auto announced = c.movesTrack ? std::vector<int> { index, -index - 1 } : std::vector<int> {};
+        EXPECT_EQ (log.events, announced) << c.what;
+        EXPECT_EQ (e.lockViewStep, 4) << c.what;
+        EXPECT_EQ (p.heldTrackParams[(size_t)c.track].load(), 0u) << c.what;
+        p.removeListener (&log);
+    }
 }
 
 TEST (EditorKnobGestures, AReleaseEndsWhatItsDragBeganAfterTheTrackChanged)

@@ -11,6 +11,7 @@
 using namespace quav;
 using quav::test::EditorHarness;
 using quav::test::PlayingPattern;
+using quav::test::giveKeyboardFocus;
 
 TEST (EditorLifecycle, TwentyOpenPaintCloseCyclesWhileAPatternPlaysLeaveTheStateAlone)
 {

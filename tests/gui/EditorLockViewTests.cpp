@@ -1,9 +1,9 @@
 // Guards a step's lock view on a real panel: a view that opens before the press has lasted
-// 350 ms or on a press with a modifier, a releasing click that toggles the step, knobs that
-// do not show the step's locks (or show a 0..1 lock unscaled on a percent knob), a turn that
-// changes the track or its SUSTAIN or filter switch instead of the step, a refused lock
-// reported as written, and a view that stays open (or leaves the knobs on the step's values)
-// after a click, Esc or a track change.
+// 350 ms, on a right press or on a press with a modifier, a releasing click that toggles the
+// step, knobs that do not show the step's locks (or show a 0..1 lock unscaled on a percent
+// knob), a turn that changes the track or its SUSTAIN or filter switch instead of the step,
+// a refused lock reported as written, and a view that stays open (or leaves the knobs on the
+// step's values) after a click, Esc or a track change.
 #include "tests/gui/KnobTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -78,7 +78,7 @@ TEST (EditorLockView, A350MsPressOpensTheViewAndItsReleaseLeavesTheStepAlone)
     EXPECT_TRUE (p.pattern[(size_t)stepIndex (0, 7)].load()) << "a click on another step closes and toggles it";
 }
 
-TEST (EditorLockView, APressWithAModifierOrAMovedStrokeOpensNothing)
+TEST (EditorLockView, APressWithAModifierARightButtonOrAMovedStrokeOpensNothing)
 {
     QUAVAudioProcessor p;
     EditorHarness h (p);
@@ -98,6 +98,17 @@ TEST (EditorLockView, APressWithAModifierOrAMovedStrokeOpensNothing)
     h.advance (500.0);
     h.tick();
     EXPECT_EQ (e.lockViewStep, -1) << "no key held";
+
+    // A long right press is the step menu's, not the lock view's.
+    h.mouseDown (centreOf (e, e.stepKeys[6]), true);
+    h.advance (500.0);
+    h.tick();
+    EXPECT_EQ (e.lockViewStep, -1) << "right press";
+    h.mouseUp (centreOf (e, e.stepKeys[6]));
+    h.pump (5);
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "the release opened the menu";
+    h.pump (20);
+    EXPECT_FALSE (p.pattern[(size_t)stepIndex (0, 6)].load());
 }
 
 TEST (EditorLockView, KnobsShowTheStepsLocksOnTheirOwnScaleAndTheTrackValuesAfterEsc)
