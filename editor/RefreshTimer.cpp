@@ -50,9 +50,11 @@ void QUAVAudioProcessorEditor::timerCallback()
     feedSpectrum();
     followSlicesAndOutput();
     followSelectedTrackPad();
+    followXyLanes();
     autosaveIfDue();
     takeDeferredUndoStep();
     followLoadAndPads();
+    followKnobLanes();
     refreshStepMarksAfterLockWrites();
     followMixer();
     reportSliceReady();
