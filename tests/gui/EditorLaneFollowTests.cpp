@@ -35,7 +35,7 @@ void play (QUAVAudioProcessor& p, EditorHarness& h, double step = 0.0)
     p.transportRunning.store (true);
 }
 
-double shown (QUAVAudioProcessorEditor& e, const juce::Slider& knob, float value, int row)
+double shown (const juce::Slider& knob, float value, int row)
 {
     const auto& r = trackParamRanges[row];
     return knobValueForParameter (value, r.minimum, r.maximum, knob.getMinimum(), knob.getMaximum(), knob.getValue());
@@ -52,7 +52,7 @@ TEST (EditorLaneFollow, AKnobFollowsItsLaneAndGoesBackOnceWhenTheTransportStops)
     play (p, h);
 
     h.tick();
-    EXPECT_NEAR (fader.getValue(), shown (e, fader, p.getTrackLaneValue (3, tpVolume, 0.0), tpVolume), 1.0e-6);
+    EXPECT_NEAR (fader.getValue(), shown (fader, p.getTrackLaneValue (3, tpVolume, 0.0), tpVolume), 1.0e-6);
 
     const struct
     {
@@ -62,14 +62,14 @@ TEST (EditorLaneFollow, AKnobFollowsItsLaneAndGoesBackOnceWhenTheTransportStops)
     {
         h.advance (m.advanceMs);
         h.tick();
-        EXPECT_NEAR (fader.getValue(), shown (e, fader, p.getTrackLaneValue (3, tpVolume, m.position), tpVolume),
+        EXPECT_NEAR (fader.getValue(), shown (fader, p.getTrackLaneValue (3, tpVolume, m.position), tpVolume),
                      1.0e-5)
             << "after " << m.advanceMs << " ms";
     }
 
     p.transportRunning.store (false);
     h.tick();
-    EXPECT_NEAR (fader.getValue(), shown (e, fader, p.getTrackParam (3, tpVolume), tpVolume), 1.0e-6);
+    EXPECT_NEAR (fader.getValue(), shown (fader, p.getTrackParam (3, tpVolume), tpVolume), 1.0e-6);
     fader.setValue (0.5, juce::dontSendNotification); // as if the mixer moved it meanwhile
     h.tick();
     EXPECT_DOUBLE_EQ (fader.getValue(), 0.5) << "the way back happens once";
@@ -92,7 +92,7 @@ TEST (EditorLaneFollow, TheHandAndAnOpenLockViewKeepKnobsOffTheLane)
     h.mouseUp (centreOf (e, held));
     h.pump (5);
     h.tick();
-    EXPECT_NEAR (held.getValue(), shown (e, held, 0.3f, tpVolume), 1.0e-6) << "after the release it joins the lane";
+    EXPECT_NEAR (held.getValue(), shown (held, 0.3f, tpVolume), 1.0e-6) << "after the release it joins the lane";
 
     p.transportRunning.store (false);
     h.tick();
@@ -106,7 +106,7 @@ TEST (EditorLaneFollow, TheHandAndAnOpenLockViewKeepKnobsOffTheLane)
     play (p, h);
     h.tick();
     EXPECT_DOUBLE_EQ (e.volumeSliders[0].getValue(), selectedBefore) << "the selected track shows the step";
-    EXPECT_NEAR (e.volumeSliders[3].getValue(), shown (e, e.volumeSliders[3], 0.3f, tpVolume), 1.0e-6);
+    EXPECT_NEAR (e.volumeSliders[3].getValue(), shown (e.volumeSliders[3], 0.3f, tpVolume), 1.0e-6);
 }
 
 TEST (EditorLaneFollow, TheXyDotFollowsItsTargetsLanesAndLeavesATrail)

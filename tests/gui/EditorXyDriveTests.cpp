@@ -79,7 +79,7 @@ TEST (EditorXyDrive, APadThatIsOffDoesNotDriveAndARunningDriveOnlyLightsTheKey)
     // A drive the processor runs already (a panel closed and opened again).
     h.click (e.xyPageKeys[xykeys::on]);
     ASSERT_TRUE (p.startXyDrive (0, 0.5f, 0.5f, 0));
-    e.showStatusLine ("-");
+    e.statusLabel.setText ("-", juce::dontSendNotification);
     h.click (e.driveKey);
     EXPECT_TRUE (e.xyEditDrive.driveOn);
     EXPECT_EQ (e.statusLabel.getText(), "-");
