@@ -54,9 +54,10 @@ void QUAVAudioProcessorEditor::timerCallback()
     autosaveIfDue();
     takeDeferredUndoStep();
     followLoadAndPads();
-    followKnobLanes();
     refreshStepMarksAfterLockWrites();
     followMixer();
+    // After the mixer's step, which puts the faders on the stored levels: a lane wins.
+    followKnobLanes();
     reportSliceReady();
     followProgramChange();
     followSceneChain();

@@ -70,9 +70,27 @@ TEST (EditorLaneFollow, AKnobFollowsItsLaneAndGoesBackOnceWhenTheTransportStops)
     p.transportRunning.store (false);
     h.tick();
     EXPECT_NEAR (fader.getValue(), shown (fader, p.getTrackParam (3, tpVolume), tpVolume), 1.0e-6);
-    fader.setValue (0.5, juce::dontSendNotification); // as if the mixer moved it meanwhile
+}
+
+TEST (EditorLaneFollow, LeavingTheLaneResetsTheKnobOnce)
+{
+    QUAVAudioProcessor p;
+    EditorHarness h (p);
+    auto& e = h.editor();
+    h.click (e.pageTabs[pageFilter]);
+    auto& knob = e.cutoffSlider;
+    ASSERT_TRUE (knob.isShowing());
+    rampLane (p, 0, 0, tpCutoff, 500.0f, 500.0f);
+    play (p, h);
     h.tick();
-    EXPECT_DOUBLE_EQ (fader.getValue(), 0.5) << "the way back happens once";
+    EXPECT_NEAR (knob.getValue(), shown (knob, 500.0f, tpCutoff), 1.0e-3);
+
+    p.transportRunning.store (false);
+    h.tick();
+    EXPECT_NEAR (knob.getValue(), shown (knob, p.getTrackParam (0, tpCutoff), tpCutoff), 1.0e-3);
+    knob.setValue (knob.getMinimum(), juce::dontSendNotification);
+    h.tick();
+    EXPECT_DOUBLE_EQ (knob.getValue(), knob.getMinimum()) << "the way back happens once";
 }
 
 TEST (EditorLaneFollow, TheHandAndAnOpenLockViewKeepKnobsOffTheLane)
