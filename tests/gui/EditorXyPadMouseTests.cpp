@@ -222,3 +222,34 @@ TEST (EditorXyPadMouse, ClosingThePanelDuringATouchLetsGo)
     }
     p.stopXyDrive (0);
 }
+
+TEST (EditorXyPadMouse, ARefreshKeepsAHeldPadUntilTheTextChanges)
+{
+    QUAVAudioProcessor p;
+    EditorHarness h (p);
+    auto& e = h.editor();
+    showXyPage (h);
+    PanelMouse mouse (h);
+    mouse.press (padPoint (0.3f, 0.3f));
+    const auto held = p.heldByXyTrackParams[0].load();
+    e.refreshAll();
+    EXPECT_TRUE (e.xyEditPad.touched) << "the same text changes nothing";
+    EXPECT_EQ (p.heldByXyTrackParams[0].load(), held);
+    mouse.release (padPoint (0.3f, 0.3f));
+
+    // A hand on a driven pad when the text changes under it (an undo): the drive takes over.
+    h.click (e.driveKey);
+    mouse.press (padPoint (0.3f, 0.3f));
+    auto lines = juce::StringArray::fromLines (p.getXyPadsText());
+    lines.set (0, lines[0].replace ("|0,2,0.70", "|3,2,0.70"));
+    p.setXyPadsText (lines.joinIntoString ("\n"));
+    e.refreshAll();
+    EXPECT_FALSE (e.xyEditPad.touched);
+    {
+        const juce::ScopedLock lock (p.xyPadLock);
+        EXPECT_FALSE (p.xyPads[0].handOnPad);
+        EXPECT_EQ (p.xyPads[0].settings.driveShape, 3);
+    }
+    mouse.release (padPoint (0.3f, 0.3f));
+    p.stopXyDrive (0);
+}
