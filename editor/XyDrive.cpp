@@ -43,8 +43,9 @@ void QUAVAudioProcessorEditor::setupXyDriveKeys()
                          "the moves as TRACE automation. Touch the pad any time: your hand takes over, let go and the "
                          "drive carries on from there.");
     driveKey.onClick = [this] { setXyDrive (! xyEditDrive.driveOn); };
-    driveShapeKey.setTooltip ("The shape the dot draws: CIRCLE, FIGURE 8, SWEEP (left / right), BOUNCE, SQUARE (corner to "
-                              "corner), DRIFT (wanders)");
+    driveShapeKey.setTooltip (
+        "The shape the dot draws: CIRCLE, FIGURE 8, SWEEP (left / right), BOUNCE, SQUARE (corner to "
+        "corner), DRIFT (wanders)");
     driveShapeKey.onClick = [this] { showXyDriveShapeMenu(); };
     driveRateKey.setTooltip ("How long one turn of the shape takes, in time with the tempo: 1/4 note .. 8 bars");
     driveRateKey.onClick = [this] { showXyDriveRateMenu(); };

@@ -70,8 +70,8 @@ void paintCornerTexts (juce::Graphics& g, const XyColours& c, const quav::XyPadR
     for (size_t i = 0; i < 4; ++i)
     {
         const int id = pad.cornerTargets[i];
-        const auto s = juce::String (letters[i]) + (pad.cornerMinus[i] ? " -  " : " +  ") + quav::xy::xyTargetName (id) +
-                       "  " + quav::xy::xyAxisValueText (id, pad.cornerValues[i]);
+        const auto s = juce::String (letters[i]) + (pad.cornerMinus[i] ? " -  " : " +  ") +
+                       quav::xy::xyTargetName (id) + "  " + quav::xy::xyAxisValueText (id, pad.cornerValues[i]);
         const juce::Rectangle<float> box { 340.0f, i < 2 ? 486.0f : 610.0f, 580.0f, 12.0f };
         text (g, s, box, withAlphaShare (c.lime, 0.65f * pad.cornerValues[i] + 0.35f), 10.0f, true, justs[i]);
     }
@@ -84,7 +84,9 @@ void paintAxisCaptions (juce::Graphics& g, const XyColours& c, const quav::XyPad
     {
         float x, y, top;
         J just;
-    } corners[] { { 0, 1, 486, J::topLeft }, { 1, 1, 486, J::topRight }, { 0, 0, 610, J::bottomLeft },
+    } corners[] { { 0, 1, 486, J::topLeft },
+                  { 1, 1, 486, J::topRight },
+                  { 0, 0, 610, J::bottomLeft },
                   { 1, 0, 610, J::bottomRight } };
     for (const auto& k : corners)
         text (g, quav::xy::xyAxisCaption (pad.axisTargets, k.x, k.y), { 340.0f, k.top, 580.0f, 12.0f }, colour, 9.5f,
@@ -169,7 +171,7 @@ void QUAVAudioProcessorEditor::paintXyPage (juce::Graphics& g)
 
     const float x = pad.axisValues[0], y = pad.axisValues[1];
     const float dotX = px (x), dotY = py (y);
-    g.setColour (c.light.withAlpha ((juce::uint8)(held ? 0x59 : 0x26)));
+    g.setColour (c.light.withAlpha ((juce::uint8) (held ? 0x59 : 0x26)));
     g.fillRect ((int)dotX, 482, 1, 144);
     g.fillRect (336, (int)dotY, 588, 1);
 
@@ -178,7 +180,9 @@ void QUAVAudioProcessorEditor::paintXyPage (juce::Graphics& g)
         const struct
         {
             float cx, cy, weight;
-        } lines[] { { kLeft, kTop, y * (1.0f - x) }, { kRight, kTop, x * y }, { kLeft, kBottom, (1.0f - y) * (1.0f - x) },
+        } lines[] { { kLeft, kTop, y * (1.0f - x) },
+                    { kRight, kTop, x * y },
+                    { kLeft, kBottom, (1.0f - y) * (1.0f - x) },
                     { kRight, kBottom, (1.0f - y) * x } };
         for (const auto& l : lines)
         {

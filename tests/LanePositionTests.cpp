@@ -20,9 +20,9 @@ TEST (LanePosition, PlayPositionRunsOnAtMostTwoHundredMilliseconds)
     {
         double blockStep, blockMs, nowMs, expected;
     } cases[] = {
-        { 4.0, 1000.0, 1000.0, 4.0 },  { 4.0, 1000.0, 1100.0, 4.8 }, { 4.0, 1000.0, 1200.0, 5.6 },
-        { 4.0, 1000.0, 1900.0, 5.6 },  // capped
-        { 4.0, 1000.0, 900.0, 4.0 },   // a block stamped after now: no step back
+        { 4.0, 1000.0, 1000.0, 4.0 }, { 4.0, 1000.0, 1100.0, 4.8 },
+        { 4.0, 1000.0, 1200.0, 5.6 }, { 4.0, 1000.0, 1900.0, 5.6 }, // capped
+        { 4.0, 1000.0, 900.0, 4.0 },                                // a block stamped after now: no step back
     };
     for (const auto& c : cases)
         EXPECT_NEAR (playPosition (c.blockStep, c.blockMs, c.nowMs, 48000.0, 6000.0), c.expected, 1.0e-9)
@@ -34,11 +34,25 @@ TEST (LanePosition, LaneValuesReadBackAsThePositionsThePadWroteThem)
 {
     QUAVAudioProcessor p;
     p.sampleRate.store (48000.0);
-    const int ids[] = { tpCutoff,           tpReso,        tpPan,          tpPitch,       tpAmpAttack,
-                        tpGrainSize,        tpSendEcho,    tpEqLowFreq,    tpEqHighGain,  tpSpacePre,
-                        -1 - gpEchoTime,    -1 - gpEchoFeedback,           -1 - gpEchoLevel,
-                        -1 - gpMasterVolume, -1 - gpMasterTranspose,       -1 - gpMasterEqFirst,
-                        -1 - gpMasterEqLast, -1 - gpSpaceSize,             -1 - gpMasterFx2Mix };
+    const int ids[] = { tpCutoff,
+                        tpReso,
+                        tpPan,
+                        tpPitch,
+                        tpAmpAttack,
+                        tpGrainSize,
+                        tpSendEcho,
+                        tpEqLowFreq,
+                        tpEqHighGain,
+                        tpSpacePre,
+                        -1 - gpEchoTime,
+                        -1 - gpEchoFeedback,
+                        -1 - gpEchoLevel,
+                        -1 - gpMasterVolume,
+                        -1 - gpMasterTranspose,
+                        -1 - gpMasterEqFirst,
+                        -1 - gpMasterEqLast,
+                        -1 - gpSpaceSize,
+                        -1 - gpMasterFx2Mix };
     for (const int id : ids)
         for (const float position : { 0.0f, 0.2f, 0.5f, 0.9f, 1.0f })
         {
@@ -55,10 +69,9 @@ TEST (LanePosition, ValuesOutsideThePadSpanAndUnknownIdsStayInRange)
         int id;
         float value, expected;
     } cases[] = {
-        { tpCutoff, 20.0f, 0.0f },     // the row reaches below the pad's 80 Hz
-        { tpReso, 10.0f, 1.0f },       // and above its 8
-        { tpAmpAttack, -1.0f, 0.0f },  { -1 - gpEchoTime, 5.0f, 0.0f },
-        { 63, 0.5f, 0.0f },            { -40, 0.5f, 0.0f },
+        { tpCutoff, 20.0f, 0.0f }, // the row reaches below the pad's 80 Hz
+        { tpReso, 10.0f, 1.0f },   // and above its 8
+        { tpAmpAttack, -1.0f, 0.0f }, { -1 - gpEchoTime, 5.0f, 0.0f }, { 63, 0.5f, 0.0f }, { -40, 0.5f, 0.0f },
     };
     for (const auto& c : cases)
         EXPECT_FLOAT_EQ (xyPositionOfValue (c.id, c.value), c.expected) << "id " << c.id;

@@ -62,8 +62,7 @@ TEST (EditorLaneFollow, AKnobFollowsItsLaneAndGoesBackOnceWhenTheTransportStops)
     {
         h.advance (m.advanceMs);
         h.tick();
-        EXPECT_NEAR (fader.getValue(), shown (fader, p.getTrackLaneValue (3, tpVolume, m.position), tpVolume),
-                     1.0e-5)
+        EXPECT_NEAR (fader.getValue(), shown (fader, p.getTrackLaneValue (3, tpVolume, m.position), tpVolume), 1.0e-5)
             << "after " << m.advanceMs << " ms";
     }
 

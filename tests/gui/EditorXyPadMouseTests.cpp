@@ -61,7 +61,7 @@ TEST (EditorXyPadMouse, PressPlacesTheDotByThePadGeometryAndDrivesBothAxes)
         juce::Point<int> at;
         float fx, fy;
     } cases[] = {
-        { { 330, 482 }, 0.0f, 1.0f },   // left of 336 clamps to 0
+        { { 330, 482 }, 0.0f, 1.0f }, // left of 336 clamps to 0
         { { 924, 626 }, 1.0f, 0.0f },   { { 630, 554 }, 0.5f, 0.5f },
         { { 483, 518 }, 0.25f, 0.75f }, { { 929, 631 }, 1.0f, 0.0f },
     };

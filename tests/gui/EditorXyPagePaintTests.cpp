@@ -74,8 +74,8 @@ TEST (EditorXyPagePaint, DotTrailAndZBarSitWhereTheirValuesSay)
     p.setTrackParam (0, tpGrainMix, 0.0f);
     for (auto& point : pad.trail)
         point.fade = 1.0f;
-    pad.trail[0] = { 0.7f, 0.3f, 0.0f };  // fresh: drawn
-    pad.trail[1] = { 0.7f, 0.6f, 1.0f };  // spent: not drawn
+    pad.trail[0] = { 0.7f, 0.3f, 0.0f }; // fresh: drawn
+    pad.trail[1] = { 0.7f, 0.6f, 1.0f }; // spent: not drawn
     const auto image = paintPage (h);
     saveIfAsked (image);
 
