@@ -27,7 +27,9 @@ juce::String frequency (double hz)
 {
     if (hz < 1000.0)
         return juce::String (juce::roundToInt (hz)) + " Hz";
-    return juce::String (hz / 1000.0, hz < 10000.0 ? 1 : 0) + " kHz";
+    // juce::String with 0 decimals writes every digit, so whole kHz are rounded here.
+    const double khz = hz / 1000.0;
+    return (hz < 10000.0 ? juce::String (khz, 1) : juce::String (juce::roundToInt (khz))) + " kHz";
 }
 
 juce::String semitones (double st)
