@@ -48,11 +48,13 @@ TEST (EditorLaneFollow, AKnobFollowsItsLaneAndGoesBackOnceWhenTheTransportStops)
     EditorHarness h (p);
     auto& e = h.editor();
     auto& fader = e.volumeSliders[3];
-    rampLane (p, 3, 0, tpVolume, 0.2f, 1.4f);
+    rampLane (p, 3, 0, tpVolume, 0.0f, 1.5f);
     play (p, h);
 
+    // The fader shows the value on its own 0.01 steps.
+    const double step = fader.getInterval() / 2.0 + 1.0e-9;
     h.tick();
-    EXPECT_NEAR (fader.getValue(), shown (fader, p.getTrackLaneValue (3, tpVolume, 0.0), tpVolume), 1.0e-6);
+    EXPECT_NEAR (fader.getValue(), shown (fader, p.getTrackLaneValue (3, tpVolume, 0.0), tpVolume), step);
 
     const struct
     {
@@ -62,13 +64,13 @@ TEST (EditorLaneFollow, AKnobFollowsItsLaneAndGoesBackOnceWhenTheTransportStops)
     {
         h.advance (m.advanceMs);
         h.tick();
-        EXPECT_NEAR (fader.getValue(), shown (fader, p.getTrackLaneValue (3, tpVolume, m.position), tpVolume), 1.0e-5)
+        EXPECT_NEAR (fader.getValue(), shown (fader, p.getTrackLaneValue (3, tpVolume, m.position), tpVolume), step)
             << "after " << m.advanceMs << " ms";
     }
 
     p.transportRunning.store (false);
     h.tick();
-    EXPECT_NEAR (fader.getValue(), shown (fader, p.getTrackParam (3, tpVolume), tpVolume), 1.0e-6);
+    EXPECT_NEAR (fader.getValue(), shown (fader, p.getTrackParam (3, tpVolume), tpVolume), step);
 }
 
 TEST (EditorLaneFollow, LeavingTheLaneResetsTheKnobOnce)

@@ -81,9 +81,11 @@ TEST (EditorXyPagePaint, DotTrailAndZBarSitWhereTheirValuesSay)
 
     const auto dot = dotAt (0.25f, 0.75f);
     EXPECT_LT (channelDistance (image.getPixelAt (dot.x, dot.y), kLight), 24) << "an idle dot is light";
-    EXPECT_GT (pixelsNear (image, juce::Rectangle<int> (13, 13).withCentre (dotAt (0.7f, 0.3f)), kLime, 60), 40)
+    // A fresh point: radius 9, lime at 35 % over the pad.
+    const auto trailColour = kPad.interpolatedWith (kLime, 0.35f);
+    EXPECT_GT (pixelsNear (image, juce::Rectangle<int> (13, 13).withCentre (dotAt (0.7f, 0.3f)), trailColour), 100)
         << "a fresh trail point";
-    EXPECT_EQ (pixelsNear (image, juce::Rectangle<int> (13, 13).withCentre (dotAt (0.7f, 0.6f)), kLime, 60), 0)
+    EXPECT_EQ (pixelsNear (image, juce::Rectangle<int> (13, 13).withCentre (dotAt (0.7f, 0.6f)), trailColour), 0)
         << "a spent one is gone";
     // Z = 0.5: the bar's level runs from 480 + 74 = 554 down to 628.
     EXPECT_LT (channelDistance (image.getPixelAt (1088, 600), kOrange), 24);
@@ -103,14 +105,15 @@ TEST (EditorXyPagePaint, OutlineTellsHeldFromRecordingAndOffCoversThePad)
     PanelMouse mouse (h);
     mouse.press (dotAt (0.5f, 0.5f));
     auto image = paintPage (h);
-    EXPECT_GT (pixelsNear (image, { 400, 476, 400, 2 }, kLime, 60), 300) << "held: a lime outline";
+    EXPECT_GT (pixelsNear (image, { 400, 476, 400, 1 }, kPad.interpolatedWith (kLime, 0xb2 / 255.0f)), 390)
+        << "held: a lime outline";
     EXPECT_LT (channelDistance (image.getPixelAt (dotAt (0.5f, 0.5f).x, dotAt (0.5f, 0.5f).y), kLime), 24)
         << "a held dot is lime";
 
     p.recording.store (true);
     p.transportRunning.store (true);
     image = paintPage (h);
-    EXPECT_GT (pixelsNear (image, { 400, 476, 400, 3 }, kAlarm, 40), 600) << "recording: a red outline of 3";
+    EXPECT_GT (pixelsNear (image, { 400, 475, 400, 3 }, kAlarm), 1150) << "recording: a red outline of 3";
     mouse.release (dotAt (0.5f, 0.5f));
     p.recording.store (false);
     p.transportRunning.store (false);
