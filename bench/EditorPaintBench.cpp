@@ -393,6 +393,58 @@ void benchSceneStrip (QUAVAudioProcessor& processor, QUAVAudioProcessorEditor& e
     editor.songRunning = false;
     processor.songPlaying.store (false);
 }
+
+// The XY page while lanes play the pad's targets and another pad drives: the drive follow
+// tick (every 16 ms), the refresh tick on the XY page (trail, lanes, knob following) and a
+// full repaint with a full trail.
+void benchXyPage (QUAVAudioProcessor& processor, QUAVAudioProcessorEditor& editor, juce::Image& target)
+{
+    std::array<float, quav::kLaneCells> cells {};
+    for (size_t c = 0; c < cells.size(); ++c)
+        cells[c] = 200.0f + 15000.0f * (float)c / (float)cells.size();
+    processor.setTrackLane (0, 0, quav::tpCutoff, cells.data());
+    processor.setTrackLane (0, 1, quav::tpReso, cells.data());
+    processor.startXyDrive (5, 0.5f, 0.5f, 0);
+    processor.transportRunning.store (true);
+    processor.sampleRate.store (48000.0);
+    processor.lastBlockSamplesPerStep.store (6000.0);
+    editor.clickPageTab (quav::pageXy);
+    editor.lookAndFeel.skinIndex = 0;
+    editor.invalidatePanelCaches();
+    for (int i = 0; i < quav::kXyTrailPoints; ++i)
+        editor.xyEditPad.trail[(size_t)i] = { (float)i / 32.0f, 0.5f, (float)i / 40.0f };
+    paintOnceMs (editor, target);
+
+    std::printf ("XY page, lanes playing two targets, another pad driving (DARK):\n");
+    std::vector<double> times;
+    for (int i = 0; i < 2000; ++i)
+    {
+        processor.lastBlockStep.store ((double)(i % 64));
+        processor.lastBlockTimeMs.store (juce::Time::getMillisecondCounterHiRes());
+        const auto start = benchNowMs();
+        editor.followXyDrives();
+        times.push_back (benchNowMs() - start);
+    }
+    report ("  16 ms drive follow tick:", times, "ticks");
+    times.clear();
+    for (int i = 0; i < 2000; ++i)
+    {
+        processor.lastBlockStep.store ((double)(i % 64));
+        processor.lastBlockTimeMs.store (juce::Time::getMillisecondCounterHiRes());
+        times.push_back (tickOnceMs (editor));
+    }
+    report ("  timer tick, XY page:", times, "ticks");
+    times.clear();
+    for (int i = 0; i < 200; ++i)
+    {
+        static_cast<juce::Timer&> (editor).timerCallback();
+        times.push_back (paintOnceMs (editor, target));
+    }
+    report ("  full repaint, XY page:", times);
+    processor.stopXyDrive (5);
+    processor.transportRunning.store (false);
+    editor.clickPageTab (quav::pageSample);
+}
 } // namespace
 
 int main()
@@ -430,6 +482,7 @@ int main()
     benchSampleKeys (processor, editor);
     benchEqPages (processor, editor, target);
     benchSceneStrip (processor, editor, target);
+    benchXyPage (processor, editor, target);
     processor.editorBeingDeleted (&editor);
     return 0;
 }

@@ -41,6 +41,7 @@ QUAVAudioProcessorEditor::~QUAVAudioProcessorEditor()
     stopTimer();
     // A knob still held lets go of the rows and host gestures its drag began.
     releaseKnobHolds();
+    letGoOfXyPadOnClose();
     removeMouseListener (&undoWatcher);
     setLookAndFeel (nullptr);
 }

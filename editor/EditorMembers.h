@@ -323,3 +323,10 @@ quav::KnobHolds knobHolds;
 
 // Panel mouse gestures: the waveform press and drag (the marker is draggedSliceMarker).
 quav::WaveformDrag waveDrag;
+
+// XY pad by mouse and lane following: where the pad press went (0 the pad, 1 the Z strip,
+// 2 the W strip), whether a target of the edited pad follows its lane, and which
+// registered knobs (lockTargets, globalKnobTargets by index) follow a lane now.
+int xyPressStrip = 0;
+bool xyPlayingRecording = false;
+std::vector<bool> lockTargetsFollowing, globalKnobsFollowing;

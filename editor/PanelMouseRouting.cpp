@@ -46,7 +46,8 @@ void QUAVAudioProcessorEditor::mouseDown (const juce::MouseEvent& event)
         return showTrackPadMenu (pad);
     if (panel && eqGraphMouseDown (e))
         return;
-    // The XY pad's press joins here, before the slice cards, when its page takes the mouse.
+    if (panel && xyPadMouseDown (e))
+        return;
     if (panel && currentPage == quav::pageSlicer && quav::wavegesture::inCardArea (e.getPosition()))
         return pressSliceCard (e);
     if (panel && sceneStripMouseDown (e))
@@ -66,7 +67,7 @@ void QUAVAudioProcessorEditor::mouseDrag (const juce::MouseEvent& event)
     const auto e = event.getEventRelativeTo (this);
     if (slicePitchDrag.slice >= 0)
         return dragSlicePitch (e);
-    if (eqGraphMouseDrag (e) || handleStepKeyMouseDrag (e))
+    if (xyPadMouseDrag (e) || eqGraphMouseDrag (e) || handleStepKeyMouseDrag (e))
         return;
     if (waveDrag.mode != 0)
         dragWaveform (e);
@@ -77,7 +78,7 @@ void QUAVAudioProcessorEditor::mouseUp (const juce::MouseEvent& event)
     const auto e = event.getEventRelativeTo (this);
     if (slicePitchDrag.slice >= 0)
         return releaseSlicePitch (e);
-    if (eqGraphMouseUp (e) || handleStepKeyMouseUp (e))
+    if (xyPadMouseUp (e) || eqGraphMouseUp (e) || handleStepKeyMouseUp (e))
         return;
     releaseWaveform (e);
 }
@@ -104,7 +105,7 @@ void QUAVAudioProcessorEditor::mouseWheelMove (const juce::MouseEvent& event, co
     // receives as their listener is not a second turn.
     if (event.eventComponent != this)
         return;
-    if (sceneStripMouseWheel (event, wheel) || eqGraphMouseWheel (event, wheel))
+    if (sceneStripMouseWheel (event, wheel) || eqGraphMouseWheel (event, wheel) || xyPadMouseWheel (event, wheel))
         return;
     juce::Component::mouseWheelMove (event, wheel);
 }

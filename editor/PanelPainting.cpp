@@ -274,6 +274,8 @@ void QUAVAudioProcessorEditor::paintPanelParts (juce::Graphics& g)
     if (master && g.clipRegionIntersects (masterPage))
         paintMasterPage (g);
     paintTrackStrip (g);
+    if (currentPage == quav::pageXy && g.clipRegionIntersects ({ 20, 470, 1110, 166 }))
+        paintXyPage (g);
     const juce::Rectangle<int> eqGraph = master ? juce::Rectangle<int> (600, 558, 508, 76)
                                        : currentPage == quav::pageEq ? juce::Rectangle<int> (28, 540, 1080, 92)
                                                                      : juce::Rectangle<int>();

@@ -411,6 +411,38 @@ public:
     void followSelectedTrackPad();
     bool recordingXyFxChanges = false;
 
+    // XY pad by mouse, drive, lane following and painting. The press, drag, release and
+    // wheel handlers answer true when the event was the XY pad's.
+    bool xyPadMouseDown (const juce::MouseEvent& e);
+    bool xyPadMouseDrag (const juce::MouseEvent& e);
+    bool xyPadMouseUp (const juce::MouseEvent& e);
+    bool xyPadMouseWheel (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel);
+    void dragXyPad (juce::Point<int> panelPoint);
+    void setXyAxisValueA (float v);
+    void setXyAxisValueB (float v);
+    // One target set from a pad value 0..1 (recorded while REC and PLAY run).
+    void setXyTargetValue (int id, int track, float v);
+    // The track a move writes: the touch's, else the pad's own, else the selected track.
+    int xyMoveTrack() const;
+    // The hand leaves a driven pad: the drive goes on around the point where it let go.
+    void endXyDriveHandOver();
+    // Teardown: a touch still on the pad lets go of its holds, gestures and the drive.
+    void letGoOfXyPadOnClose();
+    void setupXyDriveKeys();
+    void setXyDrive (bool on);
+    void saveXyDriveSettings();
+    void showXyDriveShapeMenu();
+    void showXyDriveRateMenu();
+    void followXyDrives(); // the 16 ms drive follow tick
+    // The play position in 16ths, extrapolated from the last block by at most 200 ms.
+    double lanePlayPosition() const;
+    // A target's lane value at the play position as a pad value 0..1, or the stored
+    // value's while the transport stops or no lane drives it.
+    float automatedControlPosition (int id, int track) const;
+    void followXyLanes();   // tick, XY page: the trail, a held pad's recording, the lanes
+    void followKnobLanes(); // tick: knobs whose parameter a lane drives
+    void paintXyPage (juce::Graphics& g);
+
     // Step menu. showStepMenu is a step key's state-change callback: it notes when the key
     // is pressed and, when a right press is let go over the key, opens that step's menu
     // (the click that follows the release is swallowed). swallowReleasedClick is asked

@@ -22,6 +22,7 @@ void QUAVAudioProcessorEditor::refreshAll()
     refreshWaveformOverview();
     refreshEqPage();
     refreshSlicerPage();
+    refreshXyMode();
     refreshInfoPanel();
     showPage();
     repaint();

@@ -50,11 +50,14 @@ void QUAVAudioProcessorEditor::timerCallback()
     feedSpectrum();
     followSlicesAndOutput();
     followSelectedTrackPad();
+    followXyLanes();
     autosaveIfDue();
     takeDeferredUndoStep();
     followLoadAndPads();
     refreshStepMarksAfterLockWrites();
     followMixer();
+    // After the mixer's step, which puts the faders on the stored levels: a lane wins.
+    followKnobLanes();
     reportSliceReady();
     followProgramChange();
     followSceneChain();

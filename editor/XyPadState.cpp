@@ -59,6 +59,41 @@ void letGoOfPad (QUAVAudioProcessor& p, XyPadRecord& pad, int track)
     }
     p.forgetLaneRecordMarks (track);
 }
+
+// Letting go of the edited pad: holds, gestures and record marks end; unless HOLD the
+// filter the touch switched on goes off and the targets get their values from before.
+void springBack (QUAVAudioProcessorEditor& e)
+{
+    auto& p = e.audioProcessor;
+    auto& pad = e.xyEditPad;
+    const int t = e.xyPadTrack();
+    letGoOfPad (p, pad, t);
+
+    // The filter goes through the audio thread's clear request: its state buffers belong to
+    // the render.
+    if (pad.filterOnForMove && quav::validTrack (t) && ! pad.hold)
+    {
+        p.filterOn[(size_t)t].store (false);
+        p.requestTrackFilterClear (t);
+    }
+    pad.filterOnForMove = false;
+
+    // The way back is never recorded; REC itself stays as the user left it.
+    if (! pad.hold)
+    {
+        if (pad.mode)
+        {
+            for (size_t i = 0; i < 4; ++i)
+                p.applyXyTarget (pad.cornerTargets[i], t, pad.cornerValuesBefore[i], false);
+        }
+        else
+        {
+            p.applyXyTarget (pad.axisTargets[0], t, pad.axisValuesBefore[0], false);
+            p.applyXyTarget (pad.axisTargets[1], t, pad.axisValuesBefore[1], false);
+        }
+    }
+    pad.touchTrack = -1;
+}
 } // namespace
 
 int QUAVAudioProcessorEditor::xyPadTrack() const
@@ -106,6 +141,9 @@ void QUAVAudioProcessorEditor::refreshXyPage()
     // would overwrite the state just loaded.
     if (xyEditPad.touched && ! xyEditDrive.driveOn)
         letGoOfPad (audioProcessor, xyEditPad, xyPadTrack());
+    // A hand on a driven pad lets go too, or the drive would stay stopped under it.
+    if (xyEditPad.touched && xyEditDrive.driveOn)
+        endXyDriveHandOver();
     xyEditPad.touched = false;
     xyPadRecords[(size_t)xyEditIndex] = xyEditPad;
     xyDrives[(size_t)xyEditIndex] = xyEditDrive;
@@ -175,35 +213,20 @@ void QUAVAudioProcessorEditor::beginXyTouch()
 
 void QUAVAudioProcessorEditor::releaseXyTargets()
 {
-    auto& pad = xyEditPad;
-    const int t = xyPadTrack();
-    letGoOfPad (audioProcessor, pad, t);
-
-    // The filter goes through the audio thread's clear request: its state buffers belong to
-    // the render.
-    if (pad.filterOnForMove && quav::validTrack (t) && ! pad.hold)
-    {
-        audioProcessor.filterOn[(size_t)t].store (false);
-        audioProcessor.requestTrackFilterClear (t);
-    }
-    pad.filterOnForMove = false;
-
-    // The way back is never recorded; REC itself stays as the user left it.
-    if (! pad.hold)
-    {
-        if (pad.mode)
-        {
-            for (size_t i = 0; i < 4; ++i)
-                audioProcessor.applyXyTarget (pad.cornerTargets[i], t, pad.cornerValuesBefore[i], false);
-        }
-        else
-        {
-            audioProcessor.applyXyTarget (pad.axisTargets[0], t, pad.axisValuesBefore[0], false);
-            audioProcessor.applyXyTarget (pad.axisTargets[1], t, pad.axisValuesBefore[1], false);
-        }
-    }
-    pad.touchTrack = -1;
+    springBack (*this);
     refreshSamplePage();
     refreshFxInserts();
     repaint();
+}
+
+void QUAVAudioProcessorEditor::letGoOfXyPadOnClose()
+{
+    // The processor outlives the panel: nothing the touch began may stay held, and a drive
+    // the hand held goes on without it.
+    if (! xyEditPad.touched)
+        return;
+    if (xyEditDrive.driveOn)
+        endXyDriveHandOver();
+    else
+        springBack (*this);
 }

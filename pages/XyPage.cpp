@@ -124,4 +124,5 @@ void QUAVAudioProcessorEditor::setupXyPage()
     // refreshXyPage has given an empty text the defaults; the processor gets them as its text.
     if (noText)
         storeXyPadState();
+    setupXyDriveKeys();
 }

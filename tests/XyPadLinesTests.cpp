@@ -171,6 +171,7 @@ TEST (XyPadLines, DriveDefaultsSettingReadsThreeBlankSeparatedNumbers)
     } cases[] = {
         { "3 2 0.50", 3, 2, 0.5f }, { "0 2 0.7", 0, 2, 0.7f }, { "9 -4 3", 5, 0, 1.0f },
         { "1 1", 0, 2, 0.7f },      { "", 0, 2, 0.7f },        { "2  4  0.2", 2, 4, 0.2f },
+        { "5 0 0.05", 5, 0, 0.1f }, // DRIFT, one turn per quarter, the smallest size
     };
     for (const auto& c : cases)
     {
