@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 using quav::test::EditorHarness;
 
 namespace
@@ -21,14 +24,26 @@ juce::Image painted (QUAVAudioProcessorEditor& e)
     return image;
 }
 
-// The pixels that differ between two images of the same size, as text (a few listed).
+int distance (juce::Colour a, juce::Colour b)
+{
+    return std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                       std::abs (a.getBlue() - b.getBlue()) });
+}
+
+// Where two glyphs' blended edges share a pixel, or a glyph's sub-pixel place rounds
+// differently at another origin, a level can round a step or two apart; a caption in another
+// place, colour or font differs by far more.
+constexpr int kRounding = 2;
+
+// The pixels that differ by more than rounding between two images of the same size, as
+// text (a few listed).
 std::string differences (const juce::Image& a, const juce::Image& b)
 {
     std::string out;
     int count = 0;
     for (int y = 0; y < a.getHeight(); ++y)
         for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y) && ++count <= 3)
+            if (distance (a.getPixelAt (x, y), b.getPixelAt (x, y)) > kRounding && ++count <= 3)
                 out += " (" + std::to_string (x) + "," + std::to_string (y) + ") " +
                        a.getPixelAt (x, y).toString().toStdString() + "/" + b.getPixelAt (x, y).toString().toStdString();
     return count == 0 ? std::string() : std::to_string (count) + " pixels differ:" + out;
@@ -63,6 +78,7 @@ TEST (EditorTextPictures, ThePanelWithTextPicturesLooksAsWithTextDrawnDirectly)
             quav::look::clearTextPictures();
             e.invalidatePanelCaches();
             EXPECT_EQ (differences (painted (e), direct), "") << "pictures made in this paint";
+            EXPECT_GT (quav::look::cachedTextPictures(), 50u) << "the panel's text did not go through the pictures";
             EXPECT_EQ (differences (painted (e), direct), "") << "pictures copied";
         }
 }
