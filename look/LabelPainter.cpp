@@ -14,11 +14,10 @@ void QuavHardwareLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
         const auto alpha = label.isEnabled() ? 1.0f : 0.5f;
         const auto font = getLabelFont (label);
         const auto area = getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
-        quav::look::drawFittedText (g, label.getText(), font,
-                                    label.findColour (juce::Label::textColourId).withMultipliedAlpha (alpha), area,
-                                    label.getJustificationType(),
-                                    std::max (1, (int)((float)area.getHeight() / font.getHeight())),
-                                    label.getMinimumHorizontalScale());
+        quav::look::drawFittedText (
+            g, label.getText(), font, label.findColour (juce::Label::textColourId).withMultipliedAlpha (alpha), area,
+            label.getJustificationType(), std::max (1, (int)((float)area.getHeight() / font.getHeight())),
+            label.getMinimumHorizontalScale());
         g.setColour (label.findColour (juce::Label::outlineColourId).withMultipliedAlpha (alpha));
     }
     else if (label.isEnabled())

@@ -91,8 +91,10 @@ Picture render (const TextKey& k, const juce::Font& font, juce::Colour colour)
     Picture picture;
     if (glyphs.getNumGlyphs() == 0)
         return picture;
-    const auto box =
-        glyphs.getBoundingBox (0, -1, true).translated (0.0f, k.shiftY).getSmallestIntegerContainer().expanded (kMargin);
+    const auto box = glyphs.getBoundingBox (0, -1, true)
+                         .translated (0.0f, k.shiftY)
+                         .getSmallestIntegerContainer()
+                         .expanded (kMargin);
     if (box.isEmpty())
         return picture;
     picture.origin = box.getPosition();

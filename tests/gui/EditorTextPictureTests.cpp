@@ -45,7 +45,8 @@ std::string differences (const juce::Image& a, const juce::Image& b)
         for (int x = 0; x < a.getWidth(); ++x)
             if (distance (a.getPixelAt (x, y), b.getPixelAt (x, y)) > kRounding && ++count <= 3)
                 out += " (" + std::to_string (x) + "," + std::to_string (y) + ") " +
-                       a.getPixelAt (x, y).toString().toStdString() + "/" + b.getPixelAt (x, y).toString().toStdString();
+                       a.getPixelAt (x, y).toString().toStdString() + "/" +
+                       b.getPixelAt (x, y).toString().toStdString();
     return count == 0 ? std::string() : std::to_string (count) + " pixels differ:" + out;
 }
 
