@@ -1,6 +1,7 @@
 #include "editor/PluginEditor.h"
 
 #include "look/Fonts.h"
+#include "look/TextPictures.h"
 #include "processor/PluginProcessor.h"
 #include "processor/dsp/EqDesigner.h"
 
@@ -58,15 +59,15 @@ void QUAVAudioProcessorEditor::paintEqGraph (juce::Graphics& g)
 
     g.setColour (juce::Colour (kGraphBack));
     g.fillRect (a.x0, a.top, a.w, a.height);
-    g.setFont (quav::panelFont (9.5f));
     for (const int f : kGridFrequencies)
     {
         const float x = a.x (f);
         g.setColour (juce::Colour (kGridLine));
         g.fillRect (x, a.top, 1.0f, a.height);
-        g.setColour (juce::Colour (kGridText));
-        g.drawText (f < 1000 ? juce::String (f) : juce::String (f / 1000) + "k",
-                    juce::Rectangle<int> ((int)x + 3, (int)a.bottom() - 12, 30, 10), juce::Justification::left, false);
+        quav::look::drawText (g, f < 1000 ? juce::String (f) : juce::String (f / 1000) + "k", quav::panelFont (9.5f),
+                              juce::Colour (kGridText),
+                              juce::Rectangle<int> ((int)x + 3, (int)a.bottom() - 12, 30, 10).toFloat(),
+                              juce::Justification::left, false);
     }
     g.setColour (juce::Colour (kGridLine));
     g.fillRect (a.x0, cy + 0.8f * s, a.w, 1.0f);
@@ -142,16 +143,15 @@ void QUAVAudioProcessorEditor::paintEqGraph (juce::Graphics& g)
                                      : dotColour.withAlpha ((juce::uint8)0x59));
         const juce::Rectangle<float> box (x - r, y - r, 2.0f * r, 2.0f * r);
         g.fillEllipse (box);
-        g.setColour (juce::Colour (kGraphBack));
-        g.setFont (quav::panelFont (9.0f, true));
-        g.drawText (dot.label, box, juce::Justification::centred, false);
+        quav::look::drawText (g, dot.label, quav::panelFont (9.0f, true), juce::Colour (kGraphBack), box,
+                              juce::Justification::centred, false);
     }
 
-    g.setColour (juce::Colour (kGridText));
-    g.setFont (quav::panelFont (10.0f, true));
     const juce::String scope =
         eqShowsMaster ? juce::String ("MASTER EQ") : "TRACK " + juce::String (selectedTrack + 1) + " EQ";
-    g.drawText (scope + "  |  click a dot to select  |  drag = frequency / gain  |  mouse wheel = Q (cuts: slope)  |  "
-                        "double-click = reset",
-                a.caption, juce::Justification::topLeft, true);
+    quav::look::drawText (g,
+                          scope + "  |  click a dot to select  |  drag = frequency / gain  |  mouse wheel = Q (cuts: "
+                                  "slope)  |  double-click = reset",
+                          quav::panelFont (10.0f, true), juce::Colour (kGridText), a.caption.toFloat(),
+                          juce::Justification::topLeft, true);
 }

@@ -3,6 +3,7 @@
 #include "editor/FxNames.h"
 #include "editor/OutputReadout.h"
 #include "look/Fonts.h"
+#include "look/TextPictures.h"
 #include "processor/PluginProcessor.h"
 
 // What the MASTER page draws besides its controls: the page frame, the captions of the
@@ -21,9 +22,7 @@ struct MasterColours
 void text (juce::Graphics& g, const juce::String& s, juce::Rectangle<float> box, juce::Colour colour, float height,
            bool bold, juce::Justification just = juce::Justification::centred)
 {
-    g.setColour (colour);
-    g.setFont (quav::panelFont (height, bold));
-    g.drawText (s, box, just, true);
+    quav::look::drawText (g, s, quav::panelFont (height, bold), colour, box, just, true);
 }
 
 // The master page's section caption: bold 10 points at the top of the page box.

@@ -2,6 +2,7 @@
 #include "editor/PluginEditor.h"
 
 #include "look/Fonts.h"
+#include "look/TextPictures.h"
 #include "look/Skins.h"
 #include "processor/PluginProcessor.h"
 #include "project/SettingsFiles.h"
@@ -44,9 +45,7 @@ void drawBox (juce::Graphics& g, const PanelPalette& p, int skin, int w, int top
 void drawText (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> box, juce::Colour colour, float height, bool bold,
                juce::Justification just = juce::Justification::centredLeft)
 {
-    g.setColour (colour);
-    g.setFont (quav::panelFont (height, bold));
-    g.drawText (text, box, just, true);
+    quav::look::drawText (g, text, quav::panelFont (height, bold), colour, box.toFloat(), just, true);
 }
 
 // The face under a skin without a photo: a dark gradient with two coloured glows.

@@ -5,6 +5,7 @@
 #include "editor/StatusTexts.h"
 
 #include "look/Fonts.h"
+#include "look/TextPictures.h"
 #include "processor/PluginProcessor.h"
 
 #include <algorithm>
@@ -51,9 +52,7 @@ struct StripView
 void text (juce::Graphics& g, const juce::String& s, juce::Rectangle<int> box, juce::Colour colour, float height,
            bool bold, juce::Justification just)
 {
-    g.setColour (colour);
-    g.setFont (quav::panelFont (height, bold));
-    g.drawText (s, box, just, true);
+    quav::look::drawText (g, s, quav::panelFont (height, bold), colour, box.toFloat(), just, true);
 }
 
 void paintPad (juce::Graphics& g, const StripView& v, const StripColours& c, int s)

@@ -2,6 +2,7 @@
 #include "editor/PluginEditor.h"
 
 #include "look/Fonts.h"
+#include "look/TextPictures.h"
 #include "processor/PluginProcessor.h"
 
 #include <algorithm>
@@ -41,9 +42,7 @@ const InsertNames& insertNames (int type)
 void text (juce::Graphics& g, const juce::String& s, juce::Rectangle<float> box, juce::Colour colour, float height,
            bool bold, juce::Justification just = juce::Justification::centred)
 {
-    g.setColour (colour);
-    g.setFont (quav::panelFont (height, bold));
-    g.drawText (s, box, just, true);
+    quav::look::drawText (g, s, quav::panelFont (height, bold), colour, box, just, true);
 }
 
 void drawCaption (juce::Graphics& g, juce::Colour colour, const juce::String& s, int x, int y)

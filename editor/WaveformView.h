@@ -1,5 +1,7 @@
 #pragma once
 
+#include "look/TextPictures.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The waveform display's coordinates: positions 0..1 of the sample map onto the area less
@@ -31,8 +33,6 @@ inline juce::String dropHintText (int selectedTrack)
 inline void drawPanelText (juce::Graphics& g, const juce::String& s, juce::Rectangle<int> box, juce::Colour c,
                            const juce::Font& font, juce::Justification just, bool ellipsis = true)
 {
-    g.setColour (c);
-    g.setFont (font);
-    g.drawText (s, box, just, ellipsis);
+    quav::look::drawText (g, s, font, c, box.toFloat(), just, ellipsis);
 }
 } // namespace quav::painting

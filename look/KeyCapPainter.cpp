@@ -1,6 +1,7 @@
 #include "look/QuavHardwareLookAndFeel.h"
 
 #include "look/Fonts.h"
+#include "look/TextPictures.h"
 
 // Text buttons in three looks chosen by their "quavRole": a tab (flat key with an underline
 // that lights when selected), a toggle (a pill that fills when on) and the key cap of every
@@ -27,6 +28,9 @@ constexpr juce::uint32 kFlatDropShadow = 0x7a111210;
 constexpr juce::uint32 kFlatBottomShade = 0x9e111210;
 constexpr juce::uint32 kFlatOutline = 0x6620211f;
 constexpr double kPulseThreshold = 0.01;
+
+// Property names made once: an Identifier made from text looks the text up in a shared pool.
+const juce::Identifier kPulseId ("quavPulse");
 
 bool isLightSkin (int skin)
 {
@@ -98,7 +102,7 @@ void drawToggle (juce::Graphics& g, const QuavHardwareLookAndFeel& lf, juce::But
 
 void drawPulse (juce::Graphics& g, const QuavHardwareLookAndFeel& lf, const juce::Button& b)
 {
-    const double p = b.getProperties().getWithDefault ("quavPulse", 0.0);
+    const double p = b.getProperties().getWithDefault (kPulseId, 0.0);
     if (! (p > kPulseThreshold))
         return;
     const juce::Rectangle<float> r (1.5f, 1.5f, (float)std::max (b.getWidth() - 3, 0),
@@ -107,6 +111,27 @@ void drawPulse (juce::Graphics& g, const QuavHardwareLookAndFeel& lf, const juce
     g.fillRect (r);
     g.setColour (lf.skinColour (juce::Colour (kOrange), false).withAlpha (quav::look::alphaByte (p * 0.95)));
     g.drawRect (r, (float)(1.0 + 1.5 * p));
+}
+
+// The caption as the stock text button lays it out (indents from the corner size, up to
+// two lines, centred), in the key's text colour, half as strong while disabled.
+void drawKeyCaption (juce::Graphics& g, juce::LookAndFeel& lf, juce::TextButton& button, float shiftY)
+{
+    const auto font = lf.getTextButtonFont (button, button.getHeight());
+    const auto colour = button
+                            .findColour (button.getToggleState() ? juce::TextButton::textColourOnId
+                                                                 : juce::TextButton::textColourOffId)
+                            .withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f);
+    const int yIndent = std::min (4, button.proportionOfHeight (0.3f));
+    const int cornerSize = std::min (button.getHeight(), button.getWidth()) / 2;
+    const int fontHeight = juce::roundToInt (font.getHeight() * 0.6f);
+    const int leftIndent = std::min (fontHeight, 2 + cornerSize / (button.isConnectedOnLeft() ? 4 : 2));
+    const int rightIndent = std::min (fontHeight, 2 + cornerSize / (button.isConnectedOnRight() ? 4 : 2));
+    const int textWidth = button.getWidth() - leftIndent - rightIndent;
+    if (textWidth > 0)
+        quav::look::drawFittedText (g, button.getButtonText(), font, colour,
+                                    { leftIndent, yIndent, textWidth, button.getHeight() - yIndent * 2 },
+                                    juce::Justification::centred, 2, 0.0f, shiftY);
 }
 
 quav::look::KeyFace drawRaisedKey (juce::Graphics& g, const QuavHardwareLookAndFeel& lf, juce::Colour c, float w,
@@ -232,7 +257,6 @@ void QuavHardwareLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButto
     const int w = button.getWidth(), h = button.getHeight();
     if (role == "tab" || role == "toggle")
     {
-        g.setFont (getTextButtonFont (button, h));
         juce::Colour colour;
         juce::Rectangle<int> area;
         if (role == "tab")
@@ -252,8 +276,8 @@ void QuavHardwareLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButto
                 colour = skinColour (juce::Colour (kText), false).withAlpha ((juce::uint8) (highlighted ? 0xf2 : 0x9e));
             area = { 4, 0, std::max (w - 8, 0), std::max (h, 0) };
         }
-        g.setColour (colour);
-        g.drawFittedText (button.getButtonText(), area, juce::Justification::centred, 1);
+        quav::look::drawFittedText (g, button.getButtonText(), getTextButtonFont (button, h), colour, area,
+                                    juce::Justification::centred, 1);
         return;
     }
     // The caption rides on the key's face: up on a raised key, down into a pressed one.
@@ -263,7 +287,5 @@ void QuavHardwareLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButto
         const float d = quav::look::keyDepth ((float)h);
         shift = down ? d / 4.0f : -d / 2.0f;
     }
-    juce::Graphics::ScopedSaveState saved (g);
-    g.addTransform (juce::AffineTransform::translation (0.0f, shift));
-    juce::LookAndFeel_V2::drawButtonText (g, button, highlighted, down);
+    drawKeyCaption (g, *this, button, shift);
 }

@@ -47,6 +47,9 @@ public:
     // The default caption font, made once per height (look/Fonts.cpp) instead of per paint.
     juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;
 
+    // Labels as the stock look draws them, their text from cached pictures (look/LabelPainter.cpp).
+    void drawLabel (juce::Graphics&, juce::Label&) override;
+
     // A key cap in the key colour, then the step marks when the button carries them
     // (look/StepKeyMarks.cpp).
     void drawStepKey (juce::Graphics&, juce::Button&, juce::Colour keyColour, bool highlighted, bool down);

@@ -10,6 +10,8 @@
 namespace
 {
 constexpr juce::uint32 kGroove = 0xff4a4943;        // panel scale
+// Property names made once: an Identifier made from text looks the text up in a shared pool.
+const juce::Identifier kPanId ("quavPan");
 constexpr juce::uint32 kThumb = 0xffefeee9;         // panel scale
 constexpr juce::uint32 kBoxBackground = 0xff151513; // panel scale
 constexpr juce::uint32 kBoxText = 0xffe6e4dd;
@@ -51,7 +53,7 @@ void drawBar (juce::Graphics& g, float x, float y, float w, float h, float slide
         g.setColour (outline.contrasting (0.6f));
         g.fillRect (cx - 0.5f, y, 1.0f, h);
     }
-    if (bipolar && s.getProperties().contains ("quavPan"))
+    if (bipolar && s.getProperties().contains (kPanId))
     {
         g.setColour (s.findColour (juce::Slider::backgroundColourId).contrasting (0.55f));
         g.setFont (quav::panelFont (std::min (h, 8.0f), true));

@@ -22,6 +22,18 @@ constexpr juce::uint32 kGrooveBase = 0xff242320;
 constexpr juce::uint32 kEarly = 0xffc8db45;
 constexpr juce::uint32 kLate = 0xffe55c2b;
 
+// Property names made once: an Identifier made from text looks the text up in a shared pool.
+const juce::Identifier kBeatRoleId ("quavBeatRole");
+const juce::Identifier kIsStepId ("quavIsStep");
+const juce::Identifier kLockCountId ("quavLockCount");
+const juce::Identifier kLockMaskId ("quavLockMask");
+const juce::Identifier kLockViewId ("quavLockView");
+const juce::Identifier kMicroId ("quavMicro");
+const juce::Identifier kOutsideLengthId ("quavOutsideLength");
+const juce::Identifier kProbabilityId ("quavProbability");
+const juce::Identifier kRatchetId ("quavRatchet");
+const juce::Identifier kShowGrooveDNAId ("quavShowGrooveDNA");
+
 struct Face
 {
     float top, height, width;
@@ -29,10 +41,10 @@ struct Face
 
 void drawLocks (juce::Graphics& g, const juce::NamedValueSet& props, Face f, juce::Colour firstFallback)
 {
-    const int count = props.getWithDefault ("quavLockCount", 0);
+    const int count = props.getWithDefault (kLockCountId, 0);
     if (count < 1)
         return;
-    const int mask = props.getWithDefault ("quavLockMask", 0);
+    const int mask = props.getWithDefault (kLockMaskId, 0);
     juce::Colour colours[quav::kNumLockGroups];
     int n = 0;
     for (int bit = 0; bit < quav::kNumLockGroups; ++bit)
@@ -90,9 +102,9 @@ void drawGrooveMarks (juce::Graphics& g, const QuavHardwareLookAndFeel& lf, cons
     const auto base = lf.skinColour (juce::Colour (kGrooveBase), false);
     const auto early = lf.skinColour (juce::Colour (kEarly), false);
     const auto late = lf.skinColour (juce::Colour (kLate), false);
-    const int r = juce::jlimit (1, 4, (int)props.getWithDefault ("quavRatchet", 1));
-    const double p = juce::jlimit (0.0, 1.0, (double)props.getWithDefault ("quavProbability", 1.0));
-    const double m = juce::jlimit (-0.2, 0.2, (double)props.getWithDefault ("quavMicro", 0.0));
+    const int r = juce::jlimit (1, 4, (int)props.getWithDefault (kRatchetId, 1));
+    const double p = juce::jlimit (0.0, 1.0, (double)props.getWithDefault (kProbabilityId, 1.0));
+    const double m = juce::jlimit (-0.2, 0.2, (double)props.getWithDefault (kMicroId, 0.0));
     const float w = f.width, t = f.top, fh = f.height;
 
     g.setColour (base.withAlpha ((juce::uint8)0x94));
@@ -123,21 +135,21 @@ void QuavHardwareLookAndFeel::drawStepKey (juce::Graphics& g, juce::Button& butt
     const Face face { cap.top, cap.height, (float)std::max (button.getWidth() - 1, 0) };
     const auto& props = button.getProperties();
 
-    const int beat = props.getWithDefault ("quavBeatRole", 0);
+    const int beat = props.getWithDefault (kBeatRoleId, 0);
     if (beat == 2 || beat == 1)
     {
         g.setColour (skinColour (juce::Colour (beat == 2 ? kBarStart : kBeat), false));
         g.fillRect (0.5f, face.top, face.width, beat == 2 ? 4.0f : 3.0f);
     }
-    if (! (bool)props.getWithDefault ("quavIsStep", false))
+    if (! (bool)props.getWithDefault (kIsStepId, false))
         return;
 
     const auto lime = skinColour (juce::Colour (kLime), false);
     drawLocks (g, props, face, lime);
-    if ((bool)props.getWithDefault ("quavOutsideLength", false))
+    if ((bool)props.getWithDefault (kOutsideLengthId, false))
         drawOutside (g, face);
-    if ((bool)props.getWithDefault ("quavLockView", false))
+    if ((bool)props.getWithDefault (kLockViewId, false))
         drawLockView (g, face, lime);
-    if ((bool)props.getWithDefault ("quavShowGrooveDNA", false))
+    if ((bool)props.getWithDefault (kShowGrooveDNAId, false))
         drawGrooveMarks (g, *this, props, face);
 }
