@@ -79,7 +79,7 @@ bool QUAVAudioProcessorEditor::eqGraphMouseUp (const juce::MouseEvent&)
     eqDragBand = -1;
     // The next recorded move starts a stroke of its own instead of filling from this one.
     if (trackSelected())
-        audioProcessor.forgetTrackLaneRecordMarks (selectedTrack);
+        audioProcessor.forgetLaneRecordMarks (selectedTrack);
     else
         audioProcessor.globalLaneLastCell.fill (-1);
     repaintEqGraph();
