@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 #include <sched.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -21,10 +22,11 @@
 //               the block's duration) while a second thread edits slices, windows, pool
 //               slots, warp and roles every 2 ms; printed beside the same figure without
 //               the editing thread, which shows what the waiting adds.
-// The first three are the median of five runs at 48 kHz with 512-frame blocks. Every
-// render loop runs in the real-time class when the system allows it, as a host's audio
-// thread does, so other processes' turns on a shared machine weigh less. Figures only;
-// nothing here passes or fails.
+// The first three are the median of five runs at 48 kHz with 512-frame blocks, printed
+// as wall time and as the render thread's CPU time. Every render loop runs in the
+// real-time class when the system allows it, as a host's audio thread does, so other
+// processes' turns on a shared machine weigh less. Figures only; nothing here passes or
+// fails.
 namespace
 {
 using Clock = std::chrono::steady_clock;
@@ -137,31 +139,59 @@ private:
     bool granted = false;
 };
 
-// Seconds of wall time per second of audio for `seconds` of rendering.
-double renderFraction (QUAVAudioProcessor& p, double seconds)
+// The calling thread's CPU time in seconds: unlike wall time, it leaves out the turns other
+// processes take on a shared machine, so it compares two builds measured under load.
+double threadCpuSeconds() noexcept
+{
+    timespec now {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double> (now.tv_sec) + 1.0e-9 * static_cast<double> (now.tv_nsec);
+}
+
+// Seconds of wall time and of the thread's CPU time per second of audio.
+struct Fractions
+{
+    double wall = 0.0, cpu = 0.0;
+};
+
+// `seconds` of rendering.
+Fractions renderFraction (QUAVAudioProcessor& p, double seconds)
 {
     juce::AudioBuffer<float> buffer (p.getTotalNumOutputChannels(), kBlock);
     juce::MidiBuffer midi;
     const int blocks = static_cast<int> (seconds * kRate / kBlock);
     const auto t0 = Clock::now();
+    const double cpu0 = threadCpuSeconds();
     for (int i = 0; i < blocks; ++i)
     {
         buffer.clear();
         p.processBlock (buffer, midi);
         midi.clear();
     }
-    return std::chrono::duration<double> (Clock::now() - t0).count() / (blocks * kBlock / kRate);
+    const double audio = blocks * kBlock / kRate;
+    return { std::chrono::duration<double> (Clock::now() - t0).count() / audio, (threadCpuSeconds() - cpu0) / audio };
 }
 
-double medianFraction (QUAVAudioProcessor& p)
+// The medians of five runs, of wall time and of CPU time.
+Fractions medianFraction (QUAVAudioProcessor& p)
 {
     const RealTimeScope realTimeClass;
     renderFraction (p, 1.0); // warm-up: buffers, engines and caches
-    std::vector<double> runs;
+    std::vector<double> wall, cpu;
     for (int r = 0; r < kRuns; ++r)
-        runs.push_back (renderFraction (p, kRunSeconds));
-    std::sort (runs.begin(), runs.end());
-    return runs[runs.size() / 2];
+    {
+        const auto run = renderFraction (p, kRunSeconds);
+        wall.push_back (run.wall);
+        cpu.push_back (run.cpu);
+    }
+    std::sort (wall.begin(), wall.end());
+    std::sort (cpu.begin(), cpu.end());
+    return { wall[wall.size() / 2], cpu[cpu.size() / 2] };
+}
+
+void printFractions (const char* label, const Fractions& f)
+{
+    std::printf ("%-11s %.4f of real time (thread CPU time: %.4f)\n", label, f.wall, f.cpu);
 }
 
 juce::File writeLongSample (const juce::File& folder, const juce::String& name, double seconds)
@@ -274,19 +304,19 @@ int main (int argc, char** argv)
     if (wanted ("idle"))
     {
         auto p = makeProcessor (kBlock);
-        std::printf ("idle:       %.4f of real time\n", medianFraction (*p));
+        printFractions ("idle:", medianFraction (*p));
     }
     if (wanted ("plain"))
     {
         auto p = makeProcessor (kBlock);
         loadPlain (*p);
-        std::printf ("plain:      %.4f of real time\n", medianFraction (*p));
+        printFractions ("plain:", medianFraction (*p));
     }
     if (wanted ("busy"))
     {
         auto p = makeProcessor (kBlock);
         loadBusy (*p);
-        std::printf ("busy:       %.4f of real time\n", medianFraction (*p));
+        printFractions ("busy:", medianFraction (*p));
     }
     if (wanted ("contention"))
     {

@@ -620,6 +620,8 @@ public:
     std::array<std::atomic<float>*, kTracks * quav::kNumTrackParams> trackParamFields {};
     // Per track: every lfoOffset of the track holds 0 (lets idle LFOs skip their stores).
     quav::FilledAtomicArray<bool, kTracks> lfoOffsetsZero { true };
+    // Audio thread: per track, the rows whose lfoOffset the LFOs last stored as non-zero.
+    std::array<uint64_t, kTracks> lfoRowsMoving {};
     quav::FilledAtomicArray<double, kTracks> lanePosition { -1.0 };
 
     // Voice run-time state beside the records.

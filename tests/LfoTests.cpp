@@ -2,7 +2,8 @@
 // trigger modes answer a hit, fades, synced clocks locked to the song position, the offsets
 // LFOs add along each row's curve, and the order hand > step lock > lane > stored value.
 // A fault here makes modulation drift, restart at the wrong moment, leave a parameter's
-// range, or lets a lane or lock override a knob that is being held.
+// range, lets a lane or lock override a knob that is being held, or leaves a row modulated
+// after its LFO moved elsewhere.
 
 #include "RenderTestHelpers.h"
 
@@ -212,6 +213,27 @@ TEST_F (Lfo, OffsetsAddUpAndSkipIdleLfos)
     p.lfoDepthAmount[4].store (0.0f);
     p.applyLfos (0, 0);
     EXPECT_FLOAT_EQ (p.lfoOffset[tpPan].load(), 0.0f);
+}
+
+TEST_F (Lfo, AnLfoMovedToAnotherRowLeavesTheOldRowUnmodulated)
+{
+    setLfo (4, 1, tpPan, 0.5f);
+    setClock (1000.0, 0.0, 0.5);
+    p.applyLfos (0, 0);
+    const float panOffset = p.lfoOffset[tpPan].load();
+    ASSERT_NE (panOffset, 0.0f);
+
+    // The same LFO now moves the cutoff: the pan's offset must not linger.
+    setLfo (4, 1, tpCutoff, 0.5f);
+    setClock (1000.0, 0.0, 0.5);
+    p.applyLfos (0, 0);
+    EXPECT_EQ (p.lfoOffset[tpPan].load(), 0.0f);
+    EXPECT_EQ (p.lfoOffset[tpCutoff].load(), panOffset);
+
+    // And switched off, the cutoff too returns to its stored value.
+    p.lfoOn[0].store (false);
+    p.applyLfos (0, 0);
+    EXPECT_EQ (p.lfoOffset[tpCutoff].load(), 0.0f);
 }
 
 TEST_F (Lfo, FullDepthOnCutoffSweepsTheWholeRangeInOctaves)

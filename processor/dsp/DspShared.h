@@ -47,7 +47,10 @@ inline float readCatmullRom (const float* line, int length, int writeIndex, doub
         position += length;
     const double whole = std::floor (position);
     const auto t = static_cast<float> (position - whole);
-    const int i = static_cast<int> (whole) % length;
+    // Below the length for any delay from 0 up: the modulo (a division) only for the rest.
+    int i = static_cast<int> (whole);
+    if (i >= length)
+        i %= length;
     return catmullRomPoint (line[wrapIndex (i - 1, length)], line[i], line[wrapIndex (i + 1, length)],
                             line[wrapIndex (i + 2, length)], t);
 }
@@ -60,7 +63,10 @@ inline float readLinear (const float* line, int length, int writeIndex, double d
         position += length;
     const double whole = std::floor (position);
     const auto t = static_cast<float> (position - whole);
-    const int i = static_cast<int> (whole) % length;
+    // Below the length for any delay from 0 up: the modulo (a division) only for the rest.
+    int i = static_cast<int> (whole);
+    if (i >= length)
+        i %= length;
     const float a = line[i];
     const float b = line[wrapIndex (i + 1, length)];
     return a + (b - a) * t;

@@ -101,6 +101,7 @@ void InsertFx::reset() noexcept
     flangerFeedback = {};
     phaserStage = {};
     phaserFeedback = {};
+    phaserSpan.done = kPhaserSpan;
     for (auto* line : { &shortLineL, &shortLineR, &longLineL, &longLineR })
         std::fill (line->begin(), line->end(), 0.0f);
     stutterCount = 0;
@@ -154,6 +155,8 @@ void InsertFx::forgetCachesOnTypeChange (int type) noexcept
     // The cached results are functions of A or B that differ between types.
     for (auto* cache : { &rateOfA, &cutoffOfA, &spaceDecayOfB })
         cache->forget();
+    // The modulation phase is shared between types: a PHASER span starts afresh on it.
+    phaserSpan.done = kPhaserSpan;
     cachedForType = type;
 }
 

@@ -139,6 +139,9 @@ private:
     void lofi (const Pair& x, Pair& w, float a, float b) noexcept;
     void chorus (const Pair& x, Pair& w, float a, float b) noexcept;
     void phaser (const Pair& x, Pair& w, float a, float b) noexcept;
+    Pair phaserCoefficients (double phase) const noexcept;
+    double phaserPhaseStep (float a) noexcept;
+    void phaserStages (const Pair& x, Pair& w, float b, const Pair& coef, double phaseStep) noexcept;
     void flanger (const Pair& x, Pair& w, float a, float b) noexcept;
     void ring (const Pair& x, Pair& w, float a, float b) noexcept;
     void stutter (const Pair& x, Pair& w, float a, float b, double samplesPerBeat) noexcept;
@@ -172,6 +175,13 @@ private:
     Pair flangerFeedback {};
     std::array<Pair, 6> phaserStage {};
     Pair phaserFeedback {};
+    // PHASER's coefficients over the current span: the first pair's and the step per pair.
+    static constexpr int kPhaserSpan = 8;
+    struct PhaserSpan
+    {
+        Pair first {}, slope {};
+        int done = kPhaserSpan; // pairs of the span already run; a full span starts a new one
+    } phaserSpan;
     std::vector<float> longLineL, longLineR;
     int stutterCount = 0, stutterLength = 0, stutterTotal = 0;
     int tapeWrite = 0;

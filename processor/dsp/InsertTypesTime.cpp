@@ -29,26 +29,61 @@ void InsertFx::chorus (const Pair& x, Pair& w, float a, float b) noexcept
     modPhase = advancePhase (modPhase, 0.05 * rateOfA (a, [] (double v) { return std::pow (100.0, v); }) / sampleRate);
 }
 
-void InsertFx::phaser (const Pair& x, Pair& w, float a, float b) noexcept
+// The allpass coefficient of each channel at sweep phase `phase` (in turns).
+InsertFx::Pair InsertFx::phaserCoefficients (double phase) const noexcept
 {
-    const double sweep[2] = { sinFast (kTwoPi * modPhase), sinFast (kTwoPi * modPhase + 0.7) };
+    const double sweep[2] = { sinFast (kTwoPi * phase), sinFast (kTwoPi * phase + 0.7) };
+    Pair coef {};
     for (size_t c = 0; c < 2; ++c)
     {
-        // 20^x as 2^(x log2 20); the sweep moves every sample, so nothing here repeats.
+        // 20^x as 2^(x log2 20).
         const double fc = std::min (0.45 * sampleRate, 200.0 * exp2Fast ((0.5 * sweep[c] + 0.5) * kLog2Of20));
         const double t = tanFast (kPi * fc / sampleRate);
-        const auto coef = static_cast<float> ((t - 1.0) / (t + 1.0));
+        coef[c] = static_cast<float> ((t - 1.0) / (t + 1.0));
+    }
+    return coef;
+}
+
+double InsertFx::phaserPhaseStep (float a) noexcept
+{
+    return 0.03 * rateOfA (a, [] (double v) { return std::pow (100.0, v); }) / sampleRate;
+}
+
+// One pair through the six allpass stages with the given coefficients; the sweep moves on.
+void InsertFx::phaserStages (const Pair& x, Pair& w, float b, const Pair& coef, double phaseStep) noexcept
+{
+    for (size_t c = 0; c < 2; ++c)
+    {
         float u = x[c] + 0.8f * b * phaserFeedback[c];
         for (auto& stage : phaserStage)
         {
-            const float y = coef * u + stage[c];
-            stage[c] = u - coef * y;
+            const float y = coef[c] * u + stage[c];
+            stage[c] = u - coef[c] * y;
             u = y;
         }
         phaserFeedback[c] = u;
         w[c] = 0.7f * (x[c] + u);
     }
-    modPhase = advancePhase (modPhase, 0.03 * rateOfA (a, [] (double v) { return std::pow (100.0, v); }) / sampleRate);
+    modPhase = advancePhase (modPhase, phaseStep);
+}
+
+// The sweep moves at most a few turns a second, so over a span of a few pairs its
+// coefficients lie on a straight line between the span's ends to far below the float the
+// stages run in: they are worked out at the ends only. The span is the slot's own state,
+// so pair by pair and run by run give the same figures.
+void InsertFx::phaser (const Pair& x, Pair& w, float a, float b) noexcept
+{
+    const double step = phaserPhaseStep (a);
+    auto& span = phaserSpan;
+    if (span.done >= kPhaserSpan)
+    {
+        const Pair first = phaserCoefficients (modPhase);
+        const Pair last = phaserCoefficients (modPhase + step * kPhaserSpan);
+        constexpr float perPair = 1.0f / static_cast<float> (kPhaserSpan);
+        span = { first, { (last[0] - first[0]) * perPair, (last[1] - first[1]) * perPair }, 0 };
+    }
+    const auto f = static_cast<float> (span.done++);
+    phaserStages (x, w, b, { span.first[0] + span.slope[0] * f, span.first[1] + span.slope[1] * f }, step);
 }
 
 void InsertFx::flanger (const Pair& x, Pair& w, float a, float b) noexcept

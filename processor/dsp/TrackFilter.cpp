@@ -11,7 +11,7 @@ namespace quav
 {
 namespace
 {
-constexpr float kMinCutoff = 20.0f;
+constexpr float kMinCutoff = TrackFilter::kLowestCutoff;
 constexpr float kMaxCutoff = 20000.0f;
 constexpr float kCutoffSmoothingSeconds = 0.002f;
 constexpr float kResonanceFloor = 0.707f;
@@ -206,7 +206,7 @@ float TrackFilter::process (int channel, float y) noexcept
         return processLadder (m, y);
 
     if (coeffs.preGain > 1.0f)
-        y = (softClip (y * coeffs.preGain + coeffs.bias) - softClip (coeffs.bias)) * coeffs.postGain;
+        y = driveInput (y);
 
     switch (coeffs.kind)
     {
@@ -222,6 +222,11 @@ float TrackFilter::process (int channel, float y) noexcept
         default:
             return processStateVariable (m, y);
     }
+}
+
+float TrackFilter::driveInput (float y) const noexcept
+{
+    return (softClip (y * coeffs.preGain + coeffs.bias) - softClip (coeffs.bias)) * coeffs.postGain;
 }
 
 float TrackFilter::processStateVariable (std::array<float, kMemoryValues>& m, float y) const noexcept

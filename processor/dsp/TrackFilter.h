@@ -66,6 +66,7 @@ class TrackFilter
 {
 public:
     static constexpr int kMemoryValues = 8; // per channel: stage 1 (2), stage 2 (2), ladder (4)
+    static constexpr float kLowestCutoff = 20.0f; // Hz
 
     // Null lines (or a length below 4) leave the comb kinds passing their input through.
     void attachCombLines (float* left, float* right, int* writeLeft, int* writeRight, int length) noexcept;
@@ -101,6 +102,13 @@ public:
     // that had the filter on. Other channels return the input.
     float process (int channel, float input) noexcept;
 
+    // `count` samples of both channels in place, each exactly as `prepareSample` followed
+    // by `process` on each channel (the channels untouched while the filter is off). While
+    // the cutoff has settled and nothing modulates it, the run leaves the per-sample
+    // preparation out and filters each channel in one loop.
+    void processRun (const TrackFilterControls& controls, const float* filterEnvelope, float* left, float* right,
+                     int count, bool filterOn) noexcept;
+
     const TrackFilterCoefficients& coefficients() const noexcept { return coeffs; }
     // Smoothed cutoff in Hz; 0 or below = unset.
     float cutoffNow() const noexcept { return voiceCutoff; }
@@ -114,6 +122,13 @@ private:
     float processHighPass24 (std::array<float, kMemoryValues>& m, float y) const noexcept;
     float processLadder (std::array<float, kMemoryValues>& m, float y) const noexcept;
     float processComb (int channel, float y) noexcept;
+    // The drive's shaping of the input (every kind but the ladder, while DRIVE is up).
+    float driveInput (float y) const noexcept;
+
+    // The run's parts (TrackFilterRun.cpp).
+    void advanceLfo (const TrackFilterControls& controls, int count) noexcept;
+    bool holdsSteady (const TrackFilterControls& controls, const float* filterEnvelope, int count) const noexcept;
+    void runChannel (int channel, float* data, int count) noexcept;
 
     // prepareSample with the filter on; `phase` is the LFO phase before this sample's step.
     void prepareFilteredSample (const TrackFilterControls& controls, float filterEnvelope, double phase) noexcept;

@@ -25,22 +25,31 @@ void TrackRange::finishPeriod() noexcept
 
     // The EQ's sections change only with the controls, at a period's start.
     eqFlat = p.trackEqs[t].flat;
-    auto& quiet = p.insertTailSamples[t];
+    // The fades, the meter and the quiet count live in locals over the period: the output
+    // pointers could alias the processor's fields, which would keep them in memory.
+    const size_t m = t * kTrackModules;
+    PeriodState state { p.trackModuleFade[m], p.trackModuleFade[m + 1], p.trackModuleFade[m + 2], p.trackLevel[t],
+                        p.insertTailSamples[t] };
     for (int k = 0; k < period.count; ++k)
     {
         const auto j = static_cast<size_t> (k);
         const float left = period.left[j], right = period.right[j];
         if (period.voiced[j])
         {
-            writeOutputs (period.at[j], left, right, true);
-            followLevel (left, right);
+            writeOutputs (state, period.at[j], left, right, true);
+            followLevel (state, left, right);
         }
         else
         {
-            quiet = std::abs (left) + std::abs (right) < 0.00001f ? quiet + 1 : 0;
-            writeOutputs (period.at[j], left, right, false);
+            state.quiet = std::abs (left) + std::abs (right) < 0.00001f ? state.quiet + 1 : 0;
+            writeOutputs (state, period.at[j], left, right, false);
         }
     }
+    p.trackModuleFade[m] = state.eqFade;
+    p.trackModuleFade[m + 1] = state.echoFade;
+    p.trackModuleFade[m + 2] = state.spaceFade;
+    p.trackLevel[t] = state.level;
+    p.insertTailSamples[t] = state.quiet;
 }
 
 // The filter runs on the voice's samples only; its LFO phase moves on each of them, also
@@ -48,6 +57,15 @@ void TrackRange::finishPeriod() noexcept
 void TrackRange::filterPeriod() noexcept
 {
     auto& filter = p.trackFilters[t];
+    bool allVoiced = true;
+    for (int k = 0; k < period.count; ++k)
+        allVoiced = allVoiced && period.voiced[static_cast<size_t> (k)];
+    if (allVoiced)
+    {
+        filter.processRun (filterControls, period.filterEnvelope.data(), period.left.data(), period.right.data(),
+                           period.count, filterOn);
+        return;
+    }
     for (int k = 0; k < period.count; ++k)
     {
         const auto j = static_cast<size_t> (k);
@@ -77,15 +95,15 @@ void TrackRange::insertPeriod() noexcept
             params.fx2Mix, samplesPerBeat);
 }
 
-inline void TrackRange::writeOutputs (int i, float left, float right, bool testSends) noexcept
+inline void TrackRange::writeOutputs (PeriodState& state, int i, float left, float right, bool testSends) noexcept
 {
-    const size_t m = t * kTrackModules;
-    p.trackModuleFade[m] = moveFade (p.trackModuleFade[m], eqOn, p.moduleFadeStep);
+    const float fadeStep = p.moduleFadeStep;
+    state.eqFade = moveFade (state.eqFade, eqOn, fadeStep);
     if (! eqFlat)
     {
         float eqL = left, eqR = right;
         processEqSample (p.trackEqs[t], eqL, eqR);
-        const float fade = p.trackModuleFade[m];
+        const float fade = state.eqFade;
         left += fade * (eqL - left);
         right += fade * (eqR - right);
     }
@@ -109,10 +127,10 @@ inline void TrackRange::writeOutputs (int i, float left, float right, bool testS
 
     if (i < p.sendValidLength)
     {
-        p.trackModuleFade[m + 1] = moveFade (p.trackModuleFade[m + 1], echoOn, p.moduleFadeStep);
-        p.trackModuleFade[m + 2] = moveFade (p.trackModuleFade[m + 2], spaceOn, p.moduleFadeStep);
-        const float echoGain = params.sendEcho * p.trackModuleFade[m + 1];
-        const float spaceGain = params.sendSpace * p.trackModuleFade[m + 2];
+        state.echoFade = moveFade (state.echoFade, echoOn, fadeStep);
+        state.spaceFade = moveFade (state.spaceFade, spaceOn, fadeStep);
+        const float echoGain = params.sendEcho * state.echoFade;
+        const float spaceGain = params.sendSpace * state.spaceFade;
         if (! testSends || echoGain > 0.0f)
         {
             outs.echoLeft[i] += left * echoGain;
@@ -126,9 +144,9 @@ inline void TrackRange::writeOutputs (int i, float left, float right, bool testS
     }
 }
 
-inline void TrackRange::followLevel (float left, float right) noexcept
+inline void TrackRange::followLevel (PeriodState& state, float left, float right) noexcept
 {
-    float& level = p.trackLevel[t];
+    float& level = state.level;
     const float peak = std::max (std::abs (left), std::abs (right));
     peakSeen = std::max (peakSeen, peak);
     level = peak > level ? level + levelRiseCoef * (peak - level) : level * levelFallCoef;

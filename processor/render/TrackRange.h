@@ -54,6 +54,10 @@ private:
 
     // Once per sample of the voice (VoiceRender.cpp).
     bool gatherPeriod (int from, int to) noexcept;
+    // The period's first samples while the voice plays plainly (PlainVoiceRun.cpp):
+    // returns the first sample left to the per-sample path.
+    bool playsPlainly() const noexcept;
+    int runPlainly (int from, int to) noexcept;
     WindowEdge reachWindowEdge() noexcept;
     void addToPeriod (int i, float left, float right, float filterEnvelope, bool voiced) noexcept;
     void voiceSample (int i) noexcept;
@@ -72,8 +76,15 @@ private:
     void finishPeriod() noexcept;
     void filterPeriod() noexcept;
     void insertPeriod() noexcept;
-    void writeOutputs (int i, float left, float right, bool testSends) noexcept;
-    void followLevel (float left, float right) noexcept;
+    // What the outputs of one period carry from sample to sample: the EQ, echo and SPACE
+    // fades, the level meter and the count of quiet insert-tail samples.
+    struct PeriodState
+    {
+        float eqFade, echoFade, spaceFade, level;
+        int quiet;
+    };
+    void writeOutputs (PeriodState& state, int i, float left, float right, bool testSends) noexcept;
+    void followLevel (PeriodState& state, float left, float right) noexcept;
     bool eqFlat = true;
 
     QUAVAudioProcessor& p;
@@ -137,4 +148,15 @@ private:
     void locateOutputs() noexcept;
     float peakSeen = 0.0f;
 };
+
+// Inline: both voice paths call it on every sample.
+inline void TrackRange::addToPeriod (int i, float left, float right, float filterEnvelope, bool voiced) noexcept
+{
+    const auto k = static_cast<size_t> (period.count++);
+    period.at[k] = i;
+    period.left[k] = left;
+    period.right[k] = right;
+    period.filterEnvelope[k] = filterEnvelope;
+    period.voiced[k] = voiced;
+}
 } // namespace quav

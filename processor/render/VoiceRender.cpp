@@ -46,7 +46,7 @@ void TrackRange::render (int start, int end)
 bool TrackRange::gatherPeriod (int from, int to) noexcept
 {
     period.count = 0;
-    for (int i = from; i < to; ++i)
+    for (int i = runPlainly (from, to); i < to; ++i)
     {
         if (! v.active && v.tailCount == 0 && v.ratchetsLeft == 0 && insertTail)
         {
@@ -94,16 +94,6 @@ inline TrackRange::WindowEdge TrackRange::reachWindowEdge() noexcept
     if (v.tailCount > 0)
         return WindowEdge::playOn;
     return v.ratchetsLeft == 0 && ! insertTail ? WindowEdge::endRange : WindowEdge::skipSample;
-}
-
-inline void TrackRange::addToPeriod (int i, float left, float right, float filterEnvelope, bool voiced) noexcept
-{
-    const auto k = static_cast<size_t> (period.count++);
-    period.at[k] = i;
-    period.left[k] = left;
-    period.right[k] = right;
-    period.filterEnvelope[k] = filterEnvelope;
-    period.voiced[k] = voiced;
 }
 
 inline void TrackRange::voiceSample (int i) noexcept

@@ -15,6 +15,7 @@ constexpr double kDivisionQuarters[] = { 0.0625, 0.125, 1.0 / 6.0, 0.25, 1.0 / 3
                                          1.0,    2.0,   4.0,       8.0,  16.0,       32.0, 64.0 };
 constexpr int kNumDivisions = static_cast<int> (std::size (kDivisionQuarters));
 static_assert (kNumDivisions == kNumLfoDivisions);
+static_assert (kNumTrackParams <= 64, "lfoRowsMoving holds one bit per row");
 
 // The phase is kept below this so that it never loses its fraction.
 constexpr double kPhaseWrap = 10000000.0;
@@ -188,8 +189,20 @@ void QUAVAudioProcessor::applyLfos (int track, int sampleOffset) noexcept
         allZero = allZero && s == 0.0f;
     if (allZero && zeroStored.load (std::memory_order_relaxed))
         return;
+    // Only rows that move now or moved last time are stored: every other row already holds
+    // its zero (a sum is never −0, so a zero written and a zero kept read the same).
+    auto& moving = lfoRowsMoving[static_cast<size_t> (track)];
+    uint64_t nowMoving = 0;
     for (size_t row = 0; row < sum.size(); ++row)
-        lfoOffset[rows + row].store (std::isfinite (sum[row]) ? sum[row] : 0.0f, std::memory_order_relaxed);
+    {
+        const float value = std::isfinite (sum[row]) ? sum[row] : 0.0f;
+        const uint64_t bit = uint64_t { 1 } << row;
+        if (value != 0.0f || (moving & bit) != 0)
+            lfoOffset[rows + row].store (value, std::memory_order_relaxed);
+        if (value != 0.0f)
+            nowMoving |= bit;
+    }
+    moving = nowMoving;
     zeroStored.store (allZero, std::memory_order_relaxed);
 }
 
