@@ -27,6 +27,14 @@ void QUAVAudioProcessorEditor::handleStepClick (int step)
 {
     if (swallowReleasedClick (step))
         return;
+    // A paint stroke that comes back to its first key ends there with a click of the key;
+    // the stroke has written that step already.
+    if (stepDrag.moved)
+    {
+        stepKeys[(size_t)juce::jlimit (0, quav::kNumSteps - 1, step)].setToggleState (stepIsOn (step),
+                                                                                      juce::dontSendNotification);
+        return;
+    }
     const int t = selectedTrack;
     if (! quav::validTrack (t) || ! quav::validStep (step))
     {
