@@ -550,6 +550,14 @@ public:
     juce::PopupMenu sliceMenu (int marker) const;
     void showSliceMenu (int marker);
     void applySliceMenuChoice (int marker, int id);
+    // Song part menu: the menu of the chip showing list entry `part` (a part, or the add
+    // chip past the last part), shown at the chip, and what choosing item `id` does to the
+    // song list (one undo step; 0 or less does nothing). The timer step keeps the playing
+    // chip's progress bar moving.
+    juce::PopupMenu songEntryMenu (int part) const;
+    void showSongEntryMenu (int part);
+    void applySongEntryChoice (int part, int id);
+    void repaintSongProgress();
 
     // Members in declaration order: constructed in this order, destroyed in reverse.
 #include "editor/EditorMembers.h"

@@ -46,10 +46,12 @@ bool QUAVAudioProcessorEditor::sceneStripMouseDown (const juce::MouseEvent& e)
                 return true;
             }
     }
-    // A chip's menu of its own comes with the strip's menus; the press is the chip's all
-    // the same, so it never reaches a region under it.
-    if (songChipAt (point, w, songScroll, audioProcessor.songEntryCount.load()) >= 0)
+    // Either button opens a chip's menu.
+    if (const int part = songChipAt (point, w, songScroll, audioProcessor.songEntryCount.load()); part >= 0)
+    {
+        showSongEntryMenu (part);
         return true;
+    }
     const int pad = padAt (point, w);
     if (pad < 0)
         return false;
