@@ -330,3 +330,8 @@ quav::WaveformDrag waveDrag;
 int xyPressStrip = 0;
 bool xyPlayingRecording = false;
 std::vector<bool> lockTargetsFollowing, globalKnobsFollowing;
+
+// Song strip: the chip slot whose progress bar the panel last drew (-1 none) and the bar's
+// length then (in quarter pixels), so the timer repaints the bar only when it moves.
+int songProgressSlotDrawn = -1;
+int songProgressWidthDrawn = -1;

@@ -62,6 +62,7 @@ void QUAVAudioProcessorEditor::timerCallback()
     followProgramChange();
     followSceneChain();
     showSongRunLine();
+    repaintSongProgress();
     showPlayingStep();
 }
 
