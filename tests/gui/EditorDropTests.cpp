@@ -3,7 +3,7 @@
 // load through the pad service that leaves no undo step; slices dropped on hidden step keys;
 // and cloud placeholders that load before they are here, never load, or wait for ever.
 #include "tests/gui/EditorHarness.h"
-#include "tests/gui/PanelMouse.h"
+#include "tests/gui/PanelPointer.h"
 #include "tests/support/FakeCloudProvider.h"
 #include "tests/support/TestAudioFiles.h"
 

@@ -70,7 +70,7 @@ TEST (EditorEqGraphMouse, DragsStayInTheBandsRangeAndSwitchAnOffCutOn)
     openPage (h, pageEq);
 
     mouse.press (dot (e, kLow));
-    mouse.drag ({ 1300.0f, 400.0f });
+    mouse.drag (juce::Point<float> (1300.0f, 400.0f));
     mouse.release();
     EXPECT_DOUBLE_EQ (e.eqKnobs[0].getValue(), 500.0) << "LOW stops at its own range";
     EXPECT_DOUBLE_EQ (e.eqKnobs[1].getValue(), 15.0);
@@ -156,7 +156,7 @@ TEST (EditorEqGraphMouse, MasterPageMovesTheMasterEq)
     const double trackLow = e.eqKnobs[0].getValue();
 
     mouse.press (dot (e, kLow));
-    mouse.drag ({ 1100.0f, 560.0f });
+    mouse.drag (juce::Point<float> (1100.0f, 560.0f));
     mouse.release();
     EXPECT_DOUBLE_EQ (e.masterEqKnobs[0].getValue(), 500.0);
     EXPECT_NEAR (e.masterEqKnobs[1].getValue(), 15.0, 0.05);

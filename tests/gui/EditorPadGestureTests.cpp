@@ -4,14 +4,14 @@
 // reports a load that did not happen; a double-click that does not select and play the
 // track; and a right-click that opens no menu.
 #include "tests/gui/EditorHarness.h"
-#include "tests/gui/PanelMouse.h"
+#include "tests/gui/PanelPointer.h"
 #include "tests/support/TestAudioFiles.h"
 
 #include <gtest/gtest.h>
 
 using quav::test::centreOf;
 using quav::test::EditorHarness;
-using quav::test::PanelMouse;
+using quav::test::PanelPointer;
 
 namespace
 {
@@ -42,7 +42,7 @@ TEST (EditorPadGestures, DragLeavesThePadOnlyPastTenPixelsAndCarriesItsFile)
     EXPECT_TRUE (e.padDragFile (0).isEmpty()) << "an empty pad drags nothing";
 
     const auto start = centreOf (e, e.trackPads[2]);
-    PanelMouse mouse (h);
+    PanelPointer mouse (h);
     mouse.press (start);
     mouse.drag (start + juce::Point<int> (6, 8)); // 10 px
     EXPECT_FALSE (e.isDragAndDropActive());
@@ -125,7 +125,7 @@ TEST (EditorPadGestures, DoubleClickSelectsAndPlaysTheTrack)
         EditorHarness h (p);
         auto& e = h.editor();
 
-        PanelMouse (h).doubleClick (centreOf (e, e.trackPads[4]));
+        PanelPointer (h).doubleClick (centreOf (e, e.trackPads[4]));
         EXPECT_EQ (e.selectedTrack, 4);
         EXPECT_EQ (p.sequencerTrack.load(), 4);
         EXPECT_TRUE (e.stepKeys[9].getToggleState());
@@ -147,9 +147,9 @@ TEST (EditorPadGestures, RightClickOpensThePadMenu)
     auto& e = h.editor();
     ASSERT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
     // The menu opens on the press; a release long after it would dismiss it.
-    PanelMouse mouse (h);
+    PanelPointer mouse (h);
     const auto pad = centreOf (e, e.trackPads[8]);
-    mouse.press (pad, true);
+    mouse.press (pad, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
     EXPECT_GT (juce::Component::getNumCurrentlyModalComponents(), 0);
     juce::PopupMenu::dismissAllActiveMenus();
     mouse.release (pad);

@@ -5,13 +5,13 @@
 // a moved release, double-clicks that add or reset the wrong thing, and slice pitches that
 // step, round or clamp wrongly.
 #include "tests/gui/EditorHarness.h"
-#include "tests/gui/PanelMouse.h"
+#include "tests/gui/PanelPointer.h"
 #include "tests/support/TestAudioFiles.h"
 
 #include <gtest/gtest.h>
 
 using quav::test::EditorHarness;
-using quav::test::PanelMouse;
+using quav::test::PanelPointer;
 
 namespace
 {
@@ -53,7 +53,7 @@ TEST (EditorWaveformGestures, EdgesAndWholeWindow)
 
     p.setQuavWindow (0, 0.25f, 0.75f);
     const int sx = f.xAt (0.25f);
-    PanelMouse mouse (*f.h);
+    PanelPointer mouse (*f.h);
     mouse.press ({ sx + 8, y });
     mouse.drag ({ f.xAt (0.1f), y });
     mouse.release ({ f.xAt (0.1f), y });
@@ -102,7 +102,7 @@ TEST (EditorWaveformGestures, EdgesSnapToTransientsWithinEighteenPixels)
         p.setQuavWindow (0, 0.0f, 1.0f);
         p.transientSnap[0].store (c.snapOn);
         e.statusLabel.setText ("", juce::dontSendNotification);
-        PanelMouse mouse (*f.h);
+        PanelPointer mouse (*f.h);
         mouse.press ({ f.xAt (1.0f) - 3, y });
         mouse.drag ({ tx + c.offset, y });
         mouse.release ({ tx + c.offset, y });
@@ -128,7 +128,7 @@ TEST (EditorWaveformGestures, SliceClicksMarkerDragsAndDoubleClicks)
 
     // A still click on the third slice with PLACE on picks it.
     e.slicePlaceMode = true;
-    PanelMouse mouse (*f.h);
+    PanelPointer mouse (*f.h);
     mouse.click ({ f.xAt (0.6f), y });
     EXPECT_EQ (e.statusLabel.getText(), "SLICE 03  |  SELECTED  |  AUDITION");
     EXPECT_EQ (e.dragState.placeSlice, 2);
@@ -180,7 +180,7 @@ TEST (EditorWaveformGestures, SliceCardPitchByShiftDrag)
     // Four cards of 267 x 80 px in one row from (28, 552).
     const auto card = [] (int i) { return juce::Point<int> (28 + 271 * i + 133, 592); };
     const auto pitch = [&p] (int i) { return p.slicePitch[(size_t)i].load(); };
-    PanelMouse shift (*f.h, juce::ModifierKeys::shiftModifier);
+    PanelPointer shift (*f.h, juce::ModifierKeys::shiftModifier);
 
     shift.click (card (2));
     EXPECT_FLOAT_EQ (pitch (2), 4.0f) << "a still Shift-click takes the track's pitch";
@@ -205,7 +205,7 @@ TEST (EditorWaveformGestures, SliceCardPitchByShiftDrag)
 
     // A plain click plays the card and, with PLACE on, picks it.
     e.slicePlaceMode = true;
-    PanelMouse (*f.h).click (card (3));
+    PanelPointer (*f.h).click (card (3));
     EXPECT_EQ (e.dragState.placeSlice, 3);
     EXPECT_EQ (e.statusLabel.getText(), "PLACE  |  SLICE 4  |  CLICK STEPS TO PUT IT THERE (CLICK AGAIN TO REMOVE)");
 }
