@@ -101,8 +101,8 @@ std::vector<Case> clickTable()
           { true, false, 3, m, p, kPickedSlice, "RATCHET x3" } },
     };
 
-    // Ctrl accents whatever mode is on; Alt changes nothing; Shift with no knob or step slider
-    // touched yet changes nothing and says what to touch.
+    // Ctrl accents whatever mode is on; Alt changes nothing and says it previews; Shift with
+    // no knob or step slider touched yet changes nothing and says what to touch.
     for (int modes : { (int)noMode, (int)ratch, (int)micro, (int)prob, ratch | prob, (int)placeHere })
     {
         const auto tag = " modes " + juce::String (modes);
@@ -117,8 +117,7 @@ std::vector<Case> clickTable()
             for (const auto& start : { off, on })
             {
                 auto expect = unchanged (start);
-                if (mods == shift)
-                    expect.status = kTouchAKnob;
+                expect.status = mods == shift ? kTouchAKnob : "PREVIEW";
                 cases.push_back (
                     { juce::String (name) + (start.on ? " lit" : " off") + tag, mods, modes, start, expect });
             }
