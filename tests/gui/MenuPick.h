@@ -1,0 +1,38 @@
+#pragma once
+
+// Chooses items of the pop-up menu open on screen the way a screen reader does: through
+// each item's accessibility handler, so the menu's own code shows sub-menus and returns
+// the choice to the code that opened it. Run it right after the press that opened the
+// menu, before the message loop turns: a menu whose window loses the focus on a shared
+// display closes itself at the next turn.
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <vector>
+
+namespace quav::test
+{
+// The item of the open (innermost) menu with this text, nullptr when there is none.
+inline juce::AccessibilityHandler* openMenuItem (const juce::String& text)
+{
+    auto* menu = juce::Component::getCurrentlyModalComponent();
+    if (menu == nullptr)
+        return nullptr;
+    for (auto* child : menu->getChildren())
+        if (auto* item = child->getAccessibilityHandler(); item != nullptr && item->getTitle() == text)
+            return item;
+    return nullptr;
+}
+
+// Opens the sub-menus named in turn and presses the last item. False when a text is not an
+// item of the menu open at that point, or the item cannot be chosen (disabled).
+inline bool pickMenuItem (const std::vector<juce::String>& path)
+{
+    for (const auto& text : path)
+    {
+        auto* item = openMenuItem (text);
+        if (item == nullptr || ! item->getActions().invoke (juce::AccessibilityActionType::press))
+            return false;
+    }
+    return true;
+}
+} // namespace quav::test
