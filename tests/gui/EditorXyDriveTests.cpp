@@ -6,13 +6,13 @@
 #include "editor/UiSettings.h"
 #include "processor/ParamTables.h"
 #include "tests/gui/EditorHarness.h"
-#include "tests/gui/PanelMouse.h"
+#include "tests/gui/PanelPointer.h"
 
 #include <gtest/gtest.h>
 
 using namespace quav;
 using quav::test::EditorHarness;
-using quav::test::PanelMouse;
+using quav::test::PanelPointer;
 
 namespace
 {
@@ -95,7 +95,7 @@ TEST (EditorXyDrive, SizeReachesThePadsLineOnlyWhenTheDragEnds)
     const auto textBefore = p.getXyPadsText();
     const auto b = e.xySizeSlider.getBounds();
 
-    PanelMouse mouse (h);
+    PanelPointer mouse (h);
     mouse.press (b.getCentre());
     mouse.drag ({ b.getX() + 3, b.getCentreY() });
     const float dragged = e.xyEditDrive.driveSize;

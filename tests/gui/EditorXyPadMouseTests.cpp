@@ -6,13 +6,13 @@
 // touch's holds set.
 #include "processor/ParamTables.h"
 #include "tests/gui/EditorHarness.h"
-#include "tests/gui/PanelMouse.h"
+#include "tests/gui/PanelPointer.h"
 
 #include <gtest/gtest.h>
 
 using namespace quav;
 using quav::test::EditorHarness;
-using quav::test::PanelMouse;
+using quav::test::PanelPointer;
 
 namespace
 {
@@ -77,7 +77,7 @@ TEST (EditorXyPadMouse, PressPlacesTheDotByThePadGeometryAndDrivesBothAxes)
     };
     for (const auto& c : cases)
     {
-        PanelMouse mouse (h);
+        PanelPointer mouse (h);
         mouse.press (c.at);
         EXPECT_NEAR (e.xyEditPad.axisValues[0], c.fx, 1.0e-6) << c.at.toString();
         EXPECT_NEAR (e.xyEditPad.axisValues[1], c.fy, 1.0e-6) << c.at.toString();
@@ -101,7 +101,7 @@ TEST (EditorXyPadMouse, SharedCornersAddTheirPullsAndOneAxisTargetTakesX)
     // W and X both move SEND ECHO; Y is a "-" corner on GRAIN MIX.
     useTargets (e, true, { tpSendEcho, tpSendEcho, tpGrainMix, tpFx1Mix });
     e.xyEditPad.cornerMinus = { false, false, true, false };
-    PanelMouse mouse (h);
+    PanelPointer mouse (h);
     mouse.press (padPoint (0.5f, 0.5f));
     EXPECT_NEAR (position (p, tpSendEcho), 0.2f + 0.8f * 0.5f, 1.0e-4) << "two quarter pulls, summed";
     EXPECT_NEAR (position (p, tpGrainMix), 0.6f - 0.6f * 0.25f, 1.0e-4);
@@ -127,7 +127,7 @@ TEST (EditorXyPadMouse, StripsAndTheWheelSetZAndW)
     useTargets (e, false, { tpPan, tpGrainMix, tpSendSpace, tpSendEcho });
     const float panBefore = p.getTrackParam (0, tpPan);
 
-    PanelMouse mouse (h);
+    PanelPointer mouse (h);
     mouse.press ({ 1088, 554 }); // Z strip, half way: (554 - 476) / -156 + 1 = 0.5
     EXPECT_NEAR (e.xyEditPad.axisValues[2], 0.5f, 1.0e-6);
     mouse.drag ({ 600, 515 }); // over the pad: stays on Z
@@ -160,7 +160,7 @@ TEST (EditorXyPadMouse, DragLeavesAFadingTrailAndAPadThatIsOffTakesNothing)
     EditorHarness h (p);
     auto& e = h.editor();
     showXyPage (h);
-    PanelMouse mouse (h);
+    PanelPointer mouse (h);
     mouse.press (padPoint (0.1f, 0.1f));
     mouse.drag (padPoint (0.2f, 0.2f));
     mouse.release (padPoint (0.2f, 0.2f));
@@ -190,7 +190,7 @@ TEST (EditorXyPadMouse, GrabbingADrivenPadTakesItOverAndLettingGoMovesTheCentre)
     h.click (e.driveKey);
     ASSERT_TRUE (e.xyEditDrive.driveOn);
 
-    PanelMouse mouse (h);
+    PanelPointer mouse (h);
     mouse.press (padPoint (0.2f, 0.3f));
     {
         const juce::ScopedLock lock (p.xyPadLock);
@@ -213,7 +213,7 @@ TEST (EditorXyPadMouse, ClosingThePanelDuringATouchLetsGo)
     {
         EditorHarness h (p);
         showXyPage (h);
-        PanelMouse (h).press (padPoint (0.1f, 0.9f));
+        PanelPointer (h).press (padPoint (0.1f, 0.9f));
         ASSERT_NE (p.heldByXyTrackParams[0].load(), 0u);
     }
     releaseMouse();
@@ -224,7 +224,7 @@ TEST (EditorXyPadMouse, ClosingThePanelDuringATouchLetsGo)
         EditorHarness h (p);
         showXyPage (h);
         h.click (h.editor().driveKey);
-        PanelMouse (h).press (padPoint (0.6f, 0.4f));
+        PanelPointer (h).press (padPoint (0.6f, 0.4f));
     }
     releaseMouse();
     {
@@ -241,7 +241,7 @@ TEST (EditorXyPadMouse, ARefreshKeepsAHeldPadUntilTheTextChanges)
     EditorHarness h (p);
     auto& e = h.editor();
     showXyPage (h);
-    PanelMouse mouse (h);
+    PanelPointer mouse (h);
     mouse.press (padPoint (0.3f, 0.3f));
     const auto held = p.heldByXyTrackParams[0].load();
     e.refreshAll();

@@ -5,13 +5,13 @@
 // when set, for a person to look at.
 #include "processor/ParamTables.h"
 #include "tests/gui/EditorHarness.h"
-#include "tests/gui/PanelMouse.h"
+#include "tests/gui/PanelPointer.h"
 
 #include <gtest/gtest.h>
 
 using namespace quav;
 using quav::test::EditorHarness;
-using quav::test::PanelMouse;
+using quav::test::PanelPointer;
 
 namespace
 {
@@ -102,7 +102,7 @@ TEST (EditorXyPagePaint, OutlineTellsHeldFromRecordingAndOffCoversThePad)
     EditorHarness h (p);
     auto& e = h.editor();
     h.click (e.xyTab);
-    PanelMouse mouse (h);
+    PanelPointer mouse (h);
     mouse.press (dotAt (0.5f, 0.5f));
     auto image = paintPage (h);
     EXPECT_GT (pixelsNear (image, { 400, 476, 400, 1 }, kPad.interpolatedWith (kLime, 0xb2 / 255.0f)), 390)
