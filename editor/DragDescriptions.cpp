@@ -22,8 +22,9 @@ int parseSliceDragDescription (const juce::var& description)
     // Digits only, so a hostile description can neither go negative nor overflow.
     constexpr auto limit = (juce::int64)std::numeric_limits<int>::max();
     juce::int64 value = 0;
-    for (auto p = text.fromFirstOccurrenceOf (":", false, false).getCharPointer();
-         juce::CharacterFunctions::isDigit (*p); ++p)
+    // The digits are read from a string of their own that lives through the loop.
+    const auto digits = text.fromFirstOccurrenceOf (":", false, false);
+    for (auto p = digits.getCharPointer(); juce::CharacterFunctions::isDigit (*p); ++p)
         value = std::min (limit, value * 10 + (juce::int64) (*p - '0'));
     return (int)value;
 }
