@@ -5,27 +5,17 @@
 // switch the filter on or asks the render for clears it does not need, a kind key that
 // switches the filter on, and rules that change the track while a step's lock view is open.
 #include "tests/gui/EditorHarness.h"
+#include "tests/gui/KnobTestSupport.h"
 
 #include <gtest/gtest.h>
 
 using namespace quav;
 using quav::test::EditorHarness;
+using quav::test::dragKnobUp;
 
 namespace
 {
 using Editor = QUAVAudioProcessorEditor;
-
-// Drags a knob upwards by `pixels` from its centre, as a hand on the mouse does.
-void dragUp (EditorHarness& h, juce::Component& knob, int pixels)
-{
-    auto& e = h.editor();
-    const auto centre = e.getLocalArea (&knob, knob.getLocalBounds()).getCentre();
-    h.mouseDown (centre);
-    h.mouseDrag (centre.translated (0, -pixels / 2));
-    h.mouseDrag (centre.translated (0, -pixels));
-    h.mouseUp (centre.translated (0, -pixels));
-    h.pump (5);
-}
 
 struct KnobRow
 {
@@ -72,7 +62,7 @@ TEST (EditorSoundKnobs, KnobsDraggedInTheWindowWriteTheirRowOfTheSelectedTrack)
         h.click (e.pageTab (k.page));
         knob.setValue (knob.getMinimum(), juce::dontSendNotification);
         const float before = p.getTrackParam (2, k.row);
-        dragUp (h, knob, 150);
+        dragKnobUp (h, knob, 150);
         EXPECT_GT (knob.getValue(), knob.getMinimum()) << k.label;
         const double rowSpan = (knob.getMaximum() - knob.getMinimum()) / k.scale;
         EXPECT_NEAR (p.getTrackParam (2, k.row), knob.getValue() / k.scale, 1e-5 * rowSpan) << k.label;
@@ -92,7 +82,7 @@ TEST (EditorSoundKnobs, CutoffStopsAtTheProcessorsCeiling)
         auto& e = h.editor();
         h.click (e.pageTab (pageFilter));
         e.cutoffSlider.setValue (1000.0, juce::dontSendNotification);
-        dragUp (h, e.cutoffSlider, 600);
+        dragKnobUp (h, e.cutoffSlider, 600);
         EXPECT_EQ (e.cutoffSlider.getValue(), 20000.0) << rate;
         EXPECT_FLOAT_EQ (p.getTrackParam (0, tpCutoff), ceiling) << rate;
         EXPECT_EQ (e.statusLabel.getText(), "FILTER  |  CUTOFF 20000 Hz") << rate;
@@ -116,7 +106,7 @@ TEST (EditorSoundKnobs, SkewedKnobsHaveTheirDesignedValueAtMidTravel)
     // Half of the 420-pixel travel from the bottom of ATTACK lands on 250 ms.
     h.click (e.pageTab (pageSample));
     e.ampAttackSlider.setValue (0.0, juce::dontSendNotification);
-    dragUp (h, e.ampAttackSlider, 210);
+    dragKnobUp (h, e.ampAttackSlider, 210);
     EXPECT_NEAR (e.ampAttackSlider.getValue(), 0.25, 0.01);
 }
 
@@ -199,7 +189,7 @@ TEST (EditorSoundKnobs, DecayDraggedUpFromZeroZeroesTheSustainKnob)
     auto& e = h.editor();
     ASSERT_EQ (p.getTrackParam (0, tpAmpSustain), 1.0f);
     h.click (e.pageTab (pageSample));
-    dragUp (h, e.ampDecaySlider, 100);
+    dragKnobUp (h, e.ampDecaySlider, 100);
     EXPECT_GT (p.getTrackParam (0, tpAmpDecay), 0.001f);
     EXPECT_EQ (p.getTrackParam (0, tpAmpSustain), 0.0f);
     EXPECT_EQ (e.ampSustainSlider.getValue(), 0.0);
@@ -222,7 +212,7 @@ TEST (EditorSoundKnobs, DriveSwitchesTheFilterOnWithOneClearAndKindKeysNever)
     EXPECT_TRUE (p.trackFilterClearRequest[0].exchange (false));
     EXPECT_EQ (e.statusLabel.getText(), "FILTER  |  COMB+");
 
-    dragUp (h, e.driveSlider, 60);
+    dragKnobUp (h, e.driveSlider, 60);
     EXPECT_GT (p.getTrackParam (0, tpDrive), 0.0f);
     EXPECT_TRUE (p.filterOn[0].load());
     EXPECT_TRUE (e.filterButton.getToggleState());
@@ -230,7 +220,7 @@ TEST (EditorSoundKnobs, DriveSwitchesTheFilterOnWithOneClearAndKindKeysNever)
     EXPECT_TRUE (p.trackFilterClearRequest[0].exchange (false));
 
     // With the filter on, more DRIVE asks for no further clear; DRIVE back to 0 keeps it on.
-    dragUp (h, e.driveSlider, 60);
+    dragKnobUp (h, e.driveSlider, 60);
     EXPECT_FALSE (p.trackFilterClearRequest[0].load());
     e.driveSlider.setValue (0.0, juce::sendNotificationSync);
     EXPECT_TRUE (p.filterOn[0].load());
@@ -319,7 +309,7 @@ TEST (EditorSoundKnobs, AKnobDragBecomesOneUndoStepAfterTheRelease)
     h.advance (1000);
     h.tick();
     const auto steps = e.undoHistory.size();
-    dragUp (h, e.grainMixSlider, 80);
+    dragKnobUp (h, e.grainMixSlider, 80);
     const float dragged = p.getTrackParam (0, tpGrainMix);
     ASSERT_GT (dragged, 0.0f);
     h.advance (300);
