@@ -37,6 +37,30 @@ inline int channelDistance (juce::Colour a, juce::Colour b)
                        std::abs (a.getBlue() - b.getBlue()) });
 }
 
+// How many pixels of `area` lie within `tolerance` of `colour`.
+inline int pixelsNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance = 24)
+{
+    int n = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            n += channelDistance (image.getPixelAt (x, y), colour) < tolerance ? 1 : 0;
+    return n;
+}
+
+// Writes `image` as a PNG to the file the environment variable names, when it is set, for a
+// person to look at; true when nothing was asked or the file was written.
+inline bool saveScreenshotIfAsked (const char* variable, const juce::Image& image)
+{
+    const auto path = juce::SystemStats::getEnvironmentVariable (variable, {});
+    if (path.isEmpty())
+        return true;
+    juce::File target (path);
+    target.deleteFile();
+    juce::FileOutputStream out (target);
+    juce::PNGImageFormat png;
+    return out.openedOk() && png.writeImageToStream (image, out);
+}
+
 inline std::string hex (juce::Colour c)
 {
     return juce::String::toHexString ((juce::int64)c.getARGB()).toStdString();

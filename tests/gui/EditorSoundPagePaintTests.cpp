@@ -3,21 +3,17 @@
 // knobs whose drawing does not follow their value or that still draw on a page that hides
 // them. Pixels are read from the window's painted image at points taken from the controls'
 // bounds.
+#include "tests/PaintProbes.h"
 #include "tests/gui/EditorHarness.h"
 
 #include <gtest/gtest.h>
 
 using namespace quav;
+using quav::test::channelDistance;
 using quav::test::EditorHarness;
 
 namespace
 {
-int channelDistance (juce::Colour a, juce::Colour b)
-{
-    return std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
-                       std::abs (a.getBlue() - b.getBlue()) });
-}
-
 juce::Image paintWindow (EditorHarness& h)
 {
     h.editor().invalidatePanelCaches();

@@ -4,13 +4,16 @@
 // pad that can still be read as playable. Writes the painted page to $QUAV_XY_SCREENSHOT
 // when set, for a person to look at.
 #include "processor/ParamTables.h"
+#include "tests/PaintProbes.h"
 #include "tests/gui/EditorHarness.h"
 #include "tests/gui/PanelPointer.h"
 
 #include <gtest/gtest.h>
 
 using namespace quav;
+using quav::test::channelDistance;
 using quav::test::EditorHarness;
+using quav::test::pixelsNear;
 using quav::test::PanelPointer;
 
 namespace
@@ -18,39 +21,11 @@ namespace
 const juce::Colour kPad (0xff151513), kLight (0xffe6e4dd), kLime (0xffc8db45), kOrange (0xffe55c2b),
     kAlarm (0xffe0582a);
 
-int channelDistance (juce::Colour a, juce::Colour b)
-{
-    return std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
-                       std::abs (a.getBlue() - b.getBlue()) });
-}
-
-int pixelsNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance = 24)
-{
-    int n = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            n += channelDistance (image.getPixelAt (x, y), colour) < tolerance ? 1 : 0;
-    return n;
-}
-
 juce::Image paintPage (EditorHarness& h)
 {
     h.editor().repaint();
     h.pump (20);
     return h.windowImage();
-}
-
-void saveIfAsked (const juce::Image& image)
-{
-    const auto path = juce::SystemStats::getEnvironmentVariable ("QUAV_XY_SCREENSHOT", {});
-    if (path.isEmpty())
-        return;
-    juce::File target (path);
-    target.deleteFile();
-    juce::FileOutputStream out (target);
-    ASSERT_TRUE (out.openedOk());
-    juce::PNGImageFormat png;
-    ASSERT_TRUE (png.writeImageToStream (image, out));
 }
 
 juce::Point<int> dotAt (float x, float y)
@@ -77,7 +52,7 @@ TEST (EditorXyPagePaint, DotTrailAndZBarSitWhereTheirValuesSay)
     pad.trail[0] = { 0.7f, 0.3f, 0.0f }; // fresh: drawn
     pad.trail[1] = { 0.7f, 0.6f, 1.0f }; // spent: not drawn
     const auto image = paintPage (h);
-    saveIfAsked (image);
+    EXPECT_TRUE (quav::test::saveScreenshotIfAsked ("QUAV_XY_SCREENSHOT", image));
 
     const auto dot = dotAt (0.25f, 0.75f);
     EXPECT_LT (channelDistance (image.getPixelAt (dot.x, dot.y), kLight), 24) << "an idle dot is light";
@@ -120,7 +95,7 @@ TEST (EditorXyPagePaint, OutlineTellsHeldFromRecordingAndOffCoversThePad)
 
     h.click (e.xyPageKeys[xykeys::on]);
     image = paintPage (h);
-    saveIfAsked (image);
+    EXPECT_TRUE (quav::test::saveScreenshotIfAsked ("QUAV_XY_SCREENSHOT", image));
     const auto dot = dotAt (e.xyEditPad.axisValues[0], e.xyEditPad.axisValues[1]);
     EXPECT_GT (channelDistance (image.getPixelAt (dot.x, dot.y), kLight), 60) << "the OFF veil dims the dot";
     EXPECT_LT (channelDistance (image.getPixelAt (1080, 560), kPad), 24) << "the bars are drawn beside the veil";
