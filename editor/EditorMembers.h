@@ -335,3 +335,6 @@ std::vector<bool> lockTargetsFollowing, globalKnobsFollowing;
 // length then (in quarter pixels), so the timer repaints the bar only when it moves.
 int songProgressSlotDrawn = -1;
 int songProgressWidthDrawn = -1;
+
+// MOD page tools: the LFO designer while its call-out box is open (null otherwise).
+juce::Component::SafePointer<juce::Component> lfoDesignerOpen;

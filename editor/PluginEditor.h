@@ -337,6 +337,35 @@ public:
     void applyEvenFreeSlices (int count);
     void toggleSliceFlow();
     void togglePlaceMode();
+    // MOD page tools: the strip menus, TEMPLATES, RANDOM and the LFO designer, on LFO 0..2 of
+    // the selected track. lfoMenu is what showLfoMenu shows (kind 0 shape, 1 trigger,
+    // 2 division, 3 follow source, 4 destination of slot 0..3); each apply is a menu's
+    // result: 0 (dismissed) or an id the menu does not hold changes nothing, and a result
+    // that changes the state is one undo step of its own.
+    void connectLfoStrip (int lfo);
+    juce::PopupMenu lfoMenu (int lfo, int kind, int slot) const;
+    void showLfoMenu (int lfo, int kind, int slot);
+    void applyLfoMenuChoice (int lfo, int kind, int slot, int id);
+    juce::PopupMenu lfoTemplatesMenu (int lfo) const;
+    void showLfoTemplates (int lfo);
+    void applyLfoTemplateChoice (int lfo, int id);
+    juce::PopupMenu lfoRandomMenu (int lfo) const;
+    void showLfoRandomMenu (int lfo);
+    // Rolls draw from `random` (the menu passes the editor's per-thread generator).
+    void applyLfoRandomChoice (int lfo, int id, juce::Random& random);
+    // Tick, every eighth while the MOD page shows: each TEMPLATES key names its template.
+    void refreshLfoTemplateKeys();
+    // DRAW: the 16-point designer in a call-out box at the DRAW key, bound to the track
+    // selected when it opens. storeLfoDesign writes drawn points into that track's LFO;
+    // endLfoDesignStroke records the stroke as one undo step.
+    void showLfoDesigner (int lfo);
+    void storeLfoDesign (int track, int lfo, const std::array<float, quav::kLfoDesignPoints>& points);
+    void endLfoDesignStroke();
+    // FILL STEPS: the menu and its result. The shuffle's generator is seeded with
+    // `shuffleSeed` (the menu passes the millisecond counter at the choice).
+    juce::PopupMenu fillStepsMenu() const;
+    void showFillStepsMenu();
+    void applyFillStepsChoice (int id, juce::uint32 shuffleSeed);
     // Empty when the target (TrackParam 0..62, GlobalParam g as -1 - g) is heard now, else the
     // short reason it is not ("FILTER OFF", "NO SLICES" ...). Takes the sample lock briefly.
     juce::String inactiveTargetReason (int target, int track) const;

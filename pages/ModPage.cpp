@@ -23,6 +23,7 @@ void QUAVAudioProcessorEditor::setupModPage()
     {
         setupLfoKeys (i);
         setupLfoKnobs (i);
+        connectLfoStrip (i);
     }
     refreshLfoPanel();
 }

@@ -60,6 +60,7 @@ void QUAVAudioProcessorEditor::setupSlicerPage()
 
     fillStepsButton.setButtonText ("FILL STEPS");
     fillStepsButton.setTooltip ("Put the slices onto the steps");
+    fillStepsButton.onClick = [this] { showFillStepsMenu(); };
 
     slicePlayButton.setClickingTogglesState (true);
     slicePlayButton.setTooltip ("CHOP = each slice stops at the next marker, FLOW = it keeps playing");
