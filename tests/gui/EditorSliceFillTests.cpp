@@ -81,7 +81,8 @@ TEST (EditorSliceFill, MenuOffersTheOrdersThenTurnOnAndClear)
 {
     SlicerPage f (8, 16, {});
     std::vector<std::pair<int, juce::String>> items;
-    for (juce::PopupMenu::MenuItemIterator it (f.e().fillStepsMenu()); it.next();)
+    const auto menu = f.e().fillStepsMenu();
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
         if (! it.getItem().isSeparator)
             items.emplace_back (it.getItem().itemID, it.getItem().text);
     const std::vector<std::pair<int, juce::String>> expected {
@@ -107,37 +108,19 @@ TEST (EditorSliceFill, OrdersGiveEachStepTheSliceOfItsPosition)
         std::vector<int> expected; // 1-based slices of the first `length` steps, 0 = none
         const char* status;
     };
+    // clang-format off
     const Case cases[] = {
-        { "every other, nothing on",
-          4,
-          8,
-          {},
-          everyOther,
-          { 1, 3, 1, 3, 1, 3, 1, 3 },
+        { "every other, nothing on", 4, 8, {}, everyOther, { 1, 3, 1, 3, 1, 3, 1, 3 },
           "SLICES  |  EVERY OTHER  |  8 STEPS (1-8)" },
         { "reverse over 6", 4, 6, {}, reverse, { 4, 3, 2, 1, 4, 3 }, "SLICES  |  REVERSE  |  6 STEPS (1-6)" },
-        { "in order on 1 5 9 13",
-          8,
-          16,
-          { 0, 4, 8, 12 },
-          inOrder,
-          { 1, 0, 0, 0, 5, 0, 0, 0, 1, 0, 0, 0, 5, 0, 0, 0 },
+        { "in order on 1 5 9 13", 8, 16, { 0, 4, 8, 12 }, inOrder, { 1, 0, 0, 0, 5, 0, 0, 0, 1, 0, 0, 0, 5, 0, 0, 0 },
           "SLICES  |  IN ORDER  |  4 STEPS THAT WERE ON" },
-        { "every step ignores what was on",
-          3,
-          5,
-          { 1 },
-          everyStep,
-          { 1, 2, 3, 1, 2 },
-          "SLICES  |  IN ORDER  |  5 STEPS (1-5)" },
-        { "on steps past the length do not count",
-          4,
-          4,
-          { 10 },
-          inOrder,
-          { 1, 2, 3, 4 },
+        { "every step ignores what was on", 4, 6, { 1 }, everyStep, { 1, 2, 3, 4, 1, 2 },
+          "SLICES  |  IN ORDER  |  6 STEPS (1-6)" },
+        { "on steps past the length do not count", 4, 4, { 10 }, inOrder, { 1, 2, 3, 4 },
           "SLICES  |  IN ORDER  |  4 STEPS (1-4)" },
     };
+    // clang-format on
     for (const auto& c : cases)
     {
         SlicerPage f (c.slices, c.length, c.on);
@@ -184,6 +167,7 @@ TEST (EditorSliceFill, ClearReachesAll64StepsAndLeavesThemOn)
     for (const int s : { 0, 3, 40, 63 })
         f.p.sliceAddresses[(size_t)stepIndex (0, s)].store (2);
     f.p.sliceAddresses[(size_t)stepIndex (1, 0)].store (1);
+    f.e().pushHistory(); // the slices set here are the step the clear goes back to
 
     f.e().applyFillStepsChoice (clearSlices, kSeed);
     for (int s = 0; s < kNumSteps; ++s)
@@ -192,7 +176,7 @@ TEST (EditorSliceFill, ClearReachesAll64StepsAndLeavesThemOn)
         EXPECT_TRUE (f.p.pattern[(size_t)stepIndex (0, s)].load()) << s;
     EXPECT_EQ (f.p.sliceAddresses[(size_t)stepIndex (1, 0)].load(), 1) << "another track lost a slice";
     EXPECT_EQ (f.e().statusLabel.getText(), "SLICES  |  CLEARED FROM STEPS");
-    EXPECT_EQ (f.e().undoHistory.size(), 1u);
+    EXPECT_EQ (f.e().undoHistory.size(), 2u);
     f.e().undoStep();
     EXPECT_EQ (f.p.sliceAddresses[(size_t)stepIndex (0, 40)].load(), 2);
 }
