@@ -1,33 +1,21 @@
 // Guards what the MOD and SLICER pages put on screen in the DARK skin, read from the
 // window's painted image: an ON key that is not drawn lit (or an OFF key drawn lit), and a
 // slicer captions row that is missing a caption, drawn in the wrong colour or away from its
-// row at y 476. Writes both pages to $QUAV_PAGES_SCREENSHOT (".mod.png" and ".slicer.png"
-// appended) when set, for a person to look at.
+// row at y 476. Writes the pages to $QUAV_MOD_PAGE_SCREENSHOT and $QUAV_SLICER_PAGE_SCREENSHOT
+// when set, for a person to look at.
+#include "tests/PaintProbes.h"
 #include "tests/gui/EditorHarness.h"
 
 #include <gtest/gtest.h>
 
 using namespace quav;
+using quav::test::channelDistance;
 using quav::test::EditorHarness;
+using quav::test::pixelsNear;
 
 namespace
 {
 constexpr int kCaptionY = 476, kCaptionW = 135, kCaptionH = 14, kCaptionX = 28;
-
-int channelDistance (juce::Colour a, juce::Colour b)
-{
-    return std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
-                       std::abs (a.getBlue() - b.getBlue()) });
-}
-
-int pixelsNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
-{
-    int n = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            n += channelDistance (image.getPixelAt (x, y), colour) < 24 ? 1 : 0;
-    return n;
-}
 
 juce::Image paintWindow (EditorHarness& h)
 {
@@ -35,19 +23,6 @@ juce::Image paintWindow (EditorHarness& h)
     h.editor().repaint();
     h.pump (30);
     return h.windowImage();
-}
-
-void saveIfAsked (const juce::Image& image, const char* suffix)
-{
-    const auto path = juce::SystemStats::getEnvironmentVariable ("QUAV_PAGES_SCREENSHOT", {});
-    if (path.isEmpty())
-        return;
-    juce::File target (path + suffix);
-    target.deleteFile();
-    juce::FileOutputStream out (target);
-    ASSERT_TRUE (out.openedOk());
-    juce::PNGImageFormat png;
-    ASSERT_TRUE (png.writeImageToStream (image, out));
 }
 } // namespace
 
@@ -62,7 +37,7 @@ TEST (EditorModSlicerShot, ModPageDrawsTheOnKeyLitAndTheOffKeyDark)
     ASSERT_EQ (e.lookAndFeel.skinIndex, 0) << "the DARK skin";
     h.click (e.pageTab (pageMod));
     const auto image = paintWindow (h);
-    saveIfAsked (image, ".mod.png");
+    EXPECT_TRUE (quav::test::saveScreenshotIfAsked ("QUAV_MOD_PAGE_SCREENSHOT", image));
 
     const auto& on = e.lfoStrips[0].lfoOnButton;
     const auto& offKey = e.lfoStrips[1].lfoOnButton;
@@ -85,7 +60,7 @@ TEST (EditorModSlicerShot, SlicerCaptionsRowSitsAtY476InTheCaptionColour)
     auto& e = h.editor();
     h.click (e.pageTab (pageSlicer));
     const auto image = paintWindow (h);
-    saveIfAsked (image, ".slicer.png");
+    EXPECT_TRUE (quav::test::saveScreenshotIfAsked ("QUAV_SLICER_PAGE_SCREENSHOT", image));
 
     const auto text = e.lookAndFeel.skinColour (juce::Colour (0xffefeee9), true);
     std::vector<juce::Label*> captions { &e.slicerLabel };
