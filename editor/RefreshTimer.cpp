@@ -72,6 +72,7 @@ void QUAVAudioProcessorEditor::advanceTickCounter()
         return;
     refreshTick = 0;
     refreshXyKeysOnEighthTick();
+    refreshFxKeysOnEighthTick();
     refreshEveryEighthTick();
 }
 
