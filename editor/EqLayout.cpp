@@ -66,8 +66,7 @@ void addEqPage (Table& t, QUAVAudioProcessorEditor& e)
     t.add ("eqOnKey", e.eqOnKey, c.onKey, view);
     t.add ("eqShapeKey", e.eqShapeKey, c.shapeKey, view);
     const auto knobPlace = [&c] (int k) { return c.knobs[columnOf (k)]; };
-    // The set the page does not show hides; it goes with the other page's view.
-    t.addEach ("eqKnobs", e.eqKnobs, master ? View::eq : view, knobPlace);
-    t.addEach ("masterEqKnobs", e.masterEqKnobs, master ? view : View::master, knobPlace);
+    t.addEach ("eqKnobs", e.eqKnobs, view, knobPlace);
+    t.addEach ("masterEqKnobs", e.masterEqKnobs, view, knobPlace);
 }
 } // namespace quav::layout

@@ -1,5 +1,6 @@
 #include "editor/PluginEditor.h"
 
+#include "editor/PatternGenerators.h"
 #include "editor/SoundValueTexts.h"
 #include "processor/ParamTables.h"
 #include "processor/PluginProcessor.h"
@@ -109,17 +110,8 @@ void QUAVAudioProcessorEditor::setupFxTrackControls()
                    "Ready-made effect pairs (WORN TAPE, FOG SPACE, DARK HALL ...) and your own saved ones");
     fxTemplatesKey.onClick = [this] { showFxTemplates(); };
     makeEffectKey (fxRandomButton, "RANDOM", "Roll this track's two inserts: new effects and settings. UNDO takes it back.");
-    fxRandomButton.onClick = [this]
-    {
-        // One generator per thread, seeded once; the roll draws from it.
-        thread_local juce::Random random = []
-        {
-            juce::Random r;
-            r.setSeedRandomly();
-            return r;
-        }();
-        randomiseFxInserts (random);
-    };
+    // The panel's one generator per thread, seeded once, which MUTATE draws from too.
+    fxRandomButton.onClick = [this] { randomiseFxInserts (quav::gen::mutateRandom()); };
 
     makeFxKnob (trackSpaceKnobs[0], 0.0, 250.0, 10.0);
     trackSpaceKnobs[0].textFromValueFunction = [] (double ms) { return juce::String (juce::roundToInt (ms)) + " ms"; };

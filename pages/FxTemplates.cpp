@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace quav::fx
 {
@@ -83,8 +84,9 @@ float readFraction (const juce::String& text)
 bool near (float a, float b, float tolerance) noexcept
 {
     // The values are stored as floats: a difference of exactly the tolerance, worked out in
-    // float, may land a rounding step above it and still counts as within.
-    return std::abs (a - b) <= tolerance + 1.0e-6f;
+    // float, may land a few rounding steps of the values above it and still counts as within.
+    const float scale = std::max ({ 1.0f, std::abs (a), std::abs (b) });
+    return std::abs (a - b) <= tolerance + 4.0f * std::numeric_limits<float>::epsilon() * scale;
 }
 
 bool slotMatches (int type, const float* values, int setupType, const float* setupValues) noexcept

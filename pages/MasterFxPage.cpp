@@ -95,6 +95,7 @@ void QUAVAudioProcessorEditor::setupMasterSection()
     time.setTextValueSuffix (" ms");
     auto& transpose = busKnobs[4];
     transpose.setRange (-24.0, 24.0, 1.0);
+    transpose.setNumDecimalPlacesToDisplay (0);
     transpose.setTextValueSuffix (" st");
 }
 

@@ -5,6 +5,7 @@
 // undo step; the knobs' value texts and double-click values; and SYNC not swapping the echo
 // TIME knob for the division key.
 #include "editor/FxNames.h"
+#include "editor/PatternGenerators.h"
 #include "processor/ParamTables.h"
 #include "tests/gui/FxPageTestSupport.h"
 
@@ -37,7 +38,7 @@ TEST (EditorFxPage, InsertTypeMenuAppliesToTheTrackSelectedWhenTheAnswerComes)
     EXPECT_EQ (e.insertTypeButtons[0].getButtonText(), "LOFI");
 
     const auto steps = e.undoHistory.size();
-    e.showStatusLine ("BEFORE");
+    e.statusLabel.setText ("BEFORE", juce::dontSendNotification);
     pressForMenu (h, e.insertTypeButtons[0]);
     EXPECT_TRUE (menuItemTicked ("LOFI")) << "the slot's type is ticked";
     EXPECT_FALSE (menuItemTicked ("DRIVE"));
@@ -142,9 +143,9 @@ TEST (EditorFxPage, RandomRollsBothInsertsWithinTheirRangesAsOneUndoStep)
     for (int seed = 1; seed <= 40; ++seed)
     {
         SCOPED_TRACE (seed);
-        juce::Random random (seed);
+        gen::seedMutateRandom (seed);
         const auto steps = e.undoHistory.size();
-        e.randomiseFxInserts (random);
+        h.click (e.fxRandomButton);
         EXPECT_EQ (e.undoHistory.size(), steps + 1);
         for (int s = 0; s < 2; ++s)
         {
@@ -173,7 +174,12 @@ TEST (EditorFxPage, RandomRollsBothInsertsWithinTheirRangesAsOneUndoStep)
     EXPECT_FLOAT_EQ (p.getTrackParam (2, tpSendEcho), 0.33f) << "the sends are not rolled";
     EXPECT_FLOAT_EQ (p.getTrackParam (2, tpSpacePre), 77.0f);
 
-    // The key rolls from the panel's own generator; one UNDO takes the whole roll back.
+    // The same seed rolls the same setup; one UNDO takes the whole roll back.
+    const auto rolled = [&p] { return std::make_pair (p.insert[slotIndex (2, 0)].load(), p.getTrackParam (2, tpFx1A)); };
+    const auto last = rolled();
+    gen::seedMutateRandom (40);
+    h.click (e.fxRandomButton);
+    EXPECT_EQ (rolled(), last);
     p.insert[slotIndex (2, 0)].store (kLofi);
     p.insert[slotIndex (2, 1)].store (kDrive);
     p.setTrackParam (2, tpFx1A, 0.99f);
@@ -182,7 +188,7 @@ TEST (EditorFxPage, RandomRollsBothInsertsWithinTheirRangesAsOneUndoStep)
     h.click (e.fxRandomButton);
     h.advance (300);
     h.tick();
-    EXPECT_EQ (e.undoHistory.size(), steps + 1);
+    EXPECT_EQ (e.undoHistory.size(), steps + 1) << "the release's snapshot finds nothing more";
     e.undoStep();
     EXPECT_EQ (p.insert[slotIndex (2, 0)].load(), kLofi);
     EXPECT_EQ (p.insert[slotIndex (2, 1)].load(), kDrive);

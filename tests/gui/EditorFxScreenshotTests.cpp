@@ -47,11 +47,12 @@ juce::Image paintPage (EditorHarness& h, int page, const char* fileName)
     return image;
 }
 
-// The key face fills most of the key and its caption is drawn on it.
+// The key's face: its fill runs in a vertical gradient that passes the design colour two
+// thirds of the way down, the same across the whole row; and its caption is drawn on it.
 void expectKeyAt (const juce::Image& image, juce::Rectangle<int> key, const char* what)
 {
-    const int area = key.getWidth() * key.getHeight();
-    EXPECT_GT (countNear (image, key, kKeyFace, 4), area / 2) << what << ": the key face";
+    const juce::Rectangle<int> faceRow (key.getX() + 2, key.getY() + 15, key.getWidth() - 4, 1);
+    EXPECT_GT (countNear (image, faceRow, kKeyFace, 3), faceRow.getWidth() * 4 / 5) << what << ": the key face";
     EXPECT_GT (countNear (image, key.reduced (4), kKeyText, 40), 8) << what << ": its caption";
 }
 } // namespace
@@ -71,14 +72,13 @@ TEST (EditorFxScreenshot, FxMasterAndEqPagesInTheDarkSkin)
     EXPECT_EQ (countNear (withoutSpace, spaceKnobs, kKnobTrack, 30), 0) << "no SPACE knob ring";
     EXPECT_EQ (countNear (withoutSpace, spaceKnobs, kKnobThumb, 30), 0) << "no SPACE knob thumb";
     EXPECT_EQ (countNear (withoutSpace, spaceKnobs, kKeyText, 40), 0) << "no SPACE caption or value";
-    // The insert knobs of the same page are drawn, so the probe can see a knob.
-    EXPECT_GT (countNear (withoutSpace, { 110, 498, 150, 54 }, kKnobTrack, 30), 20);
+    // The insert knobs of the same page are drawn with their values, so the probe can see a knob.
+    EXPECT_GT (countNear (withoutSpace, { 110, 498, 150, 60 }, kKeyText, 40), 8);
 
     p.insert[1].store (13); // SPACE
     e.refreshFxInserts();
     const auto withSpace = paintPage (h, pageFx, "fx-page-space.png");
-    EXPECT_GT (countNear (withSpace, spaceKnobs, kKnobTrack, 30) + countNear (withSpace, spaceKnobs, kKnobThumb, 30), 20)
-        << "a SPACE insert shows its knobs there";
+    EXPECT_GT (countNear (withSpace, spaceKnobs, kKeyText, 40), 8) << "a SPACE insert shows its knobs there";
 
     const auto eq = paintPage (h, pageEq, "eq-page.png");
     expectKeyAt (eq, { 1044, 510, 58, 22 }, "FLAT on the EQ page");

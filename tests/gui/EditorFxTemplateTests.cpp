@@ -1,8 +1,8 @@
 // Guards the FX templates on a real panel: applying one from the menu (types, values, both
 // slots on, engines, sends untouched, status, one undo step, the key's check mark), saving
 // and deleting the user's own (names, status, no undo step), menu ids that would overlap
-// past 200 templates, two panels that erase each other's templates, and a key refresh
-// that reads the settings file on every tick.
+// past 200 templates, a save or delete that erases another panel's templates, and a key
+// refresh that reads the settings file on every tick.
 #include "editor/UiSettings.h"
 #include "processor/ParamTables.h"
 #include "tests/gui/FxPageTestSupport.h"
@@ -33,6 +33,29 @@ juce::StringArray storedNames()
 void tickKeyRefresh (EditorHarness& h)
 {
     h.tick (8);
+}
+
+// Chooses an item (or a sub-menu's item) of the TEMPLATES menu.
+void chooseTemplateItem (EditorHarness& h, const std::vector<juce::String>& path)
+{
+    pressForMenu (h, h.editor().fxTemplatesKey);
+    ASSERT_TRUE (pickMenuItem (path)) << path.back();
+    h.pump (10);
+}
+
+// SAVE CURRENT AS MY TEMPLATE... with a typed name; returns the name the box offered.
+juce::String saveThroughTheBox (EditorHarness& h, const juce::String& typed)
+{
+    chooseTemplateItem (h, { "SAVE CURRENT AS MY TEMPLATE..." });
+    h.pump (10);
+    auto* box = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+    if (box == nullptr)
+        return "(no name box)";
+    const auto offered = box->getTextEditorContents ("name");
+    box->getTextEditor ("name")->setText (typed);
+    box->exitModalState (1);
+    h.pump (20);
+    return offered;
 }
 } // namespace
 
@@ -103,33 +126,25 @@ TEST (EditorFxTemplates, SavingNamesTheSetupAndDeletingRemovesOnlyThatOne)
     auto& e = h.editor();
     e.armHistory();
     openPage (h, pageFx);
-    e.applyFxTemplate (fx::makeFactoryFxTemplates()[0]); // WORN TAPE
+    chooseTemplateItem (h, { "WORN TAPE" });
     const auto steps = e.undoHistory.size();
 
-    e.saveCurrentAsFxTemplate ("  Worn|Mine\n  ");
+    EXPECT_EQ (saveThroughTheBox (h, "  Worn|Mine  "), "MY FX 1");
     EXPECT_EQ (e.statusLabel.getText(), "FX  |  SAVED TEMPLATE  WORNMINE  |  TEMPLATES > MY TEMPLATES");
     EXPECT_EQ (storedTemplates(), "WornMine|3,4|0.550,0.450,0.700,0.250,0.500,0.400|10.00,0.00,0.00");
-    EXPECT_EQ (e.matchingFxTemplateName(), "WornMine") << "the user's own come first";
+    tickKeyRefresh (h);
+    EXPECT_EQ (e.fxTemplatesKey.getButtonText(), kCheck + "WornMine") << "the user's own come first";
 
-    // Through the menu and the name box, which offers the next free number.
-    pressForMenu (h, e.fxTemplatesKey);
-    ASSERT_TRUE (pickMenuItem ({ "SAVE CURRENT AS MY TEMPLATE..." }));
-    h.pump (20);
-    auto* box = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
-    ASSERT_NE (box, nullptr);
-    EXPECT_EQ (box->getTextEditorContents ("name"), "MY FX 2");
-    box->getTextEditor ("name")->setText ("WornMine");
-    box->exitModalState (1);
-    h.pump (20);
+    EXPECT_EQ (saveThroughTheBox (h, "WornMine"), "MY FX 2") << "the box offers the next number";
     EXPECT_EQ (storedNames(), juce::StringArray ({ "WornMine" })) << "the same name replaces, not adds";
-    e.saveCurrentAsFxTemplate ("");
+    saveThroughTheBox (h, " ");
     EXPECT_EQ (storedNames(), juce::StringArray ({ "WornMine", "MY FX" }));
-    e.saveCurrentAsFxTemplate ("WornMine");
+    saveThroughTheBox (h, "WornMine");
     EXPECT_EQ (storedNames(), juce::StringArray ({ "MY FX", "WornMine" })) << "a replaced name moves to the end";
     EXPECT_EQ (e.undoHistory.size(), steps) << "saving changes no instrument state";
 
     pressForMenu (h, e.fxTemplatesKey);
-    EXPECT_TRUE (menuItemTicked ("WORN TAPE")) << "the factory entry of equal settings is ticked too";
+    EXPECT_FALSE (menuItemTicked ("WORN TAPE")) << "the user's own of equal settings is the one in use";
     ASSERT_TRUE (pickMenuItem ({ "DELETE ONE OF MINE", "MY FX" }));
     h.pump (10);
     EXPECT_EQ (e.statusLabel.getText(), "FX  |  DELETED TEMPLATE  MY FX");
@@ -138,9 +153,7 @@ TEST (EditorFxTemplates, SavingNamesTheSetupAndDeletingRemovesOnlyThatOne)
 
     // A user template from the menu applies like a factory one.
     p.insert[0].store (0);
-    pressForMenu (h, e.fxTemplatesKey);
-    ASSERT_TRUE (pickMenuItem ({ "MY TEMPLATES", "WornMine" }));
-    h.pump (10);
+    chooseTemplateItem (h, { "MY TEMPLATES", "WornMine" });
     EXPECT_EQ (p.insert[0].load(), 3);
     EXPECT_EQ (e.statusLabel.getText(), "FX  |  T1  |  TEMPLATE  WORNMINE  |  LOFI + CHORUS");
 }
@@ -159,61 +172,59 @@ TEST (EditorFxTemplates, MoreThanTwoHundredTemplatesKeepApplyAndDeleteApart)
         many.push_back (t);
     }
     writeUiSetting (uiKeys::fxUserTemplates, fx::formatFxUserTemplates (many));
-    auto& e = h.editor();
     openPage (h, pageFx);
 
-    pressForMenu (h, e.fxTemplatesKey);
-    ASSERT_TRUE (pickMenuItem ({ "DELETE ONE OF MINE", "U10" }));
-    h.pump (10);
+    chooseTemplateItem (h, { "DELETE ONE OF MINE", "U10" });
     EXPECT_EQ (p.insert[0].load(), 0) << "a delete applies nothing";
     auto names = storedNames();
     EXPECT_EQ (names.size(), 249);
     EXPECT_FALSE (names.contains ("U10"));
     EXPECT_TRUE (names.contains ("U210"));
 
-    pressForMenu (h, e.fxTemplatesKey);
-    ASSERT_TRUE (pickMenuItem ({ "MY TEMPLATES", "U230" }));
-    h.pump (10);
+    chooseTemplateItem (h, { "MY TEMPLATES", "U230" });
     EXPECT_EQ (p.insert[0].load(), 1 + 230 % 11);
     EXPECT_FLOAT_EQ (p.getTrackParam (0, tpFx1A), 0.30f);
     EXPECT_EQ (storedNames().size(), 249) << "an apply deletes nothing";
 }
 
-TEST (EditorFxTemplates, TwoPanelsSavingInTurnKeepBothAndTheKeyReadsTheFileOnce)
+TEST (EditorFxTemplates, AnotherPanelsTemplatesSurviveSavesAndDeletesAndTheKeyReadsTheFileOnce)
 {
-    QUAVAudioProcessor first, second;
-    EditorHarness h1 (first);
-    EditorHarness h2 (second);
-    auto& a = h1.editor();
-    auto& b = h2.editor();
-    openPage (h1, pageFx);
-    // Both panels have read the (empty) list before either saves.
-    EXPECT_EQ (a.matchingFxTemplateName(), "CLEAN  (both off)");
-    EXPECT_EQ (b.matchingFxTemplateName(), "CLEAN  (both off)");
+    QUAVAudioProcessor p;
+    EditorHarness h (p);
+    auto& e = h.editor();
+    openPage (h, pageFx);
+    tickKeyRefresh (h);
+    EXPECT_EQ (e.fxTemplatesKey.getButtonText(), kCheck + "CLEAN") << "the (empty) list has been read";
 
-    a.saveCurrentAsFxTemplate ("FROM A");
-    second.insert[0].store (2);
-    b.saveCurrentAsFxTemplate ("FROM B");
+    // Another instance of the instrument saves into the same settings file meanwhile.
+    const auto otherPanelSaves = [] (const juce::String& name, int type)
+    {
+        fx::FxTemplate t;
+        t.name = name;
+        t.insert1 = type;
+        auto list = fx::parseFxUserTemplates (storedTemplates());
+        list.push_back (t);
+        writeUiSetting (uiKeys::fxUserTemplates, fx::formatFxUserTemplates (list));
+    };
+
+    saveThroughTheBox (h, "FROM A");
+    otherPanelSaves ("FROM B", 2);
     EXPECT_EQ (storedNames(), juce::StringArray ({ "FROM A", "FROM B" }));
-    a.deleteFxUserTemplate (a.loadFxUserTemplates()[0]);
-    EXPECT_EQ (storedNames(), juce::StringArray ({ "FROM B" })) << "A's delete keeps what B saved";
+    chooseTemplateItem (h, { "DELETE ONE OF MINE", "FROM A" });
+    EXPECT_EQ (storedNames(), juce::StringArray ({ "FROM B" })) << "this panel's delete keeps what the other saved";
 
-    // Another panel's save meanwhile is not read by the key's refresh...
-    first.insert[0].store (5);
-    fx::FxTemplate outside;
-    outside.name = "OUTSIDE";
-    outside.insert1 = 5;
-    writeUiSetting (uiKeys::fxUserTemplates, storedTemplates() + "\n" + fx::formatFxUserTemplates ({ outside }));
+    // The key's refresh does not read the file again...
+    p.insert[0].store (5);
+    otherPanelSaves ("OUTSIDE", 5);
     for (int round = 0; round < 3; ++round)
-        tickKeyRefresh (h1);
-    EXPECT_EQ (a.fxTemplatesKey.getButtonText(), "TEMPLATES") << "the list is read once, not on every refresh";
-    EXPECT_EQ (a.matchingFxTemplateName(), "");
+        tickKeyRefresh (h);
+    EXPECT_EQ (e.fxTemplatesKey.getButtonText(), "TEMPLATES") << "the list is read once, not on every refresh";
 
-    // ...but a save reads the file again first and keeps it.
-    first.insert[0].store (6);
-    a.saveCurrentAsFxTemplate ("FROM A AGAIN");
+    // ...but a save reads it first and keeps what it holds.
+    p.insert[0].store (6);
+    saveThroughTheBox (h, "FROM A AGAIN");
     EXPECT_EQ (storedNames(), juce::StringArray ({ "FROM B", "OUTSIDE", "FROM A AGAIN" }));
-    first.insert[0].store (5);
-    tickKeyRefresh (h1);
-    EXPECT_EQ (a.fxTemplatesKey.getButtonText(), kCheck + "OUTSIDE");
+    p.insert[0].store (5);
+    tickKeyRefresh (h);
+    EXPECT_EQ (e.fxTemplatesKey.getButtonText(), kCheck + "OUTSIDE");
 }

@@ -85,7 +85,7 @@ TEST (EditorMasterFx, KnobMovesRecordIntoLanesWithTheirStatusLines)
                     p.setGlobalLane (lane, 14 + row++, 16, cells.data());
         startRecording (p, c.recording);
         p.lastBlockRan.store (c.blockRan);
-        e.showStatusLine ("BEFORE");
+        e.statusLabel.setText ("BEFORE", juce::dontSendNotification);
         const auto before = p.getFxSettings();
         turnKnob (h, *c.knob);
         EXPECT_NE (p.getFxSettings(), before) << "the knob changes the sound in any case";
@@ -96,7 +96,7 @@ TEST (EditorMasterFx, KnobMovesRecordIntoLanesWithTheirStatusLines)
     // The recorded lane took the selected track's length.
     p.clearGlobalLanes (-1);
     startRecording (p, true);
-    turnKnob (h, time);
+    turnKnob (h, time, -60); // down: the turns above took it to its top
     const int lane = laneOf (p, gpEchoTime);
     ASSERT_GE (lane, 0);
     EXPECT_EQ (p.globalLaneLength[(size_t)lane].load(), 12);
