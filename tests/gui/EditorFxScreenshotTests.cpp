@@ -2,6 +2,7 @@
 // pass the skin lookup unchanged) and probes the picture: the FLAT key where the EQ section
 // puts it on each page, and nothing of the SPACE knobs on the FX page while no insert holds
 // SPACE. With QUAV_SCREENSHOT_DIR set the three pictures are also saved there as PNG files.
+#include "tests/PaintProbes.h"
 #include "tests/gui/FxPageTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,20 +15,9 @@ namespace
 constexpr int kDark = 0;
 constexpr juce::uint32 kKeyFace = 0xff2d2c28, kKeyText = 0xffe6e4dd, kKnobTrack = 0xffc8db45, kKnobThumb = 0xffe55c2b;
 
-int distance (juce::Colour a, juce::Colour b)
-{
-    return std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
-                       std::abs (a.getBlue() - b.getBlue()) });
-}
-
 int countNear (const juce::Image& image, juce::Rectangle<int> area, juce::uint32 colour, int tolerance)
 {
-    int n = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (distance (image.getPixelAt (x, y), juce::Colour (colour)) <= tolerance)
-                ++n;
-    return n;
+    return pixelsNear (image, area, juce::Colour (colour), tolerance + 1);
 }
 
 juce::Image paintPage (EditorHarness& h, int page, const char* fileName)
