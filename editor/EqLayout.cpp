@@ -23,24 +23,34 @@ constexpr int kBandKeyWidth = 72, kBandKeyHeight = 21, kKnobWidth = 56, kKnobHei
 
 const EqColumns kEqPage {
     { { 28, 474, 120, 13 }, { 280, 474, 90, 13 }, { 380, 474, 90, 13 }, { 480, 474, 90, 13 }, { 590, 474, 110, 13 } },
-    { { 297, 486, kKnobWidth, kKnobHeight }, { 397, 486, kKnobWidth, kKnobHeight }, { 497, 486, kKnobWidth, kKnobHeight } },
+    { { 297, 486, kKnobWidth, kKnobHeight },
+      { 397, 486, kKnobWidth, kKnobHeight },
+      { 497, 486, kKnobWidth, kKnobHeight } },
     { 590, 496, 110, 26 },
     { 1044, 510, 58, 22 },
     { 994, 510, 44, 22 },
-    { { 28, 490, kBandKeyWidth, kBandKeyHeight }, { 104, 490, kBandKeyWidth, kBandKeyHeight },
-      { 180, 490, kBandKeyWidth, kBandKeyHeight }, { 28, 514, kBandKeyWidth, kBandKeyHeight },
-      { 104, 514, kBandKeyWidth, kBandKeyHeight }, { 180, 514, kBandKeyWidth, kBandKeyHeight } },
+    { { 28, 490, kBandKeyWidth, kBandKeyHeight },
+      { 104, 490, kBandKeyWidth, kBandKeyHeight },
+      { 180, 490, kBandKeyWidth, kBandKeyHeight },
+      { 28, 514, kBandKeyWidth, kBandKeyHeight },
+      { 104, 514, kBandKeyWidth, kBandKeyHeight },
+      { 180, 514, kBandKeyWidth, kBandKeyHeight } },
 };
 
 const EqColumns kMasterPage {
     { { 28, 558, 120, 13 }, { 262, 558, 70, 13 }, { 330, 558, 70, 13 }, { 398, 558, 70, 13 }, { 474, 558, 110, 13 } },
-    { { 269, 570, kKnobWidth, kKnobHeight }, { 337, 570, kKnobWidth, kKnobHeight }, { 405, 570, kKnobWidth, kKnobHeight } },
+    { { 269, 570, kKnobWidth, kKnobHeight },
+      { 337, 570, kKnobWidth, kKnobHeight },
+      { 405, 570, kKnobWidth, kKnobHeight } },
     { 474, 572, 110, 22 },
     { 522, 598, 62, 21 },
     { 474, 598, 44, 21 },
-    { { 28, 572, kBandKeyWidth, kBandKeyHeight }, { 104, 572, kBandKeyWidth, kBandKeyHeight },
-      { 180, 572, kBandKeyWidth, kBandKeyHeight }, { 28, 596, kBandKeyWidth, kBandKeyHeight },
-      { 104, 596, kBandKeyWidth, kBandKeyHeight }, { 180, 596, kBandKeyWidth, kBandKeyHeight } },
+    { { 28, 572, kBandKeyWidth, kBandKeyHeight },
+      { 104, 572, kBandKeyWidth, kBandKeyHeight },
+      { 180, 572, kBandKeyWidth, kBandKeyHeight },
+      { 28, 596, kBandKeyWidth, kBandKeyHeight },
+      { 104, 596, kBandKeyWidth, kBandKeyHeight },
+      { 180, 596, kBandKeyWidth, kBandKeyHeight } },
 };
 
 // The column of knob i: Q for the four Q knobs, GAIN for the odd knobs below 8, FREQ for

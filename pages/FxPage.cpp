@@ -35,7 +35,8 @@ void QUAVAudioProcessorEditor::setupFxPage()
     refreshFxInserts();
 }
 
-void QUAVAudioProcessorEditor::makeEffectKey (juce::TextButton& key, const juce::String& caption, const juce::String& help)
+void QUAVAudioProcessorEditor::makeEffectKey (juce::TextButton& key, const juce::String& caption,
+                                              const juce::String& help)
 {
     key.setClickingTogglesState (false);
     setSkinnedColour (key, juce::TextButton::buttonColourId, kKeyFace);
@@ -96,9 +97,11 @@ void QUAVAudioProcessorEditor::setupFxTrackControls()
     for (int s = 0; s < quav::kInsertSlots; ++s)
     {
         const auto number = juce::String (s + 1);
-        makeEffectKey (insertOnButtons[(size_t)s], {}, "INSERT " + number + " on / off - off keeps the effect and its knobs");
+        makeEffectKey (insertOnButtons[(size_t)s], {},
+                       "INSERT " + number + " on / off - off keeps the effect and its knobs");
         insertOnButtons[(size_t)s].onClick = [this, s] { toggleInsert (s + 1); };
-        makeEffectKey (masterFxOnKeys[(size_t)s], {}, "MASTER FX " + number + " on / off - off keeps the effect and its knobs");
+        makeEffectKey (masterFxOnKeys[(size_t)s], {},
+                       "MASTER FX " + number + " on / off - off keeps the effect and its knobs");
         masterFxOnKeys[(size_t)s].onClick = [this, s] { toggleMasterFx (s + 1); };
     }
     makeEffectKey (sendEchoButton, {}, sendHelp ("ECHO"));
@@ -109,7 +112,8 @@ void QUAVAudioProcessorEditor::setupFxTrackControls()
     makeEffectKey (fxTemplatesKey, "TEMPLATES",
                    "Ready-made effect pairs (WORN TAPE, FOG SPACE, DARK HALL ...) and your own saved ones");
     fxTemplatesKey.onClick = [this] { showFxTemplates(); };
-    makeEffectKey (fxRandomButton, "RANDOM", "Roll this track's two inserts: new effects and settings. UNDO takes it back.");
+    makeEffectKey (fxRandomButton, "RANDOM",
+                   "Roll this track's two inserts: new effects and settings. UNDO takes it back.");
     // The panel's one generator per thread, seeded once, which MUTATE draws from too.
     fxRandomButton.onClick = [this] { randomiseFxInserts (quav::gen::mutateRandom()); };
 

@@ -161,7 +161,8 @@ void QUAVAudioProcessorEditor::applyFxTemplateChoice (int id, const std::vector<
 
 void QUAVAudioProcessorEditor::askFxTemplateName (int userCount)
 {
-    auto* box = new juce::AlertWindow ("Save FX template", "Name this effect setup:", juce::MessageBoxIconType::NoIcon, this);
+    auto* box =
+        new juce::AlertWindow ("Save FX template", "Name this effect setup:", juce::MessageBoxIconType::NoIcon, this);
     box->addTextEditor ("name", "MY FX " + juce::String (userCount + 1));
     box->addButton ("SAVE", 1, juce::KeyPress (juce::KeyPress::returnKey));
     box->addButton ("CANCEL", 0, juce::KeyPress (juce::KeyPress::escapeKey));
@@ -202,7 +203,8 @@ void QUAVAudioProcessorEditor::deleteFxUserTemplate (const FxTemplate& gone)
         {
             list = storedList (file);
             // The entry of that name, if it is still there; the others stay as stored.
-            const auto found = std::find_if (list.begin(), list.end(), [&gone] (const FxTemplate& t) { return t.name == gone.name; });
+            const auto found =
+                std::find_if (list.begin(), list.end(), [&gone] (const FxTemplate& t) { return t.name == gone.name; });
             if (found != list.end())
                 list.erase (found);
             storeList (file, list);

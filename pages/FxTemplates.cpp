@@ -164,8 +164,8 @@ juce::String formatFxUserTemplates (const std::vector<FxTemplate>& list)
         for (const float v : t.values)
             values.add (juce::String (v, 3));
         lines.add (storableName (t.name) + "|" + juce::String (t.insert1) + "," + juce::String (t.insert2) + "|" +
-                   values.joinIntoString (",") + "|" + juce::String (t.spacePre, 2) + "," + juce::String (t.spaceLow, 2) +
-                   "," + juce::String (t.spaceHigh, 2));
+                   values.joinIntoString (",") + "|" + juce::String (t.spacePre, 2) + "," +
+                   juce::String (t.spaceLow, 2) + "," + juce::String (t.spaceHigh, 2));
     }
     return lines.joinIntoString ("\n");
 }

@@ -14,9 +14,9 @@ namespace quav::fx
 struct FxTemplate
 {
     juce::String name;
-    int insert1 = 0, insert2 = 0; // effect types 0..15
+    int insert1 = 0, insert2 = 0;                                       // effect types 0..15
     std::array<float, 6> values { 0.5f, 0.5f, 1.0f, 0.5f, 0.5f, 1.0f }; // FX1 A, B, MIX, FX2 A, B, MIX
-    float spacePre = 10.0f, spaceLow = 0.0f, spaceHigh = 0.0f;      // ms, dB, dB
+    float spacePre = 10.0f, spaceLow = 0.0f, spaceHigh = 0.0f;          // ms, dB, dB
 };
 
 inline constexpr int kFxTemplateNameLimit = 32;

@@ -29,7 +29,8 @@ juce::String globalName (int param)
 }
 } // namespace
 
-void QUAVAudioProcessorEditor::moveMasterKnob (int param, float value, const std::function<void (FxSettings&, float)>& setter)
+void QUAVAudioProcessorEditor::moveMasterKnob (int param, float value,
+                                               const std::function<void (FxSettings&, float)>& setter)
 {
     auto& p = audioProcessor;
     auto fx = p.getFxSettings();
@@ -55,7 +56,8 @@ void QUAVAudioProcessorEditor::moveMasterKnob (int param, float value, const std
     }
     else if (bound)
     {
-        showStatusLine ("TRACE ACTIVE ON " + globalName (param) + "  |  PLAYBACK FOLLOWS THE RECORDING  |  MENU > CLEAR TRACE");
+        showStatusLine ("TRACE ACTIVE ON " + globalName (param) +
+                        "  |  PLAYBACK FOLLOWS THE RECORDING  |  MENU > CLEAR TRACE");
     }
 }
 

@@ -50,9 +50,14 @@ const char* const kSpaceKindNames[] = { "HALL", "ROOM", "PLATE", "SPRING", "SHIM
 void QUAVAudioProcessorEditor::setupMasterSection()
 {
     const std::tuple<juce::TextButton*, int, const char*> switches[] = {
-        { &echoOnButton, 0, "ECHO ON / OFF: the shared echo. OFF keeps every setting; its return fades out (the echoes keep running, unheard)." },
-        { &spaceOnButton, 1, "SPACE ON / OFF: the shared space. OFF keeps every setting; its return fades out (the tail keeps running, unheard)." },
-        { &busOnButton, 3, "BUS ON / OFF: GLUE, TAPE and TILT. OFF keeps every setting; VOLUME and the safety ceiling always apply." },
+        { &echoOnButton, 0,
+          "ECHO ON / OFF: the shared echo. OFF keeps every setting; its return fades out (the echoes keep running, "
+          "unheard)." },
+        { &spaceOnButton, 1,
+          "SPACE ON / OFF: the shared space. OFF keeps every setting; its return fades out (the tail keeps running, "
+          "unheard)." },
+        { &busOnButton, 3,
+          "BUS ON / OFF: GLUE, TAPE and TILT. OFF keeps every setting; VOLUME and the safety ceiling always apply." },
     };
     for (const auto& [key, module, help] : switches)
     {
@@ -72,22 +77,25 @@ void QUAVAudioProcessorEditor::setupMasterSection()
     makeFxToggle (pingButton, [] (FxSettings& fx, bool on) { fx.echoPingPong = on; });
     makeEffectKey (freezeButton, "FREEZE");
     makeFxToggle (freezeButton, [] (FxSettings& fx, bool on) { fx.spaceFreeze = on; });
-    makeFxKindKey (echoTypeButton, "ECHO  |  WHAT KIND", kEchoKinds, [] (int i) { return juce::String (kEchoKindNames[i]); },
-                   &FxSettings::echoType);
-    makeFxKindKey (spaceTypeButton, "SPACE  |  WHAT KIND", kSpaceKinds,
-                   [] (int i) { return juce::String (kSpaceKindNames[i]); }, &FxSettings::spaceType);
+    makeFxKindKey (
+        echoTypeButton, "ECHO  |  WHAT KIND", kEchoKinds, [] (int i) { return juce::String (kEchoKindNames[i]); },
+        &FxSettings::echoType);
+    makeFxKindKey (
+        spaceTypeButton, "SPACE  |  WHAT KIND", kSpaceKinds, [] (int i) { return juce::String (kSpaceKindNames[i]); },
+        &FxSettings::spaceType);
     makeEffectKey (echoDivisionButton);
     echoDivisionButton.onClick = [this] { showEchoDivisionMenu(); };
 
-    juce::Slider* knobs[] = { &echoKnobs[0], &echoKnobs[1], &echoKnobs[2], &echoKnobs[3], &echoKnobs[4],
+    juce::Slider* knobs[] = { &echoKnobs[0],  &echoKnobs[1],  &echoKnobs[2],  &echoKnobs[3],  &echoKnobs[4],
                               &spaceKnobs[0], &spaceKnobs[1], &spaceKnobs[2], &spaceKnobs[3], &spaceKnobs[4],
-                              &busKnobs[0], &busKnobs[1], &busKnobs[2], &busKnobs[3], &busKnobs[4] };
+                              &busKnobs[0],   &busKnobs[1],   &busKnobs[2],   &busKnobs[3],   &busKnobs[4] };
     for (size_t k = 0; k < std::size (knobs); ++k)
     {
         const auto& row = kMasterKnobRows[k];
         auto& knob = *knobs[k];
         makeFxKnob (knob, row.minimum, row.maximum, row.defaultValue);
-        makeMasterKnob (knob, [field = row.field] (FxSettings& fx, float v) { fx.*field = v; }, row.param);
+        makeMasterKnob (
+            knob, [field = row.field] (FxSettings& fx, float v) { fx.*field = v; }, row.param);
     }
     auto& time = echoKnobs[0];
     time.setSkewFactorFromMidPoint (300.0);
@@ -105,7 +113,8 @@ void QUAVAudioProcessorEditor::setupMasterEffectSlots()
     {
         const auto slot = (size_t)s;
         makeEffectKey (masterFxTypeButtons[slot], {},
-                       "MASTER FX " + juce::String (s + 1) + ": an effect on the whole mix (before the master EQ, GLUE and TAPE)");
+                       "MASTER FX " + juce::String (s + 1) +
+                           ": an effect on the whole mix (before the master EQ, GLUE and TAPE)");
         masterFxTypeButtons[slot].onClick = [this, s] { showMasterFxTypeMenu (s + 1); };
         for (size_t k = 0; k < 3; ++k)
         {
@@ -115,13 +124,15 @@ void QUAVAudioProcessorEditor::setupMasterEffectSlots()
             // No value box: the value shows beside the knob while it is dragged or hovered.
             knob.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
             knob.setPopupDisplayEnabled (true, true, this, kValuePopupMs);
-            makeMasterKnob (knob, [value] (FxSettings& fx, float v) { fx.masterFx[(size_t)value] = v; },
-                            quav::gpMasterFx1A + value);
+            makeMasterKnob (
+                knob, [value] (FxSettings& fx, float v) { fx.masterFx[(size_t)value] = v; },
+                quav::gpMasterFx1A + value);
         }
     }
 }
 
-void QUAVAudioProcessorEditor::makeMasterKnob (juce::Slider& knob, std::function<void (FxSettings&, float)> setter, int param)
+void QUAVAudioProcessorEditor::makeMasterKnob (juce::Slider& knob, std::function<void (FxSettings&, float)> setter,
+                                               int param)
 {
     globalKnobTargets.push_back ({ &knob, param, -1 });
     knob.onValueChange = [this, &knob, param, setter = std::move (setter)]

@@ -22,7 +22,7 @@ TEST (FxTemplates, UserLinesLoadOnlyInTheirExactShapeAndClampWhatTheyHold)
         float firstValue, lastValue;
         float pre;
     } cases[] = {
-        { "X|3,4|0.5,0.5,1,0.5,0.5|10,0,0", false, 0, 0, 0, 0, 0 },           // five values
+        { "X|3,4|0.5,0.5,1,0.5,0.5|10,0,0", false, 0, 0, 0, 0, 0 },            // five values
         { "X|3,4|2,0.5,1,0.5,0.5,1|10,0,0", true, 3, 4, 1.0f, 1.0f, 10.0f },   // FX1 A clamps to 1
         { "X|99,-5|0.5,0.5,1,0.5,0.5,1|10,0,0", true, 15, 0, 0.5f, 1.0f, 10 }, // DJ FILTER and OFF
         { "X|3|0.5,0.5,1,0.5,0.5,1|10,0,0", false, 0, 0, 0, 0, 0 },            // one type
@@ -112,12 +112,9 @@ TEST (FxTemplates, TypedNamesBecomeSafeNames)
     {
         const char *typed, *stored;
     } cases[] = {
-        { "  DUSTY  ", "DUSTY" },
-        { "A|B\r\nC", "ABC" },
-        { "", "MY FX" },
-        { "   \t ", "MY FX" },
-        { "|\n|", "MY FX" },
-        { "0123456789012345678901234567890123456789", "01234567890123456789012345678901" },
+        { "  DUSTY  ", "DUSTY" }, { "A|B\r\nC", "ABC" },
+        { "", "MY FX" },          { "   \t ", "MY FX" },
+        { "|\n|", "MY FX" },      { "0123456789012345678901234567890123456789", "01234567890123456789012345678901" },
     };
     for (const auto& c : cases)
         EXPECT_EQ (sanitiseFxTemplateName (c.typed), c.stored) << c.typed;
@@ -141,9 +138,9 @@ TEST (FxTemplates, MatchingKeepsItsTolerancesAndComparesSpaceOnlyWithASpaceSlot)
     {
         const char* what;
         FxTemplate t;
-        int value;       // which of the six values moves, -1 none
-        float by;        // how far it moves
-        float spaceBy;   // how far SPACE PRE moves
+        int value;     // which of the six values moves, -1 none
+        float by;      // how far it moves
+        float spaceBy; // how far SPACE PRE moves
         bool matches;
     } cases[] = {
         { "equal", worn, -1, 0.0f, 0.0f, true },

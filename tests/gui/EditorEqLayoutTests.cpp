@@ -24,17 +24,44 @@ std::vector<Expected> sectionPlaces()
     using E = QUAVAudioProcessorEditor;
     return {
         { "BAND", [] (E& e) -> juce::Component& { return e.eqLabels[0]; }, { 28, 474, 120, 13 }, { 28, 558, 120, 13 } },
-        { "LOW CUT", [] (E& e) -> juce::Component& { return e.eqBandKeys[0]; }, { 28, 490, 72, 21 }, { 28, 572, 72, 21 } },
-        { "LOW", [] (E& e) -> juce::Component& { return e.eqBandKeys[1]; }, { 104, 490, 72, 21 }, { 104, 572, 72, 21 } },
-        { "LOW MID", [] (E& e) -> juce::Component& { return e.eqBandKeys[2]; }, { 180, 490, 72, 21 }, { 180, 572, 72, 21 } },
-        { "HIGH MID", [] (E& e) -> juce::Component& { return e.eqBandKeys[3]; }, { 28, 514, 72, 21 }, { 28, 596, 72, 21 } },
-        { "HIGH", [] (E& e) -> juce::Component& { return e.eqBandKeys[4]; }, { 104, 514, 72, 21 }, { 104, 596, 72, 21 } },
-        { "HIGH CUT", [] (E& e) -> juce::Component& { return e.eqBandKeys[5]; }, { 180, 514, 72, 21 }, { 180, 596, 72, 21 } },
+        { "LOW CUT",
+          [] (E& e) -> juce::Component& { return e.eqBandKeys[0]; },
+          { 28, 490, 72, 21 },
+          { 28, 572, 72, 21 } },
+        { "LOW",
+          [] (E& e) -> juce::Component& { return e.eqBandKeys[1]; },
+          { 104, 490, 72, 21 },
+          { 104, 572, 72, 21 } },
+        { "LOW MID",
+          [] (E& e) -> juce::Component& { return e.eqBandKeys[2]; },
+          { 180, 490, 72, 21 },
+          { 180, 572, 72, 21 } },
+        { "HIGH MID",
+          [] (E& e) -> juce::Component& { return e.eqBandKeys[3]; },
+          { 28, 514, 72, 21 },
+          { 28, 596, 72, 21 } },
+        { "HIGH",
+          [] (E& e) -> juce::Component& { return e.eqBandKeys[4]; },
+          { 104, 514, 72, 21 },
+          { 104, 596, 72, 21 } },
+        { "HIGH CUT",
+          [] (E& e) -> juce::Component& { return e.eqBandKeys[5]; },
+          { 180, 514, 72, 21 },
+          { 180, 596, 72, 21 } },
         { "FREQ", [] (E& e) -> juce::Component& { return e.eqLabels[1]; }, { 280, 474, 90, 13 }, { 262, 558, 70, 13 } },
         { "GAIN", [] (E& e) -> juce::Component& { return e.eqLabels[2]; }, { 380, 474, 90, 13 }, { 330, 558, 70, 13 } },
-        { "Q (WIDTH)", [] (E& e) -> juce::Component& { return e.eqLabels[3]; }, { 480, 474, 90, 13 }, { 398, 558, 70, 13 } },
-        { "SHAPE", [] (E& e) -> juce::Component& { return e.eqLabels[4]; }, { 590, 474, 110, 13 }, { 474, 558, 110, 13 } },
-        { "SHAPE key", [] (E& e) -> juce::Component& { return e.eqShapeKey; }, { 590, 496, 110, 26 }, { 474, 572, 110, 22 } },
+        { "Q (WIDTH)",
+          [] (E& e) -> juce::Component& { return e.eqLabels[3]; },
+          { 480, 474, 90, 13 },
+          { 398, 558, 70, 13 } },
+        { "SHAPE",
+          [] (E& e) -> juce::Component& { return e.eqLabels[4]; },
+          { 590, 474, 110, 13 },
+          { 474, 558, 110, 13 } },
+        { "SHAPE key",
+          [] (E& e) -> juce::Component& { return e.eqShapeKey; },
+          { 590, 496, 110, 26 },
+          { 474, 572, 110, 22 } },
         { "FLAT", [] (E& e) -> juce::Component& { return e.eqFlatKey; }, { 1044, 510, 58, 22 }, { 522, 598, 62, 21 } },
         { "EQ ON", [] (E& e) -> juce::Component& { return e.eqOnKey; }, { 994, 510, 44, 22 }, { 474, 598, 44, 21 } },
     };
@@ -86,7 +113,8 @@ TEST (EditorEqLayout, OnlyTheSelectedBandsKnobsOfTheShownSetAreVisible)
     {
         int band;
         std::vector<int> shown;
-    } bands[] = { { 0, { 14 } }, { 1, { 0, 1, 8 } }, { 2, { 2, 3, 9 } }, { 3, { 4, 5, 10 } }, { 4, { 6, 7, 11 } }, { 5, { 16 } } };
+    } bands[] = { { 0, { 14 } },       { 1, { 0, 1, 8 } },  { 2, { 2, 3, 9 } },
+                  { 3, { 4, 5, 10 } }, { 4, { 6, 7, 11 } }, { 5, { 16 } } };
     for (const int page : { pageEq, pageMaster })
     {
         openPage (h, page);
@@ -98,7 +126,8 @@ TEST (EditorEqLayout, OnlyTheSelectedBandsKnobsOfTheShownSetAreVisible)
                 const bool wanted = std::find (b.shown.begin(), b.shown.end(), k) != b.shown.end();
                 auto& shownSet = page == pageMaster ? e.masterEqKnobs : e.eqKnobs;
                 auto& otherSet = page == pageMaster ? e.eqKnobs : e.masterEqKnobs;
-                EXPECT_EQ (shownSet[(size_t)k].isVisible(), wanted) << "page " << page << " band " << b.band << " knob " << k;
+                EXPECT_EQ (shownSet[(size_t)k].isVisible(), wanted)
+                    << "page " << page << " band " << b.band << " knob " << k;
                 EXPECT_FALSE (otherSet[(size_t)k].isVisible()) << "page " << page << " knob " << k;
             }
         }

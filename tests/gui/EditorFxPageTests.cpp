@@ -95,7 +95,8 @@ TEST (EditorFxPage, InsertAndSendSwitchesKeepWhatTheyHoldAndAreOneUndoStepEach)
         std::atomic<bool>* flag;
         const char *off, *on;
     } cases[] = {
-        { &e.insertOnButtons[1], &p.insertOn[slotIndex (3, 1)], "FX  |  INSERT 2  CHORUS  OFF", "FX  |  INSERT 2  CHORUS  ON" },
+        { &e.insertOnButtons[1], &p.insertOn[slotIndex (3, 1)], "FX  |  INSERT 2  CHORUS  OFF",
+          "FX  |  INSERT 2  CHORUS  ON" },
         { &e.sendEchoButton, &p.moduleOn[3 * kTrackModules + 1], "FX  |  SEND ECHO  OFF  (THE AMOUNT STAYS)",
           "FX  |  SEND ECHO  ON" },
         { &e.sendSpaceButton, &p.moduleOn[3 * kTrackModules + 2], "FX  |  SEND SPACE  OFF  (THE AMOUNT STAYS)",
@@ -165,9 +166,9 @@ TEST (EditorFxPage, RandomRollsBothInsertsWithinTheirRangesAsOneUndoStep)
             EXPECT_TRUE (mix >= 0.3f - 1.0e-6f && mix <= 0.85f + 1.0e-6f) << mix;
         }
         const auto base = slotIndex (2, 0);
-        EXPECT_EQ (e.statusLabel.getText(),
-                   "FX  |  T3  |  RANDOM  |  " + e.insertTypeButtons[0].getButtonText() + " + " +
-                       e.insertTypeButtons[1].getButtonText() + "  |  LIKE IT? TEMPLATES > SAVE  |  UNDO TAKES IT BACK");
+        EXPECT_EQ (e.statusLabel.getText(), "FX  |  T3  |  RANDOM  |  " + e.insertTypeButtons[0].getButtonText() +
+                                                " + " + e.insertTypeButtons[1].getButtonText() +
+                                                "  |  LIKE IT? TEMPLATES > SAVE  |  UNDO TAKES IT BACK");
         EXPECT_EQ (e.insertTypeButtons[0].getButtonText(), quav::fxnames::effectTypeName (p.insert[base].load()));
     }
     EXPECT_TRUE (sawOff && sawEffect) << "forty rolls draw both an empty slot and an effect";
@@ -175,7 +176,8 @@ TEST (EditorFxPage, RandomRollsBothInsertsWithinTheirRangesAsOneUndoStep)
     EXPECT_FLOAT_EQ (p.getTrackParam (2, tpSpacePre), 77.0f);
 
     // The same seed rolls the same setup; one UNDO takes the whole roll back.
-    const auto rolled = [&p] { return std::make_pair (p.insert[slotIndex (2, 0)].load(), p.getTrackParam (2, tpFx1A)); };
+    const auto rolled = [&p]
+    { return std::make_pair (p.insert[slotIndex (2, 0)].load(), p.getTrackParam (2, tpFx1A)); };
     const auto last = rolled();
     gen::seedMutateRandom (40);
     h.click (e.fxRandomButton);

@@ -261,7 +261,8 @@ TEST (EditorMasterFx, SwitchesKeepEverySettingWithStatusAndOneUndoStep)
         const char *off, *on;
     } cases[] = {
         { &e.echoOnButton, &p.masterModuleOn[0], "MASTER  |  ECHO  OFF  (EVERY SETTING STAYS)", "MASTER  |  ECHO  ON" },
-        { &e.spaceOnButton, &p.masterModuleOn[1], "MASTER  |  SPACE  OFF  (EVERY SETTING STAYS)", "MASTER  |  SPACE  ON" },
+        { &e.spaceOnButton, &p.masterModuleOn[1], "MASTER  |  SPACE  OFF  (EVERY SETTING STAYS)",
+          "MASTER  |  SPACE  ON" },
         { &e.busOnButton, &p.masterModuleOn[3], "MASTER  |  BUS  OFF  (EVERY SETTING STAYS)", "MASTER  |  BUS  ON" },
         { &e.masterFxOnKeys[0], &p.masterFxOn[0], "MASTER FX 1  DRIVE  OFF", "MASTER FX 1  DRIVE  ON" },
         { &e.masterFxOnKeys[1], &p.masterFxOn[1], "MASTER FX 2  OFF  OFF", "MASTER FX 2  OFF  ON" },
