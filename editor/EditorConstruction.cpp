@@ -27,6 +27,7 @@ QUAVAudioProcessorEditor::QUAVAudioProcessorEditor (QUAVAudioProcessor& p)
     setupModPage();
     setupSlicerPage();
     registerLockTargets();
+    setupFxPage();
     setupHistoryKeys();
     setupOverlays();
     setupBrowser();
@@ -41,6 +42,7 @@ QUAVAudioProcessorEditor::~QUAVAudioProcessorEditor()
     stopTimer();
     // A knob still held lets go of the rows and host gestures its drag began.
     releaseKnobHolds();
+    releaseMasterKnobHolds();
     letGoOfXyPadOnClose();
     removeMouseListener (&undoWatcher);
     setLookAndFeel (nullptr);

@@ -163,6 +163,9 @@ std::array<juce::TextButton, 2> insertOnButtons, masterFxOnKeys;
 juce::TextButton sendEchoButton, sendSpaceButton, echoOnButton, spaceOnButton, busOnButton;
 juce::TextButton fxTemplatesKey, fxRandomButton;
 std::array<juce::Slider, 3> trackSpaceKnobs; // SPACE PRE, SPACE LOW, SPACE HIGH
+// Master knobs: what each one's drag began (its held bit, its host gesture), by GlobalParam,
+// so its end undoes only that.
+std::array<quav::MasterKnobHold, 39> masterKnobHolds{};
 
 // GEN page.
 juce::Slider euclidPulsesKnob, euclidRotateKnob, euclidAccentsKnob, accentRotateKnob;

@@ -1,83 +1,82 @@
 #include "editor/EditorLayoutRows.h"
 #include "editor/PluginEditor.h"
 
-// Where the EQ controls sit: above the graph on the EQ page, and in the corner left of the
-// smaller graph on the MASTER page, under the echo and space knobs. The band keys, FLAT, the
-// EQ switch, the shape / slope key and the captions move with the page; the track knobs
-// belong to the EQ page and the master knobs to the MASTER page. Only the selected band's
-// knobs get a place in the FREQ, GAIN and Q columns; the others wait with no room.
+// Where the EQ controls sit: above the graph on the EQ page, and lower, with narrower
+// columns, left of the smaller graph on the MASTER page. The layout follows the page shown,
+// for every control of the section: the band keys, the captions, FLAT, the EQ switch, the
+// shape / slope key and both knob sets. All knobs of one column share its place (knob i of
+// the track set and of the master set alike); only the selected band's knob of the shown set
+// is visible there.
 namespace quav::layout
 {
 namespace
 {
 struct EqColumns
 {
-    View view;
     juce::Rectangle<int> captions[5]; // BAND, FREQ, GAIN, Q (WIDTH), SHAPE
     juce::Rectangle<int> knobs[3];    // FREQ, GAIN, Q
     juce::Rectangle<int> shapeKey, flatKey, onKey;
-    juce::Point<int> bandKeys;
-    int bandKeyWidth, bandKeyHeight, bandsPerRow;
+    juce::Rectangle<int> bandKeys[6]; // LOW CUT, LOW, LOW MID, HIGH MID, HIGH, HIGH CUT
 };
 
+constexpr int kBandKeyWidth = 72, kBandKeyHeight = 21, kKnobWidth = 56, kKnobHeight = 50;
+
 const EqColumns kEqPage {
-    View::eq,
-    { { 28, 470, 120, 14 }, { 470, 470, 80, 14 }, { 556, 470, 80, 14 }, { 642, 470, 80, 14 }, { 736, 470, 100, 14 } },
-    { { 470, 484, 80, 54 }, { 556, 484, 80, 54 }, { 642, 484, 80, 54 } },
-    { 736, 496, 100, 24 },
-    { 28, 512, 72, 22 },
-    { 104, 512, 72, 22 },
-    { 28, 486 },
-    68,
-    22,
-    6
+    { { 28, 474, 120, 13 }, { 280, 474, 90, 13 }, { 380, 474, 90, 13 }, { 480, 474, 90, 13 }, { 590, 474, 110, 13 } },
+    { { 297, 486, kKnobWidth, kKnobHeight },
+      { 397, 486, kKnobWidth, kKnobHeight },
+      { 497, 486, kKnobWidth, kKnobHeight } },
+    { 590, 496, 110, 26 },
+    { 1044, 510, 58, 22 },
+    { 994, 510, 44, 22 },
+    { { 28, 490, kBandKeyWidth, kBandKeyHeight },
+      { 104, 490, kBandKeyWidth, kBandKeyHeight },
+      { 180, 490, kBandKeyWidth, kBandKeyHeight },
+      { 28, 514, kBandKeyWidth, kBandKeyHeight },
+      { 104, 514, kBandKeyWidth, kBandKeyHeight },
+      { 180, 514, kBandKeyWidth, kBandKeyHeight } },
 };
 
 const EqColumns kMasterPage {
-    View::master,
-    { { 28, 560, 120, 12 }, { 236, 560, 70, 12 }, { 312, 560, 70, 12 }, { 388, 560, 70, 12 }, { 466, 560, 110, 12 } },
-    { { 236, 574, 70, 60 }, { 312, 574, 70, 60 }, { 388, 574, 70, 60 } },
-    { 474, 590, 96, 22 },
-    { 28, 614, 62, 20 },
-    { 96, 614, 62, 20 },
-    { 28, 574 },
-    62,
-    18,
-    3
+    { { 28, 558, 120, 13 }, { 262, 558, 70, 13 }, { 330, 558, 70, 13 }, { 398, 558, 70, 13 }, { 474, 558, 110, 13 } },
+    { { 269, 570, kKnobWidth, kKnobHeight },
+      { 337, 570, kKnobWidth, kKnobHeight },
+      { 405, 570, kKnobWidth, kKnobHeight } },
+    { 474, 572, 110, 22 },
+    { 522, 598, 62, 21 },
+    { 474, 598, 44, 21 },
+    { { 28, 572, kBandKeyWidth, kBandKeyHeight },
+      { 104, 572, kBandKeyWidth, kBandKeyHeight },
+      { 180, 572, kBandKeyWidth, kBandKeyHeight },
+      { 28, 596, kBandKeyWidth, kBandKeyHeight },
+      { 104, 596, kBandKeyWidth, kBandKeyHeight },
+      { 180, 596, kBandKeyWidth, kBandKeyHeight } },
 };
 
-// The column of each of the 18 knobs (0 FREQ, 1 GAIN, 2 Q), -1 for the shapes and slopes.
-constexpr int kKnobColumn[] = { 0, 1, 0, 1, 0, 1, 0, 1, 2, 2, 2, 2, -1, -1, 0, -1, 0, -1 };
-// The band each knob belongs to (0 LOW CUT .. 5 HIGH CUT), -1 for the shapes and slopes.
-constexpr int kKnobBand[] = { 1, 1, 2, 2, 3, 3, 4, 4, 1, 2, 3, 4, -1, -1, 0, -1, 5, -1 };
-
-void addKnobs (Table& t, const juce::String& name, std::array<juce::Slider, 18>& knobs, const EqColumns& c, int band)
+// The column of knob i: Q for the four Q knobs, GAIN for the odd knobs below 8, FREQ for
+// the rest (the frequencies and the shape, slope and cut knobs).
+int columnOf (int knob) noexcept
 {
-    t.addEach (name, knobs, c.view,
-               [&c, band] (int k)
-               {
-                   const int column = kKnobColumn[k];
-                   return column >= 0 && kKnobBand[k] == band ? c.knobs[column] : juce::Rectangle<int>();
-               });
+    if (knob >= 8 && knob <= 11)
+        return 2;
+    if (knob < 8 && knob % 2 == 1)
+        return 1;
+    return 0;
 }
 } // namespace
 
 void addEqPage (Table& t, QUAVAudioProcessorEditor& e)
 {
-    const auto& c = e.currentPage == pageMaster ? kMasterPage : kEqPage;
-    const int band = juce::jlimit (0, 5, e.eqSelectedBand);
-    t.addEach ("eqLabels", e.eqLabels, c.view, [&c] (int i) { return c.captions[i]; });
-    t.addEach ("eqBandKeys", e.eqBandKeys, c.view,
-               [&c] (int b)
-               {
-                   return juce::Rectangle<int> (c.bandKeys.x + (b % c.bandsPerRow) * (c.bandKeyWidth + 4),
-                                                c.bandKeys.y + (b / c.bandsPerRow) * (c.bandKeyHeight + 3),
-                                                c.bandKeyWidth, c.bandKeyHeight);
-               });
-    t.add ("eqFlatKey", e.eqFlatKey, c.flatKey, c.view);
-    t.add ("eqOnKey", e.eqOnKey, c.onKey, c.view);
-    t.add ("eqShapeKey", e.eqShapeKey, c.shapeKey, c.view);
-    addKnobs (t, "eqKnobs", e.eqKnobs, kEqPage, band);
-    addKnobs (t, "masterEqKnobs", e.masterEqKnobs, kMasterPage, band);
+    const bool master = e.currentPage == pageMaster;
+    const auto& c = master ? kMasterPage : kEqPage;
+    const View view = master ? View::master : View::eq;
+    t.addEach ("eqLabels", e.eqLabels, view, [&c] (int i) { return c.captions[i]; });
+    t.addEach ("eqBandKeys", e.eqBandKeys, view, [&c] (int b) { return c.bandKeys[b]; });
+    t.add ("eqFlatKey", e.eqFlatKey, c.flatKey, view);
+    t.add ("eqOnKey", e.eqOnKey, c.onKey, view);
+    t.add ("eqShapeKey", e.eqShapeKey, c.shapeKey, view);
+    const auto knobPlace = [&c] (int k) { return c.knobs[columnOf (k)]; };
+    t.addEach ("eqKnobs", e.eqKnobs, view, knobPlace);
+    t.addEach ("masterEqKnobs", e.masterEqKnobs, view, knobPlace);
 }
 } // namespace quav::layout

@@ -122,9 +122,9 @@ void QUAVAudioProcessorEditor::refreshFxInserts()
             key.setVisible (master);
             styleOnOffKey (key, on);
         }
-        const juce::String help[] = { effectKnobA (type), effectKnobB (type), "MIX" };
+        // The knobs keep their help texts; the page paints the effect's knob names above them.
         for (size_t k = 0; k < 3; ++k)
-            showInsertKnob (masterFxKnobs[slot][k], fx.masterFx[3 * slot + k], master, hasEffect, on, help[k]);
+            showInsertKnob (masterFxKnobs[slot][k], fx.masterFx[3 * slot + k], master, hasEffect, on, {});
     }
 
     for (auto& knob : busKnobs)

@@ -5,6 +5,7 @@
 #include "editor/EditorLayout.h"
 #include "editor/EditorRecords.h"
 #include "editor/KnobLockRecords.h"
+#include "editor/MasterKnobRecords.h"
 #include "editor/SampleKeyTexts.h"
 #include "editor/StepMenuItems.h"
 #include "editor/StepPressWatcher.h"
@@ -15,6 +16,7 @@
 #include "look/IconKey.h"
 #include "look/QuavHardwareLookAndFeel.h"
 #include "look/ThanksPage.h"
+#include "pages/FxTemplates.h"
 #include "pages/XyRecords.h"
 #include "pages/XyTemplates.h"
 #include "panels/QuavBackPanel.h"
@@ -778,6 +780,53 @@ private:
     bool eqGraphShown() const noexcept;
     // Master EQ rows whose held bit a knob drag set (and so may clear), bit = GlobalParam.
     std::uint64_t masterEqHeldByDrag = 0;
+
+    // FX and MASTER pages: the effect controls, their menus and toggles, the FX templates
+    // and the master knobs' TRACE recording. A menu's choice arrives in its apply method,
+    // which pushes one undo step when it changed the instrument.
+    void setupFxPage();
+    void setupFxTrackControls();
+    void setupMasterSection();
+    void setupMasterEffectSlots();
+    void makeEffectKey (juce::TextButton& key, const juce::String& caption = {}, const juce::String& help = {});
+    void makeFxKnob (juce::Slider& knob, double minimum, double maximum, double defaultValue);
+    void makeMasterKnob (juce::Slider& knob, std::function<void (quav::FxSettings&, float)> setter, int param);
+    void makeFxToggle (juce::TextButton& key, std::function<void (quav::FxSettings&, bool)> setter);
+    void makeFxKindKey (juce::TextButton& key, const juce::String& title, int count,
+                        std::function<juce::String (int)> names, int quav::FxSettings::*field);
+    void showInsertTypeMenu (int slot); // slot 1 or 2
+    void applyInsertTypeChoice (int slot, int menuId);
+    void toggleInsert (int slot);
+    void toggleSend (int send); // 0 ECHO, 1 SPACE
+    void randomiseFxInserts (juce::Random& random);
+    void moveMasterKnob (int param, float value, const std::function<void (quav::FxSettings&, float)>& setter);
+    void grabMasterKnob (juce::Slider& knob, int param);
+    void releaseMasterKnob (juce::Slider& knob, int param);
+    void releaseMasterKnobHolds();
+    void applyFxKindChoice (int quav::FxSettings::*field, int menuId);
+    void showEchoDivisionMenu();
+    void applyEchoDivisionChoice (int menuId);
+    void showMasterFxTypeMenu (int slot); // slot 1 or 2
+    void applyMasterFxTypeChoice (int slot, int menuId);
+    void toggleMasterFx (int slot);
+    void toggleMasterModule (int module); // 0 ECHO, 1 SPACE, 3 BUS
+    void selectFxSection (int section);
+    // FX templates. The user's list is read from the UI settings once and cached; a save or a
+    // delete reads the stored list again and changes only its own entry, so another panel's
+    // templates survive it.
+    std::vector<quav::fx::FxTemplate> loadFxUserTemplates();
+    void saveFxUserTemplates (const std::vector<quav::fx::FxTemplate>& list);
+    quav::fx::FxTemplate selectedTrackFxSetup() const;
+    bool fxTemplateMatches (const quav::fx::FxTemplate& t) const;
+    juce::String matchingFxTemplateName();
+    void applyFxTemplate (const quav::fx::FxTemplate& t);
+    void showFxTemplates();
+    void applyFxTemplateChoice (int id, const std::vector<quav::fx::FxTemplate>& factory,
+                                const std::vector<quav::fx::FxTemplate>& mine);
+    void askFxTemplateName (int userCount);
+    void saveCurrentAsFxTemplate (const juce::String& typedName);
+    void deleteFxUserTemplate (const quav::fx::FxTemplate& t);
+    void refreshFxKeysOnEighthTick();
 
     // Panel paint layers: the face, the parts painted over it, and the grain laid over the
     // live parts through a scratch copy of the face.

@@ -73,6 +73,7 @@ void QUAVAudioProcessorEditor::advanceTickCounter()
     refreshTick = 0;
     refreshXyKeysOnEighthTick();
     refreshLfoTemplateKeys();
+    refreshFxKeysOnEighthTick();
     refreshEveryEighthTick();
 }
 

@@ -207,17 +207,13 @@ TEST (EditorEqDisplay, EffectControlsFollowTheirStateOncePlacedOnThePanel)
     auto& e = h.editor();
     h.click (e.pageTab (pageFx));
     e.refreshFxInserts();
-    EXPECT_FALSE (e.insertTypeButtons[0].isVisible()) << "a control not on the panel is left alone";
-
-    // As the page's set-up adds them.
+    // The editor's construction puts every effect control on the panel.
     for (auto* c : std::initializer_list<juce::Component*> {
              &e.insertTypeButtons[0], &e.insertTypeButtons[1], &e.insertOnButtons[0], &e.insertOnButtons[1],
              &e.trackSpaceKnobs[0], &e.echoDivisionButton, &e.echoTypeButton, &e.masterFxTypeButtons[0],
-             &e.echoKnobs[0], &e.spaceKnobs[2] })
-        e.addChildComponent (*c);
-    for (auto& slot : e.insertKnobs)
-        for (auto& knob : slot)
-            e.addChildComponent (knob);
+             &e.echoKnobs[0], &e.spaceKnobs[2], &e.insertKnobs[1][2] })
+        EXPECT_EQ (c->getParentComponent(), &e);
+    EXPECT_TRUE (e.insertTypeButtons[0].isVisible());
 
     const struct
     {

@@ -57,6 +57,12 @@ bool overlapAllowed (const Placement& a, const Placement& b)
             // The FILTER captions' boxes are 104 wide at a 92 pitch; their centred texts do not meet.
             if (x.name.startsWith ("soundCaptions[") && y.name.startsWith ("soundCaptions["))
                 return true;
+            // The EQ knobs of one column, of both sets, share its place; only the selected
+            // band's knob of the set the page edits shows.
+            const auto eqKnob = [] (const Placement& k)
+            { return k.name.startsWith ("eqKnobs[") || k.name.startsWith ("masterEqKnobs["); };
+            if (eqKnob (x) && eqKnob (y))
+                return x.bounds == y.bounds;
             // An LFO strip's follower key takes the place of its trigger and SYNC keys.
             return x.name.endsWith (".followKey") && (y.name.endsWith (".trigKey") || y.name.endsWith (".syncButton")) &&
                    x.name.upToFirstOccurrenceOf (".", false, false) == y.name.upToFirstOccurrenceOf (".", false, false);

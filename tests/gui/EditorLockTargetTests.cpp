@@ -60,6 +60,14 @@ std::vector<Entry> expectedEntries (Editor& e)
         list.push_back ({ &e.volumeSliders[(size_t)t], tpVolume, t });
         list.push_back ({ &e.panSliders[(size_t)t], tpPan, t });
     }
+    // The FX page's knobs: both inserts' A, B, MIX, the two sends, then SPACE PRE, LOW, HIGH.
+    for (int s = 0; s < 2; ++s)
+        for (int k = 0; k < 3; ++k)
+            list.push_back ({ &e.insertKnobs[(size_t)s][(size_t)k], tpFx1A + 3 * s + k, -1 });
+    list.push_back ({ &e.sendEchoKnob, tpSendEcho, -1 });
+    list.push_back ({ &e.sendSpaceKnob, tpSendSpace, -1 });
+    for (int k = 0; k < 3; ++k)
+        list.push_back ({ &e.trackSpaceKnobs[(size_t)k], tpSpacePre + k, -1 });
     return list;
 }
 } // namespace
@@ -70,7 +78,7 @@ TEST (EditorLockTargets, EveryTrackKnobIsRegisteredOnceInItsOrder)
     EditorHarness h (p);
     auto& e = h.editor();
     const auto expected = expectedEntries (e);
-    ASSERT_EQ (e.lockTargets.size(), 80u);
+    ASSERT_EQ (e.lockTargets.size(), 91u);
     for (size_t i = 0; i < expected.size(); ++i)
     {
         EXPECT_EQ (e.lockTargets[i].slider, expected[i].slider) << "entry " << i + 1;
