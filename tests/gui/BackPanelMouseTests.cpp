@@ -6,6 +6,7 @@
 // clip other than the one built, or reports success for a clip it could not write; and the
 // picture: accented cells, LENGTH edges and lock dots where the steps are.
 #include "panels/MidiClip.h"
+#include "tests/PaintProbes.h"
 #include "tests/gui/MenuPick.h"
 #include "tests/gui/PanelPointer.h"
 
@@ -249,12 +250,6 @@ TEST (BackPanelMouse, HelpLineNamesThisDesktopsKeys)
     EXPECT_FALSE (help.contains ("Cmd"));
 }
 
-int distance (juce::Colour a, juce::Colour b)
-{
-    return std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
-                       std::abs (a.getBlue() - b.getBlue()) });
-}
-
 TEST (BackPanelMouse, PictureShowsAccentLengthEdgeAndLockDot)
 {
     BackPanelOnEditor b;
@@ -268,14 +263,19 @@ TEST (BackPanelMouse, PictureShowsAccentLengthEdgeAndLockDot)
     b.panel->repaint();
     b.h.pump (20);
     const auto image = b.h.windowImage();
+    EXPECT_TRUE (quav::test::saveScreenshotIfAsked ("QUAV_BACK_PANEL_SCREENSHOT", image));
 
     const auto at = [&] (float x, float y) { return image.getPixelAt ((int)x, kTop + (int)y); };
     const float accentedX = 260 + 2 * kStep + kStep / 2, plainX = 260 + 5 * kStep + kStep / 2;
-    EXPECT_LT (distance (at (accentedX, 62 + 12), b.panel->accent2Colour), 40) << "accented cell";
-    EXPECT_LT (distance (at (plainX, 62 + 12), b.panel->accentColour), 40) << "plain cell";
-    EXPECT_LT (distance (at (260 + 8 * kStep - 1.5f, 62 + 25 + 3), b.panel->accentColour), 40) << "LENGTH 8 edge";
-    EXPECT_GT (distance (at (260 + 10 * kStep, 62 + 25 + 3), b.panel->accentColour), 60) << "no edge elsewhere";
-    EXPECT_LT (distance (at (260 + 11 * kStep - 4.25f, 62 + 50 + 5.25f), b.panel->lockColour), 50) << "lock dot";
-    EXPECT_GT (distance (at (260 + 12 * kStep - 4.25f, 62 + 50 + 5.25f), b.panel->lockColour), 60) << "no dot";
+    EXPECT_LT (quav::test::channelDistance (at (accentedX, 62 + 12), b.panel->accent2Colour), 40) << "accented cell";
+    EXPECT_LT (quav::test::channelDistance (at (plainX, 62 + 12), b.panel->accentColour), 40) << "plain cell";
+    EXPECT_LT (quav::test::channelDistance (at (260 + 8 * kStep - 1.5f, 62 + 25 + 3), b.panel->accentColour), 40)
+        << "LENGTH 8 edge";
+    EXPECT_GT (quav::test::channelDistance (at (260 + 10 * kStep, 62 + 25 + 3), b.panel->accentColour), 60)
+        << "no edge elsewhere";
+    EXPECT_LT (quav::test::channelDistance (at (260 + 11 * kStep - 4.25f, 62 + 50 + 5.25f), b.panel->lockColour), 50)
+        << "lock dot";
+    EXPECT_GT (quav::test::channelDistance (at (260 + 12 * kStep - 4.25f, 62 + 50 + 5.25f), b.panel->lockColour), 60)
+        << "no dot";
 }
 } // namespace

@@ -5,6 +5,7 @@
 // scrub left running after a mode change, hiding or a track change; and the picture: a lit
 // pad in DRUMS and CHORDS.
 #include "panels/ChordTypes.h"
+#include "tests/PaintProbes.h"
 #include "tests/gui/PanelPointer.h"
 #include "tests/gui/WindowFocus.h"
 #include "tests/support/TestAudioFiles.h"
@@ -341,12 +342,6 @@ TEST (PlayView, ComputerKeysPlayPadsNotesAndChords)
     EXPECT_EQ (closed, 1);
 }
 
-int distance (juce::Colour a, juce::Colour b)
-{
-    return std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
-                       std::abs (a.getBlue() - b.getBlue()) });
-}
-
 TEST (PlayView, PressedPadsLightInDrumsAndChords)
 {
     PlayViewOnEditor v;
@@ -363,8 +358,10 @@ TEST (PlayView, PressedPadsLightInDrumsAndChords)
         mouse.press (v.padCentre (3));
         v.h.pump (20);
         const auto image = v.h.windowImage();
-        EXPECT_LT (distance (image.getPixelAt (probe.x, probe.y), lit), 30) << mode;
-        EXPECT_GT (distance (image.getPixelAt (idle.x, idle.y), lit), 80) << mode;
+        if (mode == QuavPlayView::chordPads)
+            EXPECT_TRUE (quav::test::saveScreenshotIfAsked ("QUAV_PLAY_VIEW_SCREENSHOT", image));
+        EXPECT_LT (quav::test::channelDistance (image.getPixelAt (probe.x, probe.y), lit), 30) << mode;
+        EXPECT_GT (quav::test::channelDistance (image.getPixelAt (idle.x, idle.y), lit), 80) << mode;
         mouse.release();
     }
 }
