@@ -359,7 +359,9 @@ TEST (PlayView, PressedPadsLightInDrumsAndChords)
         v.h.pump (20);
         const auto image = v.h.windowImage();
         if (mode == QuavPlayView::chordPads)
+        {
             EXPECT_TRUE (quav::test::saveScreenshotIfAsked ("QUAV_PLAY_VIEW_SCREENSHOT", image));
+        }
         EXPECT_LT (quav::test::channelDistance (image.getPixelAt (probe.x, probe.y), lit), 30) << mode;
         EXPECT_GT (quav::test::channelDistance (image.getPixelAt (idle.x, idle.y), lit), 80) << mode;
         mouse.release();
