@@ -44,12 +44,22 @@ struct PlayViewOnEditor
         h.pump (10);
     }
 
+    // The track's sample cut into `count` slices (4 to 32): the largest even count below it,
+    // then free slices between the first even ones. The track becomes the selected one.
     void loadSlices (int track, int count)
     {
         const auto file = folder.file ("loop" + juce::String (track) + ".wav");
         ASSERT_TRUE (test::writeAudioFile (file, 1, 44100.0, 44100, test::sine (220.0, 44100.0)));
         ASSERT_TRUE (p.loadTrackSample (track, file.getFullPathName()));
-        p.setEvenSliceCount (track, count);
+        int even = 4;
+        for (const int n : { 8, 16, 32 })
+            if (n <= count)
+                even = n;
+        p.setEvenSliceCount (track, even);
+        for (int k = 0; k < count - even; ++k)
+            ASSERT_GE (p.addFreeSlice (track, (2.0f * (float)k + 1.0f) / (2.0f * (float)even)), 0);
+        ASSERT_EQ ((int)p.getSliceStarts (track).size(), count);
+        e.trackPads[(size_t)track].onClick();
         view->refreshTrack();
     }
 
@@ -92,10 +102,11 @@ TEST (PlayView, PadGridColumnsAndRounding)
     }
 
     v.view->setMode (QuavPlayView::slices);
+    int track = 0;
     for (const auto& [slices, columns, rows] :
          { std::tuple { 5, 5, 1 }, { 8, 8, 1 }, { 9, 8, 2 }, { 16, 8, 2 }, { 20, 16, 2 }, { 32, 16, 2 } })
     {
-        v.loadSlices (0, slices);
+        v.loadSlices (track++, slices);
         ASSERT_EQ (v.view->padCount(), slices);
         const auto first = v.view->padBounds (0), last = v.view->padBounds (slices - 1);
         const int width = (int)std::nearbyint (1348.0 / columns - 6);
@@ -208,8 +219,8 @@ TEST (PlayView, ScrubEndsOnModeChangeHideAndTrackChange)
 {
     PlayViewOnEditor v;
     PanelPointer mouse (v.h);
-    v.loadSlices (0, 2);
-    v.loadSlices (1, 2);
+    v.loadSlices (1, 4);
+    v.loadSlices (0, 4);
     const auto scrubbing = [&] (int t) { return v.p.scrubPosition[(size_t)t].load() >= 0.0f; };
     const auto middle = v.inView ({ 600, 100 });
 
