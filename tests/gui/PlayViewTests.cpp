@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace quav;
 using quav::test::EditorHarness;
 using quav::test::PanelPointer;
@@ -177,8 +179,11 @@ TEST (PlayView, EachModeQueuesItsEvents)
     ASSERT_TRUE (test::writeAudioFile (file, 1, 44100.0, 4410, test::sine (880.0, 44100.0)));
     ASSERT_TRUE (v.p.loadPoolSlot (5, file.getFullPathName()));
     v.view->setMode (QuavPlayView::slots);
-    ASSERT_EQ (v.view->padCount(), 1);
-    mouse.click (v.padCentre (0));
+    const auto& pads = v.view->poolPads;
+    const auto slot5 = std::find (pads.begin(), pads.end(), 5);
+    ASSERT_NE (slot5, pads.end());
+    EXPECT_TRUE (std::is_sorted (pads.begin(), pads.end()));
+    mouse.click (v.padCentre ((int)(slot5 - pads.begin())));
     events = v.takeEvents();
     ASSERT_EQ (events.size(), 1u);
     EXPECT_EQ (events[0].kind, pqPoolTrigger);
