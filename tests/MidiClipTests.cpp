@@ -1,12 +1,17 @@
 // Guards the MIDI clips dragged out of the back panel: a header or track byte out of place,
 // running status written where a DAW needs the status byte, a ratchet, repeat, micro-timing,
 // pitch or chord landing on the wrong tick or note, overlapping notes of one pitch left
-// unpaired, a tempo below the floor, a note-off after the end of track, and files that a
-// MIDI reader cannot read back.
+// unpaired, a tempo below the floor, a note-off after the end of track, files that a MIDI
+// reader cannot read back, and a clip folder that another user made, opened or linked away.
 #include "panels/MidiClip.h"
 #include "processor/PluginProcessor.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TestAudioFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -246,5 +251,76 @@ TEST_F (Clip, TempoHasAFloorOfTwentyBpm)
         ASSERT_GT (bytes.getSize(), 29u);
         EXPECT_EQ ((juce::uint32) ((d[26] << 16) | (d[27] << 8) | d[28]), c.micros) << c.bpm;
     }
+}
+} // namespace
+
+namespace
+{
+mode_t modeOf (const juce::File& f)
+{
+    struct stat info
+    {
+    };
+    return ::lstat (f.getFullPathName().toRawUTF8(), &info) == 0 ? (info.st_mode & 07777) : 0;
+}
+
+TEST (ClipFolder, PrivateFolderOfThisUserOnly)
+{
+    ScopedTempHome home;
+    {
+        ScopedEnvironmentVariable noRuntime ("XDG_RUNTIME_DIR", std::nullopt);
+        const auto folder = midiclip::clipFolder();
+        EXPECT_EQ (folder, home.home.getChildFile (".cache").getChildFile ("QUAV MIDI"));
+        EXPECT_TRUE (folder.isDirectory());
+        EXPECT_EQ (modeOf (folder), 0700u);
+    }
+
+    const auto runtime = home.root.getChildFile ("run");
+    ASSERT_TRUE (runtime.createDirectory());
+    ScopedEnvironmentVariable xdg ("XDG_RUNTIME_DIR", runtime.getFullPathName().toStdString());
+    const auto expected = runtime.getChildFile ("QUAV MIDI");
+    ASSERT_TRUE (expected.createDirectory());
+    ASSERT_EQ (::chmod (expected.getFullPathName().toRawUTF8(), 0777), 0);
+    EXPECT_EQ (midiclip::clipFolder(), expected);
+    EXPECT_EQ (modeOf (expected), 0700u) << "a folder open to others is closed first";
+
+    // A link planted where the folder goes is not followed.
+    ASSERT_TRUE (expected.deleteRecursively());
+    const auto elsewhere = home.root.getChildFile ("elsewhere");
+    ASSERT_TRUE (elsewhere.createDirectory());
+    ASSERT_EQ (::symlink (elsewhere.getFullPathName().toRawUTF8(), expected.getFullPathName().toRawUTF8()), 0);
+    EXPECT_EQ (midiclip::clipFolder(), juce::File());
+    const auto refused = midiclip::writeClipFile (midiclip::clipFolder(), "QUAV all tracks", juce::MemoryBlock (4));
+    EXPECT_FALSE (refused.ok);
+    EXPECT_EQ (refused.file, expected.getChildFile ("QUAV all tracks.mid")) << "the failure names the clip's path";
+    EXPECT_FALSE (elsewhere.getChildFile ("QUAV all tracks.mid").exists());
+    ASSERT_TRUE (expected.deleteFile());
+
+    // A folder made first by another user is refused (only a superuser can stage this).
+    ASSERT_TRUE (expected.createDirectory());
+    if (::chown (expected.getFullPathName().toRawUTF8(), ::getuid() + 1, (gid_t)-1) != 0)
+        GTEST_SKIP() << "changing a folder's owner needs a superuser";
+    EXPECT_EQ (midiclip::clipFolder(), juce::File());
+}
+
+TEST (ClipFolder, WritesReplaceAnOlderClipAndNamesFollowTheSample)
+{
+    QUAVAudioProcessor p;
+    quav::test::TempFolder folder;
+    const auto older = folder.file ("QUAV T3.mid");
+    ASSERT_TRUE (older.replaceWithText ("an older and much longer clip than the new one"));
+    const juce::MemoryBlock bytes ("MThd", 4);
+    const auto written = midiclip::writeClipFile (folder.path(), midiclip::clipName (p, 2), bytes);
+    ASSERT_TRUE (written.ok);
+    EXPECT_EQ (written.file, older);
+    juce::MemoryBlock back;
+    ASSERT_TRUE (older.loadFileAsData (back));
+    EXPECT_EQ (back, bytes);
+
+    EXPECT_EQ (midiclip::clipName (p, midiclip::kAllTracks), "QUAV all tracks");
+    const auto sample = folder.file ("kick.01.wav");
+    ASSERT_TRUE (quav::test::writeAudioFile (sample, 1, 44100.0, 441, quav::test::sine (100.0, 44100.0)));
+    ASSERT_TRUE (p.loadTrackSample (6, sample.getFullPathName()));
+    EXPECT_EQ (midiclip::clipName (p, 6), "QUAV T7 kick");
 }
 } // namespace
