@@ -45,7 +45,7 @@ std::vector<int> stepNotes (const QUAVAudioProcessor& p, int source, int t, size
 {
     if (source == kAllTracks)
         return { 36 + t };
-    const int root = juce::jlimit (0, 127, juce::roundToInt (p.pitch[(size_t)t].load() + p.pitchLocks[at].load()));
+    const int root = juce::jlimit (0, 127, 60 + juce::roundToInt (p.pitch[(size_t)t].load() + p.pitchLocks[at].load()));
     std::vector<int> notes { root };
     if (const int chord = p.chords[at].load(); chord > 0)
     {

@@ -22,10 +22,10 @@ struct MenuItem
     bool enabled;
 };
 
-std::vector<MenuItem> itemsOf (const juce::PopupMenu& menu)
+std::vector<MenuItem> itemsOf (const juce::PopupMenu& menu, bool withSubMenus = false)
 {
     std::vector<MenuItem> items;
-    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    for (juce::PopupMenu::MenuItemIterator it (menu, withSubMenus); it.next();)
         if (const auto& item = it.getItem(); item.itemID != 0)
             items.push_back ({ item.text, item.isEnabled });
     return items;
@@ -204,7 +204,7 @@ TEST_F (Panel, ChannelAndNoteMenuResults)
     EXPECT_EQ (p.midiNote[3].load(), 127) << "a dismissed menu changes nothing";
     EXPECT_EQ (changes, before);
 
-    const auto noteMenu = itemsOf (panel.noteMenu (3));
+    const auto noteMenu = itemsOf (panel.noteMenu (3), true);
     EXPECT_EQ (noteMenu.front().text, "AUTO");
     EXPECT_TRUE (std::any_of (noteMenu.begin(), noteMenu.end(), [] (const auto& i) { return i.text == "C3  (60)"; }));
 }
