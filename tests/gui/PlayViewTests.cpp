@@ -57,6 +57,7 @@ struct PlayViewOnEditor
         for (const int n : { 8, 16, 32 })
             if (n <= count)
                 even = n;
+        p.setSliceMode (track, sliceGrid);
         p.setEvenSliceCount (track, even);
         for (int k = 0; k < count - even; ++k)
             ASSERT_GE (p.addFreeSlice (track, (2.0f * (float)k + 1.0f) / (2.0f * (float)even)), 0);
@@ -93,7 +94,7 @@ TEST (PlayView, PadGridColumnsAndRounding)
         { QuavPlayView::drums, 9, { 180, 116, 162, 71 } },
         { QuavPlayView::drums, 16, {} },
         // 8 chord pads in one row.
-        { QuavPlayView::chordPads, 7, { 1191, 39, 162, 148 } },
+        { QuavPlayView::chordPads, 7, { 1190, 39, 162, 148 } }, // 1190.5 to even
         { QuavPlayView::keys, 0, {} },
         { QuavPlayView::scrub, 0, {} },
     };
