@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/StateRecords.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -44,6 +46,9 @@ struct StepRecord
     float gate = 0.0f;
     int velocity = 0;
     int condition = 0;
+    // Parameter locks in slot order. The step keys' clipboards leave them empty (their
+    // pastes keep the target's locks); the back panel's row clipboard carries them.
+    std::vector<StepLock> locks {};
 
     bool operator== (const StepRecord&) const = default;
 };

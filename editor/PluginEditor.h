@@ -510,6 +510,15 @@ public:
     // the last turned knob's value onto the step.
     void handleStepWriteClick (int step);
     juce::String restoreKnobDragStart (float lockedValue);
+    // Back panel and play view wiring. connectBackPanel and connectPlayView hand a panel the
+    // editor's callbacks (each captures only the editor); applyBackPanelSkin gives the back
+    // panel its colours from the skin in force; handleBackPanelStepClick is the back panel's
+    // Shift-click: it selects the track when needed, then writes onto the step as a
+    // Shift-click on that step key does.
+    void connectBackPanel (QuavBackPanel& panel);
+    void connectPlayView (QuavPlayView& view);
+    void applyBackPanelSkin();
+    void handleBackPanelStepClick (int track, int step);
     // Lets go of every hold and host gesture the knobs began (the panel closing mid-drag).
     void releaseKnobHolds();
     // Scene pads, song strip, song take and EQ graph by mouse. The panel's mouse routing

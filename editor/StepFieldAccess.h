@@ -5,8 +5,8 @@
 class QUAVAudioProcessor;
 
 // One step's eleven fields as the step clipboards hold them, read from and written to the
-// processor's step arrays. Locks are not part of the record: a paste leaves the target
-// step's locks as they are. Message thread.
+// processor's step arrays. The record's locks are neither read nor written here: a paste
+// leaves the target step's locks as they are. Message thread.
 namespace quav
 {
 // The step's fields; a track outside 0..15 or a step outside 0..63 gives the defaults of

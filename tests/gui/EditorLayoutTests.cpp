@@ -205,7 +205,7 @@ TEST (EditorLayout, SignalSummaryHidesOnMasterWithASidePanelOrTheBackPanel)
     e.mixer->setVisible (false);
     EXPECT_TRUE (shownAfterLayout());
 
-    e.backPanel = std::make_unique<QuavBackPanel>();
+    e.backPanel = std::make_unique<QuavBackPanel> (p);
     e.backPanelShown = true;
     EXPECT_FALSE (shownAfterLayout());
     EXPECT_EQ (e.backPanel->getBounds(), juce::Rectangle<int> (0, 88, 1400, 812));
