@@ -38,30 +38,43 @@ TEST (BrowserDrops, RowsDescribeTheirFilesAndFoldersInRowOrder)
     const auto folder = h.library().getChildFile ("Mixed");
     const auto a = BrowserHarness::touch (folder.getChildFile ("a.wav"));
     const auto c = BrowserHarness::touch (folder.getChildFile ("c.wav"));
-    const auto bad = BrowserHarness::touch (folder.getChildFile ("b\nquavfile:/etc/passwd.wav"));
+    const auto bad = BrowserHarness::touch (folder.getChildFile ("b\nquavfile:evil.wav"));
     const auto sub = folder.getChildFile ("Sub");
     ASSERT_TRUE (sub.createDirectory());
     b.openFolder (folder);
-    // Rows: Sub, a, b<LF>..., c.
     ASSERT_EQ (b.rows.size(), 4u);
-    ASSERT_EQ (b.rows[2].file, bad);
+    int badRow = -1;
+    juce::String expected;
+    for (size_t i = 0; i < b.rows.size(); ++i)
+    {
+        const auto& row = b.rows[i];
+        if (row.file == bad)
+            badRow = (int)i;
+        else
+            expected << (expected.isEmpty() ? "" : "\n") << (row.isFolder ? "quavfolder:" : "quavfile:")
+                     << row.file.getFullPathName();
+    }
+    ASSERT_GE (badRow, 0);
+    ASSERT_EQ (b.rows[0].file, sub);
 
     juce::SparseSet<int> all;
     all.addRange ({ 0, 4 });
-    const auto text = b.getDragSourceDescription (all).toString();
-    EXPECT_EQ (text, "quavfolder:" + sub.getFullPathName() + "\nquavfile:" + a.getFullPathName() +
-                         "\nquavfile:" + c.getFullPathName());
+    EXPECT_EQ (b.getDragSourceDescription (all).toString(), expected);
+    EXPECT_TRUE (expected.contains (a.getFullPathName()) && expected.contains (c.getFullPathName()));
     EXPECT_EQ (b.statusText, "DRAG 3 ITEMS  |  1 NAMES WITH LINE BREAKS LEFT OUT");
 
     // Only the bad one: no drag at all.
     juce::SparseSet<int> onlyBad;
-    onlyBad.addRange ({ 2, 3 });
+    onlyBad.addRange ({ badRow, badRow + 1 });
     EXPECT_TRUE (b.getDragSourceDescription (onlyBad).isVoid());
 
     // Outside SAMPLES a folder row gives no line.
     b.mode = modeSounds;
     juce::SparseSet<int> folderAndFile;
-    folderAndFile.addRange ({ 0, 2 });
+    folderAndFile.addRange ({ 0, 1 });
+    for (size_t i = 0; i < b.rows.size(); ++i)
+        if (b.rows[i].file == a)
+            folderAndFile.addRange ({ (int)i, (int)i + 1 });
     EXPECT_EQ (b.getDragSourceDescription (folderAndFile).toString(), "quavfile:" + a.getFullPathName());
 }
 

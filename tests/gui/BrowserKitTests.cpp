@@ -141,7 +141,9 @@ TEST (BrowserKits, DropsRewriteTheTrackOfThePad)
         EXPECT_TRUE (t.getStringAttribute ("sample").endsWith ("Snare 7.wav")) << c.name;
         EXPECT_TRUE (juce::File (t.getStringAttribute ("sample")).existsAsFile()) << c.name;
         if (c.indexed)
+        {
             EXPECT_EQ (t.getIntAttribute ("index", -1), c.pad) << c.name;
+        }
         // The card was read back from the file.
         ASSERT_EQ (b.kitCard.size(), (size_t)c.tracks) << c.name;
         bool shown = false;

@@ -57,7 +57,7 @@ TEST (BrowserPins, PinningIsExactAndSaysWhatHappened)
         EXPECT_EQ (b.statusText, s.status) << s.folder.getFullPathName();
         EXPECT_EQ (h.storedFolders.size(), s.stored) << s.folder.getFullPathName();
     }
-    EXPECT_EQ (h.storedFolders, juce::StringArray ({ loops.getFullPathName(), upper.getFullPathName() }));
+    EXPECT_EQ (h.storedFolders, juce::StringArray (loops.getFullPathName(), upper.getFullPathName()));
     EXPECT_EQ (pinnedLabels (b), juce::StringArray ({ "LOOPS", "LOOPS" }));
 
     // A folder that does not exist is not pinned and says nothing.
@@ -91,7 +91,7 @@ TEST (BrowserPins, RemovingAPlaceRemovesEveryExactCopy)
     EXPECT_EQ (b.currentFolder, folderBefore);
     b.chooseMenuItem (1);
 
-    EXPECT_EQ (h.storedFolders, juce::StringArray ({ upper.getFullPathName(), other.getFullPathName() }));
+    EXPECT_EQ (h.storedFolders, juce::StringArray (upper.getFullPathName(), other.getFullPathName()));
     EXPECT_TRUE (loops.isDirectory());
     EXPECT_EQ (placeRow (b, loops), -1);
     EXPECT_GE (placeRow (b, upper), 0);

@@ -35,7 +35,7 @@ struct DarkBrowser
 juce::File writeTone (const juce::File& file, float amplitude)
 {
     file.getParentDirectory().createDirectory();
-    EXPECT_TRUE (test::writeAudioFile (file, 1, 8000.0, 8000, test::sine (50.0, 8000.0, amplitude), 16));
+    EXPECT_TRUE (test::writeAudioFile (file, 1, 8000.0, 8000, test::sine (1000.0, 8000.0, amplitude), 16));
     return file;
 }
 
@@ -95,18 +95,17 @@ TEST (BrowserPreviewPaint, TheKitCardShowsEachPadsState)
     EXPECT_GT (test::channelDistance (plainEdge, lit), 80) << test::hex (plainEdge);
 
     // The missing sample's name is red; the present one's is not.
-    const auto redInk = [&] (int pad)
+    const auto nearestToRed = [&] (int pad)
     {
-        double most = 0.0;
+        int nearest = 255;
         const auto r = cell (pad);
         for (int y = r.getY() + 10; y < r.getY() + 22; ++y)
             for (int x = r.getX() + 4; x < r.getRight() - 4; ++x)
-                most = std::max (most, test::inkShare (image.getPixelAt (x, y), b.skinned (0xff2d2c28),
-                                                       b.skinned (0xffe55c2b)));
-        return most;
+                nearest = std::min (nearest, test::channelDistance (image.getPixelAt (x, y), b.skinned (0xffe55c2b)));
+        return nearest;
     };
-    EXPECT_GT (redInk (2), 0.6);
-    EXPECT_LT (redInk (1), 0.3);
+    EXPECT_LT (nearestToRed (2), 40);
+    EXPECT_GT (nearestToRed (1), 90);
 }
 
 TEST (BrowserPreviewPaint, TheWaveformIsDrawnAroundItsCentreLine)
@@ -114,7 +113,7 @@ TEST (BrowserPreviewPaint, TheWaveformIsDrawnAroundItsCentreLine)
     DarkBrowser d;
     auto& h = d.h;
     auto& b = h.browser();
-    // 50 Hz over one second: every column holds whole cycles, so each reaches +-0.5.
+    // 1 kHz at 8 kHz: every column holds two whole cycles, so each reaches +-0.5.
     b.audition (writeTone (h.library().getChildFile ("Hum.wav"), 0.5f));
     ASSERT_EQ (b.previewMax.size(), 420u);
     const auto image = h.image();
