@@ -62,6 +62,7 @@ TEST (BrowserPreviewPaint, TheKitCardShowsEachPadsState)
     b.pressedKitPad = 4;
     b.dropKitPad = 7;
     const auto image = h.image();
+    EXPECT_TRUE (test::saveScreenshotIfAsked ("QUAV_KIT_CARD_SHOT", image));
 
     const auto fill = b.skinned (0xff111110);
     const auto cell = [&] (int pad) { return kitPadBounds (b.getWidth(), b.columnWidths[2], pad); };
@@ -117,6 +118,7 @@ TEST (BrowserPreviewPaint, TheWaveformIsDrawnAroundItsCentreLine)
     b.audition (writeTone (h.library().getChildFile ("Hum.wav"), 0.5f));
     ASSERT_EQ (b.previewMax.size(), 420u);
     const auto image = h.image();
+    EXPECT_TRUE (test::saveScreenshotIfAsked ("QUAV_PREVIEW_WAVEFORM_SHOT", image));
     const auto fill = b.skinned (0xff111110);
     const auto lit = b.skinned (0xffc8db45);
     const int x = b.getWidth() - b.columnWidths[2] + 8 + (b.columnWidths[2] - 28) / 2;
