@@ -179,8 +179,8 @@ void QuavBrowser::fillKitFromFolder (const juce::File& folder)
             ++filled;
     }
     readKitCard (kitCardFile);
-    statusText = juce::String (filled) + (filled == 1 ? " PAD" : " PADS") + " FILLED FROM " +
-                 folder.getFileName().toUpperCase();
+    statusText =
+        juce::String (filled) + (filled == 1 ? " PAD" : " PADS") + " FILLED FROM " + folder.getFileName().toUpperCase();
     repaint();
 }
 

@@ -26,7 +26,8 @@ void QuavBrowser::pinFolder (const juce::File& folder)
 void QuavBrowser::showAddFolderMenu()
 {
     juce::PopupMenu menu;
-    menu.addItem (1, "ADD THIS FOLDER  (" + currentFolder.getFileName().toUpperCase() + ")", currentFolder.isDirectory());
+    menu.addItem (1, "ADD THIS FOLDER  (" + currentFolder.getFileName().toUpperCase() + ")",
+                  currentFolder.isDirectory());
     menu.addItem (2, "CHOOSE A FOLDER...");
     juce::Component::SafePointer<QuavBrowser> safe (this);
     presentMenu (menu,

@@ -117,7 +117,8 @@ void QuavBrowser::drawTypeTag (juce::Graphics& g, const juce::File& file, int ri
 
     if (info.type == quav::SampleType::none && info.cloud)
     {
-        const bool waiting = cloudWaitFile != juce::File() && file.getFullPathName().equalsIgnoreCase (cloudWaitFile.getFullPathName());
+        const bool waiting =
+            cloudWaitFile != juce::File() && file.getFullPathName().equalsIgnoreCase (cloudWaitFile.getFullPathName());
         g.setColour (skinned (kCloud, waiting ? 0x59 : 0x1f));
         g.fillRoundedRectangle (tag, 3.0f);
         g.setColour (skinned (kCloud, 0xe6));

@@ -78,7 +78,8 @@ TEST (PreviewText, WaveformColumnsCoverEveryFrame)
             const auto start = (juce::int64)i * frames / 420;
             const auto end = std::max ((juce::int64) (i + 1) * frames / 420, start + 1);
             const float wantHi = std::max (0.0f, (float)(end - 1) / (float)frames - 0.25f);
-            const float wantLo = std::min ({ 0.0f, (float)start / (float)frames - 0.25f, -(float)(end - 1) / (float)frames });
+            const float wantLo =
+                std::min ({ 0.0f, (float)start / (float)frames - 0.25f, -(float)(end - 1) / (float)frames });
             ASSERT_FLOAT_EQ (hi[(size_t)i], wantHi) << frames << " column " << i;
             ASSERT_FLOAT_EQ (lo[(size_t)i], wantLo) << frames << " column " << i;
         }
@@ -100,7 +101,8 @@ TEST (PreviewText, SoundAndKitLines)
         { "<TRACK/>", { "EMPTY" } },
         { "<QUAV_KIT><TRACK sample='/a/One.wav'/><TRACK/><TRACK index='7' sample='/b/Hat.aif'/></QUAV_KIT>",
           { "T1  One", "T2  EMPTY", "T8  Hat" } },
-        { "<QUAV_KIT><TRACK index='3' sample='/a/x.wav'/><POOL><SLOT/></POOL><POOLSAMPLE file='/p/Vox.wav'/></QUAV_KIT>",
+        { "<QUAV_KIT><TRACK index='3' sample='/a/x.wav'/><POOL><SLOT/></POOL><POOLSAMPLE "
+          "file='/p/Vox.wav'/></QUAV_KIT>",
           { "T4  x", "POOL  1 SAMPLE", "POOL SAMPLE  Vox" } },
         { "<TRACK sample='/a/y.wav'><POOL><S/><S/><S/></POOL><POOLSAMPLE/></TRACK>",
           { "y", "POOL  3 SAMPLES", "POOL SAMPLE  " } },

@@ -106,19 +106,22 @@ TEST (BrowserAudition, SoundFilesPlayTheirSampleAndListTheirTracks)
         juce::StringArray info;
         bool heard;
     } cases[] = {
-        { "relative gone, absolute there", "<TRACK sampleRel='Samples/Bass 3.wav' sample='" + abs + "'/>", { "Bass 3" },
+        { "relative gone, absolute there",
+          "<TRACK sampleRel='Samples/Bass 3.wav' sample='" + abs + "'/>",
+          { "Bass 3" },
           true },
         { "kit with pool",
           "<QUAV_KIT><TRACK index='2' sample='/nowhere/a.wav'/><TRACK sample='" + abs +
               "'/><POOL><S/><S/></POOL></QUAV_KIT>",
-          { "T3  a", "T2  Bass 3", "POOL  2 SAMPLES" }, true },
+          { "T3  a", "T2  Bass 3", "POOL  2 SAMPLES" },
+          true },
         { "nothing on disk", "<TRACK sample='/nowhere/Snare.wav'/>", { "Snare", kNothingToPlayLine }, false },
         { "not xml", "this is no sound", { kNothingToPlayLine }, false },
     };
     for (const auto& c : cases)
     {
-        const auto file = BrowserHarness::touch (sounds.getChildFile (juce::String (c.name) + ".quavsound"),
-                                                 c.xml.toRawUTF8());
+        const auto file =
+            BrowserHarness::touch (sounds.getChildFile (juce::String (c.name) + ".quavsound"), c.xml.toRawUTF8());
         h.processor.stopPreview();
         h.processor.previewArmed.store (false);
         b.playKey.setButtonText ("PLAY");
@@ -178,7 +181,8 @@ TEST (BrowserAudition, ASampleHeardForAnOpenKitCardKeepsTheCard)
     auto& b = h.browser();
     b.realActions = true;
     const auto kits = h.library().getChildFile ("Kits");
-    const auto kit = BrowserHarness::touch (kits.getChildFile ("Dusty.quavkit"), "<QUAV_KIT><TRACK sample=''/></QUAV_KIT>");
+    const auto kit =
+        BrowserHarness::touch (kits.getChildFile ("Dusty.quavkit"), "<QUAV_KIT><TRACK sample=''/></QUAV_KIT>");
     const auto kick = writeTone (h.library().getChildFile ("Kick 01.wav"), 2000);
     h.click (b.kitsKey);
     b.audition (kit);

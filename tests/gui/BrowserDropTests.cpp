@@ -212,8 +212,8 @@ TEST (BrowserDrops, InternalDropsOnThePoolAndThePlaces)
     EXPECT_FALSE (b.isInterestedInDragSource (internalDrag ("QUAVFOLDER:/x", {})));
 
     // A folder line on the places pins it; file lines there are ignored.
-    b.itemDropped (internalDrag ("quavfile:/x/a.wav\nquavfolder:" + loops.getFullPathName(),
-                                 rowOfList (b.placesList, 0)));
+    b.itemDropped (
+        internalDrag ("quavfile:/x/a.wav\nquavfolder:" + loops.getFullPathName(), rowOfList (b.placesList, 0)));
     EXPECT_EQ (h.storedFolders, juce::StringArray (loops.getFullPathName()));
     EXPECT_TRUE (b.pooled.empty());
 

@@ -85,11 +85,10 @@ TEST (BrowserKits, PadsAreHitWhereTheyAreDrawn)
     {
         int x, y, pad;
     } cases[] = {
-        { 968, 64, 0 },    { 967, 64, -1 },   { 1058, 64, 0 },   { 1059, 64, -1 },  { 1063, 64, 1 },
-        { 968, 89, 0 },    { 968, 90, -1 },   { 968, 93, -1 },   { 968, 94, 4 },    { 968, 119, 4 },
-        { 968, 120, -1 },  { 968, 124, -1 },  { 968, 125, 8 },   { 968, 150, 8 },   { 968, 151, -1 },
-        { 968, 155, -1 },  { 968, 156, 12 },  { 968, 181, 12 },  { 968, 182, -1 },  { 1343, 181, 15 },
-        { 1344, 181, -1 }, { 1200, 63, -1 },  { 1200, 100, 6 },  { 1160, 140, 10 },
+        { 968, 64, 0 },   { 967, 64, -1 },   { 1058, 64, 0 },   { 1059, 64, -1 }, { 1063, 64, 1 },  { 968, 89, 0 },
+        { 968, 90, -1 },  { 968, 93, -1 },   { 968, 94, 4 },    { 968, 119, 4 },  { 968, 120, -1 }, { 968, 124, -1 },
+        { 968, 125, 8 },  { 968, 150, 8 },   { 968, 151, -1 },  { 968, 155, -1 }, { 968, 156, 12 }, { 968, 181, 12 },
+        { 968, 182, -1 }, { 1343, 181, 15 }, { 1344, 181, -1 }, { 1200, 63, -1 }, { 1200, 100, 6 }, { 1160, 140, 10 },
     };
     for (const auto& c : cases)
         EXPECT_EQ (b.kitPadAt ({ c.x, c.y }), c.pad) << c.x << "," << c.y;
@@ -99,8 +98,8 @@ TEST (BrowserKits, PadsAreHitWhereTheyAreDrawn)
     const struct
     {
         int x, pad;
-    } halves[] = { { 962, 0 }, { 1053, 0 }, { 1054, -1 }, { 1057, -1 }, { 1058, 1 }, { 1149, 1 }, { 1150, -1 },
-                   { 1251, -1 }, { 1252, 3 }, { 1343, 3 }, { 1344, -1 } };
+    } halves[] = { { 962, 0 },   { 1053, 0 },  { 1054, -1 }, { 1057, -1 }, { 1058, 1 }, { 1149, 1 },
+                   { 1150, -1 }, { 1251, -1 }, { 1252, 3 },  { 1343, 3 },  { 1344, -1 } };
     for (const auto& c : halves)
         EXPECT_EQ (b.kitPadAt ({ c.x, 70 }), c.pad) << c.x;
 
@@ -117,9 +116,9 @@ TEST (BrowserKits, DropsRewriteTheTrackOfThePad)
         const char* name;
         const char* xml;
         int pad;
-        int position;  // which TRACK in the file holds the sample afterwards
-        int tracks;    // TRACK children afterwards
-        bool indexed;  // the rewritten TRACK carries index = pad
+        int position; // which TRACK in the file holds the sample afterwards
+        int tracks;   // TRACK children afterwards
+        bool indexed; // the rewritten TRACK carries index = pad
     } cases[] = {
         { "by position", kEmptyKit, 2, 2, 4, false },
         { "by position, appended", kEmptyKit, 5, 5, 6, false },
@@ -165,7 +164,8 @@ TEST (BrowserKits, AFolderFillsOnlyTheEmptyPadsInNameOrder)
 
     const auto folder = h.home().getChildFile ("Drums");
     for (int i = 20; i >= 1; --i)
-        writeTone (folder.getChildFile ((i % 2 == 0 ? "hit " : "Hit ") + juce::String (i).paddedLeft ('0', 2) + ".wav"));
+        writeTone (
+            folder.getChildFile ((i % 2 == 0 ? "hit " : "Hit ") + juce::String (i).paddedLeft ('0', 2) + ".wav"));
     writeTone (folder.getChildFile (".hidden.wav"));
     writeTone (folder.getChildFile ("Sub").getChildFile ("deep.wav"));
 
@@ -180,9 +180,9 @@ TEST (BrowserKits, AFolderFillsOnlyTheEmptyPadsInNameOrder)
                 names.add (ref.name);
                 break;
             }
-    EXPECT_EQ (names, juce::StringArray ({ "First", "Hit 01", "hit 02", "Hit 03", "First", "hit 04", "Hit 05",
-                                           "hit 06", "Hit 07", "hit 08", "Hit 09", "hit 10", "Hit 11", "hit 12",
-                                           "Hit 13", "hit 14" }));
+    EXPECT_EQ (names,
+               juce::StringArray ({ "First", "Hit 01", "hit 02", "Hit 03", "First", "hit 04", "Hit 05", "hit 06",
+                                    "Hit 07", "hit 08", "Hit 09", "hit 10", "Hit 11", "hit 12", "Hit 13", "hit 14" }));
 
     // From the system, a dropped folder fills too; nothing is left to fill.
     b.filesDropped ({ folder.getFullPathName() }, f.padCentre (3).x, f.padCentre (3).y);

@@ -46,8 +46,10 @@ TEST (BrowserPoolPaint, TypeTagsShowTheTypeAndWhereItCameFrom)
     const int rowHeight = b.poolList.getRowHeight();
     const int right = list.getX() + b.poolList.getVisibleRowWidth() - 6;
     // Inside the tag, left of its centred text; and on its left edge.
-    const auto inside = [&] (int row) { return image.getPixelAt (right - 41, list.getY() + row * rowHeight + rowHeight / 2); };
-    const auto edge = [&] (int row) { return image.getPixelAt (right - 44, list.getY() + row * rowHeight + rowHeight / 2); };
+    const auto inside = [&] (int row)
+    { return image.getPixelAt (right - 41, list.getY() + row * rowHeight + rowHeight / 2); };
+    const auto edge = [&] (int row)
+    { return image.getPixelAt (right - 44, list.getY() + row * rowHeight + rowHeight / 2); };
 
     const juce::Colour kick (sampleTypeColour ((int)SampleType::kick)), pad (sampleTypeColour ((int)SampleType::pad));
     const struct

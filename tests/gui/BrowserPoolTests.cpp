@@ -87,9 +87,15 @@ TEST (BrowserPool, AFirstSlotIsFilledOnwardsReplacingWhatIsThere)
         std::map<int, int> expect; // slot -> good index (-2: the old sample stays)
     } cases[] = {
         { "three on 63", 63, { 0, 1, 2 }, "2 SAMPLES INTO THE POOL  |  1 DID NOT FIT", { { 63, 0 }, { 64, 1 } } },
-        { "four on 62", 62, { 0, 1, 2, 3 }, "3 SAMPLES INTO THE POOL  |  1 DID NOT FIT",
+        { "four on 62",
+          62,
+          { 0, 1, 2, 3 },
+          "3 SAMPLES INTO THE POOL  |  1 DID NOT FIT",
           { { 62, 0 }, { 63, 1 }, { 64, 2 } } },
-        { "unreadable in the middle", 10, { 0, -1, 1 }, "2 SAMPLES INTO THE POOL  |  1 COULD NOT BE READ",
+        { "unreadable in the middle",
+          10,
+          { 0, -1, 1 },
+          "2 SAMPLES INTO THE POOL  |  1 COULD NOT BE READ",
           { { 10, 0 }, { 11, -2 }, { 12, 1 } } },
         { "one on 1", 1, { 3 }, "1 SAMPLE INTO THE POOL", { { 1, 3 }, { 2, -2 } } },
     };
@@ -108,7 +114,8 @@ TEST (BrowserPool, AFirstSlotIsFilledOnwardsReplacingWhatIsThere)
         b.addFilesToPool (files, c.slot);
         EXPECT_EQ (b.statusText, c.status) << c.name;
         for (const auto& [slot, index] : c.expect)
-            EXPECT_EQ (slotPath (h.processor, slot), index < 0 ? old.getFullPathName() : f.good[index].getFullPathName())
+            EXPECT_EQ (slotPath (h.processor, slot),
+                       index < 0 ? old.getFullPathName() : f.good[index].getFullPathName())
                 << c.name << " slot " << slot;
     }
 }

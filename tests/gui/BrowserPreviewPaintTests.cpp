@@ -74,10 +74,8 @@ TEST (BrowserPreviewPaint, TheKitCardShowsEachPadsState)
         int pad;
         juce::Colour expected;
     } cases[] = {
-        { "empty", 0, b.skinned (0xff1a1917) },
-        { "with a sample", 1, b.skinned (0xff2d2c28) },
-        { "missing sample", 2, b.skinned (0xff2d2c28) },
-        { "pressed", 4, over (fill, b.skinned (0xffe55c2b, 0x8c)) },
+        { "empty", 0, b.skinned (0xff1a1917) },          { "with a sample", 1, b.skinned (0xff2d2c28) },
+        { "missing sample", 2, b.skinned (0xff2d2c28) }, { "pressed", 4, over (fill, b.skinned (0xffe55c2b, 0x8c)) },
         { "empty, last", 15, b.skinned (0xff1a1917) },
     };
     for (const auto& c : cases)
