@@ -2,23 +2,10 @@
 
 #include "processor/PluginProcessor.h"
 
-// The actions the browser's keys, rows and menus hand on, in their plain first form:
-// hearing a file, starring, filling the pool, pinning a place. Audition shows only what
-// the processor decoded; drops are not taken yet.
+// Starring the selection, the library's news of new types, and the timer of the cloud
+// wait. Hearing, the pool, kits, drops and pins have files of their own.
 
 using namespace quav::browser;
-
-void QuavBrowser::audition (const juce::File& file)
-{
-    if (file == juce::File() || ! file.existsAsFile())
-        return;
-    previewAudio.setSize (0, 0);
-    if (! processor.loadPreviewSample (file.getFullPathName(), &previewAudio, &previewSampleRate))
-        return;
-    previewFile = file;
-    playKey.setButtonText ("STOP");
-    repaint();
-}
 
 void QuavBrowser::toggleStarOfSelection()
 {
@@ -39,42 +26,7 @@ void QuavBrowser::toggleStarOfSelection()
     fileList.repaint();
 }
 
-int QuavBrowser::addFilesToPool (const juce::Array<juce::File>& files, int firstSlot)
-{
-    juce::ignoreUnused (firstSlot);
-    int added = 0;
-    for (const auto& file : files)
-        if (hasAudioExtension (file) && processor.getOrLoadPoolSlot (file.getFullPathName()) > 0)
-            ++added;
-    if (added > 0)
-    {
-        poolList.updateContent();
-        poolList.repaint();
-        repaint();
-        if (onPoolChanged)
-            onPoolChanged();
-    }
-    return added;
-}
-
-void QuavBrowser::pinFolder (const juce::File& folder)
-{
-    if (! folder.isDirectory() || ! loadBrowserFolders || ! saveBrowserFolders)
-        return;
-    auto stored = loadBrowserFolders();
-    if (stored.contains (folder.getFullPathName()))
-        return;
-    stored.add (folder.getFullPathName());
-    saveBrowserFolders (stored);
-    buildPlaces();
-    reselectPlaces();
-}
-
 void QuavBrowser::showTypeMenu()
-{
-}
-
-void QuavBrowser::makeNewKit (const juce::String&)
 {
 }
 
@@ -107,22 +59,4 @@ void QuavBrowser::CloudWait::timerCallback()
 {
     if (onTick)
         onTick();
-}
-
-bool QuavBrowser::isInterestedInFileDrag (const juce::StringArray&)
-{
-    return false;
-}
-
-void QuavBrowser::filesDropped (const juce::StringArray&, int, int)
-{
-}
-
-bool QuavBrowser::isInterestedInDragSource (const SourceDetails&)
-{
-    return false;
-}
-
-void QuavBrowser::itemDropped (const SourceDetails&)
-{
 }

@@ -91,31 +91,31 @@ void QuavBrowser::setupPoolKeys()
         addFilesToPool (files, 0);
     };
     addFolderToPoolKey.setTooltip ("Put every sample in this folder in the POOL (as many as fit)");
-    addFolderToPoolKey.onClick = [this]
-    {
-        juce::Array<juce::File> files;
-        for (const auto& row : rows)
-            if (! row.isFolder && row.poolSlot == 0)
-                files.add (row.file);
-        addFilesToPool (files, 0);
-    };
+    addFolderToPoolKey.onClick = [this] { addFolderToPool(); };
     removeFromPoolKey.onClick = [this]
     {
-        if (const auto* row = firstSelectedRow(); row != nullptr && row->poolSlot > 0)
-        {
-            processor.clearPoolSlot (row->poolSlot);
-            rebuildList();
-            if (onPoolChanged)
-                onPoolChanged();
-        }
+        const auto* row = firstSelectedRow();
+        if (row == nullptr || row->poolSlot <= 0)
+            return;
+        const int index = fileList.getSelectedRow (0);
+        removePoolSlot (row->poolSlot);
+        rebuildList();
+        fileList.selectRow (index, false, true);
     };
     clearPoolKey.onClick = [this]
     {
-        for (int slot = 1; slot <= quav::kNumPoolSlots; ++slot)
-            processor.clearPoolSlot (slot);
-        rebuildList();
-        if (onPoolChanged)
-            onPoolChanged();
+        juce::Component::SafePointer<QuavBrowser> safe (this);
+        juce::AlertWindow::showOkCancelBox (
+            juce::MessageBoxIconType::WarningIcon, "Clear the POOL",
+            "All 64 pool slots are emptied. Tracks set to a pool sample play their own sample again.\nThe files stay "
+            "on disk.",
+            "CLEAR", "CANCEL", nullptr,
+            juce::ModalCallbackFunction::create (
+                [safe] (int result)
+                {
+                    if (safe != nullptr && result == 1)
+                        safe->clearPool();
+                }));
     };
     for (auto* key : { &addToPoolKey, &addFolderToPoolKey, &removeFromPoolKey, &clearPoolKey })
         addChildComponent (*key);
@@ -161,11 +161,7 @@ void QuavBrowser::setupSearchAndFolderKeys()
     addFolderKey.setTooltip ("Add a folder to the list on the left: the one you are in, or choose one. Also: "
                              "right-click a folder > ADD TO THE LEFT, or drag a folder onto the list. Right-click a "
                              "folder there to remove it.");
-    addFolderKey.onClick = [this]
-    {
-        if (currentFolder.isDirectory())
-            pinFolder (currentFolder);
-    };
+    addFolderKey.onClick = [this] { showAddFolderMenu(); };
     addAndMakeVisible (addFolderKey);
 
     summaryLabel.setFont (juce::Font (10.0f, juce::Font::plain));

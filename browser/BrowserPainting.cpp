@@ -151,6 +151,7 @@ void QuavBrowser::paintPreviewArea (juce::Graphics& g)
                       : juce::String ("SELECT A FILE TO HEAR IT"),
                 x + 8, 44, std::max (0, c2 - 28), 14, juce::Justification::centredLeft, true);
 
+    paintKitCard (g);
     paintWaveform (g);
 
     const bool cardShown = mode == modeKits && kitCardFile != juce::File() && kitCardFile.existsAsFile();

@@ -89,8 +89,11 @@ void QuavBrowser::PlacesModel::listBoxItemClicked (int row, const juce::MouseEve
     if (row < 0 || row >= getNumRows())
         return;
     const auto place = owner.places[(size_t)row];
-    // A pinned place's right-click belongs to its removal menu, which joins with pinning.
+    // A pinned place's right-click offers its removal and opens nothing.
     if (e.mods.isPopupMenu() && place.pinned)
+    {
+        owner.showUnpinMenu (place);
         return;
+    }
     owner.openFolder (place.folder);
 }

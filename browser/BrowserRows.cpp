@@ -117,7 +117,8 @@ void QuavBrowser::drawTypeTag (juce::Graphics& g, const juce::File& file, int ri
 
     if (info.type == quav::SampleType::none && info.cloud)
     {
-        const bool waiting = file == cloudWaitFile;
+        const bool waiting =
+            cloudWaitFile != juce::File() && file.getFullPathName().equalsIgnoreCase (cloudWaitFile.getFullPathName());
         g.setColour (skinned (kCloud, waiting ? 0x59 : 0x1f));
         g.fillRoundedRectangle (tag, 3.0f);
         g.setColour (skinned (kCloud, 0xe6));
@@ -193,20 +194,29 @@ int QuavBrowser::PoolSideModel::getNumRows()
     return quav::kNumPoolSlots;
 }
 
-void QuavBrowser::PoolSideModel::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool)
+void QuavBrowser::PoolSideModel::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected)
 {
     if (row < 0 || row >= quav::kNumPoolSlots)
         return;
+    if (selected)
+    {
+        g.setColour (owner.skinned (kLit, 0x2e));
+        g.fillAll();
+    }
     const auto sample = owner.processor.getPoolSample (row + 1);
     const bool empty = sample == nullptr;
-    g.setFont (juce::Font (9.5f, juce::Font::bold));
+    g.setFont (juce::Font (10.0f, juce::Font::bold));
     g.setColour (owner.skinned (empty ? kDim : kLit));
-    g.drawText (juce::String (row + 1).paddedLeft ('0', 2), 4, 0, 22, height, juce::Justification::centredLeft, false);
-    g.setFont (juce::Font (11.0f));
+    g.drawText (juce::String (row + 1).paddedLeft ('0', 2), 8, 0, 24, height, juce::Justification::centredLeft, false);
+    g.setFont (juce::Font (11.5f));
     g.setColour (owner.skinned (empty ? kDim : kName));
-    const auto name = empty ? juce::String ("-")
-                            : juce::File::createFileWithoutCheckingPath (sample->path).getFileNameWithoutExtension();
-    g.drawText (name, 28, 0, width - 80, height, juce::Justification::centredLeft, true);
-    if (! empty && juce::File::isAbsolutePath (sample->path))
+    if (empty)
+    {
+        g.drawText ("-", 34, 0, width - 38, height, juce::Justification::centredLeft, true);
+        return;
+    }
+    g.drawText (owner.processor.getPoolSlotName (row + 1), 34, 0, width - 84, height, juce::Justification::centredLeft,
+                true);
+    if (juce::File::isAbsolutePath (sample->path))
         owner.drawTypeTag (g, juce::File (sample->path), width - 6, height, true);
 }

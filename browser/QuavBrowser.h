@@ -79,6 +79,9 @@ public:
         }
         int getNumRows() override;
         void paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected) override;
+        void listBoxItemClicked (int row, const juce::MouseEvent& e) override;
+        void listBoxItemDoubleClicked (int row, const juce::MouseEvent& e) override;
+        juce::var getDragSourceDescription (const juce::SparseSet<int>& rowsToDescribe) override;
 
         QuavBrowser& owner;
     };
@@ -111,12 +114,20 @@ public:
     void resized() override;
     bool keyPressed (const juce::KeyPress& key) override;
     void visibilityChanged() override;
+    // The kit card's pads: a press hears the pad, a drag takes its sample out.
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
 
-    // juce::FileDragAndDropTarget, juce::DragAndDropTarget: drops join with the drag and
-    // drop handling; until then the browser accepts nothing.
+    // juce::FileDragAndDropTarget (files from the system) and juce::DragAndDropTarget
+    // (drags inside the instrument): pool slots, kit pads and the places column take them.
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragMove (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
     bool isInterestedInDragSource (const SourceDetails& details) override;
+    void itemDragMove (const SourceDetails& details) override;
+    void itemDragExit (const SourceDetails& details) override;
     void itemDropped (const SourceDetails& details) override;
 
     // juce::Timer: a drag held over the KITS or POOL key switches to that mode.
@@ -129,6 +140,7 @@ public:
     void listBoxItemDoubleClicked (int row, const juce::MouseEvent& e) override;
     void selectedRowsChanged (int lastRowSelected) override;
     void returnKeyPressed (int row) override;
+    juce::var getDragSourceDescription (const juce::SparseSet<int>& rowsToDescribe) override;
 
     // juce::ChangeListener: the sample library found new types.
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
@@ -179,6 +191,39 @@ public:
 
     // Shows a file or folder in the system's file manager.
     void revealFile (const juce::File& file);
+
+    //==============================================================================
+    // Audition, kits, the pool, drops and pinned folders.
+
+    // The top of the right-hand column where the preview or the kit card is drawn, and its
+    // repaint (nothing when the rectangle is empty).
+    juce::Rectangle<int> previewAreaBounds() const;
+    void repaintPreviewArea();
+    // One poll of an awaited cloud file: plays it when it has arrived and is still selected,
+    // gives up after two minutes.
+    void cloudWaitTick();
+
+    // Opens the kit card on a kit file (an unreadable file gives an empty card).
+    void readKitCard (const juce::File& kitFile);
+    // The kit card pad 0..15 under a point in browser coordinates, or -1.
+    int kitPadAt (juce::Point<int> point) const;
+    // Puts a sample on a pad of the shown kit file, or fills its empty pads from a folder.
+    void dropOnKitPad (const juce::File& file, int pad);
+    void fillKitFromFolder (const juce::File& folder);
+
+    // The pool slot a drop at this point goes to: 1..64, 0 for the free slots, -1 for none.
+    int poolDropSlotAt (juce::Point<int> point) const;
+    void setPoolDropHighlight (int slot);
+    void addFolderToPool();
+    // Empties one slot, or all of them, stopping the preview first.
+    void removePoolSlot (int slot);
+    void clearPool();
+
+    // The + FOLDER key's menu, its folder chooser, and the removal of a pinned place.
+    void showAddFolderMenu();
+    void chooseFolderToPin();
+    void showUnpinMenu (const Place& place);
+    void unpinFolder (const juce::File& folder);
 
     // Shows a popup menu at the mouse and hands its result (0 when dismissed) to
     // `onResult` later. Virtual so that a test can choose an item.
@@ -306,6 +351,7 @@ private:
     void paintEmptyList (juce::Graphics& g);
     void paintPreviewArea (juce::Graphics& g);
     void paintWaveform (juce::Graphics& g);
+    void paintKitCard (juce::Graphics& g);
     void paintHelpTexts (juce::Graphics& g);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuavBrowser)

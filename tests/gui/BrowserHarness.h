@@ -22,15 +22,25 @@ class RecordingBrowser : public QuavBrowser
 public:
     using QuavBrowser::QuavBrowser;
 
-    void audition (const juce::File& file) override { auditioned.push_back (file); }
+    void audition (const juce::File& file) override
+    {
+        auditioned.push_back (file);
+        if (realActions)
+            QuavBrowser::audition (file);
+    }
     void toggleStarOfSelection() override { ++starToggles; }
     int addFilesToPool (const juce::Array<juce::File>& files, int slot) override
     {
         pooled.push_back (files);
-        juce::ignoreUnused (slot);
-        return files.size();
+        pooledSlots.push_back (slot);
+        return realActions ? QuavBrowser::addFilesToPool (files, slot) : files.size();
     }
-    void pinFolder (const juce::File& folder) override { pinned.push_back (folder); }
+    void pinFolder (const juce::File& folder) override
+    {
+        pinned.push_back (folder);
+        if (realActions)
+            QuavBrowser::pinFolder (folder);
+    }
     void presentMenu (juce::PopupMenu menu, std::function<void (int)> onResult) override
     {
         lastMenu = std::move (menu);
@@ -43,6 +53,9 @@ public:
     std::vector<juce::File> auditioned;
     int starToggles = 0;
     std::vector<juce::Array<juce::File>> pooled;
+    std::vector<int> pooledSlots;
+    // Recorded actions also run as the browser runs them.
+    bool realActions = false;
     std::vector<juce::File> pinned;
     juce::PopupMenu lastMenu;
     std::function<void (int)> chooseMenuItem;

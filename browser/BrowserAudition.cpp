@@ -1,0 +1,144 @@
+#include "browser/QuavBrowser.h"
+
+#include "browser/PreviewText.h"
+#include "editor/EditorClock.h"
+#include "platform/CloudFiles.h"
+#include "processor/PluginProcessor.h"
+#include "state/SafeXml.h"
+
+#include <algorithm>
+
+// Hearing a file: what audition decides to play for a sample, a sound file, a kit file or a
+// cloud placeholder, the waveform and info lines of the preview area, and the wait for a
+// placeholder to arrive. The decoding itself is the processor's.
+
+using namespace quav::browser;
+
+namespace
+{
+constexpr int kCloudPollMs = 300;
+constexpr double kCloudGiveUpMs = 120000.0;
+constexpr const char* kKitExtensionWithDot = ".quavkit";
+} // namespace
+
+juce::Rectangle<int> QuavBrowser::previewAreaBounds() const
+{
+    const int left = std::max (0, getWidth() - columnWidths[2]);
+    const int right = getWidth() - 12;
+    const int bottom = std::min (getHeight(), 190);
+    return { left, 40, std::max (0, right - left), std::max (0, bottom - 40) };
+}
+
+void QuavBrowser::repaintPreviewArea()
+{
+    if (const auto area = previewAreaBounds(); ! area.isEmpty())
+        repaint (area);
+}
+
+void QuavBrowser::audition (const juce::File& file)
+{
+    if (file == juce::File() || ! file.existsAsFile())
+        return;
+    if (file.hasFileExtension (kKitExtensionWithDot))
+    {
+        readKitCard (file);
+        return;
+    }
+
+    const bool audio = hasAudioExtension (file);
+    const bool cloud = audio && quav::platform::isCloudPlaceholder (file.getFullPathName());
+    if (mode == modeKits && kitCardFile != juce::File() && kitCardFile.existsAsFile() && audio)
+    {
+        // The card stays open: the sample is only heard, to be dragged onto a pad.
+        if (cloud)
+            quav::platform::pinCloudFile (file);
+        else
+            processor.loadPreviewSample (file.getFullPathName());
+        statusText = "HEARING " + file.getFileNameWithoutExtension().toUpperCase() + "  |  DRAG IT ONTO A KIT PAD";
+        repaint();
+        return;
+    }
+    kitCardFile = juce::File();
+    kitCard.clear();
+
+    if (cloud)
+    {
+        quav::platform::pinCloudFile (file);
+        processor.stopPreview();
+        playKey.setButtonText ("PLAY");
+        previewFile = file;
+        previewInfo = juce::StringArray (kCloudWaitLine);
+        previewMin.clear();
+        previewMax.clear();
+        cloudWaitFile = file;
+        cloudWaitStart = quav::editorNowMs();
+        juce::Component::SafePointer<QuavBrowser> safe (this);
+        cloudWait.onTick = [safe]
+        {
+            if (safe != nullptr)
+                safe->cloudWaitTick();
+        };
+        cloudWait.startTimer (kCloudPollMs);
+        repaintPreviewArea();
+        return;
+    }
+
+    previewFile = file;
+    previewInfo.clear();
+    auto toHear = file;
+    if (! audio)
+    {
+        if (const auto root = quav::state::parseSafeXmlFile (file))
+        {
+            previewInfo = soundInfoLines (*root);
+            toHear = soundSampleToHear (*root, file.getParentDirectory());
+        }
+        else
+        {
+            toHear = juce::File();
+        }
+    }
+
+    previewMin.clear();
+    previewMax.clear();
+    previewAudio.setSize (0, 0);
+    const bool heard = toHear != juce::File() && hasAudioExtension (toHear) &&
+                       processor.loadPreviewSample (toHear.getFullPathName(), &previewAudio, &previewSampleRate);
+    if (heard)
+    {
+        playKey.setButtonText ("STOP");
+        computeWaveformColumns (previewAudio, previewMin, previewMax);
+        if (audio)
+        {
+            previewInfo.add (previewDetailsLine (previewAudio.getNumSamples(), previewAudio.getNumChannels(),
+                                                 previewSampleRate, std::max<juce::int64> (file.getSize(), 0)));
+            previewInfo.add (previewTypeLine (library->getType (file.getFullPathName())));
+        }
+    }
+    else if (! audio)
+    {
+        previewInfo.add (kNothingToPlayLine);
+    }
+    repaintPreviewArea();
+}
+
+void QuavBrowser::cloudWaitTick()
+{
+    if (quav::platform::isCloudPlaceholder (cloudWaitFile.getFullPathName()))
+    {
+        if (quav::editorNowMs() - cloudWaitStart > kCloudGiveUpMs)
+        {
+            cloudWait.stopTimer();
+            previewInfo = juce::StringArray (kCloudGaveUpLine);
+            repaintPreviewArea();
+        }
+        return;
+    }
+    cloudWait.stopTimer();
+    const auto arrived = cloudWaitFile;
+    cloudWaitFile = juce::File();
+    fileList.repaint();
+    if (const auto* row = firstSelectedRow();
+        row != nullptr && row->file.getFullPathName().equalsIgnoreCase (arrived.getFullPathName()))
+        audition (arrived);
+}
