@@ -133,6 +133,7 @@ public:
         : editor (e)
     {
     }
+    void mouseDown (const juce::MouseEvent& e) override;
     QUAVAudioProcessorEditor& editor;
 };
 

@@ -559,6 +559,37 @@ public:
     void applySongEntryChoice (int part, int id);
     void repaintSongProgress();
 
+    // Construction finish. readSettingsAtStart applies the UI settings file's user skins,
+    // skin, controller layout and template, zoom and assistant switches (it writes nothing
+    // back); takeProcessorCounters makes the refresh timer react only to what happens after
+    // the panel opened. applySkin re-colours every stored colour, the popup menus and the
+    // state-coloured keys for skin id 0..13 + user skins (clamped); the callers store the id.
+    // setAssistantPopups applies the two assistant flags, and writes them when store is true.
+    void readSettingsAtStart();
+    void takeProcessorCounters();
+    void applySkin (int skin);
+    void setAssistantPopups (bool store);
+    // Double-click (and Alt+click) values: a parameter knob returns to its parameter's
+    // default, every other slider to the value it was built with.
+    void applyDoubleClickDefaults();
+    void wireMidiLearn();
+    void setComponentRoles();
+    // The keys a controller button can switch, each guarded so that the click following the
+    // right-click that opens its learn menu neither runs nor flips it.
+    void registerSwitchTargets();
+    void switchRightClicked (juce::Component& key);
+    juce::PopupMenu switchLearnMenu (const quav::SwitchTarget& target) const;
+    void showSwitchLearnMenu (const quav::SwitchTarget& target);
+    // The back panel, FLIP, ORIGINAL, RANDOM MIX, BROWSE, KEYS, the dock icon, MAIN, MIXER.
+    void setupBackPanel();
+    void setupViewKeys();
+
+    // QUANTIZE menu: the amounts of the track selected when it opened, or of all tracks, and
+    // making the pull permanent. applyQuantizeChoice ignores ids of 0 or less.
+    juce::PopupMenu quantizeMenu (int track) const;
+    void showQuantizeMenu();
+    void applyQuantizeChoice (int track, int id);
+
     // Members in declaration order: constructed in this order, destroyed in reverse.
 #include "editor/EditorMembers.h"
 
