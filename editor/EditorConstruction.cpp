@@ -27,10 +27,18 @@ QUAVAudioProcessorEditor::QUAVAudioProcessorEditor (QUAVAudioProcessor& p)
     setupModPage();
     setupSlicerPage();
     registerLockTargets();
+    applyDoubleClickDefaults();
     setupHistoryKeys();
+    readSettingsAtStart();
+    setupBackPanel();
     setupOverlays();
+    takeProcessorCounters();
+    setupViewKeys();
     setupBrowser();
     applyTooltips();
+    wireMidiLearn();
+    setComponentRoles();
+    registerSwitchTargets();
 }
 
 QUAVAudioProcessorEditor::~QUAVAudioProcessorEditor()
@@ -43,6 +51,7 @@ QUAVAudioProcessorEditor::~QUAVAudioProcessorEditor()
     releaseKnobHolds();
     letGoOfXyPadOnClose();
     removeMouseListener (&undoWatcher);
+    removeLearnWatchers();
     setLookAndFeel (nullptr);
 }
 

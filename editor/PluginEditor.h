@@ -577,6 +577,8 @@ public:
     // The keys a controller button can switch, each guarded so that the click following the
     // right-click that opens its learn menu neither runs nor flips it.
     void registerSwitchTargets();
+    // Teardown: the learn watchers leave the knobs and keys they were added to.
+    void removeLearnWatchers();
     void switchRightClicked (juce::Component& key);
     juce::PopupMenu switchLearnMenu (const quav::SwitchTarget& target) const;
     void showSwitchLearnMenu (const quav::SwitchTarget& target);
