@@ -51,7 +51,7 @@ void QUAVAudioProcessorEditor::applyDoubleClickDefaults()
 
 void QUAVAudioProcessorEditor::wireMidiLearn()
 {
-    learnWatcher.onLearn = [this] (juce::Slider& slider) { learnSlider = &slider; };
+    learnWatcher.onLearn = [this] (juce::Slider& slider) { showMidiLearnMenu (slider); };
     for (const auto& target : lockTargets)
         if (target.slider != nullptr)
             target.slider->addMouseListener (&learnWatcher, true);

@@ -1,7 +1,10 @@
 #include "editor/PluginEditor.h"
 
 #include "editor/EditorClock.h"
+#include "editor/SwitchLearnEntry.h"
 #include "processor/PluginProcessor.h"
+
+#include <algorithm>
 
 // The on/off keys a controller button can switch. A right-click on one opens its learn
 // menu; the framework's buttons answer any mouse button, so the click that follows (the
@@ -13,21 +16,6 @@ namespace
 constexpr double kRightClickGuardMs = 1500.0;
 constexpr int kMute = 200, kSolo = 201, kEqOn = 215, kMasterEqOn = 227;
 constexpr int kGlobal = -2, kSelectedTrack = -1;
-
-constexpr std::array<const char*, 29> kSwitchNames {
-    "MUTE",          "SOLO",          "REV",           "LOOP",          "ONCE",
-    "SMOOTH",        "BLEED",         "SNAP",          "FILTER ON",     "TEXTURE ON",
-    "INSERT 1 ON",   "INSERT 2 ON",   "LFO 1 ON",      "LFO 2 ON",      "LFO 3 ON",
-    "EQ ON",         "ECHO SEND ON",  "SPACE SEND ON", "SWITCH",        "SWITCH",
-    "MASTER INSERT 1 ON", "MASTER INSERT 2 ON", "SPACE FREEZE", "PLAY", "REC",
-    "ECHO ON",       "SPACE ON",      "MASTER EQ ON",  "MASTER BUS ON",
-};
-
-juce::String switchName (int id)
-{
-    const int index = id - kMute;
-    return index >= 0 && index < (int)kSwitchNames.size() ? kSwitchNames[(size_t)index] : "SWITCH";
-}
 } // namespace
 
 void QUAVAudioProcessorEditor::registerSwitchTargets()
@@ -81,6 +69,9 @@ void QUAVAudioProcessorEditor::registerSwitchTargets()
 
 void QUAVAudioProcessorEditor::removeLearnWatchers()
 {
+    // A teach left open would keep the processor swallowing the next controller message.
+    if (teachStep >= 0)
+        audioProcessor.teachArmed.store (false);
     originalKey.removeMouseListener (&originalMenu);
     for (const auto& target : switchTargets)
         if (target.component != nullptr)
@@ -96,44 +87,27 @@ void QUAVAudioProcessorEditor::removeLearnWatchers()
     }
 }
 
+std::optional<quav::SwitchTarget> quav::switchLearnEntry (const QUAVAudioProcessorEditor& editor,
+                                                         const juce::Component& key)
+{
+    const auto& list = editor.switchTargets;
+    const auto found = std::find_if (list.begin(), list.end(),
+                                     [&key] (const quav::SwitchTarget& t) { return t.component == &key; });
+    if (found == list.end())
+        return std::nullopt;
+    if (found->switchId == kEqOn && editor.currentPage == quav::pageMaster)
+        return quav::SwitchTarget { found->component, kMasterEqOn, kGlobal };
+    return *found;
+}
+
 void QUAVAudioProcessorEditor::switchRightClicked (juce::Component& key)
 {
-    const auto found = std::find_if (switchTargets.begin(), switchTargets.end(),
-                                     [&key] (const quav::SwitchTarget& t) { return t.component == &key; });
-    if (found == switchTargets.end())
+    const auto entry = quav::switchLearnEntry (*this, key);
+    if (!entry)
         return;
     switchLearnComponent = &key;
     switchLearnTime = quav::editorNowMs();
-    // While the MASTER page shows, the EQ key switches the master EQ.
-    if (found->switchId == kEqOn && currentPage == quav::pageMaster)
-        showSwitchLearnMenu ({ &key, kMasterEqOn, kGlobal });
-    else
-        showSwitchLearnMenu (*found);
-}
-
-juce::PopupMenu QUAVAudioProcessorEditor::switchLearnMenu (const quav::SwitchTarget& target) const
-{
-    juce::PopupMenu menu;
-    menu.addSectionHeader (switchName (target.switchId) + "  |  MIDI  (a controller button press switches it)");
-    // Learning a switch needs the processor's learn table; until a choice can be carried
-    // out the items are shown but cannot be picked.
-    if (target.track == kGlobal)
-    {
-        menu.addItem (1, "MIDI LEARN  -  then press a button on your controller", false);
-        return menu;
-    }
-    const int track = target.track >= 0 ? target.track : selectedTrack;
-    menu.addItem (1, "MIDI LEARN  -  follows the selected track", false);
-    menu.addItem (2, "MIDI LEARN  -  T" + juce::String (track + 1) + " only", false);
-    return menu;
-}
-
-void QUAVAudioProcessorEditor::showSwitchLearnMenu (const quav::SwitchTarget& target)
-{
-    auto options = juce::PopupMenu::Options();
-    if (target.component != nullptr)
-        options = options.withTargetComponent (target.component);
-    switchLearnMenu (target).showMenuAsync (options);
+    showSwitchLearnMenu (*entry);
 }
 
 void quav::editorparts::SwitchLearnWatcher::mouseDown (const juce::MouseEvent& e)

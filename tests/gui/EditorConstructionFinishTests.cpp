@@ -146,3 +146,46 @@ TEST (EditorConstructionFinish, QuantizeChoicesGoToTheTrackOfTheMenu)
     EXPECT_TRUE (e.statusLabel.getText().startsWith ("QUANTIZE APPLIED  |  2 STEPS ON THE GRID ON T4"));
     EXPECT_EQ (e.undoHistory.size(), stepsBefore + 1);
 }
+
+TEST (EditorConstructionFinish, KnobsReturnToTheirParametersDefaultAsShownOnTheKnob)
+{
+    QUAVAudioProcessor p;
+    EditorHarness h (p);
+    auto& e = h.editor();
+
+    // Knobs that show a narrower range of the same unit keep the true default (SIZE 80 ms,
+    // A.RELEASE 10 ms, F.DECAY 200 ms, F.RELEASE 100 ms), not one mapped across the range.
+    struct Case
+    {
+        const char* what;
+        juce::Slider& knob;
+        double expected;
+    };
+    const Case cases[] = {
+        { "SIZE", e.grainSizeSlider, 80.0 },         { "A.RELEASE", e.ampReleaseSlider, 0.01 },
+        { "F.DECAY", e.filterDecaySlider, 0.2 },     { "F.RELEASE", e.filterReleaseSlider, 0.1 },
+        { "BPM keeps its own", e.bpmSlider, 120.0 }, { "RANDOM MIX", e.randomMixSlider, 100.0 },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_TRUE (c.knob.isDoubleClickReturnEnabled()) << c.what;
+        EXPECT_NEAR (c.knob.getDoubleClickReturnValue(), c.expected, 1.0e-6) << c.what;
+    }
+    // Every registered knob returns somewhere inside its own range.
+    for (const auto& target : e.lockTargets)
+    {
+        const auto& k = *target.slider;
+        EXPECT_TRUE (k.isDoubleClickReturnEnabled()) << target.param;
+        EXPECT_GE (k.getDoubleClickReturnValue(), k.getMinimum()) << target.param;
+        EXPECT_LE (k.getDoubleClickReturnValue(), k.getMaximum()) << target.param;
+    }
+
+    // Alt+click through the window returns the knob there.
+    e.currentPage = quav::pageFilter;
+    e.showPage();
+    e.filterDecaySlider.setValue (3.0, juce::sendNotificationSync);
+    ASSERT_TRUE (e.filterDecaySlider.isShowing());
+    h.click (e.filterDecaySlider, juce::ModifierKeys::altModifier);
+    EXPECT_NEAR (e.filterDecaySlider.getValue(), 0.2, 1.0e-6);
+    EXPECT_NEAR (p.getTrackParam (e.selectedTrack, quav::tpFilterDecay), 0.2, 1.0e-6);
+}
