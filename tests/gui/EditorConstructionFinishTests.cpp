@@ -49,9 +49,9 @@ TEST (EditorConstructionFinish, StoredSettingsAreClampedAndApplied)
             {
                 f.clear();
                 f.setValue (quav::uiKeys::userSkins, twoSkins);
-                if (!c.skin.isVoid())
+                if (! c.skin.isVoid())
                     f.setValue (quav::uiKeys::skin, c.skin);
-                if (!c.scale.isVoid())
+                if (! c.scale.isVoid())
                     f.setValue (quav::uiKeys::uiScale, c.scale);
                 f.setValue (quav::uiKeys::controllerLayout, c.layout);
             });
@@ -185,7 +185,7 @@ TEST (EditorConstructionFinish, KnobsReturnToTheirParametersDefaultAsShownOnTheK
     e.showPage();
     e.filterDecaySlider.setValue (3.0, juce::sendNotificationSync);
     ASSERT_TRUE (e.filterDecaySlider.isShowing());
-    h.click (e.filterDecaySlider, juce::ModifierKeys::altModifier);
+    h.click (e.filterDecaySlider, juce::ModifierKeys (juce::ModifierKeys::altModifier));
     EXPECT_NEAR (e.filterDecaySlider.getValue(), 0.2, 1.0e-6);
     EXPECT_NEAR (p.getTrackParam (e.selectedTrack, quav::tpFilterDecay), 0.2, 1.0e-6);
 }

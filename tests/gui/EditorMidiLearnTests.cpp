@@ -83,7 +83,7 @@ TEST (EditorMidiLearn, ArmingTrackThreeOnCutoffLinksTheNextControllerThere)
                                                               { 4, "FORGET MIDI  (CC 20, channel 2, T3 only)" } }));
 
     // The report is taken once: a later tick writes nothing over the status line.
-    e.showStatusLine ("later");
+    e.statusLabel.setText ("later", juce::dontSendNotification);
     h.tick();
     EXPECT_EQ (e.statusLabel.getText(), "later");
 }
@@ -259,7 +259,7 @@ TEST (EditorMidiLearn, TheMonitorLineNamesTheRouteAndSkipsTeachCaptures)
         EXPECT_EQ (e.statusLabel.getText(), c.line);
     }
 
-    e.showStatusLine ("quiet");
+    e.statusLabel.setText ("quiet", juce::dontSendNotification);
     p.teachArmed.store (true);
     sendController (p, 2, 33, 1);
     h.tick();
