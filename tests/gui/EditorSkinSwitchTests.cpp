@@ -137,7 +137,7 @@ TEST (EditorSkinSwitch, TheOpeningPanelIsPaintedInNostalgia)
     const auto image = h.windowImage();
     auto& key = e.flipButton;
     ASSERT_TRUE (key.isShowing());
-    const auto face = e.getLocalArea (&key, key.getLocalBounds()).getCentre().withX (key.getX() + 4);
+    const juce::Point<int> face { key.getX() + 5, key.getY() + key.getHeight() / 2 };
     const auto expected = e.lookAndFeel.skinColour (juce::Colour (0xff2d2c28), false);
     EXPECT_EQ (key.findColour (juce::TextButton::buttonColourId), expected);
     EXPECT_EQ (image.getPixelAt (face.x, face.y), expected);

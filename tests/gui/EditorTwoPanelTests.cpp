@@ -30,8 +30,8 @@ TEST (EditorTwoPanels, EachOriginalKeyOpensItsOwnPanelsMenu)
     auto& e2 = h2.editor();
     for (auto* e : { &e1, &e2 })
     {
-        e->originalKey.setBounds (600, 40, 80, 24);
         e->originalKey.setVisible (true);
+        ASSERT_FALSE (e->originalKey.getBounds().isEmpty());
     }
 
     h2.mouseDown (e2.originalKey.getBounds().getCentre(), true);
