@@ -189,3 +189,35 @@ TEST (EditorConstructionFinish, KnobsReturnToTheirParametersDefaultAsShownOnTheK
     EXPECT_NEAR (e.filterDecaySlider.getValue(), 0.2, 1.0e-6);
     EXPECT_NEAR (p.getTrackParam (e.selectedTrack, quav::tpFilterDecay), 0.2, 1.0e-6);
 }
+
+TEST (EditorConstructionFinish, WhenTheMenuTookTheReleaseTheNextClickIsTheOneSwallowed)
+{
+    QUAVAudioProcessor p;
+    EditorHarness h (p);
+    auto& e = h.editor();
+    auto& solo = e.soloButtons[2];
+    const auto centre = e.getLocalArea (&solo, solo.getLocalBounds()).getCentre();
+
+    struct Case
+    {
+        double waitMs;
+        bool soloed;
+    };
+    // Within the guard the first click does nothing; past it a click works at once.
+    for (const auto& c : { Case { 900.0, false }, Case { 1600.0, true } })
+    {
+        p.solo[2].store (false);
+        solo.setToggleState (false, juce::dontSendNotification);
+        h.mouseDown (centre, true);
+        EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+        h.mouseUp ({ 5, 5 }); // released away from the key: no click reached it
+        h.pump();
+        h.advance (c.waitMs);
+        h.click (solo);
+        EXPECT_EQ (p.solo[2].load(), c.soloed) << c.waitMs;
+        EXPECT_EQ (solo.getToggleState(), c.soloed) << c.waitMs;
+        h.click (solo);
+        EXPECT_EQ (p.solo[2].load(), ! c.soloed) << "the click after that always works, " << c.waitMs;
+        h.advance (2000.0);
+    }
+}
