@@ -28,10 +28,18 @@ QUAVAudioProcessorEditor::QUAVAudioProcessorEditor (QUAVAudioProcessor& p)
     setupSlicerPage();
     registerLockTargets();
     setupFxPage();
+    applyDoubleClickDefaults();
     setupHistoryKeys();
+    readSettingsAtStart();
+    setupBackPanel();
     setupOverlays();
+    takeProcessorCounters();
+    setupViewKeys();
     setupBrowser();
     applyTooltips();
+    wireMidiLearn();
+    setComponentRoles();
+    registerSwitchTargets();
 }
 
 QUAVAudioProcessorEditor::~QUAVAudioProcessorEditor()
@@ -45,6 +53,7 @@ QUAVAudioProcessorEditor::~QUAVAudioProcessorEditor()
     releaseMasterKnobHolds();
     letGoOfXyPadOnClose();
     removeMouseListener (&undoWatcher);
+    removeLearnWatchers();
     setLookAndFeel (nullptr);
 }
 

@@ -53,6 +53,9 @@ public:
     juce::String title, heading, body;
     juce::TextButton skipKey{"SKIP"}, cancelKey{"CANCEL"};
     std::function<juce::Colour (juce::uint32)> colourFor;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
 };
 
 // Right-click on SMOOTH opens the smooth-length menu of the selected track; attached with
@@ -133,6 +136,7 @@ public:
         : editor (e)
     {
     }
+    void mouseDown (const juce::MouseEvent& e) override;
     QUAVAudioProcessorEditor& editor;
 };
 

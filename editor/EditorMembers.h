@@ -235,7 +235,6 @@ std::vector<SwitchTarget> switchTargets;
 SwitchLearnWatcher switchLearnWatcher{*this};
 juce::Component* switchLearnComponent = nullptr;
 double switchLearnTime = 0.0;
-juce::Slider* learnSlider = nullptr;
 
 // Top bar.
 juce::TextButton loadButton, saveButton, saveAsButton, findButton, locateButton, menuButton, playButton, recButton, fillButton;
@@ -295,9 +294,15 @@ int midiInSeen = 0;
 // Controller teach.
 TeachBox teachBox;
 int teachStep = -1;
-juce::String teachPrompt;
 std::array<int, 6> teachChannels{1, 1, 1, 1, 1, 1};
 std::array<int, 6> teachNumbers{5, 13, 21, 29, 37, 45};
+
+// MIDI learn and teach feedback: the knob or fader waiting for a controller, the note
+// warning the next teach prompt shows once, and the capture last taken into a row (a
+// control still moving must not fill the next row too).
+juce::Component::SafePointer<juce::Component> armedLearnControl;
+juce::String teachNotice;
+int teachLastCapture = 0;
 
 quav::WaveformMarks waveformMarks;
 std::unique_ptr<juce::FileChooser> fileChooser;

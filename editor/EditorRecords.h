@@ -158,6 +158,18 @@ struct SwitchTarget
     int switchId = -1;
     int track = -1;
 };
+
+// What a learn menu links: the control id (a TrackParam, a GlobalParam, a switch 200..228,
+// or 250/251 for a fader), the track it acts on (0..15) or -2 for a global control, and
+// its name as menus and status lines show it.
+struct LearnControl
+{
+    int id = -1;
+    int track = -2;
+    juce::String name;
+    bool global = true;
+    bool isSwitch = false;
+};
 } // namespace quav
 
 namespace quav

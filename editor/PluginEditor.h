@@ -24,6 +24,7 @@
 #include "panels/QuavPlayView.h"
 #include "panels/QuavSampleIn.h"
 #include "processor/SettingsRecords.h"
+#include "processor/host/ControllerMap.h"
 #include "project/HistoryEntry.h"
 #include "random/QuavRandomDock.h"
 #include "random/RandomMixSnapshot.h"
@@ -598,6 +599,69 @@ public:
     void showSongEntryMenu (int part);
     void applySongEntryChoice (int part, int id);
     void repaintSongProgress();
+
+    // Construction finish. readSettingsAtStart applies the UI settings file's user skins,
+    // skin, controller layout and template, zoom and assistant switches (it writes nothing
+    // back); takeProcessorCounters makes the refresh timer react only to what happens after
+    // the panel opened. applySkin re-colours every stored colour, the popup menus and the
+    // state-coloured keys for skin id 0..13 + user skins (clamped); the callers store the id.
+    // setAssistantPopups applies the two assistant flags, and writes them when store is true.
+    void readSettingsAtStart();
+    void takeProcessorCounters();
+    void applySkin (int skin);
+    void setAssistantPopups (bool store);
+    // Double-click (and Alt+click) values: a parameter knob returns to its parameter's
+    // default, every other slider to the value it was built with.
+    void applyDoubleClickDefaults();
+    void wireMidiLearn();
+    void setComponentRoles();
+    // The keys a controller button can switch, each guarded so that the click following the
+    // right-click that opens its learn menu neither runs nor flips it.
+    void registerSwitchTargets();
+    // Teardown: the learn watchers leave the knobs and keys they were added to, and a teach
+    // still open is disarmed in the processor.
+    void removeLearnWatchers();
+    void switchRightClicked (juce::Component& key);
+    void showSwitchLearnMenu (const quav::SwitchTarget& target);
+    // The back panel, FLIP, ORIGINAL, RANDOM MIX, BROWSE, KEYS, the dock icon, MAIN, MIXER.
+    void setupBackPanel();
+    void setupViewKeys();
+
+    // QUANTIZE menu: the amounts of the track selected when it opened, or of all tracks, and
+    // making the pull permanent. applyQuantizeChoice ignores ids of 0 or less.
+    juce::PopupMenu quantizeMenu (int track) const;
+    void showQuantizeMenu();
+    void applyQuantizeChoice (int track, int id);
+
+    // MIDI learn. The knob and switch menus (built apart from showing them, so their items
+    // can be read), the choices they lead to, and the link marks on knobs and faders.
+    // learnControlFor names the knob or fader a right-click reached, or nothing when it is
+    // in no learn list.
+    std::optional<quav::LearnControl> learnControlFor (const juce::Slider& slider) const;
+    juce::PopupMenu midiLearnMenu (const quav::LearnControl& control) const;
+    void showMidiLearnMenu (juce::Slider& slider);
+    void applyMidiLearnChoice (const quav::LearnControl& control, juce::Slider* slider, int choice);
+    void applySwitchLearnChoice (const quav::LearnControl& control, int choice);
+    quav::LearnControl switchLearnControl (const quav::SwitchTarget& target) const;
+    void refreshMidiLinks();
+    void markMidiLink (juce::Component& component, int scope, int id, int alsoId = -1);
+
+    // MIDI feedback on the refresh tick: a teach capture, the MIDI IN line, a learn result,
+    // the armed knob's pulse and the control surface's template button.
+    void takeTeachCapture();
+    void showMidiMonitor();
+    void reportMidiLearn();
+    void repaintArmedLearnControl();
+    void takeControllerTemplateRequest();
+
+    // Control-surface templates and the teach flow: one control of each of the six rows is
+    // moved in turn; finishTeach (true) stores the taught layout, (false) leaves it alone.
+    void selectControllerTemplate (int templateIndex);
+    void setControllerLayout (const quav::ControllerLayout& layout);
+    void startControllerTeach();
+    void showTeachPrompt();
+    void skipTeachRow();
+    void finishTeach (bool apply);
 
     // Members in declaration order: constructed in this order, destroyed in reverse.
 #include "editor/EditorMembers.h"

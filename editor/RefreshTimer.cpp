@@ -31,10 +31,14 @@ void QUAVAudioProcessorEditor::timerCallback()
     repaintSongRecordWhileArmed();
     followCloudWaits();
     refreshWarpOnTicks();
+    takeTeachCapture();
     followControllerChanges();
+    showMidiMonitor();
     followWaveformOverview();
     forgetWorkOfAnEarlierState();
     followHostAutomation();
+    reportMidiLearn();
+    repaintArmedLearnControl();
     advanceTickCounter();
     hideInfoBoxAfterLeaving();
     refreshPlayButton();
@@ -42,6 +46,7 @@ void QUAVAudioProcessorEditor::timerCallback()
     recordHeldTrackKnob();
     recordHeldMasterKnob();
     openLockViewAfterPress();
+    takeControllerTemplateRequest();
     takeControllerTrackRequest();
     followControlSurfacePage();
     refreshTrackSummary();
@@ -74,6 +79,7 @@ void QUAVAudioProcessorEditor::advanceTickCounter()
     refreshXyKeysOnEighthTick();
     refreshLfoTemplateKeys();
     refreshFxKeysOnEighthTick();
+    refreshMidiLinks();
     refreshEveryEighthTick();
 }
 

@@ -38,6 +38,7 @@ void QUAVAudioProcessorEditor::setupHistoryKeys()
     quantKey.setTooltip ("QUANTIZE: pull this track's steps onto the grid when they play (or ALL TRACKS at once). "
                          "0% = your timing feel (MICRO, what you recorded by hand), 100% = exactly on the grid. "
                          "Nothing is lost - APPLY makes it permanent.");
+    quantKey.onClick = [this] { showQuantizeMenu(); };
     addAndMakeVisible (quantKey);
 
     for (auto* key : { &undoButton, &redoButton, &historyButton })

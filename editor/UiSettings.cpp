@@ -118,6 +118,14 @@ ControllerLayout parseControllerLayout (const juce::String& text)
     return layout;
 }
 
+juce::String controllerLayoutText (const ControllerLayout& layout)
+{
+    juce::StringArray tokens;
+    for (const auto& row : layout)
+        tokens.add (juce::String (row.channel) + ":" + juce::String (row.firstNumber));
+    return tokens.joinIntoString (",");
+}
+
 int clampStoredControllerTemplate (int stored)
 {
     return juce::jlimit (0, kControllerTemplates - 1, stored);

@@ -90,6 +90,9 @@ float clampStoredUiScale (double stored);
 // 0..120. Any other number of entries gives the default layout.
 ControllerLayout parseControllerLayout (const juce::String& text);
 
+// The stored form: six "channel:controller" tokens joined by commas, no spaces.
+juce::String controllerLayoutText (const ControllerLayout& layout);
+
 // Clamped to the four control-surface templates.
 int clampStoredControllerTemplate (int stored);
 } // namespace quav

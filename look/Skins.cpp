@@ -132,6 +132,18 @@ void writeUserSkins (juce::PropertySet& settings)
     settings.setValue ("userSkins", userSkinsText());
 }
 
+namespace
+{
+// The photo is opened inside the skins folder; a name that climbs out of it or names a
+// path elsewhere ("../x", "/etc/x", "C:\\x") would let a settings file point the panel at
+// any file on the machine, so only a bare file name is kept (the skin itself still loads).
+bool isPlainPhotoName (const juce::String& name)
+{
+    return name.isNotEmpty() && name != "." && name != ".." && !name.containsAnyOf ("/\\:")
+           && name.trim() == name;
+}
+} // namespace
+
 std::vector<SkinDescriptor> parseUserSkins (const juce::String& text)
 {
     std::vector<SkinDescriptor> skins;
@@ -147,7 +159,7 @@ std::vector<SkinDescriptor> parseUserSkins (const juce::String& text)
         skin.name = storedSkinName (fields[0]);
         for (int slot = 0; slot < kSkinColourSlots; ++slot)
             skin.colours[(size_t)slot] = (juce::uint32)fields[slot + 1].getHexValue32();
-        if (fieldCount == 13)
+        if (fieldCount == 13 && isPlainPhotoName (fields[12]))
             skin.photo = fields[12];
         skins.push_back (std::move (skin));
     }

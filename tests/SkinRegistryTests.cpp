@@ -151,3 +151,26 @@ TEST_F (SkinRegistryTest, StoredSkinsAreRegisteredOnlyWhileTheRegistryIsEmpty)
     EXPECT_EQ (registerUserSkinsIfNone ("THIRD|1|2|3|4|5|6|7|8|9|a|b|"), 0);
     EXPECT_EQ (userSkinCount(), 2);
 }
+
+// A settings file that names a photo outside the skins folder must not point the panel at
+// another file; the skin itself still loads, without its photo.
+TEST_F (SkinRegistryTest, PhotoNamesOutsideTheSkinsFolderAreDroppedButTheSkinIsKept)
+{
+    struct Case
+    {
+        const char* photo;
+        const char* kept;
+    };
+    const Case cases[] = {
+        { "photo.jpg", "photo.jpg" },   { "my skin 2.png", "my skin 2.png" }, { "../secret.jpg", "" },
+        { "/etc/passwd", "" },          { "C:\\Users\\x.jpg", "" },           { "sub/photo.jpg", "" },
+        { "..", "" },                   { " photo.jpg", "" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto parsed = parseUserSkins (juce::String ("MINE|1|2|3|4|5|6|7|8|9|a|b|") + c.photo);
+        ASSERT_EQ (parsed.size(), 1u) << c.photo;
+        EXPECT_EQ (parsed[0].name, "MINE") << c.photo;
+        EXPECT_EQ (parsed[0].photo, juce::String (c.kept)) << c.photo;
+    }
+}
