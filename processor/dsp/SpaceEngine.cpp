@@ -43,26 +43,6 @@ constexpr double kModRateHz = 0.31;
 constexpr double kCloudModRateHz = 0.17;
 constexpr double kSecondModRatio = 1.53;
 constexpr double kSecondModOffset = 1.1;
-
-// A sine turned by one step per sample (a rotation) in place of a series per sample.
-struct Turn
-{
-    double cos = 1.0, sin = 0.0, stepCos = 1.0, stepSin = 0.0;
-    void start (double angle, double step) noexcept
-    {
-        // cos x as sin (x + π/2), by the inline polynomial rather than a libm call.
-        cos = sinFast (angle + 0.5 * kPi);
-        sin = sinFast (angle);
-        stepCos = sinFast (step + 0.5 * kPi);
-        stepSin = sinFast (step);
-    }
-    void advance() noexcept
-    {
-        const double c = cos * stepCos - sin * stepSin;
-        sin = sin * stepCos + cos * stepSin;
-        cos = c;
-    }
-};
 constexpr float kSpringAllpass = 0.62f;
 constexpr float kHadamardNorm = 0.35355338f; // 1 / √8 keeps the mixing matrix lossless
 constexpr float kInputGain = 0.35f;
@@ -186,30 +166,8 @@ void SpaceEngine::process (const float* inLeft, const float* inRight, float* out
     const CallSettings s = beginCall (params);
 
     std::array<float, kSpaceLines> y {};
-    // The two modulation sines turn by one step per sample from their phases at the call's
-    // start (within 1e-12 of the series over a block); a call of a few samples (an insert
-    // slot's single pair) works them directly.
-    const bool turning = numSamples > 2;
-    Turn first, second;
-    if (turning)
-    {
-        first.start (kTwoPi * modPhase, kTwoPi * s.modStep);
-        second.start (kTwoPi * modPhaseSecond + kSecondModOffset, kTwoPi * kSecondModRatio * s.modStep);
-    }
     for (int i = 0; i < numSamples; ++i)
     {
-        if (turning)
-        {
-            lastMod1 = static_cast<float> (first.sin);
-            lastMod2 = static_cast<float> (second.sin);
-            first.advance();
-            second.advance();
-        }
-        else
-        {
-            lastMod1 = static_cast<float> (sinFast (kTwoPi * modPhase));
-            lastMod2 = static_cast<float> (sinFast (kTwoPi * modPhaseSecond + kSecondModOffset));
-        }
         smoothedSize += (s.sizeTarget - smoothedSize) * s.sizeGlide;
         const float scale = std::min (s.row->sizeBase + s.row->sizeRange * smoothedSize, kMaxSizeScale);
 
@@ -302,12 +260,14 @@ inline void SpaceEngine::readLines (const CallSettings& s, float scale, std::arr
 {
     const double fs = sampleRate;
     const SpaceKindRow& row = *s.row;
-    // This sample's sines, set by the caller. The second keeps its own phase so that it
-    // stays continuous when the first wraps (1.53 turns per turn of the first would jump
-    // at every wrap).
-    const float s1 = lastMod1, s2 = lastMod2;
+    // The second sine keeps its own phase so that it stays continuous when the first
+    // wraps (1.53 turns per turn of the first would jump at every wrap).
+    const auto s1 = static_cast<float> (sinFast (kTwoPi * modPhase));
+    const auto s2 = static_cast<float> (sinFast (kTwoPi * modPhaseSecond + kSecondModOffset));
     modPhase = advancePhase (modPhase, s.modStep);
     modPhaseSecond = advancePhase (modPhaseSecond, kSecondModRatio * s.modStep);
+    lastMod1 = s1;
+    lastMod2 = s2;
 
     for (size_t j = 0; j < kSpaceLines; ++j)
     {
