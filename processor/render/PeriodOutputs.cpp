@@ -158,8 +158,9 @@ bool TrackRange::writePeriodAtOnce (PeriodState& state) noexcept
             return false;
     const auto atRest = [] (float fade, bool on) { return fade == (on ? 1.0f : 0.0f); };
     const bool sends = first + count <= p.sendValidLength;
-    if (! atRest (state.eqFade, eqOn) || (sends && ! (atRest (state.echoFade, echoOn) && atRest (state.spaceFade, spaceOn)))
-        || (! sends && first < p.sendValidLength))
+    if (! atRest (state.eqFade, eqOn) ||
+        (sends && ! (atRest (state.echoFade, echoOn) && atRest (state.spaceFade, spaceOn))) ||
+        (! sends && first < p.sendValidLength))
         return false;
 
     using Vector = juce::FloatVectorOperations;

@@ -191,7 +191,8 @@ void quav::readVoiceParameters (QUAVAudioProcessor& proc, int track, VoiceParams
         const float v = field->load (std::memory_order_relaxed);
         return row == tpGrainPos ? std::clamp (v, 0.0f, 1.0f) : v;
     };
-    const auto m = [&] (int row) __attribute__ ((always_inline)) {
+    const auto m = [&](int row) __attribute__ ((always_inline))
+    {
         const uint64_t bit = uint64_t { 1 } << row;
         float base = 0.0f;
         if ((held & bit) != 0)
