@@ -21,6 +21,14 @@ const std::array<SpaceKindRow, kNumSpaceKinds> spaceKindRows { {
 namespace
 {
 constexpr std::array<double, kSpaceLines> kLineMs { 29.7, 37.1, 41.1, 43.7, 53.3, 59.1, 67.9, 73.1 };
+// The same in seconds, so that a line's length per sample takes no division.
+constexpr std::array<double, kSpaceLines> kLineSeconds = []
+{
+    std::array<double, kSpaceLines> seconds {};
+    for (size_t j = 0; j < kSpaceLines; ++j)
+        seconds[j] = kLineMs[j] / 1000.0;
+    return seconds;
+}();
 constexpr std::array<double, kSpaceDiffusers> kDiffuserMs { 4.77, 3.59, 12.73, 9.31 };
 constexpr float kMaxSizeScale = 2.2f;
 constexpr int kLinePadding = 64;
@@ -265,7 +273,7 @@ inline void SpaceEngine::readLines (const CallSettings& s, float scale, std::arr
     {
         DelayLine& l = lines[j];
         const int length = static_cast<int> (l.line.size());
-        double d = kLineMs[j] * scale * fs / 1000.0;
+        double d = kLineSeconds[j] * scale * fs;
         if (kind == skCloud)
             d += (0.6 + 0.08 * static_cast<double> (j)) * row.modDepth * ((j & 1) != 0 ? s1 : s2);
         else if (j == 0)

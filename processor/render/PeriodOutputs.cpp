@@ -30,7 +30,7 @@ void TrackRange::finishPeriod() noexcept
     const size_t m = t * kTrackModules;
     PeriodState state { p.trackModuleFade[m], p.trackModuleFade[m + 1], p.trackModuleFade[m + 2], p.trackLevel[t],
                         p.insertTailSamples[t] };
-    for (int k = 0; k < period.count; ++k)
+    for (int k = writePeriodAtOnce (state) ? period.count : 0; k < period.count; ++k)
     {
         const auto j = static_cast<size_t> (k);
         const float left = period.left[j], right = period.right[j];
@@ -142,6 +142,52 @@ inline void TrackRange::writeOutputs (PeriodState& state, int i, float left, flo
             outs.spaceRight[i] += right * spaceGain;
         }
     }
+}
+
+// The common case of writeOutputs over a whole period: voiced samples side by side, a flat
+// EQ, nothing analysed and every fade at rest, so each output takes the period as one run.
+// Gives what writeOutputs gives sample by sample.
+bool TrackRange::writePeriodAtOnce (PeriodState& state) noexcept
+{
+    const int count = period.count;
+    const int first = period.at[0];
+    if (! eqFlat || analysed || period.at[static_cast<size_t> (count - 1)] - first != count - 1)
+        return false;
+    for (int k = 0; k < count; ++k)
+        if (! period.voiced[static_cast<size_t> (k)])
+            return false;
+    const auto atRest = [] (float fade, bool on) { return fade == (on ? 1.0f : 0.0f); };
+    const bool sends = first + count <= p.sendValidLength;
+    if (! atRest (state.eqFade, eqOn) ||
+        (sends && ! (atRest (state.echoFade, echoOn) && atRest (state.spaceFade, spaceOn))) ||
+        (! sends && first < p.sendValidLength))
+        return false;
+
+    using Vector = juce::FloatVectorOperations;
+    const float* left = period.left.data();
+    const float* right = period.right.data();
+    for (auto [to, from] : { std::pair { outs.mainLeft, left }, std::pair { outs.mainRight, right },
+                             std::pair { outs.trackLeft, left }, std::pair { outs.trackRight, right } })
+        if (to != nullptr)
+            Vector::add (to + first, from, count);
+    if (sends)
+    {
+        const float echoGain = params.sendEcho * state.echoFade;
+        const float spaceGain = params.sendSpace * state.spaceFade;
+        if (echoGain > 0.0f)
+        {
+            Vector::addWithMultiply (outs.echoLeft + first, left, echoGain, count);
+            Vector::addWithMultiply (outs.echoRight + first, right, echoGain, count);
+        }
+        if (spaceGain > 0.0f)
+        {
+            Vector::addWithMultiply (outs.spaceLeft + first, left, spaceGain, count);
+            Vector::addWithMultiply (outs.spaceRight + first, right, spaceGain, count);
+        }
+    }
+    for (int k = 0; k < count; ++k)
+        followLevel (state, left[k], right[k]);
+    return true;
 }
 
 inline void TrackRange::followLevel (PeriodState& state, float left, float right) noexcept

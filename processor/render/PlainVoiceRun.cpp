@@ -33,6 +33,9 @@ int TrackRange::runPlainly (int from, int to) noexcept
     const double step = w.backwards ? -params.rate : params.rate;
     const double top = static_cast<double> (n - 1);
     const bool mono = source[0] == source[1];
+    // At a whole frame the cubic read is the frame itself, and a step of one frame keeps
+    // every read on whole frames (the clamp's ends are whole frames too).
+    const bool wholeFrames = (step == 1.0 || step == -1.0) && position == std::floor (position);
 
     int i = from;
     for (; i < to; ++i)
@@ -68,8 +71,18 @@ int TrackRange::runPlainly (int from, int to) noexcept
             accentLeft -= 1;
         }
         const float common = e * b * gate * gain * volume * velocity * level;
-        const float x0 = readCubic (source[0], n, position);
-        const float x1 = mono ? x0 : readCubic (source[1], n, position);
+        float x0 = 0.0f, x1 = 0.0f;
+        if (wholeFrames)
+        {
+            const auto frame = static_cast<size_t> (position);
+            x0 = source[0][frame];
+            x1 = source[1][frame];
+        }
+        else
+        {
+            x0 = readCubic (source[0], n, position);
+            x1 = mono ? x0 : readCubic (source[1], n, position);
+        }
         const auto k = static_cast<size_t> (period.count++);
         period.at[k] = i;
         period.left[k] = common * x0 * panLeft;

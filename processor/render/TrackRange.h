@@ -85,6 +85,7 @@ private:
     };
     void writeOutputs (PeriodState& state, int i, float left, float right, bool testSends) noexcept;
     void followLevel (PeriodState& state, float left, float right) noexcept;
+    bool writePeriodAtOnce (PeriodState& state) noexcept;
     bool eqFlat = true;
 
     QUAVAudioProcessor& p;

@@ -191,7 +191,8 @@ void quav::readVoiceParameters (QUAVAudioProcessor& proc, int track, VoiceParams
         const float v = field->load (std::memory_order_relaxed);
         return row == tpGrainPos ? std::clamp (v, 0.0f, 1.0f) : v;
     };
-    const auto m = [&] (int row) {
+    const auto m = [&](int row) __attribute__ ((always_inline))
+    {
         const uint64_t bit = uint64_t { 1 } << row;
         float base = 0.0f;
         if ((held & bit) != 0)
@@ -289,8 +290,24 @@ void quav::readVoiceParameters (QUAVAudioProcessor& proc, int track, VoiceParams
             ? 0.0f
             : static_cast<float> (results.sampleGain (gainDb / 20.0f, [] (double x) { return pow10Fast (x); }));
 
+    // The EQ's eighteen rows sit side by side in one array; without a hold, lane or LFO on
+    // any of them only their step locks can stand in for the stored values.
     std::array<float, kEqValues> eqValues {};
-    for (int i = 0; i < kEqValues; ++i)
-        eqValues[static_cast<size_t> (i)] = m (tpEqLowFreq + i);
+    constexpr uint64_t eqRows = ((uint64_t { 1 } << kEqValues) - 1) << tpEqLowFreq;
+    if (noOffsets && ((held | laned) & eqRows) == 0)
+    {
+        const auto* locks = &proc.stepLockNow[rows + tpEqLowFreq];
+        const auto* eqStored = &proc.eq[t * kEqValues];
+        for (size_t i = 0; i < eqValues.size(); ++i)
+        {
+            const float locked = locks[i].load (std::memory_order_relaxed);
+            eqValues[i] = std::isnan (locked) ? eqStored[i].load (std::memory_order_relaxed) : locked;
+        }
+    }
+    else
+    {
+        for (int i = 0; i < kEqValues; ++i)
+            eqValues[static_cast<size_t> (i)] = m (tpEqLowFreq + i);
+    }
     proc.updateTrackEq (track, eqValues);
 }

@@ -146,44 +146,45 @@ void QUAVAudioProcessor::applyLfos (int track, int sampleOffset) noexcept
         return;
     const size_t rows = static_cast<size_t> (track) * kNumTrackParams;
     auto& zeroStored = lfoOffsetsZero[static_cast<size_t> (track)];
-    bool anyOn = false;
-    for (int lfo = 0; lfo < kLfosPerTrack; ++lfo)
-        anyOn = anyOn || lfoOn[lfoAt (track, lfo)].load (std::memory_order_relaxed);
-    // A track whose LFOs are all off keeps its offsets at zero: once they are stored, the
-    // control periods after that store nothing.
-    if (! anyOn && zeroStored.load (std::memory_order_relaxed))
-        return;
-
-    std::array<float, kNumTrackParams> sum {};
-    bool anyEffective = false;
+    // Which LFOs move something, with their destinations read once. An LFO that is off or
+    // moves nothing costs no wave evaluation, and a track with none keeps its offsets at
+    // zero: once they are stored, the control periods after that store nothing.
+    std::array<std::array<int, kLfoDestinations>, kLfosPerTrack> param {};
+    std::array<std::array<float, kLfoDestinations>, kLfosPerTrack> depth {};
+    // One bit per LFO that moves something; the tests are bitwise so the loop runs
+    // without branching on each destination.
+    unsigned effective = 0;
     for (int lfo = 0; lfo < kLfosPerTrack; ++lfo)
     {
         const auto i = lfoAt (track, lfo);
+        const auto l = static_cast<size_t> (lfo);
         if (! lfoOn[i].load (std::memory_order_relaxed))
             continue;
-        std::array<int, kLfoDestinations> param {};
-        std::array<float, kLfoDestinations> depth {};
-        bool effective = false;
-        for (int d = 0; d < kLfoDestinations; ++d)
+        bool moves = false;
+        for (size_t k = 0; k < kLfoDestinations; ++k)
         {
-            const auto at = i * kLfoDestinations + static_cast<size_t> (d);
-            param[static_cast<size_t> (d)] = lfoParam[at].load (std::memory_order_relaxed);
-            depth[static_cast<size_t> (d)] = lfoDepthAmount[at].load (std::memory_order_relaxed);
-            effective = effective || (param[static_cast<size_t> (d)] >= 0 && depth[static_cast<size_t> (d)] != 0.0f);
+            const auto at = i * kLfoDestinations + k;
+            param[l][k] = lfoParam[at].load (std::memory_order_relaxed);
+            depth[l][k] = lfoDepthAmount[at].load (std::memory_order_relaxed);
+            moves |= (param[l][k] >= 0) & (depth[l][k] != 0.0f);
         }
-        // An LFO that moves nothing costs no wave evaluation.
-        if (! effective)
+        effective |= static_cast<unsigned> (moves) << lfo;
+    }
+    if (effective == 0 && zeroStored.load (std::memory_order_relaxed))
+        return;
+
+    std::array<float, kNumTrackParams> sum {};
+    for (int lfo = 0; lfo < kLfosPerTrack; ++lfo)
+    {
+        const auto l = static_cast<size_t> (lfo);
+        if ((effective & (1u << lfo)) == 0)
             continue;
-        anyEffective = true;
         const float v = getLfoValue (track, lfo, sampleOffset);
-        for (size_t d = 0; d < param.size(); ++d)
-            if (param[d] >= 0 && param[d] < kNumTrackParams)
-                sum[static_cast<size_t> (param[d])] += v * depth[d];
+        for (size_t d = 0; d < param[l].size(); ++d)
+            if (param[l][d] >= 0 && param[l][d] < kNumTrackParams)
+                sum[static_cast<size_t> (param[l][d])] += v * depth[l][d];
     }
 
-    // The same for LFOs that are on but move nothing.
-    if (! anyEffective && zeroStored.load (std::memory_order_relaxed))
-        return;
     bool allZero = true;
     for (const float s : sum)
         allZero = allZero && s == 0.0f;
