@@ -41,4 +41,7 @@ void QUAVAudioProcessorEditor::takeProcessorCounters()
     stateLoadSeen = audioProcessor.loadGeneration.load();
     sceneSwitchSeen = audioProcessor.sceneChangeCounter.load();
     songTakeSeen = audioProcessor.songChangeCounter.load();
+    // The map was rebuilt from the stored layout while the panel was built: not a change
+    // the control surface made.
+    controlSurfaceSeen = audioProcessor.controllerMapCounter.load();
 }

@@ -2,6 +2,7 @@
 // wrong LFO or track, past its end for an output outside -1..1, lit while the LFO moves
 // nothing, and the reason a moving LFO is silent missing or shown when it is heard. Writes
 // the painted page to $QUAV_MOD_SCREENSHOT when set, for a person to look at.
+#include "look/Skins.h"
 #include "tests/gui/EditorHarness.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +70,8 @@ TEST (EditorModPagePaint, MetersFollowEachLfoAndTheSilentOneSaysWhy)
 
     EditorHarness h (p);
     auto& e = h.editor();
+    // The look as built: a new panel opens in NOSTALGIA, these pixels are DARK's.
+    e.applySkin (quav::skinDark);
     h.click (e.pageTab (pageMod));
     const auto image = paintModPage (h);
     saveIfAsked (image);

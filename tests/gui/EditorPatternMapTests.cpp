@@ -3,6 +3,7 @@
 // bar missing or misplaced, accents without their cap, and a map that shows steps when no
 // track is selected. Pixels are read from the painted window.
 #include "editor/PatternMapGeometry.h"
+#include "look/Skins.h"
 #include "tests/gui/EditorHarness.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +122,8 @@ TEST (EditorPatternMap, AnAccentCapsItsCell)
     p.accents[(size_t)stepIndex (0, 8)].store (true);
     EditorHarness h (p);
     auto& e = h.editor();
+    // The look as built: a new panel opens in NOSTALGIA, these pixels are DARK's.
+    e.applySkin (quav::skinDark);
     const auto image = h.windowImage();
     const auto capOf = [&] (int s)
     {

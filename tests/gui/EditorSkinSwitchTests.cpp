@@ -33,11 +33,16 @@ constexpr int kColourIds[] = {
 
 using ColourSnapshot = std::map<std::pair<const juce::Component*, int>, juce::uint32>;
 
+// A slider's value box is coloured by the look-and-feel (and made anew when the look
+// changes), so its colours are not stored ones.
 void collect (const juce::Component& c, ColourSnapshot& out)
 {
-    for (const int id : kColourIds)
-        if (c.isColourSpecified (id))
-            out[{ &c, id }] = c.findColour (id).getARGB();
+    const bool valueBox = dynamic_cast<const juce::Label*> (&c) != nullptr &&
+                          dynamic_cast<const juce::Slider*> (c.getParentComponent()) != nullptr;
+    if (! valueBox)
+        for (const int id : kColourIds)
+            if (c.isColourSpecified (id))
+                out[{ &c, id }] = c.findColour (id).getARGB();
     for (auto* child : c.getChildren())
         collect (*child, out);
 }

@@ -4,6 +4,7 @@
 // them. Pixels are read from the window's painted image at points taken from the controls'
 // bounds.
 #include "tests/PaintProbes.h"
+#include "look/Skins.h"
 #include "tests/gui/EditorHarness.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +86,8 @@ TEST (EditorSoundPagePaint, TexturePageDrawsTheGrainKeyLightAndItsKnobs)
     QUAVAudioProcessor p;
     EditorHarness h (p);
     auto& e = h.editor();
+    // The look as built: a new panel opens in NOSTALGIA, these pixels are DARK's.
+    e.applySkin (quav::skinDark);
     h.click (e.pageTab (pageTexture));
     const auto keyOff = faceOf (paintWindow (h), e.grainButton);
     h.click (e.grainButton);

@@ -2,6 +2,7 @@
 // playing step that is not lit in its own colours (on screen, not only in the colour
 // slots), bar starts that look like beats, a stopped transport that still lights a key, and
 // the fixed colours of ORIGINAL and NOSTALGIA following the skin lookup.
+#include "look/Skins.h"
 #include "tests/gui/EditorHarness.h"
 
 #include "editor/StepKeyRules.h"
@@ -36,6 +37,8 @@ TEST (EditorStepKeyColours, PlayingKeyIsLitOnScreenAmongSixteenKeys)
     p.pattern[(size_t)stepIndex (0, 4)].store (false);
     EditorHarness h (p);
     auto& e = h.editor();
+    // The look as built: a new panel opens in NOSTALGIA, these pixels are DARK's.
+    e.applySkin (quav::skinDark);
 
     int visible = 0;
     for (auto& key : e.stepKeys)
