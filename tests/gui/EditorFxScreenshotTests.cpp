@@ -2,6 +2,7 @@
 // pass the skin lookup unchanged) and probes the picture: the FLAT key where the EQ section
 // puts it on each page, and nothing of the SPACE knobs on the FX page while no insert holds
 // SPACE. With QUAV_SCREENSHOT_DIR set the three pictures are also saved there as PNG files.
+#include "look/Skins.h"
 #include "tests/PaintProbes.h"
 #include "tests/gui/FxPageTestSupport.h"
 
@@ -12,7 +13,6 @@ using namespace quav::test;
 
 namespace
 {
-constexpr int kDark = 0;
 constexpr juce::uint32 kKeyFace = 0xff2d2c28, kKeyText = 0xffe6e4dd, kKnobTrack = 0xffc8db45, kKnobThumb = 0xffe55c2b;
 
 int countNear (const juce::Image& image, juce::Rectangle<int> area, juce::uint32 colour, int tolerance)
@@ -52,7 +52,8 @@ TEST (EditorFxScreenshot, FxMasterAndEqPagesInTheDarkSkin)
     QUAVAudioProcessor p;
     EditorHarness h (p);
     auto& e = h.editor();
-    e.lookAndFeel.skinIndex = kDark;
+    // The look as built: a new panel opens in NOSTALGIA, these pixels are DARK's.
+    e.applySkin (quav::skinDark);
     ASSERT_EQ (e.lookAndFeel.skinColour (juce::Colour (kKeyFace), false), juce::Colour (kKeyFace));
     p.insert[0].store (1); // DRIVE
     p.insert[1].store (4); // CHORUS

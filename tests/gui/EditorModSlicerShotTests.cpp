@@ -3,6 +3,7 @@
 // slicer captions row that is missing a caption, drawn in the wrong colour or away from its
 // row at y 476. Writes the pages to $QUAV_MOD_PAGE_SCREENSHOT and $QUAV_SLICER_PAGE_SCREENSHOT
 // when set, for a person to look at.
+#include "look/Skins.h"
 #include "tests/PaintProbes.h"
 #include "tests/gui/EditorHarness.h"
 
@@ -34,6 +35,8 @@ TEST (EditorModSlicerShot, ModPageDrawsTheOnKeyLitAndTheOffKeyDark)
     p.setLfoSettings (0, 1, off);
     EditorHarness h (p);
     auto& e = h.editor();
+    // The look as built: a new panel opens in NOSTALGIA, these pixels are DARK's.
+    e.applySkin (quav::skinDark);
     ASSERT_EQ (e.lookAndFeel.skinIndex, 0) << "the DARK skin";
     h.click (e.pageTab (pageMod));
     const auto image = paintWindow (h);
@@ -44,7 +47,8 @@ TEST (EditorModSlicerShot, ModPageDrawsTheOnKeyLitAndTheOffKeyDark)
     ASSERT_TRUE (on.isShowing());
     EXPECT_EQ (on.getButtonText(), "ON");
     EXPECT_EQ (offKey.getButtonText(), "OFF");
-    const auto lit = e.lookAndFeel.skinColour (juce::Colour (0xffc8db45), false);
+    // ON and OFF are switches: a lit one is the switch's orange pill.
+    const auto lit = e.lookAndFeel.skinColour (juce::Colour (0xffe55c2b), false);
     const auto face = e.lookAndFeel.skinColour (juce::Colour (0xff2d2c28), false);
     const auto probe = [&image] (const juce::Component& key)
     { return image.getPixelAt (key.getX() + 4, key.getY() + key.getHeight() / 2); };
@@ -58,6 +62,7 @@ TEST (EditorModSlicerShot, SlicerCaptionsRowSitsAtY476InTheCaptionColour)
     QUAVAudioProcessor p;
     EditorHarness h (p);
     auto& e = h.editor();
+    e.applySkin (quav::skinDark);
     h.click (e.pageTab (pageSlicer));
     const auto image = paintWindow (h);
     EXPECT_TRUE (quav::test::saveScreenshotIfAsked ("QUAV_SLICER_PAGE_SCREENSHOT", image));
