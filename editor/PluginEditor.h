@@ -511,6 +511,14 @@ public:
     // the last turned knob's value onto the step.
     void handleStepWriteClick (int step);
     juce::String restoreKnobDragStart (float lockedValue);
+    // View switching. The lower area shows one side panel at a time (browser, sample input,
+    // play view, mixer) or the main view; closeOverlay returns to the main view.
+    // showBrowserView shows or hides the browser for track k (selecting it first).
+    void showBrowserView (bool show, int track);
+    void closeOverlay();
+    // Lights the RANDOM keys while the random dock shows.
+    void refreshRandomKey();
+
     // Back panel and play view wiring. connectBackPanel and connectPlayView hand a panel the
     // editor's callbacks (each captures only the editor); applyBackPanelSkin gives the back
     // panel its colours from the skin in force; handleBackPanelStepClick is the back panel's
