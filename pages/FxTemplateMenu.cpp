@@ -2,6 +2,7 @@
 
 #include "editor/FxNames.h"
 #include "editor/UiSettings.h"
+#include "pages/TemplateMenuBuilder.h"
 #include "processor/ParamTables.h"
 #include "processor/PluginProcessor.h"
 
@@ -113,26 +114,9 @@ void QUAVAudioProcessorEditor::showFxTemplates()
     const auto factory = quav::fx::makeFactoryFxTemplates();
     const auto mine = loadFxUserTemplates();
     const auto current = matchingFxTemplateName();
-    const TemplateMenuIds ids { (int)factory.size(), (int)mine.size() };
-
-    juce::PopupMenu myMenu, deleteMenu;
-    for (int i = 0; i < ids.userCount; ++i)
-    {
-        myMenu.addItem (ids.applyUserId (i), mine[(size_t)i].name, true, mine[(size_t)i].name == current);
-        deleteMenu.addItem (ids.deleteUserId (i), mine[(size_t)i].name);
-    }
-    juce::PopupMenu menu;
-    menu.addSectionHeader ("FX TEMPLATES  |  T" + juce::String (selectedTrack + 1) + " inserts");
-    for (int i = 0; i < ids.factoryCount; ++i)
-        menu.addItem (ids.factoryId (i), factory[(size_t)i].name, true, factory[(size_t)i].name == current);
-    menu.addSeparator();
-    if (mine.empty())
-        menu.addItem (-1, "MY TEMPLATES  (none yet)", false);
-    else
-        menu.addSubMenu ("MY TEMPLATES", myMenu);
-    menu.addItem (TemplateMenuIds::saveId, "SAVE CURRENT AS MY TEMPLATE...");
-    if (! mine.empty())
-        menu.addSubMenu ("DELETE ONE OF MINE", deleteMenu);
+    auto menu = quav::templatemenu::build ("FX TEMPLATES  |  T" + juce::String (selectedTrack + 1) + " inserts",
+                                           quav::templatemenu::namesOf (factory),
+                                           quav::templatemenu::namesOf (mine), current);
 
     // The lists travel with the callback: its ids name entries of the menu as it was shown.
     juce::Component::SafePointer<QUAVAudioProcessorEditor> self (this);
@@ -161,20 +145,9 @@ void QUAVAudioProcessorEditor::applyFxTemplateChoice (int id, const std::vector<
 
 void QUAVAudioProcessorEditor::askFxTemplateName (int userCount)
 {
-    auto* box =
-        new juce::AlertWindow ("Save FX template", "Name this effect setup:", juce::MessageBoxIconType::NoIcon, this);
-    box->addTextEditor ("name", "MY FX " + juce::String (userCount + 1));
-    box->addButton ("SAVE", 1, juce::KeyPress (juce::KeyPress::returnKey));
-    box->addButton ("CANCEL", 0, juce::KeyPress (juce::KeyPress::escapeKey));
-    juce::Component::SafePointer<QUAVAudioProcessorEditor> self (this);
-    box->enterModalState (true,
-                          juce::ModalCallbackFunction::create (
-                              [self, box] (int result)
-                              {
-                                  if (self != nullptr && result == 1)
-                                      self->saveCurrentAsFxTemplate (box->getTextEditorContents ("name"));
-                              }),
-                          true);
+    quav::templatemenu::askName (*this, "Save FX template", "Name this effect setup:",
+                                 "MY FX " + juce::String (userCount + 1),
+                                 [this] (const juce::String& name) { saveCurrentAsFxTemplate (name); });
 }
 
 void QUAVAudioProcessorEditor::saveCurrentAsFxTemplate (const juce::String& typedName)

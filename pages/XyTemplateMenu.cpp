@@ -1,6 +1,7 @@
 #include "editor/PluginEditor.h"
 
 #include "editor/UiSettings.h"
+#include "pages/TemplateMenuBuilder.h"
 #include "pages/XyTargetTables.h"
 #include "processor/PluginProcessor.h"
 
@@ -42,28 +43,10 @@ void QUAVAudioProcessorEditor::showXyTemplates()
     const auto factory = quav::xy::templatesForPad (quav::xy::makeFactoryXyTemplates(), master);
     const auto mine = quav::xy::templatesForPad (loadXyUserTemplates(), master);
     const auto matching = matchingXyTemplateName();
-    const TemplateMenuIds ids { (int)factory.size(), (int)mine.size() };
-
-    juce::PopupMenu myMenu, deleteMenu;
-    for (int i = 0; i < ids.userCount; ++i)
-    {
-        myMenu.addItem (ids.applyUserId (i), mine[(size_t)i].name, true, mine[(size_t)i].name == matching);
-        deleteMenu.addItem (ids.deleteUserId (i), mine[(size_t)i].name);
-    }
-
-    juce::PopupMenu menu;
-    menu.addSectionHeader (master ? juce::String ("MASTER PAD TEMPLATES  |  the whole mix")
-                                  : "T" + juce::String (xyEditIndex + 1) + " PAD TEMPLATES  |  this track");
-    for (int i = 0; i < ids.factoryCount; ++i)
-        menu.addItem (ids.factoryId (i), factory[(size_t)i].name, true, factory[(size_t)i].name == matching);
-    menu.addSeparator();
-    if (mine.empty())
-        menu.addItem (-1, "MY TEMPLATES  (none yet)", false);
-    else
-        menu.addSubMenu ("MY TEMPLATES", myMenu);
-    menu.addItem (TemplateMenuIds::saveId, "SAVE CURRENT AS MY TEMPLATE...");
-    if (! mine.empty())
-        menu.addSubMenu ("DELETE ONE OF MINE", deleteMenu);
+    auto menu = quav::templatemenu::build (master ? juce::String ("MASTER PAD TEMPLATES  |  the whole mix")
+                                                  : "T" + juce::String (xyEditIndex + 1) + " PAD TEMPLATES  |  this track",
+                                           quav::templatemenu::namesOf (factory),
+                                           quav::templatemenu::namesOf (mine), matching);
 
     // The lists travel with the callback: its ids name entries of the menu as it was shown.
     juce::Component::SafePointer<QUAVAudioProcessorEditor> self (this);
@@ -86,23 +69,10 @@ void QUAVAudioProcessorEditor::applyXyTemplateChoice (int id, const std::vector<
         case TemplateMenuIds::Action::applyUser: applyXyTemplate (mine[(size_t)choice.index]); break;
         case TemplateMenuIds::Action::deleteUser: deleteXyTemplatesNamed (mine[(size_t)choice.index].name); break;
         case TemplateMenuIds::Action::save:
-        {
-            auto* box = new juce::AlertWindow ("Save XY template",
-                                               "Name this pad setup:", juce::MessageBoxIconType::NoIcon, this);
-            box->addTextEditor ("name", "MY PAD " + juce::String (ids.userCount + 1));
-            box->addButton ("SAVE", 1, juce::KeyPress (juce::KeyPress::returnKey));
-            box->addButton ("CANCEL", 0, juce::KeyPress (juce::KeyPress::escapeKey));
-            juce::Component::SafePointer<QUAVAudioProcessorEditor> self (this);
-            box->enterModalState (true,
-                                  juce::ModalCallbackFunction::create (
-                                      [self, box] (int result)
-                                      {
-                                          if (self != nullptr && result == 1)
-                                              self->saveXyTemplateAs (box->getTextEditorContents ("name"));
-                                      }),
-                                  true);
+            quav::templatemenu::askName (*this, "Save XY template", "Name this pad setup:",
+                                         "MY PAD " + juce::String (ids.userCount + 1),
+                                         [this] (const juce::String& name) { saveXyTemplateAs (name); });
             break;
-        }
         case TemplateMenuIds::Action::none: break;
     }
 }
