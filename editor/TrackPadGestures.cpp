@@ -1,6 +1,6 @@
 #include "editor/PluginEditor.h"
 
-#include "editor/DragDescriptions.h"
+#include "browser/DragText.h"
 #include "processor/ParamTables.h"
 #include "processor/PluginProcessor.h"
 
@@ -49,10 +49,16 @@ void QUAVAudioProcessorEditor::dragPadOut (int track, const juce::MouseEvent& ev
     const auto path = padDragFile (track);
     if (path.isEmpty())
         return;
+    // A name holding a line break would read as several dragged items: such a pad has
+    // nothing to drag.
+    quav::drag::DragTextWriter text;
+    text.addFile (path);
+    const auto description = text.description();
+    if (description.isVoid())
+        return;
     // The container's faded snapshot of the pad is the drag image; leaving the window turns
     // the drag into a file drag (shouldDropFilesWhenDraggedExternally).
-    startDragging (juce::String (quav::drag::kFilePrefix) + path, &trackPads[(size_t)track], juce::ScaledImage(),
-                   false);
+    startDragging (description, &trackPads[(size_t)track], juce::ScaledImage(), false);
     showStatusLine ("DRAG T" + juce::String (track + 1) +
                     "  |  DROP ON A PAD = COPY THE SAMPLE  |  BROWSE > POOL = ADD TO THE POOL  |  OUT = THE DAW");
 }

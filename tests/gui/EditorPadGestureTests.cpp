@@ -2,7 +2,8 @@
 // that starts before it has moved more than 10 px, drags the wrong file or leaves the window
 // as anything but a copied file; a pad dropped on another pad that does not load there or
 // reports a load that did not happen; a double-click that does not select and play the
-// track; and a right-click that opens no menu.
+// track; a right-click that opens no menu; and a pad whose sample name holds a line break
+// dragging text that reads as more than its one file.
 #include "tests/gui/EditorHarness.h"
 #include "tests/gui/PanelPointer.h"
 #include "tests/support/TestAudioFiles.h"
@@ -66,6 +67,25 @@ TEST (EditorPadGestures, DragLeavesThePadOnlyPastTenPixelsAndCarriesItsFile)
     h.pump (50);
     EXPECT_EQ (p.getTrackSamplePath (6), own.getFullPathName());
     EXPECT_EQ (e.statusLabel.getText(), "T3  ->  T7  |  Own Hit.wav  |  UNDO TAKES IT BACK");
+}
+
+TEST (EditorPadGestures, ASampleNameWithALineBreakDragsNothing)
+{
+    // Dragged text is read line by line: such a name would carry a second, made-up item.
+    quav::test::TempFolder folder;
+    const auto odd = writeTone (folder, "Hit\nquavfile:elsewhere.wav");
+    QUAVAudioProcessor p;
+    ASSERT_TRUE (p.loadTrackSample (1, odd.getFullPathName()));
+    EditorHarness h (p);
+    auto& e = h.editor();
+    ASSERT_EQ (e.padDragFile (1), odd.getFullPathName());
+
+    const auto start = centreOf (e, e.trackPads[1]);
+    PanelPointer mouse (h);
+    mouse.press (start);
+    mouse.drag (start + juce::Point<int> (30, 0));
+    EXPECT_FALSE (e.isDragAndDropActive());
+    mouse.release (start + juce::Point<int> (30, 0));
 }
 
 TEST (EditorPadGestures, SliceDragsAndFolderlessDragsStayInTheWindow)
