@@ -1,4 +1,5 @@
 #include "processor/PluginProcessor.h"
+#include "processor/sequencer/ChordTable.h"
 
 #include <cmath>
 #include <utility>
@@ -339,17 +340,10 @@ void QUAVAudioProcessor::chooseEventSlice (const StepEvent& event, int& slice, b
     gap = getModulatedTrackParam (event.track, tpSliceGap);
 }
 
-namespace
-{
-// Semitones above the root of each chord code 1..11 (0 ends a list).
-constexpr int kChordNotes[][3] = { { 0, 0, 0 }, { 4, 7, 0 },  { 3, 7, 0 },  { 2, 7, 0 },  { 5, 7, 0 },   { 4, 7, 10 },
-                                   { 4, 7, 11 }, { 3, 7, 10 }, { 3, 6, 0 },  { 4, 8, 0 },  { 7, 12, 0 }, { 4, 7, 14 } };
-constexpr int kMaxChord = static_cast<int> (std::size (kChordNotes)) - 1;
-} // namespace
 
 void QUAVAudioProcessor::playChordNotes (const StepEvent& event, float velocity, float gain) noexcept
 {
-    const int chord = std::min (event.chord, kMaxChord);
+    const int chord = std::min (event.chord, chords::kNumChordTypes - 1);
     if (chord <= 0 || ! validTrack (event.track))
         return;
     const auto t = static_cast<size_t> (event.track);
@@ -375,12 +369,10 @@ void QUAVAudioProcessor::playChordNotes (const StepEvent& event, float velocity,
     const double span = static_cast<double> (frames - 1);
     const float semitones = root + v.slicePitch;
 
-    int note = 0;
-    for (const int interval : kChordNotes[chord])
+    const auto& type = chords::kChordTypes[static_cast<size_t> (chord)];
+    for (int note = 1; note < type.numNotes; ++note)
     {
-        if (interval == 0)
-            break;
-        ++note;
+        const int interval = type.semitones[static_cast<size_t> (note)];
         // The first free tail, else tails 1, 2, 3 for the first, second, third note.
         int slot = note;
         for (int i = 0; i < kMaxTails; ++i)
