@@ -62,6 +62,45 @@ void setArmedMark (juce::Component* control, bool armed)
     control->getProperties().set ("quavLearnArmed", armed);
     control->repaint();
 }
+
+enum class LearnOutcome
+{
+    none,
+    forgotten,
+    cancelled,
+    armed
+};
+
+// What a knob's and a switch's menu choice do alike in the processor.
+LearnOutcome carryOutLearnChoice (QUAVAudioProcessor& processor, const quav::LearnControl& control, int choice)
+{
+    if (choice == forgetLink)
+    {
+        processor.forgetMidiLearn (control.global ? kGlobalScope : control.track, control.id);
+        return LearnOutcome::forgotten;
+    }
+    if (choice == cancelLearn)
+    {
+        processor.learnArmed.store (false);
+        return LearnOutcome::cancelled;
+    }
+    if (choice < learnFollowing || choice > learnGlobal)
+        return LearnOutcome::none;
+    processor.learnTrack.store (scopeOfChoice (control, choice));
+    processor.learnTarget.store (control.id);
+    processor.learnArmed.store (true);
+    return LearnOutcome::armed;
+}
+
+juce::String learnStatus (const quav::LearnControl& control, int choice, LearnOutcome outcome)
+{
+    if (outcome == LearnOutcome::forgotten)
+        return "MIDI  |  " + control.name + "  |  FORGOTTEN";
+    if (outcome == LearnOutcome::cancelled)
+        return "MIDI LEARN  |  CANCELLED";
+    return "MIDI LEARN  |  " + control.name + armedEnding (control, choice) +
+           (control.isSwitch ? "  |  PRESS A BUTTON ON YOUR CONTROLLER" : "  |  MOVE A KNOB OR FADER ON YOUR CONTROLLER");
+}
 } // namespace
 
 std::optional<quav::LearnControl> QUAVAudioProcessorEditor::learnControlFor (const juce::Slider& slider) const
@@ -130,29 +169,19 @@ void QUAVAudioProcessorEditor::applyMidiLearnChoice (const quav::LearnControl& c
 {
     // Any choice in a knob menu ends the earlier arming's mark.
     setArmedMark (armedLearnControl.getComponent(), false);
-    if (choice == forgetLink)
-    {
-        audioProcessor.forgetMidiLearn (control.global ? kGlobalScope : control.track, control.id);
+    const auto outcome = carryOutLearnChoice (audioProcessor, control, choice);
+    if (outcome == LearnOutcome::none)
+        return;
+    if (outcome == LearnOutcome::forgotten)
         refreshMidiLinks();
-        showStatusLine ("MIDI  |  " + control.name + "  |  FORGOTTEN");
-        return;
-    }
-    if (choice == cancelLearn)
-    {
-        audioProcessor.learnArmed.store (false);
+    if (outcome == LearnOutcome::cancelled)
         armedLearnControl = nullptr;
-        showStatusLine ("MIDI LEARN  |  CANCELLED");
-        return;
+    if (outcome == LearnOutcome::armed)
+    {
+        armedLearnControl = slider;
+        setArmedMark (slider, true);
     }
-    if (choice < learnFollowing || choice > learnGlobal)
-        return;
-    audioProcessor.learnTrack.store (scopeOfChoice (control, choice));
-    audioProcessor.learnTarget.store (control.id);
-    audioProcessor.learnArmed.store (true);
-    armedLearnControl = slider;
-    setArmedMark (slider, true);
-    showStatusLine ("MIDI LEARN  |  " + control.name + armedEnding (control, choice) +
-                    "  |  MOVE A KNOB OR FADER ON YOUR CONTROLLER");
+    showStatusLine (learnStatus (control, choice, outcome));
 }
 
 void QUAVAudioProcessorEditor::showSwitchLearnMenu (const quav::SwitchTarget& target)
@@ -172,27 +201,15 @@ void QUAVAudioProcessorEditor::showSwitchLearnMenu (const quav::SwitchTarget& ta
 
 void QUAVAudioProcessorEditor::applySwitchLearnChoice (const quav::LearnControl& control, int choice)
 {
-    if (choice == forgetLink)
-    {
-        // Switches carry no link mark: nothing to refresh.
-        audioProcessor.forgetMidiLearn (control.global ? kGlobalScope : control.track, control.id);
-        showStatusLine ("MIDI  |  " + control.name + "  |  FORGOTTEN");
+    const auto outcome = carryOutLearnChoice (audioProcessor, control, choice);
+    if (outcome == LearnOutcome::none)
         return;
-    }
-    if (choice == cancelLearn)
+    // Switches carry no link mark; a knob armed earlier waits for nothing once the learn is
+    // cancelled, so its mark goes too.
+    if (outcome == LearnOutcome::cancelled)
     {
-        // A knob armed earlier waits for nothing any more: its mark goes with the learn.
-        audioProcessor.learnArmed.store (false);
         setArmedMark (armedLearnControl.getComponent(), false);
         armedLearnControl = nullptr;
-        showStatusLine ("MIDI LEARN  |  CANCELLED");
-        return;
     }
-    if (choice < learnFollowing || choice > learnGlobal)
-        return;
-    audioProcessor.learnTrack.store (scopeOfChoice (control, choice));
-    audioProcessor.learnTarget.store (control.id);
-    audioProcessor.learnArmed.store (true);
-    showStatusLine ("MIDI LEARN  |  " + control.name + armedEnding (control, choice) +
-                    "  |  PRESS A BUTTON ON YOUR CONTROLLER");
+    showStatusLine (learnStatus (control, choice, outcome));
 }

@@ -23,6 +23,17 @@ std::uint64_t paramBit (int param) noexcept
     return std::uint64_t { 1 } << param;
 }
 
+// Lets go of what a master knob's drag took hold of: its held bit (when the drag set it)
+// and its host gesture.
+void letGo (QUAVAudioProcessor& p, quav::MasterKnobHold& hold, int param)
+{
+    if (hold.heldBit)
+        p.heldGlobalParams.fetch_and (~paramBit (param));
+    if (hold.gesture)
+        p.endHostGesture (-1, param);
+    hold = {};
+}
+
 juce::String globalName (int param)
 {
     return quav::globalParamRanges[std::clamp (param, 0, kLastGlobalParam)].name;
@@ -88,12 +99,7 @@ void QUAVAudioProcessorEditor::releaseMasterKnob (juce::Slider& knob, int param)
 {
     if (param < 0 || param > kLastGlobalParam)
         return;
-    auto& hold = masterKnobHolds[(size_t)param];
-    if (hold.heldBit)
-        audioProcessor.heldGlobalParams.fetch_and (~paramBit (param));
-    if (hold.gesture)
-        audioProcessor.endHostGesture (-1, param);
-    hold = {};
+    letGo (audioProcessor, masterKnobHolds[(size_t)param], param);
     if (draggedGlobalKnob.slider != &knob)
         return;
     draggedGlobalKnob.slider = nullptr;
@@ -105,14 +111,7 @@ void QUAVAudioProcessorEditor::releaseMasterKnob (juce::Slider& knob, int param)
 void QUAVAudioProcessorEditor::releaseMasterKnobHolds()
 {
     for (int param = 0; param <= kLastGlobalParam; ++param)
-    {
-        auto& hold = masterKnobHolds[(size_t)param];
-        if (hold.heldBit)
-            audioProcessor.heldGlobalParams.fetch_and (~paramBit (param));
-        if (hold.gesture)
-            audioProcessor.endHostGesture (-1, param);
-        hold = {};
-    }
+        letGo (audioProcessor, masterKnobHolds[(size_t)param], param);
 }
 
 void QUAVAudioProcessorEditor::applyFxKindChoice (int FxSettings::*field, int menuId)
