@@ -4,12 +4,14 @@
 // the row's own scale; inserts never become ECHO or SPACE; steps beyond the track's length
 // and steps that are off are left alone; LFO rolls give distinct destinations.
 #include "processor/PluginProcessor.h"
+#include "StateTestFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 using namespace quav;
+using quav::test::blobOf;
 
 namespace
 {
@@ -27,13 +29,6 @@ RandomParts only (bool RandomParts::*part)
 RandomParts everything()
 {
     return { true, true, true, true, true, true, true, true, true, true, true, true, true };
-}
-
-juce::MemoryBlock stateOf (QUAVAudioProcessor& p)
-{
-    juce::MemoryBlock block;
-    p.getStateInformation (block);
-    return block;
 }
 
 // Gives the track audio and 8 grid slices, so the slice chip has something to pick.
@@ -55,12 +50,12 @@ TEST (RandomiseTrack, AmountZeroChangesNothingAndDrawsNothing)
     for (const float amount : { 0.0f, -0.5f, std::numeric_limits<float>::quiet_NaN() })
     {
         QUAVAudioProcessor p;
-        const auto before = stateOf (p);
+        const auto before = blobOf (p);
         juce::Random r (99), untouched (99);
         p.randomiseTrack (kTrack, everything(), amount, r);
         p.randomiseLfo (kTrack, 0, { true, true, true, true }, amount, r);
         EXPECT_EQ (r.nextInt(), untouched.nextInt()) << amount;
-        EXPECT_EQ (stateOf (p), before) << amount;
+        EXPECT_EQ (blobOf (p), before) << amount;
     }
     // A bad track or LFO draws nothing either.
     QUAVAudioProcessor p;
@@ -288,7 +283,7 @@ TEST (RandomiseTrack, TheSameGeneratorStateGivesTheSameRoll)
         a.randomiseTrack (t, everything(), 0.6f, ra);
         b.randomiseTrack (t, everything(), 0.6f, rb);
     }
-    EXPECT_EQ (stateOf (a), stateOf (b));
+    EXPECT_EQ (blobOf (a), blobOf (b));
     EXPECT_EQ (ra.nextInt(), rb.nextInt());
 }
 

@@ -4,23 +4,18 @@
 // show the wrong counts, labels or dimming; and a first baseline that lets the opening's
 // own changes be undone.
 #include "tests/gui/EditorHarness.h"
+#include "tests/StateTestFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 using namespace quav;
+using quav::test::blobOf;
 using quav::test::EditorHarness;
 
 namespace
 {
-juce::MemoryBlock stateOf (QUAVAudioProcessor& p)
-{
-    juce::MemoryBlock blob;
-    p.getStateInformation (blob);
-    return blob;
-}
-
 void setStep (QUAVAudioProcessor& p, int track, int step, bool on = true)
 {
     p.pattern[(size_t)stepIndex (track, step)].store (on);
@@ -38,12 +33,12 @@ TEST (EditorHistory, UndoAndRedoRestoreTheExactBytesAndShowTheirCounts)
     EditorHarness h (p);
     auto& e = h.editor();
     e.armHistory();
-    const auto before = stateOf (p);
+    const auto before = blobOf (p);
 
     setStep (p, 2, 0);
     p.accents[(size_t)stepIndex (2, 0)].store (true);
     e.pushHistory();
-    const auto after = stateOf (p);
+    const auto after = blobOf (p);
     ASSERT_EQ (e.undoHistory.size(), 1u);
     EXPECT_EQ (e.undoHistory.back().label, "T3: steps, accents");
     EXPECT_EQ (e.undoButton.getButtonText(), "UNDO 1");
@@ -51,7 +46,7 @@ TEST (EditorHistory, UndoAndRedoRestoreTheExactBytesAndShowTheirCounts)
 
     h.click (e.undoButton);
     EXPECT_EQ (e.statusLabel.getText(), "UNDO  |  T3: STEPS, ACCENTS  |  0 MORE");
-    EXPECT_TRUE (stateOf (p) == before) << "undo gives back the state bytes from before the change";
+    EXPECT_TRUE (blobOf (p) == before) << "undo gives back the state bytes from before the change";
     EXPECT_EQ (e.redoButton.getButtonText(), "REDO 1");
     EXPECT_TRUE (e.redoButton.isEnabled());
     EXPECT_NEAR (e.redoButton.getAlpha(), 1.0f, 1.0f / 255.0f);
@@ -60,7 +55,7 @@ TEST (EditorHistory, UndoAndRedoRestoreTheExactBytesAndShowTheirCounts)
     EXPECT_NEAR (e.undoButton.getAlpha(), 0.45f, 1.0f / 255.0f);
 
     h.click (e.redoButton);
-    EXPECT_TRUE (stateOf (p) == after) << "redo gives back the state bytes from after the change";
+    EXPECT_TRUE (blobOf (p) == after) << "redo gives back the state bytes from after the change";
     EXPECT_EQ (e.statusLabel.getText(), "REDO  |  T3: STEPS, ACCENTS  |  0 MORE");
 
     // The release on REDO asked for a snapshot: the restored bytes are the baseline, so no
@@ -187,7 +182,7 @@ TEST (EditorHistory, UndoSoonAfterAReleaseRecordsThenUndoesThatChange)
 
     setStep (p, 0, 0);
     e.pushHistory();
-    const auto afterFirst = stateOf (p);
+    const auto afterFirst = blobOf (p);
 
     p.mute[3].store (true);
     const auto where = centreOf (e, e.ideaLabel);
@@ -196,7 +191,7 @@ TEST (EditorHistory, UndoSoonAfterAReleaseRecordsThenUndoesThatChange)
     h.advance (100);
     h.click (e.undoButton);
 
-    EXPECT_TRUE (stateOf (p) == afterFirst) << "exactly the unrecorded change is undone";
+    EXPECT_TRUE (blobOf (p) == afterFirst) << "exactly the unrecorded change is undone";
     EXPECT_EQ (e.statusLabel.getText(), "UNDO  |  T4: MUTE  |  1 MORE");
     EXPECT_EQ (e.undoHistory.size(), 1u);
     EXPECT_EQ (e.redoHistory.size(), 1u);
@@ -244,10 +239,10 @@ TEST (EditorHistory, ClosingBeforeArmingOrWithASnapshotPendingRunsNothingLater)
         h.mouseDown (where);
         h.mouseUp (where);
         ASSERT_GT (e.snapshotDueTime, 0.0);
-        pendingState = stateOf (p);
+        pendingState = blobOf (p);
     }
     juce::MessageManager::getInstance()->runDispatchLoopUntil (1000);
-    EXPECT_TRUE (stateOf (p) == pendingState);
+    EXPECT_TRUE (blobOf (p) == pendingState);
 
     EditorHarness reopened (p);
     EXPECT_TRUE (reopened.editor().undoHistory.empty());

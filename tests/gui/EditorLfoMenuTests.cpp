@@ -71,17 +71,7 @@ struct ModPage
     size_t steps() { return e().undoHistory.size(); }
 
     // Clicks the key as a hand does and picks the item from the menu it opened.
-    bool choose (juce::Component& key, const juce::String& item)
-    {
-        const auto centre = e().getLocalArea (&key, key.getLocalBounds()).getCentre();
-        h->mouseDown (centre);
-        h->mouseUp (centre);
-        const bool picked = quav::test::pickMenuItem ({ item });
-        if (! picked)
-            juce::PopupMenu::dismissAllActiveMenus();
-        h->pump (20);
-        return picked;
-    }
+    bool choose (juce::Component& key, const juce::String& item) { return quav::test::clickKeyAndPick (*h, key, item); }
 };
 } // namespace
 

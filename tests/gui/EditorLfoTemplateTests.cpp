@@ -54,17 +54,7 @@ struct ModPage
     LfoSettings lfo (int i) const { return p.getLfoSettings (kTrack, i); }
     juce::String status() { return e().statusLabel.getText(); }
 
-    bool choose (juce::Component& key, const juce::String& item)
-    {
-        const auto centre = e().getLocalArea (&key, key.getLocalBounds()).getCentre();
-        h->mouseDown (centre);
-        h->mouseUp (centre);
-        const bool picked = quav::test::pickMenuItem ({ item });
-        if (! picked)
-            juce::PopupMenu::dismissAllActiveMenus();
-        h->pump (20);
-        return picked;
-    }
+    bool choose (juce::Component& key, const juce::String& item) { return quav::test::clickKeyAndPick (*h, key, item); }
 };
 
 std::vector<juce::String> textsOf (const juce::PopupMenu& menu, std::vector<int>* ticked = nullptr)

@@ -4,10 +4,12 @@
 // out-of-range stored values shown outside the knobs' ranges, and the refresh timer missing
 // a change made by the host, a controller or the control surface.
 #include "tests/gui/EditorHarness.h"
+#include "tests/StateTestFixtures.h"
 
 #include <gtest/gtest.h>
 
 using namespace quav;
+using quav::test::blobOf;
 using quav::test::EditorHarness;
 
 namespace
@@ -69,13 +71,6 @@ void expectShows (juce::Slider& knob, double value)
     EXPECT_NEAR (knob.getValue(), value, step / 2.0 + 1e-4 * std::abs (value) + 1e-6) << knob.getTextFromValue (value);
 }
 
-juce::MemoryBlock stateOf (QUAVAudioProcessor& p)
-{
-    juce::MemoryBlock block;
-    p.getStateInformation (block);
-    return block;
-}
-
 TEST (EditorSamplePageRefresh, SelectingAnotherTrackMovesEveryControlToItsValuesAndWritesNothing)
 {
     // The values are in place before the panel opens: the history's first picture may be
@@ -88,7 +83,7 @@ TEST (EditorSamplePageRefresh, SelectingAnotherTrackMovesEveryControlToItsValues
     const auto undoSteps = e.undoHistory.size();
     // Selecting makes the track the one the keyboard and step input go to; nothing else.
     p.sequencerTrack.store (5);
-    const auto before = stateOf (p);
+    const auto before = blobOf (p);
     p.sequencerTrack.store (0);
     e.statusLabel.setText ("EARLIER", juce::dontSendNotification);
 
@@ -105,7 +100,7 @@ TEST (EditorSamplePageRefresh, SelectingAnotherTrackMovesEveryControlToItsValues
     // Nothing went back into the processor, no status line and no undo step came of it.
     h.advance (1000);
     h.tick();
-    EXPECT_EQ (stateOf (p), before);
+    EXPECT_EQ (blobOf (p), before);
     EXPECT_EQ (e.statusLabel.getText(), "EARLIER");
     EXPECT_EQ (e.undoHistory.size(), undoSteps);
 

@@ -35,4 +35,19 @@ inline bool pickMenuItem (const std::vector<juce::String>& path)
     }
     return true;
 }
+
+// Clicks a key of the harness's editor as a hand does and picks `item` of the menu it
+// opened; a menu left open is dismissed. False when the item was not there.
+template <typename Harness>
+bool clickKeyAndPick (Harness& h, juce::Component& key, const juce::String& item)
+{
+    const auto centre = h.editor().getLocalArea (&key, key.getLocalBounds()).getCentre();
+    h.mouseDown (centre);
+    h.mouseUp (centre);
+    const bool picked = pickMenuItem ({ item });
+    if (! picked)
+        juce::PopupMenu::dismissAllActiveMenus();
+    h.pump (20);
+    return picked;
+}
 } // namespace quav::test

@@ -5,21 +5,16 @@
 #include "random/RandomMixSnapshot.h"
 #include "templates/SongTemplateTexts.h"
 #include "tests/gui/EditorHarness.h"
+#include "tests/StateTestFixtures.h"
 
 #include <gtest/gtest.h>
 
 using namespace quav;
+using quav::test::blobOf;
 using quav::test::EditorHarness;
 
 namespace
 {
-juce::MemoryBlock stateOf (QUAVAudioProcessor& p)
-{
-    juce::MemoryBlock blob;
-    p.getStateInformation (blob);
-    return blob;
-}
-
 void pump (int milliseconds = 20)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
@@ -85,7 +80,7 @@ TEST (SongTemplateEditor, WriteTheSongAppliesTheTemplateAsOneUndoStep)
     auto& e = h.editor();
     e.armHistory();
     e.randomMixSnapshots[0] = std::make_unique<RandomMixSnapshot>();
-    const auto before = stateOf (p);
+    const auto before = blobOf (p);
 
     e.askToApplySongTemplate (2);
     pump();
@@ -96,7 +91,7 @@ TEST (SongTemplateEditor, WriteTheSongAppliesTheTemplateAsOneUndoStep)
     EXPECT_EQ (box->getDescription(), "SONG TEMPLATE: AUTOMATA. " + songTemplateBoxText (automata, false));
     EXPECT_TRUE (box->getDescription().contains ("Scenes A-H (8 parts) and the song list (6:20 at 96 BPM)"));
     EXPECT_EQ (buttonTexts (*box), juce::StringArray ({ "WRITE THE SONG", "CANCEL" }));
-    EXPECT_TRUE (stateOf (p) == before) << "nothing is written before the answer";
+    EXPECT_TRUE (blobOf (p) == before) << "nothing is written before the answer";
 
     clickButton (*box, "WRITE THE SONG");
     EXPECT_EQ (openBox(), nullptr);
@@ -110,7 +105,7 @@ TEST (SongTemplateEditor, WriteTheSongAppliesTheTemplateAsOneUndoStep)
     EXPECT_EQ (e.undoHistory.size(), 1u) << "the whole template is one undo step";
 
     h.click (e.undoButton);
-    EXPECT_TRUE (stateOf (p) == before) << "one UNDO gives back the project byte for byte";
+    EXPECT_TRUE (blobOf (p) == before) << "one UNDO gives back the project byte for byte";
     EXPECT_EQ (p.getTrackRole (5), "MY PERC");
 }
 
@@ -122,7 +117,7 @@ TEST (SongTemplateEditor, CancelWritesNothingAndTheBoxTellsWhenTheMixStays)
     auto& e = h.editor();
     e.armHistory();
     e.templatePatternsOnly = true;
-    const auto before = stateOf (p);
+    const auto before = blobOf (p);
 
     e.askToApplySongTemplate (0);
     pump();
@@ -133,7 +128,7 @@ TEST (SongTemplateEditor, CancelWritesNothingAndTheBoxTellsWhenTheMixStays)
 
     clickButton (*box, "CANCEL");
     EXPECT_EQ (openBox(), nullptr);
-    EXPECT_TRUE (stateOf (p) == before);
+    EXPECT_TRUE (blobOf (p) == before);
     h.tick();
     EXPECT_TRUE (e.undoHistory.empty());
 }
@@ -164,10 +159,10 @@ TEST (SongTemplateEditor, AnAnswerAfterThePanelClosedWritesNothing)
         pump();
         ASSERT_NE (openBox(), nullptr);
     }
-    const auto before = stateOf (p);
+    const auto before = blobOf (p);
     auto* box = openBox();
     ASSERT_NE (box, nullptr) << "the box outlives the panel";
     clickButton (*box, "WRITE THE SONG");
     EXPECT_EQ (openBox(), nullptr);
-    EXPECT_TRUE (stateOf (p) == before);
+    EXPECT_TRUE (blobOf (p) == before);
 }
