@@ -62,7 +62,8 @@ void dumpTarget (const char* label)
     if (folder == nullptr || dumpedTarget == nullptr)
         return;
     static int dumped = 0;
-    auto name = juce::String (label).trim().retainCharacters ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 ,");
+    auto name = juce::String (label).trim().retainCharacters (
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 ,");
     name = juce::String (++dumped).paddedLeft ('0', 2) + "_" + name.replaceCharacters (" ,", "__");
     const auto file = juce::File (folder).getChildFile (name + ".rgb");
     file.deleteFile();
@@ -320,8 +321,7 @@ double paintAreaOnceMs (QUAVAudioProcessorEditor& editor, juce::Image& target, j
 }
 
 // One skin's figures for the EQ and MASTER pages (see below).
-template <typename Feed>
-void benchEqPagesInSkin (QUAVAudioProcessorEditor& editor, juce::Image& target, Feed& feed)
+template <typename Feed> void benchEqPagesInSkin (QUAVAudioProcessorEditor& editor, juce::Image& target, Feed& feed)
 {
     const struct
     {

@@ -155,8 +155,9 @@ void QUAVAudioProcessorEditor::paintEqGraph (juce::Graphics& g)
     std::array<float, quav::kEqValues> values {};
     for (int k = 0; k < quav::kEqValues; ++k)
         values[(size_t)k] = (float)shownEqKnob (k).getValue();
-    const auto& shapes = curveShapes (caches.eqCurve, a, values, std::max (audioProcessor.sampleRate.load(), kMinimumRate),
-                                      g.getInternalContext().getPhysicalPixelScaleFactor());
+    const auto& shapes =
+        curveShapes (caches.eqCurve, a, values, std::max (audioProcessor.sampleRate.load(), kMinimumRate),
+                     g.getInternalContext().getPhysicalPixelScaleFactor());
     const auto curveColour = control (kCurve);
     g.setColour (curveColour.withAlpha ((juce::uint8)0x1a));
     g.fillPath (shapes.fill);

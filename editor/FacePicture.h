@@ -24,7 +24,10 @@ public:
     // corner and its layers are drawn at their panel coordinates, not moved to the area's
     // corner: curves are flattened a hair differently at other coordinates, which shows in
     // a pixel or two of a rounded frame. The rest of the picture is never filled or shown.
-    explicit FacePicture (bool panelCoordinates = false) : inPanelCoordinates (panelCoordinates) {}
+    explicit FacePicture (bool panelCoordinates = false)
+        : inPanelCoordinates (panelCoordinates)
+    {
+    }
 
     // Draws `area` (panel coordinates) from the picture, made again first with `paint`
     // (drawing in panel coordinates) when the face, the area or the key changed. Returns

@@ -148,15 +148,21 @@ void QUAVAudioProcessorEditor::paintMasterPage (juce::Graphics& g)
     // kept with the face as one picture. The display lies apart from the rest, so it is
     // painted over the picture as it was over the rest.
     static_assert (quav::kInsertSlots <= 4);
-    quav::painting::FacePicture::Key key { (std::int64_t)c.caption.getARGB(), (std::int64_t)c.label.getARGB(),
-                                           getWidth(), fx.echoType, fx.echoSync ? 1 : 0, fx.spaceType };
+    quav::painting::FacePicture::Key key { (std::int64_t)c.caption.getARGB(),
+                                           (std::int64_t)c.label.getARGB(),
+                                           getWidth(),
+                                           fx.echoType,
+                                           fx.echoSync ? 1 : 0,
+                                           fx.spaceType };
     for (size_t i = 0; i < inserts.size(); ++i)
         key[6 + i] = inserts[i];
     // Two pixels of face round the frame: shapes filled up to a picture's edge are
     // smoothed there a little differently than on the panel.
-    const auto area = juce::Rectangle<int> (20, 470, getWidth() - 40, 166).expanded (2).getIntersection (getLocalBounds());
+    const auto area =
+        juce::Rectangle<int> (20, 470, getWidth() - 40, 166).expanded (2).getIntersection (getLocalBounds());
     if (! quav::painting::paintCaches().masterPage.draw (g, backgroundCache, getLocalBounds(), area, key,
-                               [&] (juce::Graphics& pg) { paintMasterStill (pg, c, w, fx, inserts); }))
+                                                         [&] (juce::Graphics& pg)
+                                                         { paintMasterStill (pg, c, w, fx, inserts); }))
         paintMasterStill (g, c, w, fx, inserts);
     paintOutputDisplay (g, c, w, outputMeter);
 }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <unordered_map>
 
 namespace quav::look
@@ -126,7 +126,8 @@ juce::Rectangle<int> inkBounds (const juce::Image& image)
                 top = std::min (top, y);
                 bottom = std::max (bottom, y);
             }
-    return right < left ? juce::Rectangle<int>() : juce::Rectangle<int>::leftTopRightBottom (left, top, right + 1, bottom + 1);
+    return right < left ? juce::Rectangle<int>()
+                        : juce::Rectangle<int>::leftTopRightBottom (left, top, right + 1, bottom + 1);
 }
 
 // The picture cut down to its ink, as a picture of its own (a clipped image would keep the
