@@ -23,6 +23,9 @@
 // QUAV_BENCH_CPU_TIME=1 times the thread's CPU time instead of the wall clock.
 namespace
 {
+// The skins the page repaints are timed in: the textured face with its grain, and the flat one.
+constexpr std::pair<const char*, int> kPageSkins[] = { { "DARK", 0 }, { "NOSTALGIA", 9 } };
+
 // Wall time, or with QUAV_BENCH_CPU_TIME set the thread's own CPU time: on a machine busy
 // with other work, the CPU time compares two builds where the wall time mostly measures the
 // other work.
@@ -48,8 +51,36 @@ double paintOnceMs (QUAVAudioProcessorEditor& editor, juce::Image& target)
     return benchNowMs() - start;
 }
 
+// With QUAV_BENCH_DUMP naming a folder, the panel image as each figure's last paint left it
+// is written there as raw rows of RGB bytes, named for the figure, so that two builds'
+// pixels can be compared byte for byte.
+const juce::Image* dumpedTarget = nullptr;
+
+void dumpTarget (const char* label)
+{
+    const auto* folder = std::getenv ("QUAV_BENCH_DUMP");
+    if (folder == nullptr || dumpedTarget == nullptr)
+        return;
+    static int dumped = 0;
+    auto name = juce::String (label).trim().retainCharacters (
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 ,");
+    name = juce::String (++dumped).paddedLeft ('0', 2) + "_" + name.replaceCharacters (" ,", "__");
+    const auto file = juce::File (folder).getChildFile (name + ".rgb");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    const juce::Image::BitmapData data (*dumpedTarget, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < data.height; ++y)
+        for (int x = 0; x < data.width; ++x)
+        {
+            const auto colour = data.getPixelColour (x, y);
+            const juce::uint8 rgb[] = { colour.getRed(), colour.getGreen(), colour.getBlue() };
+            out.write (rgb, 3);
+        }
+}
+
 void report (const char* label, std::vector<double> times, const char* unit = "paints")
 {
+    dumpTarget (label);
     std::sort (times.begin(), times.end());
     std::printf ("%-34s median %6.3f ms   best %6.3f ms   worst %6.3f ms   (%zu %s)\n", label, times[times.size() / 2],
                  times.front(), times.back(), times.size(), unit);
@@ -165,18 +196,24 @@ void benchSamplePictures (QUAVAudioProcessor& processor, QUAVAudioProcessorEdito
 
     processor.setEvenSliceCount (0, 16);
     editor.sliceFlash.fill (0.6f);
+    for (const auto& [skinName, skin] : kPageSkins)
+    {
+        editor.lookAndFeel.skinIndex = skin;
+        editor.invalidatePanelCaches();
+        paintOnceMs (editor, target);
+        for (const auto& [label, page] : { std::pair { "  full repaint, SAMPLE page, ", (int)quav::pageSample },
+                                           std::pair { "  full repaint, TEXTURE page, ", (int)quav::pageTexture },
+                                           std::pair { "  full repaint, SLICER page, ", (int)quav::pageSlicer } })
+        {
+            editor.currentPage = page;
+            times.clear();
+            for (int i = 0; i < 200; ++i)
+                times.push_back (paintOnceMs (editor, target));
+            report ((juce::String (label) + skinName + ":").toRawUTF8(), times);
+        }
+    }
     editor.lookAndFeel.skinIndex = 0;
     editor.invalidatePanelCaches();
-    paintOnceMs (editor, target);
-    for (const auto& [label, page] : { std::pair { "  full repaint, TEXTURE page:", (int)quav::pageTexture },
-                                       std::pair { "  full repaint, SLICER page:", (int)quav::pageSlicer } })
-    {
-        editor.currentPage = page;
-        times.clear();
-        for (int i = 0; i < 200; ++i)
-            times.push_back (paintOnceMs (editor, target));
-        report (label, times);
-    }
     editor.currentPage = quav::pageSample;
 }
 
@@ -283,28 +320,9 @@ double paintAreaOnceMs (QUAVAudioProcessorEditor& editor, juce::Image& target, j
     return benchNowMs() - start;
 }
 
-// The EQ and MASTER pages with the analyser running on a noisy signal and an EQ that cuts
-// and boosts: a full repaint beside the SAMPLE page's (the difference is what these pages
-// add), the repaint of the graph area each tick asks for, and the tick with its FFT.
-void benchEqPages (QUAVAudioProcessor& processor, QUAVAudioProcessorEditor& editor, juce::Image& target)
+// One skin's figures for the EQ and MASTER pages (see below).
+template <typename Feed> void benchEqPagesInSkin (QUAVAudioProcessorEditor& editor, juce::Image& target, Feed& feed)
 {
-    juce::Random noise (11);
-    const auto feed = [&]
-    {
-        for (auto& sample : processor.analyserRing)
-            sample.store (noise.nextFloat() * 0.5f - 0.25f);
-        processor.analyserWrite.store (processor.analyserWrite.load() + 512);
-    };
-    for (int k : { 1, 3, 5, 7 })
-        processor.setTrackParam (0, quav::tpEqLowFreq + k, (float)(k * 3 - 10));
-    processor.setTrackParam (0, quav::tpEqLcutSlope, 3.0f);
-    processor.setTrackParam (0, quav::tpEqHcutSlope, 2.0f);
-    processor.setGlobalParam (quav::gpMasterEqFirst + 3, 6.0f);
-    editor.lookAndFeel.skinIndex = 0;
-    editor.invalidatePanelCaches();
-    editor.outputMeter = { 0.5f, 0.4f, 0.7f, 0.6f };
-
-    std::printf ("EQ and MASTER pages with the analyser running (DARK):\n");
     const struct
     {
         const char *full, *area, *tick;
@@ -355,8 +373,38 @@ void benchEqPages (QUAVAudioProcessor& processor, QUAVAudioProcessorEditor& edit
         }
         report (page.tick, times, "ticks");
     }
+}
+
+// The EQ and MASTER pages with the analyser running on a noisy signal and an EQ that cuts
+// and boosts: a full repaint beside the SAMPLE page's (the difference is what these pages
+// add), the repaint of the graph area each tick asks for, and the tick with its FFT.
+void benchEqPages (QUAVAudioProcessor& processor, QUAVAudioProcessorEditor& editor, juce::Image& target)
+{
+    juce::Random noise (11);
+    const auto feed = [&]
+    {
+        for (auto& sample : processor.analyserRing)
+            sample.store (noise.nextFloat() * 0.5f - 0.25f);
+        processor.analyserWrite.store (processor.analyserWrite.load() + 512);
+    };
+    for (int k : { 1, 3, 5, 7 })
+        processor.setTrackParam (0, quav::tpEqLowFreq + k, (float)(k * 3 - 10));
+    processor.setTrackParam (0, quav::tpEqLcutSlope, 3.0f);
+    processor.setTrackParam (0, quav::tpEqHcutSlope, 2.0f);
+    processor.setGlobalParam (quav::gpMasterEqFirst + 3, 6.0f);
+    editor.outputMeter = { 0.5f, 0.4f, 0.7f, 0.6f };
+    for (const auto& [skinName, skin] : kPageSkins)
+    {
+        editor.lookAndFeel.skinIndex = skin;
+        editor.invalidatePanelCaches();
+        std::printf ("EQ and MASTER pages with the analyser running (%s):\n", skinName);
+        benchEqPagesInSkin (editor, target, feed);
+    }
+    editor.lookAndFeel.skinIndex = 0;
+    editor.invalidatePanelCaches();
     editor.clickPageTab (quav::pageSample);
 }
+
 // The scene strip as a song plays: sixteen stored scenes with their miniatures, twenty song
 // parts (the strip shows seventeen and the scroll hint), the playing chip's progress and
 // SONG REC's box. A full repaint (the strip is drawn on every one) and the strip's own area.
@@ -415,7 +463,7 @@ void benchXyPage (QUAVAudioProcessor& processor, QUAVAudioProcessorEditor& edito
         editor.xyEditPad.trail[(size_t)i] = { (float)i / 32.0f, 0.5f, (float)i / 40.0f };
     paintOnceMs (editor, target);
 
-    std::printf ("XY page, lanes playing two targets, another pad driving (DARK):\n");
+    std::printf ("XY page, lanes playing two targets, another pad driving:\n");
     std::vector<double> times;
     for (int i = 0; i < 2000; ++i)
     {
@@ -434,13 +482,21 @@ void benchXyPage (QUAVAudioProcessor& processor, QUAVAudioProcessorEditor& edito
         times.push_back (tickOnceMs (editor));
     }
     report ("  timer tick, XY page:", times, "ticks");
-    times.clear();
-    for (int i = 0; i < 200; ++i)
+    for (const auto& [skinName, skin] : kPageSkins)
     {
-        static_cast<juce::Timer&> (editor).timerCallback();
-        times.push_back (paintOnceMs (editor, target));
+        editor.lookAndFeel.skinIndex = skin;
+        editor.invalidatePanelCaches();
+        paintOnceMs (editor, target);
+        times.clear();
+        for (int i = 0; i < 200; ++i)
+        {
+            static_cast<juce::Timer&> (editor).timerCallback();
+            times.push_back (paintOnceMs (editor, target));
+        }
+        report ((juce::String ("  full repaint, XY page, ") + skinName + ":").toRawUTF8(), times);
     }
-    report ("  full repaint, XY page:", times);
+    editor.lookAndFeel.skinIndex = 0;
+    editor.invalidatePanelCaches();
     processor.stopXyDrive (5);
     processor.transportRunning.store (false);
     editor.clickPageTab (quav::pageSample);
@@ -454,6 +510,7 @@ int main()
     std::unique_ptr<juce::AudioProcessorEditor> created (processor.createEditor());
     auto& editor = dynamic_cast<QUAVAudioProcessorEditor&> (*created);
     juce::Image target (juce::Image::RGB, editor.getWidth(), editor.getHeight(), true);
+    dumpedTarget = &target;
 
     for (const bool controls : { false, true })
     {
@@ -475,7 +532,7 @@ int main()
             report ("  full repaint, cache warm:", times);
         }
     }
-    std::printf ("with the map, a 20 s sample's waveform, the grain cloud and slice pads (DARK):\n");
+    std::printf ("with the map, a 20 s sample's waveform, the grain cloud and slice pads:\n");
     benchSamplePictures (processor, editor, target);
     benchTicks (processor, editor);
     benchSoundPages (editor);

@@ -1,3 +1,4 @@
+#include "editor/PaintCaches.h"
 #include "editor/PluginEditor.h"
 
 #include "processor/PluginProcessor.h"
@@ -55,6 +56,7 @@ QUAVAudioProcessorEditor::~QUAVAudioProcessorEditor()
     removeMouseListener (&undoWatcher);
     removeLearnWatchers();
     setLookAndFeel (nullptr);
+    quav::painting::paintCaches().clear();
 }
 
 void QUAVAudioProcessorEditor::installLookAndFeel()

@@ -1,3 +1,4 @@
+#include "editor/PaintCaches.h"
 #include "editor/PluginEditor.h"
 
 #include "look/Fonts.h"
@@ -11,7 +12,8 @@
 // The EQ graph of the EQ and MASTER pages: a logarithmic frequency grid, the live spectrum,
 // the EQ's response as the knobs stand (designed here with the sound engine's own designer,
 // so the curve shows what the knobs will do before the processor has applied them) and the
-// six band dots. Drawn on every paint of its area; nothing is cached.
+// six band dots. The grid is kept as a picture with the face and the curve's shapes while
+// the knobs stand still; the spectrum and the dots are drawn on every paint of the area.
 
 namespace
 {
@@ -49,14 +51,11 @@ struct BandDot
 
 constexpr BandDot kDots[] = { { "LC", 14, -1, 15 }, { "L", 0, 1, -1 }, { "LM", 2, 3, -1 },
                               { "HM", 4, 5, -1 },   { "H", 6, 7, -1 }, { "HC", 16, -1, 17 } };
-} // namespace
 
-void QUAVAudioProcessorEditor::paintEqGraph (juce::Graphics& g)
+// The background, the frequency lines with their captions and the level lines.
+void paintGrid (juce::Graphics& g, const GraphArea& a)
 {
-    const auto& a = currentPage == quav::pageMaster ? kOnMasterPage : kOnEqPage;
-    const auto control = [this] (juce::uint32 design) { return lookAndFeel.skinColour (juce::Colour (design), false); };
     const float cy = a.centre(), s = a.scale();
-
     g.setColour (juce::Colour (kGraphBack));
     g.fillRect (a.x0, a.top, a.w, a.height);
     for (const int f : kGridFrequencies)
@@ -74,6 +73,69 @@ void QUAVAudioProcessorEditor::paintEqGraph (juce::Graphics& g)
     g.fillRect (a.x0, cy - 0.8f * s, a.w, 1.0f);
     g.setColour (juce::Colour (kZeroLine));
     g.fillRect (a.x0, cy, a.w, 1.0f);
+}
+
+// The response of these knob values as a filled area and two strokes, made again only when
+// the values, the rate, the graph or the pixel scale changed.
+const quav::painting::EqCurveShapes& curveShapes (quav::painting::EqCurveShapes& shapes, const GraphArea& a,
+                                                  const std::array<float, quav::kEqValues>& values, double rate,
+                                                  float pixelScale)
+{
+    const std::array<float, 6> place { a.x0, a.top, a.w, a.height, (float)rate, pixelScale };
+    if (shapes.made && shapes.values == values && shapes.place == place)
+        return shapes;
+    shapes.made = true;
+    shapes.values = values;
+    shapes.place = place;
+
+    std::array<float, quav::kEqCurvePoints> magnitudes {};
+    quav::computeEqCurve (quav::eqParamsFromValues (values), rate, magnitudes);
+    const float cy = a.centre(), s = a.scale();
+    juce::Path curve;
+    auto& fill = shapes.fill;
+    fill.clear();
+    curve.preallocateSpace (3 * quav::kEqCurvePoints + 3);
+    fill.preallocateSpace (3 * quav::kEqCurvePoints + 9);
+    fill.startNewSubPath (a.x (kLowestHz), cy);
+    for (int l = 0; l < quav::kEqCurvePoints; ++l)
+    {
+        const float db = 20.0f * std::log10 (std::max (magnitudes[(size_t)l], 1.0e-6f));
+        const juce::Point<float> point (a.x (quav::eqCurveFrequency (l)),
+                                        cy - juce::jlimit (-kCurveLimitDb, kCurveLimitDb, db) / kDbPerScale * s);
+        if (l == 0)
+            curve.startNewSubPath (point);
+        else
+            curve.lineTo (point);
+        fill.lineTo (point);
+    }
+    fill.lineTo (a.x0 + a.w, cy);
+    fill.closeSubPath();
+    // As Graphics::strokePath makes them, at the context's pixel scale.
+    const auto outline = [&] (float width, juce::Path& into)
+    {
+        into.clear();
+        juce::PathStrokeType (width, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
+            .createStrokedPath (into, curve, {}, pixelScale);
+    };
+    outline (5.0f, shapes.wideStroke);
+    outline (2.0f, shapes.narrowStroke);
+    return shapes;
+}
+} // namespace
+
+void QUAVAudioProcessorEditor::paintEqGraph (juce::Graphics& g)
+{
+    const bool onMaster = currentPage == quav::pageMaster;
+    const auto& a = onMaster ? kOnMasterPage : kOnEqPage;
+    const auto control = [this] (juce::uint32 design) { return lookAndFeel.skinColour (juce::Colour (design), false); };
+    const float cy = a.centre(), s = a.scale();
+    auto& caches = quav::painting::paintCaches();
+
+    // The grid fills the graph and lies still: one picture, made again only with the face.
+    const juce::Rectangle<int> graph ((int)a.x0, (int)a.top, (int)a.w, (int)a.height);
+    if (! caches.eqGrid.draw (g, backgroundCache, getLocalBounds(), graph, { 1, onMaster ? 1 : 0 },
+                              [&a] (juce::Graphics& pg) { paintGrid (pg, a); }))
+        paintGrid (g, a);
 
     // The spectrum reads -90 dB at the bottom and 0 dB at the top, whatever the EQ scale.
     juce::Path spectrum;
@@ -93,35 +155,16 @@ void QUAVAudioProcessorEditor::paintEqGraph (juce::Graphics& g)
     std::array<float, quav::kEqValues> values {};
     for (int k = 0; k < quav::kEqValues; ++k)
         values[(size_t)k] = (float)shownEqKnob (k).getValue();
-    std::array<float, quav::kEqCurvePoints> magnitudes {};
-    quav::computeEqCurve (quav::eqParamsFromValues (values), std::max (audioProcessor.sampleRate.load(), kMinimumRate),
-                          magnitudes);
-    juce::Path curve, fill;
-    curve.preallocateSpace (3 * quav::kEqCurvePoints + 3);
-    fill.preallocateSpace (3 * quav::kEqCurvePoints + 9);
-    fill.startNewSubPath (a.x (kLowestHz), cy);
-    for (int l = 0; l < quav::kEqCurvePoints; ++l)
-    {
-        const float db = 20.0f * std::log10 (std::max (magnitudes[(size_t)l], 1.0e-6f));
-        const juce::Point<float> point (a.x (quav::eqCurveFrequency (l)),
-                                        cy - juce::jlimit (-kCurveLimitDb, kCurveLimitDb, db) / kDbPerScale * s);
-        if (l == 0)
-            curve.startNewSubPath (point);
-        else
-            curve.lineTo (point);
-        fill.lineTo (point);
-    }
-    fill.lineTo (a.x0 + a.w, cy);
-    fill.closeSubPath();
+    const auto& shapes =
+        curveShapes (caches.eqCurve, a, values, std::max (audioProcessor.sampleRate.load(), kMinimumRate),
+                     g.getInternalContext().getPhysicalPixelScaleFactor());
     const auto curveColour = control (kCurve);
     g.setColour (curveColour.withAlpha ((juce::uint8)0x1a));
-    g.fillPath (fill);
-    const auto stroke = [&] (float width)
-    { g.strokePath (curve, juce::PathStrokeType (width, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)); };
+    g.fillPath (shapes.fill);
     g.setColour (curveColour.withAlpha ((juce::uint8)0x40));
-    stroke (5.0f);
+    g.fillPath (shapes.wideStroke);
     g.setColour (curveColour);
-    stroke (2.0f);
+    g.fillPath (shapes.narrowStroke);
 
     const auto dotColour = control (kDot);
     for (int m = 0; m < (int)std::size (kDots); ++m)

@@ -2,6 +2,7 @@
 
 #include "editor/FxNames.h"
 #include "editor/OutputReadout.h"
+#include "editor/PaintCaches.h"
 #include "look/Fonts.h"
 #include "look/TextPictures.h"
 #include "processor/PluginProcessor.h"
@@ -80,25 +81,19 @@ void paintOutputDisplay (juce::Graphics& g, const MasterColours& c, float w, con
     text (g, "CEILING", lamp, lit ? c.lampText : c.label, 9.5f, true);
     paintMeters (g, c, w, meter);
 }
-} // namespace
 
-void QUAVAudioProcessorEditor::paintMasterPage (juce::Graphics& g)
+// The page frame, the section captions with the chosen types, the knob labels, the
+// dividers and the master insert slots' box and captions.
+void paintMasterStill (juce::Graphics& g, const MasterColours& c, float w, const quav::FxSettings& fx,
+                       const std::array<int, quav::kInsertSlots>& inserts)
 {
     namespace names = quav::fxnames;
-    const auto skin = [this] (juce::uint32 design, bool onPanel)
-    { return lookAndFeel.skinColour (juce::Colour (design), onPanel); };
-    const MasterColours c { skin (0xff9e9c94, true),  skin (0xffefeee9, true),  skin (0xffc8db45, false),
-                            skin (0xffe8a33a, false), skin (0xffe0582a, false), skin (0xff151513, true),
-                            skin (0xffe6e4dd, false), skin (0xff242320, false) };
-    const float w = (float)getWidth();
-
     const juce::Rectangle<float> frame (20.0f, 470.0f, w - 40.0f, 166.0f);
     g.setColour (juce::Colours::black.withAlpha ((juce::uint8)0x38));
     g.fillRoundedRectangle (frame, 4.0f);
     g.setColour (juce::Colours::black.withAlpha ((juce::uint8)0x8c));
     g.drawRoundedRectangle (frame.reduced (1.0f).withWidth (std::max (0.0f, w - 42.0f)), 4.0f, 2.0f);
 
-    const auto fx = audioProcessor.getFxSettings();
     const auto divider = c.caption.withAlpha ((juce::uint8)0x1a);
     caption (g, c.caption, "ECHO  |  " + names::echoTypeName (fx.echoType), 28.0f);
     knobLabels (g, c.label,
@@ -121,18 +116,53 @@ void QUAVAudioProcessorEditor::paintMasterPage (juce::Graphics& g)
     g.setColour (divider);
     g.fillRect (28.0f, 554.0f, 1080.0f, 1.0f);
 
-    paintOutputDisplay (g, c, w, outputMeter);
-
     g.setColour (c.caption.withAlpha ((juce::uint8)0x0f));
     g.fillRect (w - 274.0f, 540.0f, 250.0f, 94.0f);
     for (int i = 0; i < quav::kInsertSlots; ++i)
     {
         const float y0 = 540.0f + 47.0f * (float)i;
-        const int type = audioProcessor.masterFxType[(size_t)i].load();
+        const int type = inserts[(size_t)i];
         text (g, "MASTER FX " + juce::String (i + 1), { w - 268.0f, y0 + 3.0f, 84.0f, 12.0f }, c.caption, 10.0f, true,
               juce::Justification::centredLeft);
         text (g, names::effectKnobA (type), { w - 186.0f, y0, 56.0f, 10.0f }, c.label, 9.0f, false);
         text (g, names::effectKnobB (type), { w - 134.0f, y0, 56.0f, 10.0f }, c.label, 9.0f, false);
         text (g, "MIX", { w - 82.0f, y0, 56.0f, 10.0f }, c.label, 9.0f, false);
     }
+}
+} // namespace
+
+void QUAVAudioProcessorEditor::paintMasterPage (juce::Graphics& g)
+{
+    const auto skin = [this] (juce::uint32 design, bool onPanel)
+    { return lookAndFeel.skinColour (juce::Colour (design), onPanel); };
+    const MasterColours c { skin (0xff9e9c94, true),  skin (0xffefeee9, true),  skin (0xffc8db45, false),
+                            skin (0xffe8a33a, false), skin (0xffe0582a, false), skin (0xff151513, true),
+                            skin (0xffe6e4dd, false), skin (0xff242320, false) };
+    const float w = (float)getWidth();
+    const auto fx = audioProcessor.getFxSettings();
+    std::array<int, quav::kInsertSlots> inserts {};
+    for (size_t i = 0; i < inserts.size(); ++i)
+        inserts[i] = audioProcessor.masterFxType[i].load();
+
+    // All but the output display changes only with the effect types and the skin: it is
+    // kept with the face as one picture. The display lies apart from the rest, so it is
+    // painted over the picture as it was over the rest.
+    static_assert (quav::kInsertSlots <= 4);
+    quav::painting::FacePicture::Key key { (std::int64_t)c.caption.getARGB(),
+                                           (std::int64_t)c.label.getARGB(),
+                                           getWidth(),
+                                           fx.echoType,
+                                           fx.echoSync ? 1 : 0,
+                                           fx.spaceType };
+    for (size_t i = 0; i < inserts.size(); ++i)
+        key[6 + i] = inserts[i];
+    // Two pixels of face round the frame: shapes filled up to a picture's edge are
+    // smoothed there a little differently than on the panel.
+    const auto area =
+        juce::Rectangle<int> (20, 470, getWidth() - 40, 166).expanded (2).getIntersection (getLocalBounds());
+    if (! quav::painting::paintCaches().masterPage.draw (g, backgroundCache, getLocalBounds(), area, key,
+                                                         [&] (juce::Graphics& pg)
+                                                         { paintMasterStill (pg, c, w, fx, inserts); }))
+        paintMasterStill (g, c, w, fx, inserts);
+    paintOutputDisplay (g, c, w, outputMeter);
 }

@@ -1,3 +1,4 @@
+#include "editor/PaintCaches.h"
 #include "editor/PanelPalette.h"
 #include "editor/PluginEditor.h"
 
@@ -93,6 +94,7 @@ void QUAVAudioProcessorEditor::invalidatePanelCaches()
     backgroundCache = {};
     panelGrain.clear();
     panelScratch = {};
+    quav::painting::paintCaches().clear();
     cachedSkin = -1;
     repaint();
 }

@@ -2,7 +2,11 @@
 
 #include "look/Fonts.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 
 // Knobs, faders, bars and the value text box. Knobs sit at the top of their area so that a
 // caption or value box fits below; a range across zero fills from the middle.
@@ -27,11 +31,49 @@ bool rangeSpansZero (const juce::Slider& s)
     return s.getMinimum() < 0.0 && s.getMaximum() > 0.0;
 }
 
+// A knob's arcs as the outlines Graphics::strokePath fills, kept by everything they are made
+// from: stroking an arc costs more than filling it, and a panel's knobs share a few sizes
+// and stand still between moves. Filling a kept outline gives strokePath's very pixels.
+// Past the bound the outlines left are mostly of values gone, so the cache starts again.
+struct ArcKey
+{
+    std::array<float, 7> values {}; // centre, radius, from, to, thickness, pixel scale
+
+    bool operator== (const ArcKey&) const = default;
+};
+
+struct ArcKeyHash
+{
+    size_t operator() (const ArcKey& k) const noexcept
+    {
+        std::uint64_t h = 0xcbf29ce484222325ull;
+        for (const float v : k.values)
+            h = (h ^ std::bit_cast<std::uint32_t> (v)) * 0x100000001b3ull;
+        return (size_t)h;
+    }
+};
+
+constexpr size_t kMaxArcOutlines = 512;
+
+const juce::Path& arcOutline (const ArcKey& key)
+{
+    static std::unordered_map<ArcKey, juce::Path, ArcKeyHash> outlines;
+    if (auto found = outlines.find (key); found != outlines.end())
+        return found->second;
+    if (outlines.size() >= kMaxArcOutlines)
+        outlines.clear();
+    const auto& [cx, cy, radius, from, to, thickness, scale] = key.values;
+    juce::Path arc, outline;
+    arc.addCentredArc (cx, cy, radius, radius, 0.0f, from, to, true);
+    juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded)
+        .createStrokedPath (outline, arc, {}, scale);
+    return outlines.emplace (key, std::move (outline)).first->second;
+}
+
 void strokeArc (juce::Graphics& g, float cx, float cy, float radius, float from, float to, float thickness)
 {
-    juce::Path arc;
-    arc.addCentredArc (cx, cy, radius, radius, 0.0f, from, to, true);
-    g.strokePath (arc, juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    const ArcKey key { { cx, cy, radius, from, to, thickness, g.getInternalContext().getPhysicalPixelScaleFactor() } };
+    g.fillPath (arcOutline (key));
 }
 
 void drawBar (juce::Graphics& g, float x, float y, float w, float h, float sliderPos, juce::Slider& s)

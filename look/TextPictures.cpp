@@ -1,7 +1,9 @@
 #include "look/TextPictures.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <unordered_map>
 
 namespace quav::look
@@ -108,6 +110,47 @@ Picture render (const TextKey& k, const juce::Font& font, juce::Colour colour)
     return picture;
 }
 
+// The smallest part of a picture holding every pixel that is not fully transparent. A clear
+// pixel leaves what lies under it exactly as it was, and the line box round capitals is
+// mostly clear, so the rest need not be blended on every paint.
+juce::Rectangle<int> inkBounds (const juce::Image& image)
+{
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    int left = data.width, right = -1, top = data.height, bottom = -1;
+    for (int y = 0; y < data.height; ++y)
+        for (int x = 0; x < data.width; ++x)
+            if (reinterpret_cast<const juce::PixelARGB*> (data.getPixelPointer (x, y))->getAlpha() != 0)
+            {
+                left = std::min (left, x);
+                right = std::max (right, x);
+                top = std::min (top, y);
+                bottom = std::max (bottom, y);
+            }
+    return right < left ? juce::Rectangle<int>()
+                        : juce::Rectangle<int>::leftTopRightBottom (left, top, right + 1, bottom + 1);
+}
+
+// The picture cut down to its ink, as a picture of its own (a clipped image would keep the
+// whole one alive).
+Picture trimmed (Picture picture)
+{
+    if (! picture.image.isValid())
+        return picture;
+    const auto ink = inkBounds (picture.image);
+    if (ink.isEmpty())
+        return {};
+    if (ink == picture.image.getBounds())
+        return picture;
+    Picture cut;
+    cut.origin = picture.origin + ink.getPosition();
+    cut.image = juce::Image (juce::Image::ARGB, ink.getWidth(), ink.getHeight(), false);
+    const juce::Image::BitmapData from (picture.image, ink.getX(), ink.getY(), ink.getWidth(), ink.getHeight());
+    juce::Image::BitmapData to (cut.image, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < ink.getHeight(); ++y)
+        std::memcpy (to.getLinePointer (y), from.getLinePointer (y), (size_t)ink.getWidth() * (size_t)from.pixelStride);
+    return cut;
+}
+
 void drawDirect (juce::Graphics& g, const TextKey& k)
 {
     const juce::Graphics::ScopedSaveState saved (g);
@@ -136,7 +179,7 @@ void draw (juce::Graphics& g, TextKey&& key, const juce::Font& font, juce::Colou
     {
         if (made.size() >= kMaxPictures)
             made.clear();
-        auto picture = render (key, font, colour);
+        auto picture = trimmed (render (key, font, colour));
         found = made.emplace (std::move (key), std::move (picture)).first;
     }
     const auto& picture = found->second;
