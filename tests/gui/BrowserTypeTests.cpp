@@ -54,7 +54,7 @@ TEST (BrowserTypeMenu, ListsTypesInGroupOrderAndChoosingOneFilters)
 {
     BrowserHarness h;
     auto& b = h.browser();
-    const auto folder = h.library().getChildFile ("Drums");
+    const auto folder = h.library().getChildFile ("Box");
     BrowserHarness::touch (folder.getChildFile ("deep/hat 1.wav"));
     BrowserHarness::touch (folder.getChildFile ("kick 1.wav"));
     b.openFolder (folder);
@@ -132,8 +132,8 @@ TEST (BrowserTypeUpdates, TheTypedViewRefiltersLaterAndKeepsTheSelectionQuiet)
 {
     BrowserHarness h;
     auto& b = h.browser();
-    const auto folder = h.library().getChildFile ("Mixed");
-    for (const auto* name : { "kick a.wav", "kick b.wav", "zz one.wav", "zz two.wav" })
+    const auto folder = h.library().getChildFile ("Box");
+    for (const auto* name : { "kick a.wav", "kick b.wav", "snare one.wav", "snare two.wav" })
         BrowserHarness::touch (folder.getChildFile (name));
     b.openFolder (folder);
     b.chooseMenuItem = nullptr;
@@ -144,9 +144,9 @@ TEST (BrowserTypeUpdates, TheTypedViewRefiltersLaterAndKeepsTheSelectionQuiet)
     ASSERT_EQ (b.rows[1].file.getFileName(), "kick b.wav");
     b.auditioned.clear();
 
-    b.library->setUserType (folder.getChildFile ("zz one.wav").getFullPathName(), SampleType::kick);
+    b.library->setUserType (folder.getChildFile ("snare one.wav").getFullPathName(), SampleType::kick);
     h.pump (100);
-    b.library->setUserType (folder.getChildFile ("zz two.wav").getFullPathName(), SampleType::kick);
+    b.library->setUserType (folder.getChildFile ("snare two.wav").getFullPathName(), SampleType::kick);
     h.pump (200);
     EXPECT_TRUE (b.typeRefreshPending);
     EXPECT_EQ (b.rows.size(), 2u) << "not before half a second has passed";
