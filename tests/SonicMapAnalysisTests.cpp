@@ -139,7 +139,9 @@ TEST_F (SonicMapFiles, ReadsTwoSecondsButReportsTheWholeLength)
 TEST_F (SonicMapFiles, IdenticalStereoChannelsMeasureAsTheMonoFile)
 {
     const double rate = 44100.0;
-    const auto signal = quav::test::bursts ({ 100, 9000 }, { 0.8f, 0.3f });
+    // The same decaying tone on every channel.
+    const quav::test::SampleFunction signal = [rate] (int, int i)
+    { return 0.8f * static_cast<float> (std::exp (-i / 3000.0) * std::sin (2.0 * kPi * 330.0 * i / rate)); };
     ASSERT_TRUE (quav::test::writeAudioFile (temp.file ("mono.wav"), 1, rate, 20000, signal, 32));
     ASSERT_TRUE (quav::test::writeAudioFile (temp.file ("stereo.wav"), 2, rate, 20000, signal, 32));
     ASSERT_TRUE (quav::test::writeAudioFile (temp.file ("four.wav"), 4, rate, 20000,

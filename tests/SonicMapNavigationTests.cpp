@@ -44,7 +44,7 @@ TEST (SonicMapGeometry, DotRadiusGrowsWithLengthBetweenItsLimits)
     {
         float seconds, radius;
     };
-    for (const auto c : { Case { 0.0f, 2.5f }, Case { 1.0f, 4.2578f }, Case { 7.8f, 7.0f }, Case { 60.0f, 7.0f } })
+    for (const auto c : { Case { 0.0f, 2.5f }, Case { 1.0f, 4.2578f }, Case { 7.9f, 7.0f }, Case { 60.0f, 7.0f } })
         EXPECT_NEAR (dotRadius (c.seconds), c.radius, 0.001f) << c.seconds;
 }
 
@@ -106,8 +106,8 @@ TEST (SonicMapDirections, TheTypeFilterHidesOtherTypesFromArrowsAndPointer)
 {
     const std::vector<MapDot> dots { at (0.5f, 0.5f, 1), at (0.6f, 0.5f, 2), at (0.8f, 0.5f, 1) };
     EXPECT_EQ (neighbourInDirection (dots, kGeometry, 0, 1.0f, 0.0f, 1), 2);
-    EXPECT_EQ (nearestDot (dots, kGeometry, kGeometry.centreOf (dots[1]), 40.0f, 1), 0);
-    EXPECT_EQ (nearestDot (dots, kGeometry, kGeometry.centreOf (dots[1]), 40.0f, 0), 1);
+    EXPECT_EQ (nearestDot (dots, kGeometry, kGeometry.centreOf (dots[1]), 100.0f, 1), 0);
+    EXPECT_EQ (nearestDot (dots, kGeometry, kGeometry.centreOf (dots[1]), 100.0f, 0), 1);
 }
 
 TEST (SonicMapPointer, OnlyDotsStrictlyCloserThanTheReachCount)

@@ -50,12 +50,8 @@ TEST_F (TrackSampleCapture, BringsBackWindowSlicesAndPitchesAfterAnotherLoad)
     const auto original = writeTone ("mine.wav", 20000, 300.0);
     ASSERT_TRUE (processor.loadTrackSample (kTrack, original));
     processor.setQuavWindow (kTrack, 0.1f, 0.8f);
-    {
-        const juce::ScopedLock lock (processor.sampleLock);
-        processor.trackSamples[kTrack].sliceMap = true;
-    }
     processor.setSliceMode (kTrack, quav::sliceFree);
-    ASSERT_GE (processor.addFreeSlice (kTrack, 0.45f), 0);
+    ASSERT_GE (processor.addFreeSlice (kTrack, 0.4f), 0);
     processor.slicePitch[kTrack * quav::kMaxSlices + 2].store (-7.0f);
     const auto before = copyOfTrack();
     ASSERT_FALSE (before.sliceFree.empty());
@@ -89,7 +85,7 @@ TEST_F (TrackSampleCapture, RestoresAudioWhoseFileHasGone)
     ASSERT_TRUE (processor.loadTrackSample (kTrack, writeTone ("other.wav", 3000, 900.0)));
     ASSERT_TRUE (quav::restoreTrackSample (processor, kTrack, std::move (snapshot)));
     EXPECT_EQ (processor.getTrackSampleFrames (kTrack), 8000);
-    EXPECT_EQ (processor.getTrackSamplePath (kTrack), original);
+    EXPECT_EQ (copyOfTrack().path, original);
 }
 
 TEST_F (TrackSampleCapture, ATrackThatHadNothingIsClearedAgain)

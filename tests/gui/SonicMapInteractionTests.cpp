@@ -81,12 +81,8 @@ TEST (SonicMapKeys, BackBringsTheWindowAndSlicesBack)
     const auto mine = h.writeTone ("mine.wav", 20000, 330.0);
     ASSERT_TRUE (h.processor.loadTrackSample (0, mine.getFullPathName()));
     h.processor.setQuavWindow (0, 0.2f, 0.9f);
-    {
-        const juce::ScopedLock lock (h.processor.sampleLock);
-        h.processor.trackSamples[0].sliceMap = true;
-    }
     h.processor.setSliceMode (0, quav::sliceFree);
-    ASSERT_GE (h.processor.addFreeSlice (0, 0.5f), 0);
+    ASSERT_GE (h.processor.addFreeSlice (0, 0.42f), 0);
     h.processor.slicePitch[3].store (4.0f);
     const auto slicesBefore = h.processor.getSliceStarts (0);
 
