@@ -1,5 +1,7 @@
 #include "browser/QuavBrowser.h"
 
+#include "browser/SonicMap.h"
+
 #include "processor/PluginProcessor.h"
 
 #include <algorithm>
@@ -35,6 +37,7 @@ QuavBrowser::QuavBrowser (QUAVAudioProcessor& p)
         addAndMakeVisible (divider);
     }
     setupFilterKeys();
+    setupSonicMap();
     library->addChangeListener (this);
     buildPlaces();
     setMode (modeSamples);

@@ -1,5 +1,7 @@
 #include "browser/QuavBrowser.h"
 
+#include "browser/SonicMap.h"
+
 #include <algorithm>
 
 // Where every child of the browser sits: the mode keys on top, the places column on the
@@ -25,6 +27,11 @@ void QuavBrowser::resized()
     kitsKey.setBounds (186, 10, 60, 22);
     poolKey.setBounds (250, 10, 60, 22);
     mapKey.setBounds (314, 10, 56, 22);
+    if (sonicMap != nullptr)
+    {
+        const int stored = columnWidths[0], mapWidth = W - stored - 36;
+        sonicMap->setBounds (stored + 24, 40, mapWidth >= 101 ? mapWidth : 100, std::max (0, H - 52));
+    }
     closeKey.setBounds (W - 82, 10, 70, 22);
 
     applyColumnRules();

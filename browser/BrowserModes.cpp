@@ -1,6 +1,7 @@
 #include "browser/QuavBrowser.h"
 
 #include "browser/SampleTypeColours.h"
+#include "browser/SonicMap.h"
 #include "editor/EditorClock.h"
 #include "processor/PluginProcessor.h"
 #include "state/Folders.h"
@@ -131,6 +132,7 @@ void QuavBrowser::applyModeVisibility()
     typeKey.setVisible (samples);
     favouritesKey.setVisible (samples);
     autoKey.setVisible (true);
+    syncSonicMap();
 }
 
 void QuavBrowser::reselectPlaces()
@@ -150,6 +152,13 @@ void QuavBrowser::openFolder (const juce::File& folder)
     }
     if (! folder.isDirectory())
         return;
+    if (mode == modeMap && sonicMap != nullptr)
+    {
+        currentFolder = folder;
+        sonicMap->setFolder (folder);
+        reselectPlaces();
+        return;
+    }
 
     currentFolder = folder;
     // Opening a folder always ends a search.

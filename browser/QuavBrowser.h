@@ -12,6 +12,7 @@
 #include <vector>
 
 class QUAVAudioProcessor;
+class QuavSonicMap;
 
 // One pad of the kit shown on the kit card.
 struct KitTrackRef
@@ -315,6 +316,27 @@ public:
     juce::String statusText;
     bool dragOver = false;
     double poolKeyHoverStart = 0.0;
+
+    //==============================================================================
+    // Sample types and the sonic map: the TYPE menu's result, the delayed re-filter of the
+    // typed view, copying the folder into a folder per type, and the map MAP mode shows.
+
+    // Ids as the TYPE menu hands them out: 1000 + type, 1 starred only, 2 sort by type,
+    // 3 sort this folder into types.
+    void applyTypeMenuResult (int result);
+    // The re-filter that follows new types: keeps the selected file selected, unheard.
+    void refilterTypedView();
+    void sortFolderIntoTypes();
+    // Asks whether to go ahead with the sort; `onAnswer` gets true for SORT. Virtual so
+    // that a test can answer.
+    virtual void confirmSort (const juce::String& message, std::function<void (bool)> onAnswer);
+    // Copies the files behind a modal progress window with Cancel.
+    void startSortJob (const juce::StringArray& files, const juce::File& sortedFolder);
+    // Makes the map, hidden, with its callbacks forwarding to the browser's own; it is
+    // visible exactly in MAP mode, in front of the list.
+    void setupSonicMap();
+    void syncSonicMap();
+    std::unique_ptr<QuavSonicMap> sonicMap;
 
 private:
     // Construction steps, in the order they run.

@@ -28,7 +28,12 @@ public:
         if (realActions)
             QuavBrowser::audition (file);
     }
-    void toggleStarOfSelection() override { ++starToggles; }
+    void toggleStarOfSelection() override
+    {
+        ++starToggles;
+        if (realActions)
+            QuavBrowser::toggleStarOfSelection();
+    }
     int addFilesToPool (const juce::Array<juce::File>& files, int slot) override
     {
         pooled.push_back (files);
@@ -40,6 +45,11 @@ public:
         pinned.push_back (folder);
         if (realActions)
             QuavBrowser::pinFolder (folder);
+    }
+    void confirmSort (const juce::String& message, std::function<void (bool)> onAnswer) override
+    {
+        sortQuestion = message;
+        answerSort = std::move (onAnswer);
     }
     void presentMenu (juce::PopupMenu menu, std::function<void (int)> onResult) override
     {
@@ -59,6 +69,8 @@ public:
     std::vector<juce::File> pinned;
     juce::PopupMenu lastMenu;
     std::function<void (int)> chooseMenuItem;
+    juce::String sortQuestion;
+    std::function<void (bool)> answerSort;
 };
 
 class BrowserWindow;

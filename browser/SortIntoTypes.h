@@ -1,0 +1,62 @@
+#pragma once
+
+#include "browser/SampleLibrary.h"
+#include "browser/SampleTypes.h"
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+
+// Copying a folder's samples into a folder per type under "Sorted" in the user library
+// (KICK, SNARE, ... and OTHER for untyped files). The user's own folders are only read.
+// The steps a sort job runs, free of windows so that they can run anywhere; the job's
+// thread calls them, the browser collects and asks on the message thread.
+namespace quav::browser
+{
+inline constexpr int kMaxSortFiles = 20000;
+inline constexpr const char* kSortedFolderName = "Sorted";
+
+using StopCheck = std::function<bool()>;
+
+// True when `file` is `folder` or lies anywhere below it, letter case ignored.
+bool isSameOrInside (const juce::File& file, const juce::File& folder);
+
+// The audio files below `folder` (hidden files and folders left out, symbolic link cycles
+// not followed, nothing below `sortedFolder`), at most `cap`: the walk ends at the cap.
+juce::StringArray collectSortFiles (const juce::File& folder, const juce::File& sortedFolder, int cap);
+
+// The question asked before sorting.
+juce::String sortQuestion (int count, const juce::File& folder, const juce::File& sortedFolder);
+
+enum class SortCopy
+{
+    copied,
+    alreadyThere,
+    failed
+};
+
+// Copies one file into its type's folder. A file whose bytes equal the target of its name
+// or one of that target's numbered copies ("name (2).wav", ...) is already there; otherwise
+// it is copied under the first free name of that row.
+SortCopy copyIntoTypeFolder (const juce::File& source, const juce::File& sortedFolder, SampleType type);
+
+// The type a sort files a sample under: what the library says, or, for a file still
+// waiting to be listened to, what listening now finds (stored in the library). Any thread.
+SampleType typeForSorting (SampleLibrary& library, const juce::File& file, const StopCheck& shouldStop);
+
+struct SortCounts
+{
+    int copied = 0;
+    int alreadyThere = 0;
+};
+
+// Sorts every file in order, reporting progress before each; ends early, between two
+// files, when `shouldStop` fires (`stopped` tells). Paths that are not files are skipped.
+SortCounts sortFilesIntoTypes (const juce::StringArray& files, const juce::File& sortedFolder,
+                               const std::function<SampleType (const juce::File&)>& typeOf,
+                               const StopCheck& shouldStop,
+                               const std::function<void (double, const juce::String&)>& progress, bool& stopped);
+
+// "n COPIED INTO SORTED BY TYPE", then "  |  n WERE THERE" and "  |  STOPPED" as they apply.
+juce::String sortStatusText (const SortCounts& counts, bool stopped);
+} // namespace quav::browser

@@ -1,0 +1,128 @@
+// Guards the sonic map's analysis thread: the 2000-file cap, cloud placeholders counted but
+// never read, a folder switch that must not let the old run publish, restarts only when
+// needed, and the thread measuring while the message thread paints, re-types and surfs
+// (run this one under ThreadSanitizer too).
+#include "tests/gui/SonicMapHarness.h"
+
+#include "tests/support/FakeCloudProvider.h"
+#include "tests/support/TestAudioFiles.h"
+
+#include <gtest/gtest.h>
+
+using quav::test::SonicMapHarness;
+
+namespace
+{
+bool waitForAnalysis (SonicMapHarness& h, int timeoutMs = 60000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
+    while (! h.map().analysisDone && juce::Time::getMillisecondCounter() < end)
+        h.pump (10);
+    return h.map().analysisDone;
+}
+
+juce::File toneFolder (SonicMapHarness& h, const juce::String& name, int count)
+{
+    for (int i = 0; i < count; ++i)
+        h.writeTone (name + "/t" + juce::String (i) + ".wav", 600 + 37 * i, 120.0 + 55.0 * i);
+    return h.tempHome.home.getChildFile (name);
+}
+} // namespace
+
+TEST (SonicMapAnalysisThread, AnalysesAtMost2000FilesOfABigTree)
+{
+    SonicMapHarness h;
+    const auto folder = h.tempHome.home.getChildFile ("Big");
+    for (int i = 0; i < 2500; ++i)
+        folder.getChildFile ("p" + juce::String (i % 5)).getChildFile ("x" + juce::String (i) + ".wav").create();
+    h.map().setFolder (folder);
+    ASSERT_TRUE (waitForAnalysis (h));
+    EXPECT_EQ (h.map().filesTotal.load(), 2000);
+    EXPECT_EQ (h.map().filesDone.load(), 2000);
+    EXPECT_TRUE (h.map().copyDots().empty()) << "empty files make no dots";
+}
+
+TEST (SonicMapAnalysisThread, ACloudPlaceholderCountsButIsNeverRead)
+{
+    SonicMapHarness h;
+    const auto folder = toneFolder (h, "Cloud", 5);
+    auto cloud = std::make_shared<quav::test::FakeCloudProvider>();
+    cloud->markPlaceholder (folder.getChildFile ("t2.wav").getFullPathName());
+    const quav::platform::ScopedCloudProvider scoped (cloud);
+
+    h.map().setFolder (folder);
+    ASSERT_TRUE (waitForAnalysis (h));
+    EXPECT_EQ (h.map().filesDone.load(), 5);
+    const auto dots = h.map().copyDots();
+    EXPECT_EQ (dots.size(), 4u);
+    for (const auto& dot : dots)
+        EXPECT_NE (juce::File (dot.path).getFileName(), "t2.wav");
+}
+
+TEST (SonicMapAnalysisThread, ASwitchedFolderShowsNothingOfTheOldRun)
+{
+    SonicMapHarness h;
+    auto& m = h.map();
+    const auto old = toneFolder (h, "Old", 60);
+    const auto fresh = toneFolder (h, "Fresh", 3);
+    m.setFolder (old);
+    m.setFolder (fresh);
+    ASSERT_TRUE (waitForAnalysis (h));
+    const auto dots = m.copyDots();
+    ASSERT_EQ (dots.size(), 3u);
+    for (const auto& dot : dots)
+        EXPECT_TRUE (juce::File (dot.path).isAChildOf (fresh)) << dot.path;
+
+    // The same folder again keeps its dots; after they are gone it listens again.
+    m.currentDot = 1;
+    m.setFolder (fresh);
+    m.setFolder (juce::File (fresh.getFullPathName().toUpperCase()));
+    EXPECT_EQ (m.currentDot, 1);
+    EXPECT_TRUE (m.analysisDone);
+    {
+        const juce::ScopedLock lock (m.dotLock);
+        m.dots.clear();
+    }
+    m.setFolder (fresh);
+    EXPECT_EQ (m.currentDot, -1);
+    ASSERT_TRUE (waitForAnalysis (h));
+    EXPECT_EQ (m.copyDots().size(), 3u);
+}
+
+TEST (SonicMapAnalysisThread, AFolderThatIsNotThereLeavesTheMapEmpty)
+{
+    SonicMapHarness h;
+    h.map().setFolder (h.tempHome.home.getChildFile ("nowhere"));
+    EXPECT_FALSE (h.map().analysisDone);
+    EXPECT_FALSE (h.map().isThreadRunning());
+    EXPECT_TRUE (h.map().copyDots().empty());
+}
+
+// The analysis publishes every 24 files while the message thread draws the map, re-types
+// its dots, surfs over them and changes the library's types.
+TEST (SonicMapAnalysisThread, RunsWhileTheMapIsPaintedRetypedAndSurfed)
+{
+    SonicMapHarness h (500, 300);
+    auto& m = h.map();
+    const auto folder = toneFolder (h, "Busy", 72);
+    m.setFolder (folder);
+    int round = 0;
+    while (! m.analysisDone && round < 20000)
+    {
+        ++round;
+        m.createComponentSnapshot (m.getLocalBounds());
+        m.lastRetypeMs = 0.0;
+        h.now += 60.0;
+        m.timerCallback();
+        const auto dots = m.copyDots();
+        if (! dots.empty())
+        {
+            m.stepTo (round % static_cast<int> (dots.size()), round % 3 == 0);
+            m.library->setUserType (dots[(size_t)round % dots.size()].path, quav::SampleType::kick);
+        }
+        h.pump (1);
+    }
+    ASSERT_TRUE (waitForAnalysis (h));
+    EXPECT_EQ (m.copyDots().size(), 72u);
+    EXPECT_EQ (m.filesDone.load(), 72);
+}
