@@ -15,6 +15,7 @@ QUAVAudioProcessorEditor::QUAVAudioProcessorEditor (QUAVAudioProcessor& p)
     setupHeaderLabels();
     setupTopBar();
     setupTrackRows();
+    setupProjectKeys();
     setupStepKeys();
     setupStepMenu();
     listenToPadsAndStepKeys();
