@@ -44,4 +44,7 @@ void QUAVAudioProcessorEditor::setupBrowser()
     browser->onUsePoolSlot = [this] (int slot) { usePoolSlot (slot); };
     browser->onSaveSound = [this] (const juce::File& folder) { askNameAndSave (false, folder); };
     browser->onSaveKit = [this] (const juce::File& folder) { askNameAndSave (true, folder); };
+    // The browser was built before it had the settings callbacks: its stored column widths
+    // and pinned folders are taken now.
+    browser->applyMode();
 }

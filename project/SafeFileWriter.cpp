@@ -14,6 +14,7 @@ namespace
 {
 constexpr size_t kChunkBytes = 1 << 20;
 constexpr const char* kTemporarySuffix = ".partial";
+constexpr int kNameAttempts = 8;
 
 std::mutex& hookMutex()
 {
@@ -76,8 +77,10 @@ void syncFolder (const juce::File& folder)
 
 juce::String temporaryNameFor (const juce::File& target)
 {
-    return "." + target.getFileName() + "." + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()) +
-           kTemporarySuffix;
+    // The process id keeps two processes apart even when they share a random sequence (a
+    // forked child starts with its parent's).
+    return "." + target.getFileName() + "." + juce::String ((int)::getpid()) + "-" +
+           juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()) + kTemporarySuffix;
 }
 
 bool isTemporaryName (const juce::String& fileName)
@@ -90,12 +93,18 @@ bool replaceFileContents (const juce::File& target, const void* data, size_t siz
     if (target == juce::File() || target.isDirectory() || (data == nullptr && size > 0))
         return false;
     const auto folder = target.getParentDirectory();
-    const auto temporary = folder.getChildFile (temporaryNameFor (target));
-    const auto tempPath = temporary.getFullPathName();
-
     if (faultAt (WriteStage::open))
         return false;
-    const int fd = ::open (tempPath.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    // A name that is taken (a leftover of a crash) is never written into: another is tried.
+    juce::String tempPath;
+    int fd = -1;
+    for (int attempt = 0; attempt < kNameAttempts && fd < 0; ++attempt)
+    {
+        tempPath = folder.getChildFile (temporaryNameFor (target)).getFullPathName();
+        fd = ::open (tempPath.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST)
+            return false;
+    }
     if (fd < 0)
         return false;
     keepPermissions (fd, target);

@@ -16,7 +16,14 @@ namespace
 std::unique_ptr<juce::XmlElement> readXmlFile (const juce::File& file)
 {
     // Only an ordinary file: a FIFO or a device would block the message thread.
-    return quav::platform::isRegularFile (file) ? quav::state::parseSafeXmlFile (file) : nullptr;
+    if (! quav::platform::isRegularFile (file))
+        return nullptr;
+    const auto text = file.loadFileAsString();
+    // The parser takes a file cut off inside its first tag ("<TRACK a="1") for a whole
+    // element; a complete document always ends with a ">".
+    if (! text.trimEnd().endsWithChar ('>'))
+        return nullptr;
+    return quav::state::parseSafeXml (text);
 }
 
 std::unique_ptr<juce::XmlElement> currentState (QUAVAudioProcessor& p)

@@ -12,7 +12,7 @@ using namespace quav;
 
 TEST (BrowserSettings, FoldersComeBackAsStoredOneALine)
 {
-    quav::test::ScopedTempHome home;
+    ScopedTempHome home;
     EXPECT_TRUE (browsersettings::loadBrowserFolders().isEmpty()) << "never stored: no folders";
 
     const juce::StringArray folders { "/music/drums", "/music/Loops and more", "/music/drums/old" };
@@ -26,7 +26,7 @@ TEST (BrowserSettings, FoldersComeBackAsStoredOneALine)
 
 TEST (BrowserSettings, EachStoreReadsTheFileAfreshAndKeepsOtherKeys)
 {
-    quav::test::ScopedTempHome home;
+    ScopedTempHome home;
     browsersettings::saveBrowserColumns ("180,260,140");
     writeUiSetting (uiKeys::skin, 4); // another writer in between
     browsersettings::saveBrowserFolders ({ "/x" });

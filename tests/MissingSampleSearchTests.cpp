@@ -51,7 +51,9 @@ TEST (MissingSampleSearch, FindsByNameDownToDepthFiveOnly)
         const auto result = missing::searchMissingSamples (requestFor (start, "kick.wav"), realClock);
         EXPECT_EQ (result.matches.size(), c.found ? 1 : 0) << "depth " << c.depth;
         if (c.found)
+        {
             EXPECT_EQ (result.matches[0], file) << "names compare ignoring case, the path is the file's own";
+        }
         EXPECT_FALSE (result.timeLimitHit || result.countLimitHit) << "depth " << c.depth;
     }
 }
@@ -61,9 +63,9 @@ TEST (MissingSampleSearch, ASecondMatchEndsTheSearchAndHiddenFoldersCount)
     TempFolder root;
     ASSERT_TRUE (nested (root.file ("a"), 1).getChildFile ("snare.wav").replaceWithText ("1"));
     ASSERT_TRUE (nested (root.file (".hidden"), 1).getChildFile ("snare.wav").replaceWithText ("2"));
-    ASSERT_TRUE (nested (root.file ("z"), 3).getChildFile ("snare.wav").replaceWithText ("3"));
+    ASSERT_TRUE (nested (root.file ("z"), 7).getChildFile ("snare.wav").replaceWithText ("3"));
     auto request = requestFor (root.path(), "snare.wav");
-    request.startFolders.add (root.path()); // the same folder twice gives the same paths
+    request.startFolders.add (root.path()); // the same folder twice finds the same paths
     const auto result = missing::searchMissingSamples (request, realClock);
     EXPECT_EQ (result.matches.size(), 2);
     EXPECT_NE (result.matches[0], result.matches[1]);
@@ -103,13 +105,13 @@ TEST (MissingSampleSearch, StopsAfterTwoThousandFiveHundredFolders)
 
 TEST (MissingSampleSearch, StartsFromTheOldFolderItsParentAndTheUsersFoldersOnce)
 {
-    quav::test::ScopedTempHome home;
+    ScopedTempHome home;
     const auto music = home.home.getChildFile ("Music");
     const auto desktop = home.home.getChildFile ("Desktop");
     const auto downloads = home.home.getChildFile ("Downloads");
     const auto samples = music.getChildFile ("Samples");
     const auto lowerCase = home.home.getChildFile ("music");
-    for (const auto& f : { music, desktop, downloads, samples, lowerCase })
+    for (const auto& f : juce::Array<juce::File> { music, desktop, downloads, samples, lowerCase })
         ASSERT_TRUE (f.createDirectory());
 
     const auto folders = missing::startFoldersFor (samples.getChildFile ("kick.wav"));

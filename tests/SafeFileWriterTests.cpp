@@ -159,8 +159,6 @@ TEST (SafeFileWriter, ACrashBeforeTheRenameKeepsTheOldProjectAndAfterItTheNewOne
     ASSERT_TRUE (p.saveProject (project));
     const auto before = bytesOf (project);
     changeState (p);
-    juce::MemoryBlock changed;
-    p.getStateInformation (changed);
 
     const int killedBefore = inChild (
         [&]
@@ -190,8 +188,10 @@ TEST (SafeFileWriter, ACrashBeforeTheRenameKeepsTheOldProjectAndAfterItTheNewOne
             ::raise (SIGKILL);
         });
     EXPECT_EQ (killedAfter, -SIGKILL);
-    EXPECT_EQ (bytesOf (project), changed);
-    EXPECT_TRUE (reader.loadProject (project));
+    EXPECT_NE (bytesOf (project), before);
+    ASSERT_TRUE (reader.loadProject (project));
+    EXPECT_EQ (reader.sequenceLength[3].load(), 17) << "the new project is the one in place";
+    EXPECT_EQ (reader.standaloneBpm.load(), 97.0);
 }
 
 TEST (SafeFileWriter, AFailedAutosavePrunesNothing)

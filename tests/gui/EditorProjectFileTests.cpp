@@ -141,7 +141,10 @@ TEST (EditorProjectFiles, CorruptFilesChangeNothing)
     for (const auto& c : cases)
     {
         const auto file = folder.file (c.name);
-        ASSERT_TRUE (file.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
+        // replaceWithData deletes the file for no bytes; an empty file is made on its own.
+        ASSERT_TRUE (c.bytes.isEmpty() ? file.create().wasOk()
+                                       : file.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
+        ASSERT_TRUE (file.existsAsFile()) << c.name;
         e.statusLabel.setText ({}, juce::dontSendNotification);
         e.finishProjectLoad (file);
         EXPECT_EQ (e.statusLabel.getText(), "PROJECT LOAD FAILED") << c.name;
@@ -240,9 +243,11 @@ TEST (EditorProjectFiles, ALoadKeyOpensTheBrowserOrWithShiftADialogForItsTrack)
     h.click (e.padLoadButtons[2]);
     EXPECT_EQ (e.selectedTrack, 2);
     EXPECT_TRUE (asked.empty()) << "a plain click opens the browser, no dialog";
+    EXPECT_TRUE (e.browser->isVisible());
     EXPECT_TRUE (p.getTrackSamplePath (2).isEmpty());
+    e.closeOverlay();
 
-    h.click (e.padLoadButtons[2], juce::ModifierKeys::shiftModifier);
+    h.click (e.padLoadButtons[2], juce::ModifierKeys (juce::ModifierKeys::shiftModifier));
     ASSERT_EQ (asked.size(), 1u);
     EXPECT_EQ (asked[0].title, "Choose a sample for Track 3");
     EXPECT_EQ (asked[0].patterns, "*.wav;*.wave;*.aif;*.aiff;*.flac;*.mp3");

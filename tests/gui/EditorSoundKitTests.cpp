@@ -59,7 +59,7 @@ TEST (EditorSoundKit, ASoundTravelsWithItsSamplesAndKeepsTheTargetsPattern)
     ASSERT_TRUE (p.loadTrackSample (2, sample.getFullPathName()));
     ASSERT_TRUE (p.loadPoolSlot (5, poolSample.getFullPathName()));
     p.setTrackParam (2, quav::tpPool, 5.0f);
-    p.setTrackParam (2, quav::tpCutoff, 0.3f);
+    p.setTrackParam (2, quav::tpCutoff, 800.0f);
     e.selectTrack (2);
 
     Answers answers (e);
@@ -98,7 +98,7 @@ TEST (EditorSoundKit, ASoundTravelsWithItsSamplesAndKeepsTheTargetsPattern)
     e2.loadSound (moved.getChildFile ("Groove Bass.quavsound"));
     EXPECT_EQ (e2.statusLabel.getText(), "SOUND  |  GROOVE BASS  ->  T10  |  PATTERN KEPT  |  UNDO TAKES IT BACK");
     EXPECT_EQ (q.getTrackSamplePath (9), moved.getChildFile ("Samples/beat.take.wav").getFullPathName());
-    EXPECT_NEAR (q.getTrackParam (9, quav::tpCutoff), 0.3f, 1e-4f);
+    EXPECT_NEAR (q.getTrackParam (9, quav::tpCutoff), 800.0f, 0.5f);
     EXPECT_TRUE (q.pattern[(size_t)quav::stepIndex (9, 3)].load());
     EXPECT_EQ (q.sequenceLength[9].load(), 12);
     EXPECT_TRUE (q.mute[9].load());
@@ -143,7 +143,7 @@ TEST (EditorSoundKit, PoolSamplesNeverTakeAnotherSoundsSlotOrPlayAnUnrelatedOne)
 
     const auto before = stateOf (p);
     const auto bad = folder.file ("bad.quavsound");
-    for (const char* text : { "", "<KIT/>", "<TRACK", "\x01\x02 not xml" })
+    for (const char* text : { "", "<KIT/>", "<TRACK", "<TRACK sample=\"a.wav\"", "\x01\x02 not xml" })
     {
         ASSERT_TRUE (bad.replaceWithText (text));
         e.loadSound (bad);
@@ -162,7 +162,7 @@ TEST (EditorSoundKit, KitsSaveWithCleanNamesAskBeforeReplacingAndLoadInThreeWays
     for (int t = 0; t < 8; ++t)
         ASSERT_TRUE (p.loadTrackSample (
             t, writeTone (folder.file ("kit src/k" + juce::String (t) + ".wav"), 200.0 + 50.0 * t).getFullPathName()));
-    p.setTrackParam (4, quav::tpCutoff, 0.2f);
+    p.setTrackParam (4, quav::tpCutoff, 700.0f);
 
     Answers answers (e);
     const auto kits = folder.file ("Kits");
@@ -175,14 +175,14 @@ TEST (EditorSoundKit, KitsSaveWithCleanNamesAskBeforeReplacingAndLoadInThreeWays
     const auto saved = kitFile.loadFileAsString();
 
     // Saving over it asks first; CANCEL writes nothing.
-    p.setTrackParam (4, quav::tpCutoff, 0.9f);
+    p.setTrackParam (4, quav::tpCutoff, 3000.0f);
     answers.replies = { { 1, "mykit" }, { 0, {} } };
     e.askNameAndSave (true, kits);
     EXPECT_EQ (answers.boxes.back().title, "REPLACE FILE");
     EXPECT_EQ (answers.boxes.back().message, "mykit.quavkit already exists. Replace it?");
     EXPECT_EQ (answers.boxes.back().buttons[0].caption, "REPLACE");
     EXPECT_EQ (kitFile.loadFileAsString(), saved);
-    p.setTrackParam (4, quav::tpCutoff, 0.2f);
+    p.setTrackParam (4, quav::tpCutoff, 700.0f);
 
     struct Case
     {
@@ -193,9 +193,9 @@ TEST (EditorSoundKit, KitsSaveWithCleanNamesAskBeforeReplacingAndLoadInThreeWays
     const Case cases[] = {
         { false, false,
           "KIT  |  MYKIT  |  16 SOUNDS, YOUR MASTER KEPT  |  PATTERNS KEPT  |  +8 IN THE POOL  |  UNDO TAKES IT BACK",
-          0.2f },
+          700.0f },
         { true, false,
-          "KIT  |  MYKIT  |  16 SOUNDS + MASTER  |  PATTERNS KEPT  |  +8 IN THE POOL  |  UNDO TAKES IT BACK", 0.2f },
+          "KIT  |  MYKIT  |  16 SOUNDS + MASTER  |  PATTERNS KEPT  |  +8 IN THE POOL  |  UNDO TAKES IT BACK", 700.0f },
         { false, true,
           "KIT  |  MYKIT  |  SAMPLES ONLY, CLEAN SOUNDS, YOUR MASTER KEPT  |  PATTERNS KEPT  |  UNDO TAKES IT BACK",
           -1.0f },
@@ -207,20 +207,18 @@ TEST (EditorSoundKit, KitsSaveWithCleanNamesAskBeforeReplacingAndLoadInThreeWays
         EditorHarness h2 (q);
         auto& e2 = h2.editor();
         q.pattern[(size_t)quav::stepIndex (4, 7)].store (true);
-        if (c.samplesOnly)
-            for (int t = 0; t < 8; ++t) // the samples already have slots: nothing to add
-                ASSERT_GT (
-                    q.getOrLoadPoolSlot (kits.getChildFile ("Samples/k" + juce::String (t) + ".wav").getFullPathName()),
-                    0);
+        // With samples only the pool stays: the samples already have slots, nothing is added.
+        for (int t = 0; c.samplesOnly && t < 8; ++t)
+        {
+            const auto copy = kits.getChildFile ("Samples/k" + juce::String (t) + ".wav");
+            ASSERT_GT (q.getOrLoadPoolSlot (copy.getFullPathName()), 0);
+        }
         e2.loadKit (kitFile, c.withMaster, c.samplesOnly);
         EXPECT_EQ (e2.statusLabel.getText(), c.line);
         EXPECT_EQ (q.getTrackSamplePath (4), kits.getChildFile ("Samples/k4.wav").getFullPathName());
         EXPECT_TRUE (q.pattern[(size_t)quav::stepIndex (4, 7)].load());
-        if (c.cutoff >= 0.0f)
-            EXPECT_NEAR (q.getTrackParam (4, quav::tpCutoff), c.cutoff, 1e-4f);
-        else
-            EXPECT_NEAR (q.getTrackParam (4, quav::tpCutoff), quav::trackParamRanges[quav::tpCutoff].defaultValue,
-                         1e-3f);
+        const float expected = c.cutoff >= 0.0f ? c.cutoff : quav::trackParamRanges[quav::tpCutoff].defaultValue;
+        EXPECT_NEAR (q.getTrackParam (4, quav::tpCutoff), expected, 0.5f);
     }
 }
 
@@ -247,11 +245,45 @@ TEST (EditorSoundKit, TheLastPadOfAnIndexWinsAndUnreadableKitsChangeNothing)
 
     const auto before = stateOf (p);
     const auto bad = folder.file ("bad.quavkit");
-    for (const char* text : { "", "<TRACK/>", "<QUAV_KIT" })
+    for (const char* text : { "", "<TRACK/>", "<QUAV_KIT", "<QUAV_KIT><TRACK index=\"1\"/>" })
     {
         ASSERT_TRUE (bad.replaceWithText (text));
         e.loadKit (bad, true, false);
         EXPECT_EQ (e.statusLabel.getText(), "KIT  |  COULD NOT READ bad.quavkit") << text;
         EXPECT_EQ (stateOf (p), before) << text;
     }
+}
+
+TEST (EditorSoundKit, TheBrowsersCallbacksReachTheLoadersAndTheSettingsFile)
+{
+    TempFolder folder;
+    const auto pinned = folder.file ("Pinned Loops");
+    ASSERT_TRUE (pinned.createDirectory());
+    QUAVAudioProcessor p;
+    EditorHarness h (p);
+    auto& e = h.editor();
+    e.armHistory();
+    auto& b = *e.browser;
+
+    b.saveBrowserFolders ({ pinned.getFullPathName() });
+    b.buildPlaces();
+    const bool listed = std::any_of (b.places.begin(), b.places.end(),
+                                     [&] (const auto& place) { return place.pinned && place.folder == pinned; });
+    EXPECT_TRUE (listed) << "the stored folder comes back as a pinned place";
+    b.saveBrowserColumns ("200,300,150");
+    EXPECT_EQ (b.loadBrowserColumns(), "200,300,150");
+
+    e.selectTrack (4);
+    const auto undoBefore = e.undoHistory.size();
+    b.onUsePoolSlot (70);
+    EXPECT_EQ (quav::poolSlotOf (p.getTrackParam (4, quav::tpPool)), 64) << "clamped to the last slot";
+    EXPECT_TRUE (e.statusLabel.getText().startsWith ("TRACK 5  |  ")) << e.statusLabel.getText();
+    EXPECT_TRUE (
+        e.statusLabel.getText().endsWith ("  |  SHIFT+CLICK STEPS TO LOCK OTHER SLOTS, OR AIM AN LFO AT POOL"));
+    EXPECT_EQ (e.undoHistory.size(), undoBefore + 1);
+
+    b.onLoadKit (folder.file ("absent.quavkit"), true, false);
+    EXPECT_EQ (e.statusLabel.getText(), "KIT  |  COULD NOT READ absent.quavkit");
+    b.onLoadSound (folder.file ("absent.quavsound"));
+    EXPECT_EQ (e.statusLabel.getText(), "SOUND  |  COULD NOT READ absent.quavsound");
 }
