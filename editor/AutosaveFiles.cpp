@@ -1,6 +1,8 @@
 #include "editor/AutosaveFiles.h"
 
+#include "project/SafeFileWriter.h"
 #include "project/SettingsFiles.h"
+#include "state/ProjectFiles.h"
 
 #include <algorithm>
 #include <vector>
@@ -54,8 +56,16 @@ bool writeAndPrune (const juce::File& dir, const juce::MemoryBlock& state, const
     if (! dir.createDirectory())
         return false;
     const auto file = freshFileFor (dir, time);
-    if (! file.replaceWithData (state.getData(), state.getSize()))
+    if (! files::replaceFileContents (file, state))
         return false;
+    // Older autosaves go only once the new one reads back as a whole state: a file that
+    // landed damaged must not cost the good ones.
+    juce::MemoryBlock readBack;
+    if (! file.loadFileAsData (readBack) || readBack != state || ! state::isStateBlob (readBack))
+    {
+        file.deleteFile();
+        return false;
+    }
 
     auto files = dir.findChildFiles (juce::File::findFiles, false, kFilePattern);
     sortAutosavesNewestFirst (files);

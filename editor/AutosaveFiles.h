@@ -27,10 +27,10 @@ juce::File freshFileFor (const juce::File& dir, const juce::Time& time);
 // oldest. Each file's time is read once.
 void sortAutosavesNewestFirst (juce::Array<juce::File>& files);
 
-// Writes `state` into a fresh file in `dir` (made with its parents when missing); after a
-// successful write only, deletes all but the `kKeptFiles` newest autosaves. Files that do
-// not match the pattern are never touched. False when the folder or the file could not be
-// written.
+// Writes `state` into a fresh file in `dir` (made with its parents when missing) through the
+// safe writer; only once the new file reads back as this state blob, deletes all but the
+// `kKeptFiles` newest autosaves (a file that does not read back is removed instead). Files
+// that do not match the pattern are never touched. False when nothing usable was written.
 bool writeAndPrune (const juce::File& dir, const juce::MemoryBlock& state, const juce::Time& time);
 
 // The standalone program saves its own state with each autosave; the shell installs this.

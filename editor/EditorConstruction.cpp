@@ -16,6 +16,7 @@ QUAVAudioProcessorEditor::QUAVAudioProcessorEditor (QUAVAudioProcessor& p)
     setupHeaderLabels();
     setupTopBar();
     setupTrackRows();
+    setupProjectKeys();
     setupStepKeys();
     setupStepMenu();
     listenToPadsAndStepKeys();

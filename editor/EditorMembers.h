@@ -346,3 +346,8 @@ int songProgressWidthDrawn = -1;
 
 // MOD page tools: the LFO designer while its call-out box is open (null otherwise).
 juce::Component::SafePointer<juce::Component> lfoDesignerOpen;
+
+// Project files: hooks a test puts in place of the real file dialogs and question boxes
+// (empty: the real ones).
+quav::project::FileDialogHook fileDialogHook;
+quav::project::QuestionHook questionHook;

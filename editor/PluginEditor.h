@@ -25,7 +25,9 @@
 #include "panels/QuavSampleIn.h"
 #include "processor/SettingsRecords.h"
 #include "processor/host/ControllerMap.h"
+#include "project/FileDialogs.h"
 #include "project/HistoryEntry.h"
+#include "project/MissingSampleSearch.h"
 #include "random/QuavRandomDock.h"
 #include "random/RandomMixSnapshot.h"
 
@@ -670,6 +672,44 @@ public:
     void showTeachPrompt();
     void skipTeachRow();
     void finishTeach (bool apply);
+
+    // Project files, missing samples, the track sample dialog, autosave opening, NEW
+    // PROJECT, sounds and kits. Every dialog and box completes in a finish... (or start...,
+    // save...) function that takes the answer, so each also runs without its dialog; a
+    // cancelled dialog passes an empty File and changes nothing.
+    void setupProjectKeys();
+    void openProjectChooser();
+    void finishProjectLoad (const juce::File& file);
+    void saveProjectToCurrentFile();
+    void openSaveAsChooser();
+    void finishSaveAs (const juce::File& file);
+    // The folder both project dialogs start in.
+    juce::File projectDialogFolder() const;
+    // The controls a project load brings into line with the loaded state.
+    void showLoadedProject();
+    void locateMissingSample();
+    void finishLocate (const juce::File& file, int track, float windowStart, float windowEnd);
+    void findMissingSamples();
+    void finishMissingSampleSearch (const quav::missing::SearchResult& result);
+    // Track t holds the re-linked file: its old window, selection, refreshes; the status
+    // line is `head` plus the count still missing.
+    void showRelinkedTrack (int track, float windowStart, float windowEnd, const juce::String& head);
+    void openSampleChooserForTrack (int track);
+    void finishTrackSampleChoice (const juce::File& file, int track);
+    void openAutosave();
+    void finishAutosaveOpen (const juce::File& file);
+    void askForNewProject();
+    void startNewProject (int result);
+    void askNameAndSave (bool isKit, const juce::File& folder);
+    // The name prompt's answer: `typedName` as typed, the track selected when it opened.
+    void saveSoundOrKit (int result, const juce::String& typedName, bool isKit, const juce::File& folder, int track);
+    void writeSoundOrKit (const juce::File& file, const juce::String& name, bool isKit, int track);
+    void loadSound (const juce::File& file);
+    void loadKit (const juce::File& file, bool withMaster, bool samplesOnly);
+    void usePoolSlot (int slot);
+    void openFileDialog (std::unique_ptr<juce::FileChooser>& slot, const quav::project::FileDialogRequest& request,
+                         quav::project::FileDialogDone done);
+    void askQuestion (const quav::project::QuestionBox& box, juce::Component* owner, quav::project::QuestionDone done);
 
     // Members in declaration order: constructed in this order, destroyed in reverse.
 #include "editor/EditorMembers.h"

@@ -2,6 +2,7 @@
 
 #include "editor/TrackClipboard.h"
 #include "processor/PluginProcessor.h"
+#include "state/Folders.h"
 
 // The track pad's right-click menu: copy a whole track, paste it (whole, sound only or
 // pattern only) or swap it with another, mute, solo, unload, clear the pattern, reset the
@@ -165,7 +166,7 @@ void QUAVAudioProcessorEditor::applyTrackPadChoice (int d, int id)
     {
         if (d != selectedTrack && trackPads[(size_t)d].onClick)
             trackPads[(size_t)d].onClick();
-        showStatusLine ("SOUND  |  " + trackName (d) + "  |  SAVING SOUNDS FROM HERE IS NOT AVAILABLE YET");
+        askNameAndSave (false, quav::getUserLibraryFolder().getChildFile ("Sounds"));
         return;
     }
     else

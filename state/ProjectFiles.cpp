@@ -6,6 +6,7 @@
 #include "StateWriter.h"
 
 #include "platform/PlatformFiles.h"
+#include "project/SafeFileWriter.h"
 #include "processor/PluginProcessor.h"
 
 #include <limits>
@@ -41,9 +42,9 @@ bool QUAVAudioProcessor::saveProject (const juce::File& file)
     getStateInformation (bytes);
     if (bytes.getSize() == 0)
         return false;
-    // replaceWithData writes a temporary file first, so a failed write never leaves a
-    // half-written project in place of the old one.
-    return target.replaceWithData (bytes.getData(), bytes.getSize());
+    // Through a checked temporary file: a full disk or a failed rename leaves the old
+    // project byte for byte as it was.
+    return quav::files::replaceFileContents (target, bytes);
 }
 
 bool QUAVAudioProcessor::loadProject (const juce::File& file)

@@ -4,6 +4,7 @@
 #include "StateEncoding.h"
 
 #include "platform/PlatformFiles.h"
+#include "project/SafeFileWriter.h"
 #include "processor/PluginProcessor.h"
 
 #include <cstring>
@@ -230,7 +231,7 @@ bool setKitPadSample (const juce::File& kitFile, int pad, const juce::File& samp
 
     element->setAttribute ("sample", copy.getFullPathName());
     element->setAttribute ("sampleRel", samplePathRelativeTo (copy, folder));
-    return kit->writeTo (kitFile);
+    return quav::files::replaceFileText (kitFile, kit->toString());
 }
 } // namespace quav::state
 

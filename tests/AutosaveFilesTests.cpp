@@ -3,6 +3,7 @@
 // pattern, an order that is not newest first or puts an unreadable file anywhere but last,
 // and pruning after a failed write.
 #include "editor/AutosaveFiles.h"
+#include "processor/PluginProcessor.h"
 #include "tests/support/TestAudioFiles.h"
 
 #include <gtest/gtest.h>
@@ -60,7 +61,9 @@ TEST (AutosaveFiles, AFailedWriteDeletesNothing)
         ASSERT_TRUE (folder.file ("QUAV Autosave old " + juce::String (i) + ".quavproj").replaceWithText ("x"));
     const auto notAFolder = folder.file ("QUAV Autosave blocked");
     ASSERT_TRUE (notAFolder.replaceWithText ("a file where the folder should be"));
-    juce::MemoryBlock state ("state", 5);
+    QUAVAudioProcessor p;
+    juce::MemoryBlock state;
+    p.getStateInformation (state);
     EXPECT_FALSE (autosave::writeAndPrune (notAFolder, state, juce::Time::getCurrentTime()));
     EXPECT_EQ (folder.path().findChildFiles (juce::File::findFiles, false, autosave::kFilePattern).size(), 12);
 

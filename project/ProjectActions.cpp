@@ -1,0 +1,154 @@
+#include "editor/PluginEditor.h"
+
+#include "processor/PluginProcessor.h"
+#include "project/ProjectTexts.h"
+#include "state/ProjectFiles.h"
+
+// The project keys: open a project through a dialog, save to the file it came from, save
+// under a new name, and the record of the current project (projectPath, projectFolder,
+// projectName) that they keep. The record lives only as long as the panel.
+
+namespace
+{
+int countMissingSamples (QUAVAudioProcessor& p)
+{
+    const juce::ScopedLock lock (p.sampleLock);
+    int n = 0;
+    for (const auto& path : p.missingSamplePath)
+        n += path.isNotEmpty() ? 1 : 0;
+    return n;
+}
+} // namespace
+
+void QUAVAudioProcessorEditor::setupProjectKeys()
+{
+    loadButton.onClick = [this] { openProjectChooser(); };
+    saveButton.onClick = [this] { saveProjectToCurrentFile(); };
+    saveAsButton.onClick = [this] { openSaveAsChooser(); };
+    findButton.onClick = [this] { findMissingSamples(); };
+    locateButton.onClick = [this] { locateMissingSample(); };
+    for (int k = 0; k < quav::kNumTracks; ++k)
+        padLoadButtons[(size_t)k].onClick = [this, k] { openSampleChooserForTrack (k); };
+}
+
+void QUAVAudioProcessorEditor::openFileDialog (std::unique_ptr<juce::FileChooser>& slot,
+                                               const quav::project::FileDialogRequest& request,
+                                               quav::project::FileDialogDone done)
+{
+    if (fileDialogHook)
+        fileDialogHook (request, std::move (done));
+    else
+        quav::project::launchFileDialog (slot, request, std::move (done));
+}
+
+void QUAVAudioProcessorEditor::askQuestion (const quav::project::QuestionBox& box, juce::Component* owner,
+                                            quav::project::QuestionDone done)
+{
+    if (questionHook)
+        questionHook (box, std::move (done));
+    else
+        quav::project::showQuestionBox (box, owner, std::move (done));
+}
+
+juce::File QUAVAudioProcessorEditor::projectDialogFolder() const
+{
+    return quav::project::dialogStartFolder (projectPath, projectFolder);
+}
+
+void QUAVAudioProcessorEditor::openProjectChooser()
+{
+    juce::Component::SafePointer<QUAVAudioProcessorEditor> self (this);
+    openFileDialog (
+        fileChooser,
+        { "Load QUAV Project (.quavproj)", projectDialogFolder(), quav::project::kProjectFilePattern, false },
+        [self] (const juce::File& file)
+        {
+            if (self != nullptr)
+                self->finishProjectLoad (file);
+        });
+}
+
+void QUAVAudioProcessorEditor::finishProjectLoad (const juce::File& file)
+{
+    if (file == juce::File())
+        return;
+    if (! audioProcessor.loadProject (file))
+    {
+        showStatusLine ("PROJECT LOAD FAILED");
+        return;
+    }
+    showLoadedProject();
+    projectPath = file.getFullPathName();
+    projectFolder = file.getParentDirectory().getFullPathName();
+    projectName = file.getFileNameWithoutExtension();
+    showStatusLine ("PROJECT  |  " + projectName + "  |  LOADED" +
+                    quav::project::missingSamplesText (countMissingSamples (audioProcessor)));
+    // The load is one step of its own, so the next edit's UNDO does not take it back too.
+    pushHistory();
+    repaint();
+}
+
+void QUAVAudioProcessorEditor::showLoadedProject()
+{
+    selectedTrack = juce::jlimit (0, quav::kNumTracks - 1, audioProcessor.sequencerTrack.load());
+    setStepPage (0, false);
+    showStepStates();
+    refreshStepKeyCaptions();
+    // The step-edit modes belong to the project that was open.
+    sliceLockMode = false;
+    lockTargetIsWindow = false;
+    lockButton.setToggleState (false, juce::dontSendNotification);
+    sliceButton.setToggleState (false, juce::dontSendNotification);
+    refreshSamplePage();
+    refreshTrackPads();
+    refreshPadColours();
+    refreshTrackStatus();
+    refreshWaveformOverview();
+    refreshStepTooltips();
+}
+
+void QUAVAudioProcessorEditor::saveProjectToCurrentFile()
+{
+    if (projectPath.isEmpty())
+    {
+        showStatusLine ("NEW PROJECT  |  CHOOSE SAVE LOCATION");
+        saveAsButton.triggerClick();
+        return;
+    }
+    const juce::File file (projectPath);
+    if (! audioProcessor.saveProject (file))
+    {
+        showStatusLine ("PROJECT SAVE FAILED");
+        return;
+    }
+    projectName = file.getFileNameWithoutExtension();
+    showStatusLine ("PROJECT  |  " + projectName + "  |  SAVED");
+}
+
+void QUAVAudioProcessorEditor::openSaveAsChooser()
+{
+    const auto start = projectDialogFolder().getChildFile (quav::project::saveAsDefaultName (projectName));
+    juce::Component::SafePointer<QUAVAudioProcessorEditor> self (this);
+    openFileDialog (fileChooser, { "Save QUAV Project (.quavproj)", start, quav::project::kProjectFilePattern, true },
+                    [self] (const juce::File& file)
+                    {
+                        if (self != nullptr)
+                            self->finishSaveAs (file);
+                    });
+}
+
+void QUAVAudioProcessorEditor::finishSaveAs (const juce::File& file)
+{
+    if (file == juce::File())
+        return;
+    const auto target = quav::state::withProjectExtension (file);
+    if (! audioProcessor.saveProject (target))
+    {
+        showStatusLine ("PROJECT SAVE FAILED");
+        return;
+    }
+    projectPath = target.getFullPathName();
+    projectFolder = target.getParentDirectory().getFullPathName();
+    projectName = target.getFileNameWithoutExtension();
+    showStatusLine ("PROJECT  |  " + projectName + "  |  SAVED");
+}

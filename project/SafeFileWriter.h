@@ -1,0 +1,38 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+
+// Replaces a file's contents so that the old file survives every failure: the bytes go to
+// a temporary file beside the target, every write, the flush to disk and the close are
+// checked, and only then is the temporary file renamed over the target. On any failure the
+// temporary file is removed and the target is left exactly as it was. Projects, autosaves,
+// sounds and kits are all written here. Any thread; nothing is shared between calls.
+namespace quav::files
+{
+// The stages a write passes, in order; a fault hook can make any of them fail.
+enum class WriteStage
+{
+    open,
+    write,
+    flush,
+    rename
+};
+
+// The temporary file's name for a target: hidden, and ending in ".partial", so neither the
+// autosave list ("QUAV Autosave *.quavproj") nor a project dialog ever takes a leftover.
+juce::String temporaryNameFor (const juce::File& target);
+
+// True for a name temporaryNameFor makes.
+bool isTemporaryName (const juce::String& fileName);
+
+bool replaceFileContents (const juce::File& target, const void* data, size_t size);
+bool replaceFileContents (const juce::File& target, const juce::MemoryBlock& bytes);
+// The text as UTF-8, no byte order mark.
+bool replaceFileText (const juce::File& target, const juce::String& text);
+
+// Tests make a stage fail by returning true for it; an empty hook removes it. The hook is
+// called on the writing thread, once per stage (once per chunk for `write`).
+void setWriteFaultHook (std::function<bool (WriteStage)> hook);
+} // namespace quav::files

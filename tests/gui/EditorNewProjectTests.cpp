@@ -1,0 +1,124 @@
+// Guards NEW PROJECT and opening autosaves on a real panel: a new project that is not a
+// fresh processor's state, that UNDO cannot take back with its samples, that keeps the
+// old file as the save target or the randomiser's ORIGINAL; an autosave whose stamp is
+// misread, whose failure changes the state, or that changes the project record.
+#include "editor/AutosaveFiles.h"
+#include "tests/gui/EditorHarness.h"
+#include "tests/support/TestAudioFiles.h"
+
+#include <gtest/gtest.h>
+
+using quav::test::EditorHarness;
+using quav::test::TempFolder;
+
+namespace
+{
+juce::MemoryBlock stateOf (QUAVAudioProcessor& p)
+{
+    juce::MemoryBlock bytes;
+    p.getStateInformation (bytes);
+    return bytes;
+}
+} // namespace
+
+TEST (EditorNewProject, AConfirmedNewProjectIsAFreshStateThatUndoTakesBack)
+{
+    TempFolder folder;
+    const auto sample = folder.file ("bass.wav");
+    ASSERT_TRUE (quav::test::writeAudioFile (sample, 1, 44100.0, 4410, quav::test::sine (110.0, 44100.0)));
+    QUAVAudioProcessor p;
+    EditorHarness h (p);
+    auto& e = h.editor();
+    e.armHistory();
+    ASSERT_TRUE (e.loadFileOntoTrack (sample, 3));
+    p.pattern[(size_t)quav::stepIndex (3, 0)].store (true);
+    e.pushHistory();
+    e.finishSaveAs (folder.file ("groove.quavproj"));
+    const auto project = stateOf (p);
+
+    std::vector<quav::project::QuestionBox> asked;
+    std::function<void (int, const juce::String&)> answer;
+    e.questionHook = [&] (const quav::project::QuestionBox& box, quav::project::QuestionDone done)
+    {
+        asked.push_back (box);
+        answer = std::move (done);
+    };
+    e.askForNewProject();
+    ASSERT_EQ (asked.size(), 1u);
+    EXPECT_EQ (asked[0].title, "NEW PROJECT");
+    ASSERT_EQ (asked[0].buttons.size(), 2u);
+    EXPECT_EQ (asked[0].buttons[0].caption, "NEW PROJECT");
+    EXPECT_EQ (asked[0].buttons[1].caption, "CANCEL");
+    answer (0, {});
+    EXPECT_EQ (stateOf (p), project) << "CANCEL changes nothing";
+
+    e.askForNewProject();
+    answer (1, {});
+    QUAVAudioProcessor fresh;
+    EXPECT_EQ (stateOf (p), stateOf (fresh));
+    EXPECT_EQ (e.statusLabel.getText(),
+               "NEW PROJECT  |  EMPTY QUAV  |  DROP SAMPLES ON THE PADS, OR MENU > PROJECT > SONG TEMPLATE");
+    EXPECT_TRUE (e.projectPath.isEmpty());
+    EXPECT_EQ (e.projectName, "groove") << "save as offers the old name";
+
+    e.undoStep();
+    EXPECT_EQ (p.getTrackSamplePath (3), sample.getFullPathName());
+    EXPECT_GT (p.getTrackSampleFrames (3), 0);
+    EXPECT_TRUE (p.pattern[(size_t)quav::stepIndex (3, 0)].load());
+}
+
+TEST (EditorNewProject, NewProjectDropsTheRandomisersOriginal)
+{
+    QUAVAudioProcessor p;
+    EditorHarness h (p);
+    auto& e = h.editor();
+    e.randomMixSnapshots[0] = std::make_unique<RandomMixSnapshot>();
+    e.startNewProject (1);
+    EXPECT_EQ (e.randomMixSnapshots[0], nullptr);
+}
+
+TEST (EditorAutosaveOpening, AnAutosaveOpensWithItsStampAndLeavesTheRecord)
+{
+    QUAVAudioProcessor p;
+    EditorHarness h (p);
+    auto& e = h.editor();
+    e.armHistory();
+    e.projectPath = "/somewhere/current.quavproj";
+    e.projectName = "current";
+
+    QUAVAudioProcessor source;
+    source.sequenceLength[7].store (11);
+    const auto folder = quav::autosave::folder();
+    ASSERT_TRUE (folder.createDirectory());
+    const auto file = folder.getChildFile (quav::autosave::fileNameFor (juce::Time (2024, 4, 1, 10, 20, 30, 0, true)));
+    ASSERT_TRUE (source.saveProject (file));
+    const auto other = folder.getChildFile ("mine.quavproj");
+    ASSERT_TRUE (source.saveProject (other));
+
+    std::vector<quav::project::FileDialogRequest> asked;
+    e.fileDialogHook = [&] (const quav::project::FileDialogRequest& r, quav::project::FileDialogDone)
+    { asked.push_back (r); };
+    e.openAutosave();
+    ASSERT_EQ (asked.size(), 1u);
+    EXPECT_EQ (asked[0].start, folder);
+    EXPECT_EQ (asked[0].patterns, "*.quavproj");
+
+    const auto undoBefore = e.undoHistory.size();
+    e.finishAutosaveOpen (file);
+    EXPECT_EQ (e.statusLabel.getText(),
+               "AUTOSAVE  |  2024-05-01 10-20-30  |  OPENED (SAVE AS to keep it as a project)");
+    EXPECT_EQ (p.sequenceLength[7].load(), 11);
+    EXPECT_EQ (e.undoHistory.size(), undoBefore + 1);
+    EXPECT_EQ (e.projectPath, "/somewhere/current.quavproj");
+    EXPECT_EQ (e.projectName, "current");
+
+    e.finishAutosaveOpen (other);
+    EXPECT_EQ (e.statusLabel.getText(), "AUTOSAVE  |    |  OPENED (SAVE AS to keep it as a project)");
+
+    const auto broken = folder.getChildFile ("QUAV Autosave broken.quavproj");
+    ASSERT_TRUE (broken.replaceWithText ("not a state"));
+    const auto before = stateOf (p);
+    e.finishAutosaveOpen (broken);
+    EXPECT_EQ (e.statusLabel.getText(), "AUTOSAVE  |  COULD NOT OPEN IT");
+    EXPECT_EQ (stateOf (p), before);
+}

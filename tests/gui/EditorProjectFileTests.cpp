@@ -1,0 +1,266 @@
+// Guards the project keys on a real panel: a save that fails and still changes the record
+// or leaves a temporary file, a corrupt file that changes the state, a load that reports
+// missing samples wrongly, shows the wrong step captions or takes no undo step of its own,
+// save as that keeps a wrong extension, and a first save that offers no file name.
+#include "tests/gui/EditorHarness.h"
+#include "tests/support/TestAudioFiles.h"
+
+#include <gtest/gtest.h>
+
+using quav::test::EditorHarness;
+using quav::test::TempFolder;
+
+namespace
+{
+juce::MemoryBlock stateOf (QUAVAudioProcessor& p)
+{
+    juce::MemoryBlock bytes;
+    p.getStateInformation (bytes);
+    return bytes;
+}
+
+juce::File writeTone (const TempFolder& folder, const juce::String& name)
+{
+    const auto file = folder.file (name);
+    EXPECT_TRUE (quav::test::writeAudioFile (file, 1, 44100.0, 4410, quav::test::sine (220.0, 44100.0)));
+    return file;
+}
+
+struct Record
+{
+    juce::String path, folder, name;
+    bool operator== (const Record&) const = default;
+};
+
+Record recordOf (const QUAVAudioProcessorEditor& e)
+{
+    return { e.projectPath, e.projectFolder, e.projectName };
+}
+
+// A project whose tracks 0..n-1 name samples that were deleted after saving.
+juce::File projectMissing (const TempFolder& folder, int missing)
+{
+    QUAVAudioProcessor source;
+    for (int t = 0; t < 4; ++t)
+    {
+        const auto sample = writeTone (folder, "hit" + juce::String (t) + ".wav");
+        EXPECT_TRUE (source.loadTrackSample (t, sample.getFullPathName()));
+    }
+    const auto project = folder.file ("missing" + juce::String (missing) + ".quavproj");
+    EXPECT_TRUE (source.saveProject (project));
+    for (int t = 0; t < missing; ++t)
+        folder.file ("hit" + juce::String (t) + ".wav").deleteFile();
+    return project;
+}
+} // namespace
+
+TEST (EditorProjectFiles, SaveAsThenSaveThenOpenKeepTheRecordAndTheState)
+{
+    TempFolder folder;
+    QUAVAudioProcessor p;
+    EditorHarness h (p);
+    auto& e = h.editor();
+    e.armHistory();
+
+    p.pattern[(size_t)quav::stepIndex (0, 4)].store (true);
+    e.finishSaveAs (folder.file ("beat.txt"));
+    EXPECT_TRUE (folder.file ("beat.quavproj").existsAsFile()) << "another extension gives way to the project's";
+    EXPECT_FALSE (folder.file ("beat.txt").exists());
+    EXPECT_EQ (recordOf (e),
+               (Record { folder.file ("beat.quavproj").getFullPathName(), folder.path().getFullPathName(), "beat" }));
+    EXPECT_EQ (e.statusLabel.getText(), "PROJECT  |  beat  |  SAVED");
+
+    e.finishSaveAs (folder.file ("LOUD.QUAVPROJ"));
+    EXPECT_TRUE (folder.file ("LOUD.QUAVPROJ").existsAsFile()) << "the extension in capitals is kept";
+
+    p.sequenceLength[0].store (9);
+    e.saveProjectToCurrentFile();
+    const auto saved = stateOf (p);
+    p.sequenceLength[0].store (30);
+    e.finishProjectLoad (folder.file ("LOUD.QUAVPROJ"));
+    EXPECT_EQ (stateOf (p), saved);
+    EXPECT_EQ (e.statusLabel.getText(), "PROJECT  |  LOUD  |  LOADED");
+}
+
+TEST (EditorProjectFiles, AFailedSaveLeavesTheRecordAndNoTemporaryFile)
+{
+    TempFolder folder;
+    const auto plain = folder.file ("plain");
+    ASSERT_TRUE (plain.replaceWithText ("a file where a folder should be"));
+    QUAVAudioProcessor p;
+    EditorHarness h (p);
+    auto& e = h.editor();
+    e.finishSaveAs (folder.file ("good.quavproj"));
+    const auto before = recordOf (e);
+
+    e.finishSaveAs (plain.getChildFile ("song.quavproj"));
+    EXPECT_EQ (e.statusLabel.getText(), "PROJECT SAVE FAILED");
+    EXPECT_EQ (recordOf (e), before);
+
+    e.projectPath = plain.getChildFile ("song.quavproj").getFullPathName();
+    e.saveProjectToCurrentFile();
+    EXPECT_EQ (e.statusLabel.getText(), "PROJECT SAVE FAILED");
+    EXPECT_EQ (e.projectName, before.name);
+    const auto left = folder.path().findChildFiles (juce::File::findFilesAndDirectories, true, "*");
+    EXPECT_EQ (left.size(), 2) << "only plain and good.quavproj";
+}
+
+TEST (EditorProjectFiles, CorruptFilesChangeNothing)
+{
+    TempFolder folder;
+    QUAVAudioProcessor good;
+    good.sequenceLength[2].store (5);
+    juce::MemoryBlock blob;
+    good.getStateInformation (blob);
+
+    juce::Random random (7);
+    juce::MemoryBlock noise (2000);
+    for (size_t i = 0; i < noise.getSize(); ++i)
+        noise[i] = (char)random.nextInt (256);
+    juce::MemoryBlock truncated (blob.getData(), blob.getSize() / 2);
+    juce::MemoryBlock otherRoot;
+    juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("NOT_QUAV"), otherRoot);
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+    };
+    const Case cases[] = { { "empty.quavproj", {} },
+                           { "truncated.quavproj", truncated },
+                           { "noise.quavproj", noise },
+                           { "other.quavproj", otherRoot },
+                           { "right.bytes.wav", blob } };
+
+    QUAVAudioProcessor p;
+    EditorHarness h (p);
+    auto& e = h.editor();
+    e.finishSaveAs (folder.file ("kept.quavproj"));
+    const auto record = recordOf (e);
+    const auto before = stateOf (p);
+    for (const auto& c : cases)
+    {
+        const auto file = folder.file (c.name);
+        // replaceWithData deletes the file for no bytes; an empty file is made on its own.
+        ASSERT_TRUE (c.bytes.isEmpty() ? file.create().wasOk()
+                                       : file.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
+        ASSERT_TRUE (file.existsAsFile()) << c.name;
+        e.statusLabel.setText ({}, juce::dontSendNotification);
+        e.finishProjectLoad (file);
+        EXPECT_EQ (e.statusLabel.getText(), "PROJECT LOAD FAILED") << c.name;
+        EXPECT_EQ (stateOf (p), before) << c.name;
+        EXPECT_EQ (recordOf (e), record) << c.name;
+    }
+}
+
+TEST (EditorProjectFiles, ALoadCountsMissingSamplesAndIsOneUndoStep)
+{
+    TempFolder folder;
+    const int counts[] = { 0, 1, 3 };
+    const char* endings[] = { "  |  LOADED", "  |  LOADED  |  1 SAMPLE MISSING", "  |  LOADED  |  3 SAMPLES MISSING" };
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto project = projectMissing (folder, counts[i]);
+        QUAVAudioProcessor p;
+        EditorHarness h (p);
+        auto& e = h.editor();
+        e.armHistory();
+        const auto undoBefore = e.undoHistory.size();
+        e.finishProjectLoad (project);
+        EXPECT_EQ (e.statusLabel.getText(), "PROJECT  |  " + project.getFileNameWithoutExtension() + endings[i]);
+        EXPECT_EQ (e.undoHistory.size(), undoBefore + 1) << "the load is a step of its own";
+        for (int t = 0; t < 4; ++t)
+            folder.file ("hit" + juce::String (t) + ".wav").deleteFile();
+    }
+}
+
+TEST (EditorProjectFiles, ALoadShowsTheStoredTrackAndItsStepCaptions)
+{
+    TempFolder folder;
+    QUAVAudioProcessor source;
+    source.sequencerTrack.store (6);
+    const auto i = (size_t)quav::stepIndex (6, 4);
+    source.sliceAddresses[i].store (2);
+    source.pitchLocks[i].store (-3.4f);
+    const auto j = (size_t)quav::stepIndex (6, 5);
+    source.sliceAddresses[j].store (2);
+    source.pitchLocks[j].store (0.4f);
+    source.pattern[i].store (true);
+    ASSERT_TRUE (source.saveProject (folder.file ("captions.quavproj")));
+
+    QUAVAudioProcessor p;
+    EditorHarness h (p);
+    auto& e = h.editor();
+    e.selectTrack (2);
+    e.sliceLockMode = true;
+    e.finishProjectLoad (folder.file ("captions.quavproj"));
+    EXPECT_EQ (e.selectedTrack, 6);
+    EXPECT_EQ (e.stepKeys[4].getButtonText(), "5 S3 -3");
+    EXPECT_EQ (e.stepKeys[5].getButtonText(), "6 S3");
+    EXPECT_TRUE (e.stepKeys[4].getToggleState());
+    EXPECT_FALSE (e.sliceLockMode);
+}
+
+TEST (EditorProjectFiles, TheFirstSaveAsksForAPlaceAndOffersUntitled)
+{
+    QUAVAudioProcessor p;
+    EditorHarness h (p);
+    auto& e = h.editor();
+    std::vector<quav::project::FileDialogRequest> asked;
+    e.fileDialogHook = [&] (const quav::project::FileDialogRequest& r, quav::project::FileDialogDone)
+    { asked.push_back (r); };
+    e.saveProjectToCurrentFile();
+    EXPECT_EQ (e.statusLabel.getText(), "NEW PROJECT  |  CHOOSE SAVE LOCATION");
+    h.pump (50);
+    ASSERT_EQ (asked.size(), 1u);
+    EXPECT_TRUE (asked[0].saving);
+    EXPECT_EQ (asked[0].title, "Save QUAV Project (.quavproj)");
+    EXPECT_EQ (asked[0].patterns, "*.quavproj");
+    EXPECT_EQ (asked[0].start,
+               juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Untitled.quavproj"));
+
+    // A cancelled dialog changes nothing.
+    e.finishSaveAs ({});
+    EXPECT_TRUE (e.projectPath.isEmpty());
+}
+
+TEST (EditorProjectFiles, ALoadKeyOpensTheBrowserOrWithShiftADialogForItsTrack)
+{
+    TempFolder folder;
+    const auto tone = writeTone (folder, "snare.wav");
+    QUAVAudioProcessor p;
+    EditorHarness h (p);
+    auto& e = h.editor();
+    e.armHistory();
+    std::vector<quav::project::FileDialogRequest> asked;
+    quav::project::FileDialogDone answer;
+    e.fileDialogHook = [&] (const quav::project::FileDialogRequest& r, quav::project::FileDialogDone done)
+    {
+        asked.push_back (r);
+        answer = std::move (done);
+    };
+
+    h.click (e.padLoadButtons[2]);
+    EXPECT_EQ (e.selectedTrack, 2);
+    EXPECT_TRUE (asked.empty()) << "a plain click opens the browser, no dialog";
+    EXPECT_TRUE (e.browser->isVisible());
+    EXPECT_TRUE (p.getTrackSamplePath (2).isEmpty());
+    e.closeOverlay();
+
+    h.click (e.padLoadButtons[2], juce::ModifierKeys (juce::ModifierKeys::shiftModifier));
+    ASSERT_EQ (asked.size(), 1u);
+    EXPECT_EQ (asked[0].title, "Choose a sample for Track 3");
+    EXPECT_EQ (asked[0].patterns, "*.wav;*.wave;*.aif;*.aiff;*.flac;*.mp3");
+    EXPECT_FALSE (asked[0].saving);
+
+    e.selectTrack (7);
+    const auto undoBefore = e.undoHistory.size();
+    answer (tone);
+    EXPECT_EQ (e.statusLabel.getText(), "READY  -  TRACK 3  -  snare.wav");
+    EXPECT_EQ (p.getTrackSamplePath (2), tone.getFullPathName());
+    EXPECT_EQ (e.selectedTrack, 2);
+    EXPECT_EQ (e.undoHistory.size(), undoBefore + 1);
+
+    e.finishTrackSampleChoice (folder.file ("none here.wav"), 4);
+    EXPECT_EQ (e.statusLabel.getText(), "LOAD FAILED  -  TRACK 5");
+}
