@@ -35,6 +35,8 @@ QUAVAudioProcessorEditor::QUAVAudioProcessorEditor (QUAVAudioProcessor& p)
     setupOverlays();
     takeProcessorCounters();
     setupViewKeys();
+    setupRandomMix();
+    setupIdeaCard();
     setupBrowser();
     applyTooltips();
     wireMidiLearn();
