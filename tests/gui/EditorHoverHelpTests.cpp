@@ -89,7 +89,8 @@ TEST (EditorHoverHelp, AToggleNamedByItsTooltipHeadAndTheIdeaCard)
     freeze.setTooltip ("FREEZE: hold the reverb's tail forever (a pad from the room).");
     freeze.setClickingTogglesState (true);
     e.addAndMakeVisible (freeze);
-    freeze.setBounds (e.signalLabel.getX(), e.signalLabel.getY() - 40, 60, 20);
+    // Over the signal summary, which lets the mouse through, as the INFO box does.
+    freeze.setBounds (e.signalLabel.getX() + 10, e.signalLabel.getY() + 10, 60, 20);
     hover (h, freeze);
     EXPECT_EQ (e.infoPanel.title, "FREEZE");
     EXPECT_EQ (e.infoPanel.value, "OFF");

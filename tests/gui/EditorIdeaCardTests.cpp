@@ -49,7 +49,7 @@ TEST (EditorIdeaCard, ClicksDrawNewCardsAndKeepTheLast64)
         EXPECT_EQ (e.ideaHistory[i], shown[(size_t)i + 1]) << "the oldest card went";
     EXPECT_EQ (e.ideaLabel.getText(), "IDEA  |  " + juce::String (ideas::ideaTable[(size_t)e.currentIdea].text));
 
-    h.click (e.ideaLabel, juce::ModifierKeys::shiftModifier);
+    h.click (e.ideaLabel, juce::ModifierKeys (juce::ModifierKeys::shiftModifier));
     EXPECT_EQ (e.currentIdea, shown[64]);
     EXPECT_EQ (e.ideaHistory.size(), 63);
 }
@@ -59,7 +59,7 @@ TEST (EditorIdeaCard, AShiftClickBeforeAnyDrawChangesNothing)
     QUAVAudioProcessor p;
     EditorHarness h (p);
     auto& e = h.editor();
-    h.click (e.ideaLabel, juce::ModifierKeys::shiftModifier);
+    h.click (e.ideaLabel, juce::ModifierKeys (juce::ModifierKeys::shiftModifier));
     EXPECT_EQ (e.currentIdea, 0);
     EXPECT_EQ (e.ideaLabel.getText(), "IDEA  |  LEAVE A GAP.");
     EXPECT_FALSE (e.applyButton.isVisible()) << "the button was not touched";

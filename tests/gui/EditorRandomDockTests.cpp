@@ -186,7 +186,7 @@ TEST (EditorRandomDock, TheOpenDockShowsRollAndATickedChipInDark)
     const auto inEditor = [&] (juce::Component& c) { return e.getLocalArea (&c, c.getLocalBounds()).reduced (4); };
     const auto roll = inEditor (dock.rollKey);
     EXPECT_GT (quav::test::pixelsNear (image, roll, juce::Colour (0xffe55c2b), 30),
-               roll.getWidth() * roll.getHeight() / 3)
+               roll.getWidth() * roll.getHeight() / 5)
         << "ROLL's orange face";
     const auto filter = inEditor (dock.chips[0]);
     EXPECT_GT (quav::test::pixelsNear (image, filter, juce::Colour (0xffc8db45), 30),

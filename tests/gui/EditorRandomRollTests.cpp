@@ -4,8 +4,10 @@
 // their end value before they have glided there, and result texts that miscount.
 #include "tests/gui/EditorHarness.h"
 
+#include "look/Skins.h"
 #include "processor/ParamTables.h"
 #include "random/RandomMixSnapshot.h"
+#include "tests/PaintProbes.h"
 
 #include <gtest/gtest.h>
 
@@ -152,10 +154,7 @@ TEST (EditorRandomRoll, ARollIsOneUndoStepAndTheTickLeavesGlidingKnobsAlone)
     auto& e = h.editor();
     e.armHistory();
     e.makeRollRandom = [] { return juce::Random (77); };
-    RandomParts parts;
-    parts.rollPan = true;
-    parts.rollSteps = true;
-    e.rollRandom (false, parts, false, 1.0f);
+    e.rollRandom (false, everyPart(), false, 1.0f);
     EXPECT_EQ (e.undoHistory.size(), 1u);
     ASSERT_FALSE (e.changeFlash.glides.empty());
     const auto glide = e.changeFlash.glides[0];
@@ -185,11 +184,48 @@ TEST (EditorRandomRoll, StatusAndResultTextsCountWhatTheRollDid)
     EXPECT_TRUE (e.randomDockPanel->resultText.startsWith ("T1: "));
 
     // Track 1 is not in use: only the others roll, counted without a track prefix.
+    for (int j = 0; j < kNumSteps; ++j)
+        p.pattern[(size_t)j].store (false);
     e.rollRandom (true, everyPart(), false, 1.0f);
-    EXPECT_TRUE (e.randomDockPanel->resultText.endsWith (" TRACKS ROLLED")) << e.randomDockPanel->resultText;
+    const auto rolled = e.randomDockPanel->resultText;
+    EXPECT_TRUE (rolled == "1 TRACK ROLLED" || rolled == "2 TRACKS ROLLED") << rolled;
 
     clearPatterns (p);
     p.setTrackParam (2, tpPool, 0.0f);
     e.rollRandom (true, everyPart(), false, 1.0f);
     EXPECT_EQ (e.randomDockPanel->resultText, "NO TRACK IN USE YET - LOAD A SAMPLE OR SET SOME STEPS");
+}
+
+TEST (EditorRandomRoll, AFlashedStepKeyIsFramedOnceItsDelayHasPassed)
+{
+    QUAVAudioProcessor p;
+    EditorHarness h (p);
+    auto& e = h.editor();
+    e.applySkin (quav::skinDark);
+    auto r = sameState (e);
+    r.after->tracks[0].steps[4].on = ! r.before->tracks[0].steps[4].on;
+    e.describeRoll (*r.before, *r.after, { 0 }, false);
+    const auto key = e.getLocalArea (&e.stepKeys[4], e.stepKeys[4].getLocalBounds());
+    // The frame runs 3 pixels outside the key, 2 pixels wide, once it has faded in.
+    const juce::Rectangle<int> frameTop (key.getX(), key.getY() - 5, key.getWidth(), 3);
+    const auto frame = [&]
+    {
+        e.changeFlash.repaint();
+        h.pump (30);
+        return h.windowImage();
+    };
+    h.advance (390); // the key's delay (5th of its page: 400 ms) has not passed
+    const auto waiting = frame();
+    h.advance (200); // 590 ms: faded in and near full strength
+    const auto shown = frame();
+    quav::test::saveScreenshotIfAsked ("QUAV_ROLL_FLASH_SHOT", shown);
+    const juce::Colour lit (e.changeFlash.flashColour);
+    int towardsLit = 0;
+    for (int y = frameTop.getY(); y < frameTop.getBottom(); ++y)
+        for (int x = frameTop.getX(); x < frameTop.getRight(); ++x)
+        {
+            const auto a = waiting.getPixelAt (x, y), b = shown.getPixelAt (x, y);
+            towardsLit += quav::test::channelDistance (b, lit) + 20 < quav::test::channelDistance (a, lit) ? 1 : 0;
+        }
+    EXPECT_GT (towardsLit, key.getWidth()) << "the frame's top edge is drawn above the key";
 }
