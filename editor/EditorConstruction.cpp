@@ -37,6 +37,8 @@ QUAVAudioProcessorEditor::QUAVAudioProcessorEditor (QUAVAudioProcessor& p)
     setupOverlays();
     takeProcessorCounters();
     setupViewKeys();
+    setupRandomMix();
+    setupIdeaCard();
     setupBrowser();
     applyTooltips();
     wireMidiLearn();

@@ -36,8 +36,11 @@ private:
 class QuavInfoPanel : public juce::Component
 {
 public:
-    juce::String title, subtitle, body, footer;
-    juce::uint32 background = 0, outline = 0, textColour = 0, accentTextColour = 0;
+    // `hints` holds one gesture per line: the key, two blanks, what it does.
+    juce::String title, value, body, hints;
+    juce::Colour background, textColour, accentColour, dimColour;
+
+    void paint (juce::Graphics& g) override;
 };
 
 // The controller-teach box, added to the editor while a teach runs.

@@ -221,6 +221,9 @@ void QUAVAudioProcessorEditor::resized()
             c->toFront (false);
     if (changeFlash.isVisible())
         changeFlash.toFront (false);
+    if (randomDockPanel != nullptr)
+        randomDockPanel->setBounds (18, getHeight() - 96, getWidth() - 36, 84);
+    refreshRandomMixControls();
 
     for (auto* knob : {&filterEnvAmountSlider, &filterAttackSlider, &filterDecaySlider, &filterSustainSlider, &filterReleaseSlider})
         knob->setTextBoxStyle (juce::Slider::TextBoxBelow, false, 70, 13);

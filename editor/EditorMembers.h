@@ -19,6 +19,9 @@ juce::TextButton originalKey;
 juce::Slider randomMixSlider;
 std::unique_ptr<QuavRandomDock> randomDockPanel;
 int randomDockTrack = -1;
+// Where a roll draws from: empty gives a generator seeded from the clock; tests put a
+// seeded one here.
+std::function<juce::Random()> makeRollRandom;
 ChangeFlash changeFlash;
 std::unique_ptr<QuavBrowser> browser;
 juce::TextButton browseButton;

@@ -521,6 +521,47 @@ public:
     // Lights the RANDOM keys while the random dock shows.
     void refreshRandomKey();
 
+    // Randomiser. A random action (a roll, MUTATE) runs between ensureOriginal and
+    // storeRandomResult; the ORIGINAL is the state before the first one, and RANDOM MIX
+    // blends the live state between it and the latest result. Slots of randomMixSnapshots:
+    // quav::randommix::Slot.
+    void takeRandomSnapshot (RandomMixSnapshot& snapshot) const;
+    void ensureOriginal();
+    void storeRandomResult();
+    // No undo step and no status line; nothing while no ORIGINAL is kept.
+    void blendRandomMix (float mix);
+    // ORIGINAL and RANDOM MIX show while an ORIGINAL is kept (not on the back panel).
+    void refreshRandomMixControls();
+    void clickOriginalKey();
+    void showOriginalMenu();
+    // 1 makes what is heard the new ORIGINAL, 2 forgets it; anything else only refreshes.
+    void applyOriginalMenuChoice (int choice);
+    void moveRandomMixSlider();
+    void setupRandomMix();
+    // One roll as one undo step, then shows every change (flashes, knob glides, texts).
+    void rollRandom (bool allTracks, const quav::RandomParts& parts, bool master, float amount);
+    void describeRoll (const RandomMixSnapshot& before, const RandomMixSnapshot& after,
+                       const std::vector<int>& rolled, bool master);
+    // Opens the RANDOM dock, or with false closes an open one (the RANDOM key toggles it);
+    // true also sets its scope to ALL TRACKS.
+    void showRandomPanel (bool allTracksScope);
+    void closeRandomPanel();
+    void saveRandomDockSettings();
+    void followRandomDockTrack();
+
+    // Idea card: a click draws a new card (Shift goes back); APPLY does the card's action on
+    // the selected track and then reads UNDO until the card changes.
+    void setupIdeaCard();
+    void stepIdeaHistory (bool back);
+    void onIdeaCardClick (const juce::MouseEvent& event);
+    void applyVoiceAction();
+    void updateIdeaApplyButton();
+
+    // INFO box: the control under the mouse, described over the signal summary.
+    void onHoverChanged (juce::Component* component);
+    void describeHoveredControl();
+    void forgetHover();
+
     // Back panel and play view wiring. connectBackPanel and connectPlayView hand a panel the
     // editor's callbacks (each captures only the editor); applyBackPanelSkin gives the back
     // panel its colours from the skin in force; handleBackPanelStepClick is the back panel's

@@ -41,6 +41,7 @@ void QUAVAudioProcessorEditor::timerCallback()
     repaintArmedLearnControl();
     advanceTickCounter();
     hideInfoBoxAfterLeaving();
+    followRandomDockTrack();
     refreshPlayButton();
     showRecordedSteps();
     recordHeldTrackKnob();

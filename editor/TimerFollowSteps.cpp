@@ -138,7 +138,15 @@ void QUAVAudioProcessorEditor::followMixer()
         if (lockViewStep >= 0 && t == selectedTrack)
             continue;
         const auto i = (size_t)t;
-        setIfDifferent (panSliders[i], audioProcessor.pan[i].load(), kFaderTolerance);
-        setIfDifferent (volumeSliders[i], audioProcessor.volume[i].load(), kFaderTolerance);
+        // A fader the change flash is gliding to its new value gets there by itself.
+        const auto gliding = [this] (const juce::Slider& s)
+        {
+            return std::any_of (changeFlash.glides.begin(), changeFlash.glides.end(),
+                                [&s] (const auto& glide) { return glide.slider.getComponent() == &s; });
+        };
+        if (! gliding (panSliders[i]))
+            setIfDifferent (panSliders[i], audioProcessor.pan[i].load(), kFaderTolerance);
+        if (! gliding (volumeSliders[i]))
+            setIfDifferent (volumeSliders[i], audioProcessor.volume[i].load(), kFaderTolerance);
     }
 }

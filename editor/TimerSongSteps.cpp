@@ -84,6 +84,8 @@ void QUAVAudioProcessorEditor::followSceneChain()
             next = audioProcessor.songLoop.load() ? 0 : -1;
         songPosition = entry;
         showStatusLine (quav::status::songRunStep (sceneOfSongEntry (entry), sceneOfSongEntry (next)));
+        // Every new scene of a running song brings a new idea card.
+        stepIdeaHistory (false);
     }
     else
     {

@@ -27,17 +27,14 @@ void QUAVAudioProcessorEditor::forgetWorkOfAnEarlierState()
     xyEditList.clear();
 }
 
-void QUAVAudioProcessorEditor::forgetOriginal()
-{
-    for (auto& snapshot : randomMixSnapshots)
-        snapshot.reset();
-    randomMix = 1.0f;
-}
-
 void QUAVAudioProcessorEditor::hideInfoBoxAfterLeaving()
 {
+    // A hovered control is described again every tick, so its value follows a turning knob.
     if (hoveredComponent != nullptr)
+    {
+        describeHoveredControl();
         return;
+    }
     if (infoPanel.isVisible() && quav::editorNowMs() - hoverEndTime > kInfoBoxLingerMs)
         infoPanel.setVisible (false);
 }

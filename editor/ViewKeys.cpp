@@ -11,12 +11,6 @@ using B = juce::TextButton;
 constexpr juce::uint32 kKeyFace = 0xff2d2c28, kKeyLit = 0xffc8db45, kKeyText = 0xffe6e4dd;
 constexpr juce::uint32 kMixBack = 0xff3e3d38, kMixTrack = 0xffc8db45, kMixThumb = 0xffe55c2b;
 constexpr double kMixFull = 100.0;
-
-enum OriginalChoice
-{
-    makeNewOriginal = 1,
-    forgetTheOriginal = 2
-};
 } // namespace
 
 void QUAVAudioProcessorEditor::setupBackPanel()
@@ -46,23 +40,7 @@ void QUAVAudioProcessorEditor::setupViewKeys()
     originalKey.setTooltip ("ORIGINAL: jump straight back to how things were before RANDOM (click again = back to "
                             "the random version). Right-click: make what you hear now the new original.");
     // Each panel owns its listener, so with several plug-in instances open a right-click
-    // always opens the menu of the panel the key belongs to.
-    originalMenu.onRightClick = [this] (const juce::MouseEvent&)
-    {
-        juce::PopupMenu menu;
-        menu.addSectionHeader ("RANDOM MIX");
-        menu.addItem (makeNewOriginal, "MAKE THIS THE NEW ORIGINAL", randomMixSnapshots[0] != nullptr);
-        menu.addItem (forgetTheOriginal, "FORGET THE ORIGINAL  (hide RANDOM MIX)");
-        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&originalKey),
-                            [safe = juce::Component::SafePointer<QUAVAudioProcessorEditor> (this)] (int id)
-                            {
-                                if (safe == nullptr || id != forgetTheOriginal)
-                                    return;
-                                safe->forgetOriginal();
-                                safe->originalKey.setVisible (false);
-                                safe->randomMixSlider.setVisible (false);
-                            });
-    };
+    // always opens the menu of the panel the key belongs to (its action: setupRandomMix).
     originalKey.addMouseListener (&originalMenu, false);
     addChildComponent (originalKey);
 
@@ -77,7 +55,6 @@ void QUAVAudioProcessorEditor::setupViewKeys()
     setSkinnedColour (randomMixSlider, juce::Slider::backgroundColourId, kMixBack);
     setSkinnedColour (randomMixSlider, juce::Slider::trackColourId, kMixTrack);
     setSkinnedColour (randomMixSlider, juce::Slider::thumbColourId, kMixThumb);
-    randomMixSlider.onDragEnd = [this] { pushHistory(); };
     addChildComponent (randomMixSlider);
 
     browseButton.setButtonText ("BROWSE");

@@ -1,0 +1,125 @@
+#include "editor/PluginEditor.h"
+
+#include "processor/PluginProcessor.h"
+#include "random/IdeaActions.h"
+#include "random/IdeaTable.h"
+
+// The idea card and its APPLY key: drawing cards, going back through the ones shown, and
+// carrying out a card's action on the selected track with a one-click UNDO beside the undo
+// history.
+
+namespace
+{
+constexpr int kHistoryLength = 64;
+const juce::String kUndoHelp { "UNDO: take back what APPLY did" };
+const juce::String kApplyHelp { "APPLY: QUAV does this idea on the selected track (press again to undo)" };
+const juce::String kPromptHelp { "This idea is a prompt for you, not something QUAV can do by itself. Click the card "
+                                 "for another one." };
+
+int actionOf (int card)
+{
+    return quav::ideas::ideaTable[(size_t)juce::jlimit (0, quav::ideas::kIdeaCount - 1, card)].action;
+}
+} // namespace
+
+void QUAVAudioProcessorEditor::setupIdeaCard()
+{
+    voiceClickListener.onPress = [this] (const juce::MouseEvent& e) { onIdeaCardClick (e); };
+    applyButton.onClick = [this] { applyVoiceAction(); };
+    infoWatcher.onHover = [this] (juce::Component* c) { onHoverChanged (c); };
+}
+
+void QUAVAudioProcessorEditor::onIdeaCardClick (const juce::MouseEvent& event)
+{
+    stepIdeaHistory (event.mods.isShiftDown());
+}
+
+void QUAVAudioProcessorEditor::stepIdeaHistory (bool back)
+{
+    if (back)
+    {
+        if (ideaHistory.isEmpty())
+            return;
+        currentIdea = ideaHistory.getLast();
+        ideaHistory.removeLast();
+    }
+    else
+    {
+        ideaHistory.add (currentIdea);
+        if (ideaHistory.size() > kHistoryLength)
+            ideaHistory.remove (0);
+        int next = currentIdea;
+        while (next == currentIdea)
+            next = ideaRandom.nextInt (quav::ideas::kIdeaCount);
+        currentIdea = next;
+    }
+    ideaLabel.setText ("IDEA  |  " + juce::String (quav::ideas::ideaTable[(size_t)currentIdea].text),
+                       juce::dontSendNotification);
+    // The last action stays in effect; only its one-click undo goes.
+    ideaUndo = nullptr;
+    updateIdeaApplyButton();
+}
+
+void QUAVAudioProcessorEditor::updateIdeaApplyButton()
+{
+    const bool pending = ideaUndo != nullptr;
+    const bool hasAction = actionOf (currentIdea) != 0;
+    applyButton.setButtonText (pending ? "UNDO" : "APPLY");
+    applyButton.setVisible (true);
+    applyButton.setEnabled (hasAction || pending);
+    applyButton.setTooltip (pending ? kUndoHelp : hasAction ? kApplyHelp : kPromptHelp);
+}
+
+void QUAVAudioProcessorEditor::applyVoiceAction()
+{
+    const int t = juce::jlimit (0, quav::kNumTracks - 1, selectedTrack);
+    const auto refreshAndReport = [this] (const juce::String& text)
+    {
+        syncStepKeys();
+        const int first = juce::jlimit (0, quav::kNumTracks - 1, selectedTrack) * quav::kNumSteps;
+        for (size_t s = 0; s < stepKeys.size(); ++s)
+            stepKeys[s].setToggleState (audioProcessor.pattern[(size_t)first + s].load(), juce::dontSendNotification);
+        refreshFxInserts();
+        showStatusLine (text);
+        updateIdeaApplyButton();
+        // Each APPLY and each UNDO is a step of its own in the undo history.
+        pushHistory();
+    };
+
+    if (ideaUndo != nullptr)
+    {
+        auto undo = std::move (ideaUndo);
+        ideaUndo = nullptr;
+        undo();
+        refreshAndReport ("VOICE  |  UNDONE");
+        return;
+    }
+    const int action = actionOf (currentIdea);
+    if (action == 0)
+        return;
+
+    const auto safe = juce::Component::SafePointer<QUAVAudioProcessorEditor> (this);
+    if (quav::ideas::takesSnapshotUndo (action))
+    {
+        auto before = std::make_shared<juce::MemoryBlock>();
+        audioProcessor.getStateInformation (*before);
+        ideaUndo = [safe, before]
+        {
+            if (safe == nullptr)
+                return;
+            auto& p = safe->audioProcessor;
+            p.reuseLoadedSamples.store (true);
+            p.setStateInformation (before->getData(), (int)before->getSize());
+            p.reuseLoadedSamples.store (false);
+        };
+    }
+    auto result = quav::ideas::runAction (audioProcessor, t, action, ideaRandom);
+    if (result.undo)
+        ideaUndo = [safe, undo = std::move (result.undo)]
+        {
+            if (safe != nullptr)
+                undo (safe->audioProcessor);
+        };
+    refreshAndReport ("VOICE  |  T" + juce::String (t + 1) + "  " + result.text +
+                      (ideaUndo != nullptr ? "  |  UNDO TO REVERT" : ""));
+}
