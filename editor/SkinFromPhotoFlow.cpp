@@ -52,11 +52,11 @@ void askSkinName (QUAVAudioProcessorEditor& editor, const juce::File& photo, Pen
     box->addTextEditor ("name", quav::photoskin::suggestedSkinName (photo), "Name");
     box->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
     box->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
-    box->enterModalState (true,
-                          juce::ModalCallbackFunction::create (
-                              [box, pending = std::move (pending)] (int result)
-                              { saveNamedSkin (result, box->getTextEditorContents ("name"), pending); }),
-                          true);
+    box->enterModalState (
+        true,
+        juce::ModalCallbackFunction::create ([box, pending = std::move (pending)] (int result)
+                                             { saveNamedSkin (result, box->getTextEditorContents ("name"), pending); }),
+        true);
 }
 } // namespace
 
@@ -76,10 +76,10 @@ void QUAVAudioProcessorEditor::createSkinFromPhoto()
 
 void QUAVAudioProcessorEditor::deriveSkinFromPhoto (const juce::File& photo)
 {
-    if (photo == juce::File() || !photo.existsAsFile())
+    if (photo == juce::File() || ! photo.existsAsFile())
         return;
     const auto image = juce::ImageFileFormat::loadFrom (photo);
-    if (!image.isValid())
+    if (! image.isValid())
     {
         showStatusLine ("SKIN  |  COULD NOT READ THAT IMAGE (TRY JPG OR PNG)");
         return;

@@ -89,7 +89,8 @@ float hueDistance (float a, float b)
 
 juce::uint32 accentFrom (juce::uint32 source)
 {
-    return fromHsb (hueOf (source), std::max (hsbSaturationOf (source), 0.55f), std::max (brightnessOf (source), 0.85f));
+    return fromHsb (hueOf (source), std::max (hsbSaturationOf (source), 0.55f),
+                    std::max (brightnessOf (source), 0.85f));
 }
 
 struct PaletteRow
@@ -157,7 +158,7 @@ float brightnessOf (juce::uint32 argb)
 std::vector<juce::uint32> samplePhoto (const juce::Image& image)
 {
     std::vector<juce::uint32> samples;
-    if (!image.isValid())
+    if (! image.isValid())
         return samples;
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
     samples.reserve ((size_t)(kGridSize * kGridSize));
@@ -166,7 +167,8 @@ std::vector<juce::uint32> samplePhoto (const juce::Image& image)
         for (int j = 0; j < kGridSize; ++j)
         {
             // getPixelColour hands back unpremultiplied channels.
-            const auto c = pixels.getPixelColour ((image.getWidth() - 1) * j / last, (image.getHeight() - 1) * i / last);
+            const auto c =
+                pixels.getPixelColour ((image.getWidth() - 1) * j / last, (image.getHeight() - 1) * i / last);
             samples.push_back (c.getAlpha() == 0 ? 0xff000000u : c.withAlpha ((juce::uint8)0xff).getARGB());
         }
     return samples;
@@ -224,7 +226,7 @@ int pickBaseCluster (const Clusters& clusters, bool light)
         if (c.count > 0 && onSide && (best < 0 || c.count > clusters[(size_t)best].count))
             best = k;
     }
-    return best >= 0 ? best : pickExtremeCluster (clusters, !light);
+    return best >= 0 ? best : pickExtremeCluster (clusters, ! light);
 }
 
 int pickExtremeCluster (const Clusters& clusters, bool light)
@@ -291,7 +293,8 @@ SkinDescriptor deriveSkinColours (const juce::Image& image)
     {
         const auto& row = palette[slot];
         const auto source = row.fromBase ? base : extreme;
-        skin.colours[slot] = fromHsl (hueOf (source), std::min (hslSaturationOf (source), row.saturationCap), row.lightness);
+        skin.colours[slot] =
+            fromHsl (hueOf (source), std::min (hslSaturationOf (source), row.saturationCap), row.lightness);
     }
     const auto accents = pickAccents (clusters, light);
     skin.colours[accent1] = accents[0];

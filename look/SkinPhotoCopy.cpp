@@ -27,13 +27,13 @@ juce::File freeCopyFile (const juce::File& folder)
 
 juce::String writePhotoCopy (const juce::Image& photo, const juce::File& folder)
 {
-    if (!photo.isValid() || !folder.createDirectory().wasOk())
+    if (! photo.isValid() || ! folder.createDirectory().wasOk())
         return {};
     const auto file = freeCopyFile (folder);
     bool written = false;
     {
         juce::FileOutputStream out (file, kWriteBufferBytes);
-        if (!out.openedOk())
+        if (! out.openedOk())
             return {};
         juce::JPEGImageFormat jpeg;
         jpeg.setQuality (kCopyQuality);
@@ -42,7 +42,7 @@ juce::String writePhotoCopy (const juce::Image& photo, const juce::File& folder)
         written = written && out.getStatus().wasOk();
     }
     // A copy that failed part way would show a broken photo behind the panel: none is kept.
-    if (!written)
+    if (! written)
     {
         file.deleteFile();
         return {};

@@ -90,7 +90,7 @@ private:
     {
         const auto font = makeFont (g, 0.1f);
         const float w = font.getStringWidthFloat (name);
-        if (!pending.empty() && rowWidth + gap + w > column)
+        if (! pending.empty() && rowWidth + gap + w > column)
             flush();
         rowWidth += (pending.empty() ? 0.0f : gap) + w;
         pending.push_back ({ name, font, { 0.0f, 0.0f, w, 0.0f }, 4, 0 });
@@ -255,8 +255,8 @@ bool Page::keyPressed (const juce::KeyPress& key)
         close();
         return true;
     }
-    const float step = code == juce::KeyPress::downKey     ? kArrowPixels
-                       : code == juce::KeyPress::upKey     ? -kArrowPixels
+    const float step = code == juce::KeyPress::downKey       ? kArrowPixels
+                       : code == juce::KeyPress::upKey       ? -kArrowPixels
                        : code == juce::KeyPress::pageDownKey ? kPagePixels
                        : code == juce::KeyPress::pageUpKey   ? -kPagePixels
                                                              : 0.0f;

@@ -61,9 +61,10 @@ void paintHeadingRules (juce::Graphics& g, const ThanksItem& item, juce::Rectang
 const std::vector<ThanksRow>& thanksRows()
 {
     static const std::vector<ThanksRow> rows {
-        { 4, "Open source", "Every sound QUAV loads, draws and saves passes through code that others wrote and share." },
+        { 4, "Open source",
+          "Every sound QUAV loads, draws and saves passes through code that others wrote and share." },
         { 0, "FRAMEWORK", {} },
-        { 1, "JUCE  (GPL-3.0)", {} },
+        { 1, "JUCE  (GPL-3.0 and ISC)", {} },
         { 0, "AUDIO FILES", {} },
         { 1, "FLAC  (BSD-3-Clause)", {} },
         { 1, "Ogg Vorbis  (BSD-3-Clause)", {} },
@@ -89,15 +90,17 @@ void Page::paint (juce::Graphics& g)
     {
         const auto& item = items[i];
         const auto area = item.area.translated (0.0f, -scroll);
-        if (!area.intersects (bounds))
+        if (! area.intersects (bounds))
             continue;
-        const float fade = juce::jlimit (0.0f, 1.0f, (clock - kFadeDelay - (float)item.order * kFadePerItem) / kFadeSeconds);
+        const float fade =
+            juce::jlimit (0.0f, 1.0f, (clock - kFadeDelay - (float)item.order * kFadePerItem) / kFadeSeconds);
         if (fade <= 0.0f)
             continue;
 
-        const float lift = (int)i == hovered
-                               ? 1.25f
-                               : 0.86f + 0.2f * (1.0f - std::min (1.0f, std::abs (area.getCentreX() - spot) / (0.5f * w)));
+        const float lift =
+            (int)i == hovered
+                ? 1.25f
+                : 0.86f + 0.2f * (1.0f - std::min (1.0f, std::abs (area.getCentreX() - spot) / (0.5f * w)));
         const auto base = baseColour (item.style);
         const auto colour = base.withBrightness (std::min (1.0f, base.getBrightness() * lift));
 

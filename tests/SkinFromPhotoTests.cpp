@@ -48,7 +48,11 @@ TEST (SkinFromPhoto, TheGridReadsCornersInRowOrderAndTransparentPixelsAsBlack)
     EXPECT_EQ (samples[63 * 64], 0xff00ff00u);
     EXPECT_EQ (samples[4095], 0xff000000u);
     // Row 32 of 64 reads y = 2 * 32 / 63 = 1, column 32 reads x = 4 * 32 / 63 = 2: unpremultiplied.
-    EXPECT_EQ (samples[32 * 64 + 32], 0xffffffffu);
+    // (A premultiplied read would give mid grey; the stored pixel keeps 8 bits, so near white.)
+    const auto half = juce::Colour (samples[32 * 64 + 32]);
+    EXPECT_EQ (half.getAlpha(), 0xff);
+    for (const auto channel : { half.getRed(), half.getGreen(), half.getBlue() })
+        EXPECT_GE (channel, 0xf8);
     EXPECT_TRUE (samplePhoto ({}).empty());
 }
 
@@ -86,9 +90,10 @@ TEST (SkinFromPhoto, AMostlyWhitePhotoGivesALightSkinAtTheFixedLevels)
         int slot;
         float lightness;
     };
-    for (const auto [slot, lightness] : { Level { panelBase, 0.89f }, Level { panelMid, 0.66f }, Level { panelUpper, 0.38f },
-                                          Level { panelTop, 0.12f }, Level { controlBase, 0.15f }, Level { controlTop, 0.91f },
-                                          Level { shadow, 0.13f } })
+    for (const auto [slot, lightness] :
+         { Level { panelBase, 0.89f }, Level { panelMid, 0.66f }, Level { panelUpper, 0.38f },
+           Level { panelTop, 0.12f }, Level { controlBase, 0.15f }, Level { controlTop, 0.91f },
+           Level { shadow, 0.13f } })
         EXPECT_NEAR (lightnessOf (skin.colours[(size_t)slot]), lightness, 0.005f) << "slot " << slot;
     // Light, colourless: the accents that suit a light panel.
     EXPECT_EQ (skin.colours[accent1], 0xff141414u);

@@ -28,7 +28,8 @@ std::vector<Row> rowsOf (const juce::PopupMenu& menu)
     for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
     {
         const auto& item = it.getItem();
-        rows.push_back ({ item.isSectionHeader, item.isSeparator, item.itemID, item.text, item.isEnabled, item.isTicked });
+        rows.push_back (
+            { item.isSectionHeader, item.isSeparator, item.itemID, item.text, item.isEnabled, item.isTicked });
     }
     return rows;
 }
@@ -105,7 +106,7 @@ TEST_F (SkinMenuTest, ManyUserSkinsNeverShareAnIdWithTheFixedItems)
         std::set<int> seen;
         int items = 0;
         for (const auto& row : rowsOf (menu))
-            if (!row.header && !row.separator)
+            if (! row.header && ! row.separator)
             {
                 ++items;
                 EXPECT_TRUE (seen.insert (row.id).second) << row.id;
@@ -128,9 +129,15 @@ TEST_F (SkinMenuTest, ResultsDecodeAgainstTheSkinsRegisteredNow)
         int skin;
     };
     const Case cases[] = {
-        { 0, Action::none, -1 },           { 2000, Action::pick, 0 },         { 2015, Action::pick, 15 },
-        { 2016, Action::none, -1 },        { 1999, Action::none, -1 },        { 1000, Action::newFromPhoto, -1 },
-        { 1001, Action::deleteCurrent, -1 }, { -5, Action::none, -1 },        { std::numeric_limits<int>::min(), Action::none, -1 },
+        { 0, Action::none, -1 },
+        { 2000, Action::pick, 0 },
+        { 2015, Action::pick, 15 },
+        { 2016, Action::none, -1 },
+        { 1999, Action::none, -1 },
+        { 1000, Action::newFromPhoto, -1 },
+        { 1001, Action::deleteCurrent, -1 },
+        { -5, Action::none, -1 },
+        { std::numeric_limits<int>::min(), Action::none, -1 },
         { 10001, Action::none, -1 },
     };
     for (const auto& c : cases)

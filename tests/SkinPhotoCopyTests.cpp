@@ -13,7 +13,8 @@ juce::Image photo (int w, int h)
 {
     juce::Image image (juce::Image::RGB, w, h, true);
     juce::Graphics g (image);
-    g.setGradientFill (juce::ColourGradient (juce::Colours::orange, 0, 0, juce::Colours::navy, (float)w, (float)h, false));
+    g.setGradientFill (
+        juce::ColourGradient (juce::Colours::orange, 0, 0, juce::Colours::navy, (float)w, (float)h, false));
     g.fillAll();
     return image;
 }
@@ -34,7 +35,8 @@ TEST (SkinPhotoCopy, WidePhotosAreCopiedAt1600PixelsWide)
     {
         int w, h, copiedW, copiedH;
     };
-    for (const auto c : { Case { 4000, 3000, 1600, 1200 }, Case { 1600, 900, 1600, 900 }, Case { 3001, 1000, 1600, 533 } })
+    for (const auto c :
+         { Case { 4000, 3000, 1600, 1200 }, Case { 1600, 900, 1600, 900 }, Case { 3001, 1000, 1600, 533 } })
     {
         const auto name = writePhotoCopy (photo (c.w, c.h), temp.folder);
         ASSERT_TRUE (name.isNotEmpty()) << c.w;

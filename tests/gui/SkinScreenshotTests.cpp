@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <vector>
+
 using quav::test::EditorHarness;
 
 namespace
@@ -36,45 +40,85 @@ juce::Image shoot (EditorHarness& h, const char* fileName)
 
 bool near (juce::Colour a, juce::Colour b, int tolerance)
 {
-    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
-           && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
+    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance &&
+           std::abs (a.getBlue() - b.getBlue()) <= tolerance;
 }
 
-int countNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance)
+int distance (juce::Colour a, juce::Colour b)
 {
-    int n = 0;
+    return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) +
+           std::abs (a.getBlue() - b.getBlue());
+}
+
+// The median of each channel over an area: the face of a key without its caption.
+juce::Colour medianOf (const juce::Image& image, juce::Rectangle<int> area)
+{
+    std::array<std::vector<int>, 3> channels;
     for (int y = area.getY(); y < area.getBottom(); ++y)
         for (int x = area.getX(); x < area.getRight(); ++x)
-            n += near (image.getPixelAt (x, y), colour, tolerance) ? 1 : 0;
-    return n;
+        {
+            const auto c = image.getPixelAt (x, y);
+            channels[0].push_back (c.getRed());
+            channels[1].push_back (c.getGreen());
+            channels[2].push_back (c.getBlue());
+        }
+    for (auto& c : channels)
+        std::nth_element (c.begin(), c.begin() + (std::ptrdiff_t) (c.size() / 2), c.end());
+    const auto mid = [] (const std::vector<int>& c) { return (juce::uint8)c[c.size() / 2]; };
+    return juce::Colour (mid (channels[0]), mid (channels[1]), mid (channels[2]));
 }
 
+// What one skin should put on the screen and what it did: the lit MUTE key of track 1 and
+// the panel's top strip (the accent on dark panels, the text colour on light ones). The
+// painters shade both, so the painted colours are compared with the skins' colours rather
+// than matched exactly.
 struct Probe
 {
-    juce::Colour strip, litKey;
+    juce::Colour expectedStrip, expectedKey, strip, key;
 };
 
-// The lit MUTE key of track 1 and the panel's top strip (the accent on dark panels, the
-// text colour on light ones), as painted.
 Probe probe (EditorHarness& h, const juce::Image& image, bool lightPanel)
 {
     auto& e = h.editor();
     const auto& key = e.muteButtons[0];
-    const auto face = e.getLocalArea (&key, key.getLocalBounds()).reduced (3, 0).withHeight (key.getHeight());
-    const auto litKey = e.lookAndFeel.skinColour (juce::Colour (kDesignAccent), false);
-    EXPECT_GT (countNear (image, face, litKey, 14), face.getWidth() * 2) << "the lit MUTE key";
+    const auto face = e.getLocalArea (&key, key.getLocalBounds()).reduced (3, 2);
+    return { e.lookAndFeel.skinColour (juce::Colour (lightPanel ? kDesignText : kDesignAccent), true),
+             e.lookAndFeel.skinColour (juce::Colour (kDesignAccent), false),
+             medianOf (image, { 20, 0, e.getWidth() - 40, 4 }), medianOf (image, face) };
+}
 
-    const auto strip = e.lookAndFeel.skinColour (juce::Colour (lightPanel ? kDesignText : kDesignAccent), true);
-    const juce::Rectangle<int> stripArea (20, 1, e.getWidth() - 40, 3);
-    EXPECT_GT (countNear (image, stripArea, strip, 14), stripArea.getWidth() * 3 * 9 / 10) << "the top strip";
-    return { strip, litKey };
+// Each skin's painted colours lie near its own colours and nearer to them than to any other
+// skin's.
+void expectEachSkinOnScreen (const std::vector<Probe>& probes)
+{
+    for (size_t i = 0; i < probes.size(); ++i)
+    {
+        const auto& p = probes[i];
+        EXPECT_LT (distance (p.strip, p.expectedStrip), 90) << "skin " << i << " strip " << p.strip.toString();
+        EXPECT_LT (distance (p.key, p.expectedKey), 120) << "skin " << i << " key " << p.key.toString();
+        for (size_t j = 0; j < probes.size(); ++j)
+            if (j != i)
+            {
+                if (! near (p.expectedKey, probes[j].expectedKey, 8)) // DARK and ORIGINAL share their accent
+                {
+                    EXPECT_LT (distance (p.key, p.expectedKey), distance (p.key, probes[j].expectedKey))
+                        << i << " vs " << j;
+                }
+                if (! near (p.expectedStrip, probes[j].expectedStrip, 8))
+                {
+                    EXPECT_LT (distance (p.strip, p.expectedStrip), distance (p.strip, probes[j].expectedStrip))
+                        << i << " vs " << j;
+                }
+            }
+    }
 }
 
 juce::Image sunset()
 {
     juce::Image image (juce::Image::RGB, 640, 400, true);
     juce::Graphics g (image);
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff14213d), 0, 0, juce::Colour (0xff2b1a3a), 0, 400, false));
+    g.setGradientFill (
+        juce::ColourGradient (juce::Colour (0xff14213d), 0, 0, juce::Colour (0xff2b1a3a), 0, 400, false));
     g.fillAll();
     g.setColour (juce::Colour (0xff1fb5a8));
     g.fillRect (0, 300, 640, 100);
@@ -91,13 +135,12 @@ TEST (SkinScreenshot, DarkOriginalAndAPhotoSkinReachThePanelAndItsKeys)
         quav::removeUserSkin (quav::kFirstUserSkinId);
     e.muteButtons[0].setToggleState (true, juce::dontSendNotification);
 
+    std::vector<Probe> probes;
     e.applySkin (quav::skinDark);
-    const auto dark = probe (h, shoot (h, "skin-dark.png"), false);
-    EXPECT_EQ (dark.litKey.getARGB(), kDesignAccent);
-
+    probes.push_back (probe (h, shoot (h, "skin-dark.png"), false));
+    EXPECT_EQ (probes[0].expectedKey.getARGB(), kDesignAccent);
     e.applySkin (quav::skinOriginal);
-    const auto original = probe (h, shoot (h, "skin-original.png"), true);
-    EXPECT_FALSE (near (original.strip, dark.strip, 40));
+    probes.push_back (probe (h, shoot (h, "skin-original.png"), true));
 
     const auto photo = sunset();
     auto skin = quav::photoskin::deriveSkinColours (photo);
@@ -106,13 +149,15 @@ TEST (SkinScreenshot, DarkOriginalAndAPhotoSkinReachThePanelAndItsKeys)
     const int id = quav::addUserSkin ("sunset", skin, copy);
     e.applySkin (id);
     const auto shot = shoot (h, "skin-photo.png");
-    const auto fromPhoto = probe (h, shot, false);
+    probes.push_back (probe (h, shot, false));
     // The photo's teal is its one colourful cluster: the accent takes its hue.
-    EXPECT_EQ (fromPhoto.litKey.getARGB(), skin.colours[quav::accent1]);
+    EXPECT_EQ (probes[2].expectedKey.getARGB(), skin.colours[quav::accent1]);
     EXPECT_NEAR (quav::photoskin::hueOf (skin.colours[quav::accent1]), quav::photoskin::hueOf (0xff1fb5a8), 0.02f);
-    EXPECT_FALSE (near (fromPhoto.litKey, dark.litKey, 40));
-    // The photo shows through behind the controls: its teal band reaches the lower panel.
-    EXPECT_GT (countNear (shot, { 0, e.getHeight() - 60, 24, 40 }, juce::Colour (0xff1fb5a8), 60), 0);
+    expectEachSkinOnScreen (probes);
+    // The photo lies behind the panel: its teal band shows at the foot.
+    const auto foot = medianOf (shot, { 2, e.getHeight() - 12, 12, 8 });
+    EXPECT_NEAR (quav::photoskin::hueOf (foot.getARGB()), quav::photoskin::hueOf (0xff1fb5a8), 0.05f)
+        << foot.toString();
 
     quav::removeUserSkin (id);
 }
@@ -123,12 +168,27 @@ TEST (SkinScreenshot, TheThanksPageCoversThePanelWithItsDarkGradient)
     EditorHarness h (p);
     auto& e = h.editor();
     e.showThanksPage();
+    const auto blank = h.windowImage(); // nothing has faded in yet
+    for (int i = 0; i < 70; ++i)        // 2.3 s: every line and the footer have faded in
+        static_cast<juce::Timer&> (e.thanksPage).timerCallback();
     const auto image = shoot (h, "thanks-page.png");
     const int bottom = e.getHeight() - 1;
+    const auto brightPixels = [&e] (const juce::Image& shot)
+    {
+        int n = 0;
+        for (int y = 0; y < e.getHeight(); y += 2)
+            for (int x = 0; x < e.getWidth(); x += 2)
+                n += shot.getPixelAt (x, y).getBrightness() > 0.6f ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ (brightPixels (blank), 0);
+    EXPECT_GT (brightPixels (image), 200); // the lines of text
     // Left edge, away from the drifting light and the grooves.
     EXPECT_TRUE (near (image.getPixelAt (3, 0), juce::Colour (0xff161615), 2)) << image.getPixelAt (3, 0).toString();
-    EXPECT_TRUE (near (image.getPixelAt (3, bottom), juce::Colour (0xff0c0c0b), 2)) << image.getPixelAt (3, bottom).toString();
+    EXPECT_TRUE (near (image.getPixelAt (3, bottom), juce::Colour (0xff0c0c0b), 2))
+        << image.getPixelAt (3, bottom).toString();
     // The first groove: one dark pixel column at a quarter of the width.
     const int groove = juce::roundToInt (e.getWidth() * 0.25f);
-    EXPECT_LT (image.getPixelAt (groove, bottom - 40).getBrightness(), image.getPixelAt (groove - 3, bottom - 40).getBrightness());
+    EXPECT_LT (image.getPixelAt (groove, bottom - 40).getBrightness(),
+               image.getPixelAt (groove - 3, bottom - 40).getBrightness());
 }

@@ -77,6 +77,27 @@ TEST (ThanksPage, NamesShrinkInHalfStepsUntilTheListFitsAndNeverBelowEleven)
     EXPECT_EQ (shortPage.page.footerText(), "SCROLL = MOVE   CLICK OR ESC = CLOSE");
 }
 
+TEST (ThanksPage, EveryLibraryIsCreditedWithItsLicenceUnderAHeading)
+{
+    const auto& rows = quav::thanks::thanksRows();
+    ASSERT_FALSE (rows.empty());
+    EXPECT_EQ (rows.front().kind, 4);
+    EXPECT_EQ (rows.back().kind, 3);
+    for (const auto* library : { "JUCE", "FLAC", "Ogg Vorbis", "libpng", "libjpeg", "zlib", "GoogleTest" })
+    {
+        const auto row = std::find_if (rows.begin(), rows.end(),
+                                       [library] (const auto& r)
+                                       { return r.kind == 1 && r.first.startsWith (juce::String (library) + "  ("); });
+        ASSERT_NE (row, rows.end()) << library;
+        EXPECT_TRUE (row->first.endsWith (")")) << library;
+        EXPECT_GT (row->first.fromFirstOccurrenceOf ("(", false, false).length(), 3) << library << ": a licence name";
+        const auto heading =
+            std::find_if (std::make_reverse_iterator (row), rows.rend(), [] (const auto& r) { return r.kind != 1; });
+        ASSERT_NE (heading, rows.rend());
+        EXPECT_EQ (heading->kind, 0) << library;
+    }
+}
+
 TEST (ThanksPage, ANameWiderThanTheColumnGetsARowOfItsOwn)
 {
     juce::ScopedJuceInitialiser_GUI gui;
@@ -107,6 +128,10 @@ TEST (ThanksPage, WheelArrowsAndPageKeysShareOneScrollLimit)
     auto& e = h.editor();
     e.showThanksPage();
     auto& page = e.thanksPage;
+    std::vector<quav::thanks::ThanksRow> longList;
+    for (int i = 0; i < 40; ++i)
+        longList.push_back ({ 0, "HEADING " + juce::String (i), {} });
+    page.setRows (longList);
     page.setSize (page.getWidth(), 140);
     const float limit = page.maxScroll();
     ASSERT_GT (limit, 500.0f);
@@ -141,14 +166,16 @@ TEST (ThanksPage, OnlyPlainClosingKeysCloseThePage)
     QUAVAudioProcessor pr;
     EditorHarness h (pr);
     auto& e = h.editor();
-    for (const int code : { (int)juce::KeyPress::escapeKey, (int)juce::KeyPress::spaceKey, (int)juce::KeyPress::returnKey })
+    for (const int code :
+         { (int)juce::KeyPress::escapeKey, (int)juce::KeyPress::spaceKey, (int)juce::KeyPress::returnKey })
     {
         e.showThanksPage();
         auto& page = e.thanksPage;
         ASSERT_TRUE (page.isShowing());
         EXPECT_EQ (page.getBounds(), e.getLocalBounds());
         quav::test::giveKeyboardFocus (page);
-        for (const auto mods : { juce::ModifierKeys::ctrlModifier, juce::ModifierKeys::shiftModifier, juce::ModifierKeys::altModifier })
+        for (const auto mods :
+             { juce::ModifierKeys::ctrlModifier, juce::ModifierKeys::shiftModifier, juce::ModifierKeys::altModifier })
         {
             h.pressKey (juce::KeyPress (code, juce::ModifierKeys (mods), 0));
             EXPECT_TRUE (page.isVisible()) << code << " with " << mods;
@@ -186,5 +213,7 @@ TEST (ThanksPage, TheClockRunsAt33MsThen66MsAndRestartsOnShowing)
     EXPECT_EQ (page.clockSeconds(), 0.0f);
     EXPECT_EQ (page.scrollOffset(), 0.0f);
     EXPECT_EQ (page.getTimerInterval(), 33);
-    EXPECT_EQ (e.getIndexOfChildComponent (&page), e.getNumChildComponents() - 1); // in front
+    // In front of every part of the panel (only the always-on-top overlays may lie above it).
+    for (int i = e.getIndexOfChildComponent (&page) + 1; i < e.getNumChildComponents(); ++i)
+        EXPECT_TRUE (e.getChildComponent (i)->isAlwaysOnTop()) << e.getChildComponent (i)->getName();
 }
