@@ -651,6 +651,20 @@ public:
     void applySongEntryChoice (int part, int id);
     void repaintSongProgress();
 
+    // Skins and the thanks page. showSkinMenu opens the SKIN key's menu; applySkinMenuChoice
+    // carries out its result (2000 + skin, 1000 new from a photo, 1001 delete; 0 nothing);
+    // pickSkin applies a skin and stores it. deleteCurrentSkin removes the current user skin
+    // (and its photo copy) and falls back to NOSTALGIA. createSkinFromPhoto opens the photo
+    // chooser; deriveSkinFromPhoto turns a chosen image into a pending skin, keeps a copy of
+    // it and asks for a name. showThanksPage shows the full-panel thanks page.
+    void showSkinMenu();
+    void applySkinMenuChoice (int result);
+    void pickSkin (int skin);
+    void deleteCurrentSkin();
+    void createSkinFromPhoto();
+    void deriveSkinFromPhoto (const juce::File& photo);
+    void showThanksPage();
+
     // Construction finish. readSettingsAtStart applies the UI settings file's user skins,
     // skin, controller layout and template, zoom and assistant switches (it writes nothing
     // back); takeProcessorCounters makes the refresh timer react only to what happens after

@@ -26,6 +26,7 @@ void QUAVAudioProcessorEditor::setupTopBar()
     findButton.setButtonText ("FIND");
     locateButton.setButtonText ("LOCATE");
     skinButton.setButtonText ("SKIN");
+    skinButton.onClick = [this] { showSkinMenu(); };
     menuButton.setButtonText ("MENU");
     playButton.setButtonText ("PLAY");
     playButton.setTooltip ("Start / stop QUAV (space bar)");

@@ -132,17 +132,11 @@ void writeUserSkins (juce::PropertySet& settings)
     settings.setValue ("userSkins", userSkinsText());
 }
 
-namespace
-{
-// The photo is opened inside the skins folder; a name that climbs out of it or names a
-// path elsewhere ("../x", "/etc/x", "C:\\x") would let a settings file point the panel at
-// any file on the machine, so only a bare file name is kept (the skin itself still loads).
 bool isPlainPhotoName (const juce::String& name)
 {
     return name.isNotEmpty() && name != "." && name != ".." && !name.containsAnyOf ("/\\:")
            && name.trim() == name;
 }
-} // namespace
 
 std::vector<SkinDescriptor> parseUserSkins (const juce::String& text)
 {

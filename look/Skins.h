@@ -103,6 +103,12 @@ juce::String userSkinsText();
 // Stores userSkinsText() under "userSkins" in an open settings file; the caller saves it.
 void writeUserSkins (juce::PropertySet& settings);
 
+// True for a bare file name that stays inside the skins folder. The photo is opened (and
+// deleted with its skin) there; a name that climbs out of it or names a path elsewhere
+// ("../x", "/etc/x", "C:\\x") would let a settings file point the panel at any file on the
+// machine, so such names are never used.
+bool isPlainPhotoName (const juce::String& name);
+
 // Reads "userSkins" text: lines split at LF, CR or CRLF; a line of 12 or 13 bar-separated
 // fields is a skin (name, eleven hexadecimal colours, optional photo name), every other line
 // is skipped. Pure: nothing is registered.

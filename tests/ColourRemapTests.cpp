@@ -155,3 +155,31 @@ TEST (ColourRemap, APopupMenuColourKeepsItsAlpha)
     const auto expected = r.look.skinColour (juce::Colour (0xffe55c2b), false).withAlpha ((juce::uint8)0x80);
     EXPECT_EQ (r.look.findColour (juce::PopupMenu::highlightedBackgroundColourId), expected);
 }
+
+TEST (ColourRemap, ALabelsTextFollowsThePanelScaleEverythingElseTheControlScale)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    Remapper r;
+    juce::Component root;
+    juce::Label caption;
+    juce::TextButton key;
+    root.addAndMakeVisible (caption);
+    root.addAndMakeVisible (key);
+    // Light design text: on a light panel it must turn dark, on a key face it stays light.
+    constexpr juce::uint32 text = 0xffefeee9, back = 0xff242320;
+    caption.setColour (juce::Label::textColourId, juce::Colour (text));
+    caption.setColour (juce::Label::backgroundColourId, juce::Colour (back));
+    key.setColour (juce::TextButton::textColourOffId, juce::Colour (text));
+
+    for (const int skin : { (int)skinOriginal, (int)skinSnowfall, (int)skinAlloy })
+    {
+        r.switchTo (root, skin);
+        const auto panelText = r.look.skinColour (juce::Colour (text), true);
+        const auto keyText = r.look.skinColour (juce::Colour (text), false);
+        ASSERT_NE (panelText, keyText) << skin;
+        EXPECT_EQ (caption.findColour (juce::Label::textColourId), panelText) << skin;
+        EXPECT_LT (panelText.getPerceivedBrightness(), 0.5f) << skin;
+        EXPECT_EQ (caption.findColour (juce::Label::backgroundColourId), r.look.skinColour (juce::Colour (back), false)) << skin;
+        EXPECT_EQ (key.findColour (juce::TextButton::textColourOffId), keyText) << skin;
+    }
+}
