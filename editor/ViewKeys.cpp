@@ -27,6 +27,7 @@ void QUAVAudioProcessorEditor::setupBackPanel()
     setSkinnedColour (flipButton, B::buttonOnColourId, kKeyLit);
     setSkinnedColour (flipButton, B::textColourOffId, kKeyText);
     setFixedColour (flipButton, B::textColourOnId, juce::Colours::black);
+    flipButton.onClick = [this] { flipToBackPanel (! backPanelShown); };
     addAndMakeVisible (flipButton);
 
     // The flip animation draws over everything but must let every click through.
@@ -72,6 +73,12 @@ void QUAVAudioProcessorEditor::setupViewKeys()
                             "SOLO, meters.");
     for (auto* tab : { &mainButton, &mixerButton, &browseButton, &keysButton })
         tab->getProperties().set ("quavRole", "tab");
+    mainButton.onClick = [this] { closeOverlay(); };
+    mixerButton.onClick = [this] { showMixer (true); };
+    browseButton.onClick = [this] { showBrowserView (browser == nullptr || ! browser->isVisible(), selectedTrack); };
+    keysButton.onClick = [this] { showPlayView (playView == nullptr || ! playView->isVisible()); };
+    // The panel opens on the main view.
+    mainButton.setToggleState (true, juce::dontSendNotification);
     addAndMakeVisible (mainButton);
     addAndMakeVisible (mixerButton);
 }
