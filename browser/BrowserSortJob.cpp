@@ -18,9 +18,11 @@ class SortJob final : public juce::ThreadWithProgressWindow
 public:
     SortJob (juce::StringArray paths, juce::File sorted, std::shared_ptr<quav::SampleLibrary> lib,
              juce::Component::SafePointer<QuavBrowser> owner)
-        : juce::ThreadWithProgressWindow ("QUAV - Sort into types", true, true, kCancelWaitMs),
-          files (std::move (paths)), sortedFolder (std::move (sorted)), library (std::move (lib)),
-          browser (owner)
+        : juce::ThreadWithProgressWindow ("QUAV - Sort into types", true, true, kCancelWaitMs)
+        , files (std::move (paths))
+        , sortedFolder (std::move (sorted))
+        , library (std::move (lib))
+        , browser (owner)
     {
     }
 
@@ -29,13 +31,14 @@ public:
         const auto shouldStop = [this] { return threadShouldExit(); };
         const auto typeOf = [this, shouldStop] (const juce::File& file)
         { return typeForSorting (*library, file, shouldStop); };
-        counts = sortFilesIntoTypes (files, sortedFolder, typeOf, shouldStop,
-                                     [this] (double fraction, const juce::String& text)
-                                     {
-                                         setProgress (fraction);
-                                         setStatusMessage (text);
-                                     },
-                                     stopped);
+        counts = sortFilesIntoTypes (
+            files, sortedFolder, typeOf, shouldStop,
+            [this] (double fraction, const juce::String& text)
+            {
+                setProgress (fraction);
+                setStatusMessage (text);
+            },
+            stopped);
     }
 
     void threadComplete (bool userPressedCancel) override
@@ -89,10 +92,9 @@ void QuavBrowser::sortFolderIntoTypes()
 
 void QuavBrowser::confirmSort (const juce::String& message, std::function<void (bool)> onAnswer)
 {
-    juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, "Sort into types", message, "SORT",
-                                        "CANCEL", this,
-                                        juce::ModalCallbackFunction::create (
-                                            [answer = std::move (onAnswer)] (int result) { answer (result != 0); }));
+    juce::AlertWindow::showOkCancelBox (
+        juce::MessageBoxIconType::QuestionIcon, "Sort into types", message, "SORT", "CANCEL", this,
+        juce::ModalCallbackFunction::create ([answer = std::move (onAnswer)] (int result) { answer (result != 0); }));
 }
 
 void QuavBrowser::startSortJob (const juce::StringArray& files, const juce::File& sortedFolder)

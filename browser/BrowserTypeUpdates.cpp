@@ -33,8 +33,8 @@ void QuavBrowser::toggleStarOfSelection()
     const bool was = library->getType (files.getFirst().getFullPathName()).favourite;
     for (const auto& file : files)
         library->setFavourite (file.getFullPathName(), ! was);
-    statusText = juce::String (files.size()) + (files.size() == 1 ? " SAMPLE " : " SAMPLES ")
-                 + (was ? "UNSTARRED" : "STARRED");
+    statusText =
+        juce::String (files.size()) + (files.size() == 1 ? " SAMPLE " : " SAMPLES ") + (was ? "UNSTARRED" : "STARRED");
     fileList.repaint();
     repaint();
 }
@@ -44,16 +44,16 @@ void QuavBrowser::changeListenerCallback (juce::ChangeBroadcaster*)
     fileList.repaint();
     poolList.repaint();
 
-    if (previewFile != juce::File() && previewFile.existsAsFile() && ! previewInfo.isEmpty()
-        && previewInfo[previewInfo.size() - 1].startsWith ("TYPE"))
+    if (previewFile != juce::File() && previewFile.existsAsFile() && ! previewInfo.isEmpty() &&
+        previewInfo[previewInfo.size() - 1].startsWith ("TYPE"))
     {
         const auto info = library->getType (previewFile.getFullPathName());
         if (info.type != quav::SampleType::none)
         {
             previewInfo.set (previewInfo.size() - 1,
-                             juce::String ("TYPE  ") + quav::sampleTypeName (info.type) + "  ("
-                                 + quav::typeSourceNames[(size_t)std::clamp (static_cast<int> (info.source), 0, 3)]
-                                 + ")");
+                             juce::String ("TYPE  ") + quav::sampleTypeName (info.type) + "  (" +
+                                 quav::typeSourceNames[(size_t)std::clamp (static_cast<int> (info.source), 0, 3)] +
+                                 ")");
             const int left = std::max (0, getWidth() - columnWidths[2]);
             const juce::Rectangle<int> area (left, 40, getWidth() - 12 - left, std::min (getHeight(), 190) - 40);
             if (! area.isEmpty())

@@ -36,7 +36,8 @@ public:
     {
     public:
         KeyHover (QuavSonicMap& map, int keyIndex)
-            : owner (map), key (keyIndex)
+            : owner (map)
+            , key (keyIndex)
         {
         }
         void mouseEnter (const juce::MouseEvent&) override;

@@ -77,14 +77,13 @@ std::optional<SoundMeasures> measureSound (const float* m, int n, double rate)
     return result;
 }
 
-juce::Array<juce::File> collectMapFiles (const juce::File& folder, int cap, const ShouldStop& shouldStop,
-                                         bool& stopped)
+juce::Array<juce::File> collectMapFiles (const juce::File& folder, int cap, const ShouldStop& shouldStop, bool& stopped)
 {
     stopped = false;
     juce::Array<juce::File> found;
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*",
-                                                            juce::File::findFiles | juce::File::ignoreHiddenFiles,
-                                                            juce::File::FollowSymlinks::noCycles))
+    for (const auto& entry :
+         juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFiles | juce::File::ignoreHiddenFiles,
+                                        juce::File::FollowSymlinks::noCycles))
     {
         if (shouldStop && shouldStop())
         {
@@ -108,8 +107,8 @@ std::optional<MapDot> analyseMapFile (juce::AudioFormatManager& formats, const j
 
     const double rate = reader->sampleRate;
     const bool stereo = reader->numChannels >= 2;
-    const auto n = static_cast<int> (std::min<juce::int64> (reader->lengthInSamples,
-                                                            static_cast<juce::int64> (kSecondsRead * rate)));
+    const auto n = static_cast<int> (
+        std::min<juce::int64> (reader->lengthInSamples, static_cast<juce::int64> (kSecondsRead * rate)));
     if (n < 2)
         return std::nullopt;
 

@@ -16,7 +16,8 @@ namespace quav::sonic
 struct MapGeometry
 {
     MapGeometry (int width, int height)
-        : W (width), H (height)
+        : W (width)
+        , H (height)
     {
     }
 

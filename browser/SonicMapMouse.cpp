@@ -52,8 +52,9 @@ void QuavSonicMap::mouseDown (const juce::MouseEvent& e)
         {
             onlyType = chip.type == onlyType ? 0 : chip.type;
             if (onlyType != 0)
-                setMessage (juce::String ("ONLY ") + quav::sampleTypeNames[(size_t)quav::clampSampleTypeIndex (onlyType)]
-                            + "  |  CLICK IT AGAIN = ALL");
+                setMessage (juce::String ("ONLY ") +
+                            quav::sampleTypeNames[(size_t)quav::clampSampleTypeIndex (onlyType)] +
+                            "  |  CLICK IT AGAIN = ALL");
             else
                 setMessage ("EVERY TYPE");
             return;

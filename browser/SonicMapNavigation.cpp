@@ -33,8 +33,8 @@ int nearestDot (const std::vector<MapDot>& dots, const MapGeometry& geometry, ju
     return best;
 }
 
-int neighbourInDirection (const std::vector<MapDot>& dots, const MapGeometry& geometry, int current, float dx,
-                          float dy, int onlyType)
+int neighbourInDirection (const std::vector<MapDot>& dots, const MapGeometry& geometry, int current, float dx, float dy,
+                          int onlyType)
 {
     if (dots.empty())
         return -1;
@@ -77,8 +77,8 @@ int closestUntried (const std::vector<MapDot>& dots, int current, const std::vec
         const int index = static_cast<int> (i);
         if (index == current || std::find (tried.begin(), tried.end(), index) != tried.end())
             continue;
-        const double distance = std::hypot (static_cast<double> (dots[i].x) - from.x,
-                                            static_cast<double> (dots[i].y) - from.y);
+        const double distance =
+            std::hypot (static_cast<double> (dots[i].x) - from.x, static_cast<double> (dots[i].y) - from.y);
         const double lengths = std::abs (std::log ((dots[i].duration + kLengthFloor) / (from.duration + kLengthFloor)));
         const double score = distance + kLengthWeight * lengths;
         if (score < bestScore)

@@ -19,8 +19,8 @@ int nearestDot (const std::vector<MapDot>& dots, const MapGeometry& geometry, ju
 // `onlyType`: ahead by more than 0.004, no further to the side than 1.2 times ahead, the
 // smallest 2 x side + ahead. With no valid `current`, the dot nearest the plot centre
 // whatever the direction. -1 when none.
-int neighbourInDirection (const std::vector<MapDot>& dots, const MapGeometry& geometry, int current, float dx,
-                          float dy, int onlyType);
+int neighbourInDirection (const std::vector<MapDot>& dots, const MapGeometry& geometry, int current, float dx, float dy,
+                          int onlyType);
 
 // The closest-sounding dot to `current` (rank distance and length) that is not `current`
 // and not in `tried`, whatever its type; -1 when none or `current` is not valid.

@@ -70,7 +70,8 @@ void QuavSonicMap::paint (juce::Graphics& g)
         g.setColour (skin (kAxis));
         g.setFont (juce::Font (13.0f));
         const bool folder = mapFolder.isDirectory();
-        const juce::String text = ! folder ? "Pick a folder on the left - QUAV maps every sound in it (and its subfolders)."
+        const juce::String text = ! folder
+                                      ? "Pick a folder on the left - QUAV maps every sound in it (and its subfolders)."
                                   : analysisDone ? "No sounds in this folder."
                                                  : "Listening to the sounds...";
         g.drawFittedText (text, geo.frame().toNearestInt(), juce::Justification::centred, 2);
@@ -139,7 +140,10 @@ void QuavSonicMap::paintDots (juce::Graphics& g, const std::vector<MapDot>& list
         const auto colour = dot.type != 0 ? juce::Colour (quav::sampleTypeColour (dot.type))
                                           : skin (kWarm).interpolatedWith (skin (kAccent), dot.x);
         const bool tried = std::find (triedDots.begin(), triedDots.end(), index) != triedDots.end();
-        const int alpha = onlyType != 0 && dot.type != onlyType ? 0x14 : index == currentDot ? 0xff : tried ? 0x80 : 0xd9;
+        const int alpha = onlyType != 0 && dot.type != onlyType ? 0x14
+                          : index == currentDot                 ? 0xff
+                          : tried                               ? 0x80
+                                                                : 0xd9;
         const auto centre = geo.centreOf (dot);
         const float r = dotRadius (dot.duration);
         g.setColour (colour.withAlpha (static_cast<juce::uint8> (alpha)));
@@ -240,8 +244,7 @@ void QuavSonicMap::paintInfoBox (juce::Graphics& g, const std::vector<MapDot>& l
     g.setColour (juce::Colour (kBoxFill));
     g.fillRoundedRectangle (box, 3.0f);
     g.setColour (juce::Colour (kBoxLine));
-    g.drawRoundedRectangle (outlineOf (box),
-                            3.0f, 1.0f);
+    g.drawRoundedRectangle (outlineOf (box), 3.0f, 1.0f);
     g.setColour (juce::Colour (kBoxText));
     g.setFont (font);
     g.drawText (text, box, juce::Justification::centred);
@@ -266,8 +269,7 @@ void QuavSonicMap::paintTrialAndMessage (juce::Graphics& g)
     g.setColour (juce::Colour (kBoxFill));
     g.fillRoundedRectangle (box, 4.0f);
     g.setColour (juce::Colour (kAccent));
-    g.drawRoundedRectangle (outlineOf (box),
-                            4.0f, 1.2f);
+    g.drawRoundedRectangle (outlineOf (box), 4.0f, 1.2f);
     g.setFont (font);
     g.drawText (mapMessage, box, juce::Justification::centred);
 }

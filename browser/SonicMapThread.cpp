@@ -11,7 +11,9 @@
 using namespace quav::sonic;
 
 QuavSonicMap::QuavSonicMap (QUAVAudioProcessor& p)
-    : juce::Thread ("QUAV SONIC MAP"), processor (p), library (quav::SampleLibrary::getInstance())
+    : juce::Thread ("QUAV SONIC MAP")
+    , processor (p)
+    , library (quav::SampleLibrary::getInstance())
 {
     setupKeys();
     setWantsKeyboardFocus (true);
@@ -36,8 +38,8 @@ void QuavSonicMap::setFolder (const juce::File& folder)
 {
     {
         const juce::ScopedLock lock (dotLock);
-        const bool same = folder.getFullPathName() == mapFolder.getFullPathName()
-                          || folder.getFullPathName().equalsIgnoreCase (mapFolder.getFullPathName());
+        const bool same = folder.getFullPathName() == mapFolder.getFullPathName() ||
+                          folder.getFullPathName().equalsIgnoreCase (mapFolder.getFullPathName());
         if (same && ! dots.empty())
             return;
     }
@@ -69,7 +71,8 @@ void QuavSonicMap::run()
 {
     const auto folder = mapFolder;
     bool stopped = false;
-    const auto files = collectMapFiles (folder, kMaxMapFiles, [this] { return threadShouldExit(); }, stopped);
+    const auto files = collectMapFiles (
+        folder, kMaxMapFiles, [this] { return threadShouldExit(); }, stopped);
     if (stopped)
         return;
     filesTotal = files.size();

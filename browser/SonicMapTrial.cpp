@@ -143,8 +143,8 @@ void QuavSonicMap::mapRecStep (const MapDot& dot)
         lastSlotTriggerMs = now;
     }
     mapRecorded = true;
-    setMessage ("MAP REC  |  " + upperName (dot.path) + "  |  POOL " + juce::String (slot) + " -> T"
-                + juce::String (target + 1));
+    setMessage ("MAP REC  |  " + upperName (dot.path) + "  |  POOL " + juce::String (slot) + " -> T" +
+                juce::String (target + 1));
     repaint();
 }
 

@@ -37,8 +37,8 @@ juce::File numberedCopy (const juce::File& dir, const juce::File& source, int n)
 {
     if (n <= 1)
         return dir.getChildFile (source.getFileName());
-    return dir.getChildFile (source.getFileNameWithoutExtension() + " (" + juce::String (n) + ")"
-                             + source.getFileExtension());
+    return dir.getChildFile (source.getFileNameWithoutExtension() + " (" + juce::String (n) + ")" +
+                             source.getFileExtension());
 }
 
 juce::String typeFolderName (SampleType type)
@@ -54,8 +54,8 @@ bool isSameOrInside (const juce::File& file, const juce::File& folder)
         return false;
     if (path.equalsIgnoreCase (base))
         return true;
-    const auto withSeparator = base.endsWithChar (juce::File::getSeparatorChar()) ? base
-                                                                                   : base + juce::File::getSeparatorString();
+    const auto withSeparator =
+        base.endsWithChar (juce::File::getSeparatorChar()) ? base : base + juce::File::getSeparatorString();
     return path.startsWithIgnoreCase (withSeparator);
 }
 
@@ -64,9 +64,9 @@ juce::StringArray collectSortFiles (const juce::File& folder, const juce::File& 
     juce::StringArray found;
     if (! folder.isDirectory())
         return found;
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*",
-                                                            juce::File::findFiles | juce::File::ignoreHiddenFiles,
-                                                            juce::File::FollowSymlinks::noCycles))
+    for (const auto& entry :
+         juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFiles | juce::File::ignoreHiddenFiles,
+                                        juce::File::FollowSymlinks::noCycles))
     {
         if (found.size() >= cap)
             break;
@@ -83,8 +83,10 @@ juce::String sortQuestion (int count, const juce::File& folder, const juce::File
     auto shown = sortedFolder.getFullPathName();
     if (home.isNotEmpty())
         shown = shown.replace (home, "~");
-    return juce::String (count) + " samples in " + folder.getFileName() + " (and its subfolders) are COPIED into\n"
-           + shown + "\nin a folder per type: KICK, SNARE, HAT, BASS, PAD, VOX, LOOP ...\n\nYour folders stay exactly as they are.";
+    return juce::String (count) + " samples in " + folder.getFileName() + " (and its subfolders) are COPIED into\n" +
+           shown +
+           "\nin a folder per type: KICK, SNARE, HAT, BASS, PAD, VOX, LOOP ...\n\nYour folders stay exactly as they "
+           "are.";
 }
 
 SortCopy copyIntoTypeFolder (const juce::File& source, const juce::File& sortedFolder, SampleType type)
@@ -122,16 +124,15 @@ SampleType typeForSorting (SampleLibrary& library, const juce::File& file, const
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
     SoundFeatures features;
-    const auto heard = analyseFile (formats, file, features, shouldStop) ? classifyByFeatures (features)
-                                                                        : SampleType::none;
+    const auto heard =
+        analyseFile (formats, file, features, shouldStop) ? classifyByFeatures (features) : SampleType::none;
     if (shouldStop && shouldStop())
         return heard;
     return library.storeSoundType (path, heard);
 }
 
 SortCounts sortFilesIntoTypes (const juce::StringArray& files, const juce::File& sortedFolder,
-                               const std::function<SampleType (const juce::File&)>& typeOf,
-                               const StopCheck& shouldStop,
+                               const std::function<SampleType (const juce::File&)>& typeOf, const StopCheck& shouldStop,
                                const std::function<void (double, const juce::String&)>& progress, bool& stopped)
 {
     SortCounts counts;
@@ -146,8 +147,8 @@ SortCounts sortFilesIntoTypes (const juce::StringArray& files, const juce::File&
         }
         const juce::File file (files[i]);
         if (progress)
-            progress (static_cast<double> (i) / total, "Listening + copying  " + juce::String (i + 1) + " / "
-                                                           + juce::String (total) + "   " + file.getFileName());
+            progress (static_cast<double> (i) / total, "Listening + copying  " + juce::String (i + 1) + " / " +
+                                                           juce::String (total) + "   " + file.getFileName());
         if (files[i].isEmpty() || ! juce::File::isAbsolutePath (files[i]) || ! file.existsAsFile())
             continue;
         const auto type = typeOf (file);

@@ -53,8 +53,7 @@ struct SortCounts
 // Sorts every file in order, reporting progress before each; ends early, between two
 // files, when `shouldStop` fires (`stopped` tells). Paths that are not files are skipped.
 SortCounts sortFilesIntoTypes (const juce::StringArray& files, const juce::File& sortedFolder,
-                               const std::function<SampleType (const juce::File&)>& typeOf,
-                               const StopCheck& shouldStop,
+                               const std::function<SampleType (const juce::File&)>& typeOf, const StopCheck& shouldStop,
                                const std::function<void (double, const juce::String&)>& progress, bool& stopped);
 
 // "n COPIED INTO SORTED BY TYPE", then "  |  n WERE THERE" and "  |  STOPPED" as they apply.

@@ -68,7 +68,7 @@ TEST (SonicMapMeasures, PunchOfAStepFollowsTheFormulaWithThePeakAfterTheFirstFra
 
     const int head = 30; // 30 ms at 1000 Hz
     const double headRms = std::sqrt ((0.9 * 0.9 + (head - 1) * 0.25) / head);
-    const double bodyRms = 0.5; // frames 30..329 are all 0.5
+    const double bodyRms = 0.5;  // frames 30..329 are all 0.5
     const double attackMs = 1.0; // frame 1 already reaches 0.9 of the peak 0.5
     const double expected = std::log ((headRms + 1e-6) / (bodyRms + 1e-6)) - 0.02 * attackMs;
     EXPECT_NEAR (measures->punch, expected, 1e-6);
@@ -116,8 +116,8 @@ TEST_F (SonicMapFiles, ReadsTwoSecondsButReportsTheWholeLength)
 {
     const double rate = 48000.0;
     const auto lateSound = temp.file ("late.wav");
-    ASSERT_TRUE (quav::test::writeAudioFile (lateSound, 1, rate, 480000,
-                                             [] (int, int i) { return i >= 100000 ? 0.5f : 0.0f; }));
+    ASSERT_TRUE (
+        quav::test::writeAudioFile (lateSound, 1, rate, 480000, [] (int, int i) { return i >= 100000 ? 0.5f : 0.0f; }));
     EXPECT_FALSE (analyse (lateSound).has_value()) << "sound after 2 s must not be heard";
 
     const auto tone = temp.file ("tone.wav");
@@ -144,8 +144,8 @@ TEST_F (SonicMapFiles, IdenticalStereoChannelsMeasureAsTheMonoFile)
     { return 0.8f * static_cast<float> (std::exp (-i / 3000.0) * std::sin (2.0 * kPi * 330.0 * i / rate)); };
     ASSERT_TRUE (quav::test::writeAudioFile (temp.file ("mono.wav"), 1, rate, 20000, signal, 32));
     ASSERT_TRUE (quav::test::writeAudioFile (temp.file ("stereo.wav"), 2, rate, 20000, signal, 32));
-    ASSERT_TRUE (quav::test::writeAudioFile (temp.file ("four.wav"), 4, rate, 20000,
-                                             [&] (int c, int i) { return c < 2 ? signal (c, i) : 0.9f; }, 32));
+    ASSERT_TRUE (quav::test::writeAudioFile (
+        temp.file ("four.wav"), 4, rate, 20000, [&] (int c, int i) { return c < 2 ? signal (c, i) : 0.9f; }, 32));
     const auto mono = analyse (temp.file ("mono.wav")), stereo = analyse (temp.file ("stereo.wav")),
                four = analyse (temp.file ("four.wav"));
     ASSERT_TRUE (mono && stereo && four);
@@ -215,7 +215,9 @@ TEST (SonicMapCollect, AskedToStopItReturnsNothing)
     for (int i = 0; i < 10; ++i)
         temp.file ("s" + juce::String (i) + ".wav").create();
     bool stopped = false;
-    EXPECT_TRUE (collectMapFiles (temp.path(), kMaxMapFiles, [] { return true; }, stopped).isEmpty());
+    EXPECT_TRUE (collectMapFiles (
+                     temp.path(), kMaxMapFiles, [] { return true; }, stopped)
+                     .isEmpty());
     EXPECT_TRUE (stopped);
 }
 

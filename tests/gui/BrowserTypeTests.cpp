@@ -151,7 +151,8 @@ TEST (BrowserTypeUpdates, TheTypedViewRefiltersLaterAndKeepsTheSelectionQuiet)
     EXPECT_TRUE (b.typeRefreshPending);
     EXPECT_EQ (b.rows.size(), 2u) << "not before half a second has passed";
 
-    ASSERT_TRUE (waitFor (h, [&b] { return b.rows.size() == 4u; }, 2000));
+    ASSERT_TRUE (waitFor (
+        h, [&b] { return b.rows.size() == 4u; }, 2000));
     EXPECT_FALSE (b.typeRefreshPending);
     ASSERT_EQ (b.fileList.getNumSelectedRows(), 1);
     EXPECT_EQ (b.rows[(size_t)b.fileList.getSelectedRow (0)].file.getFileName(), "kick b.wav");

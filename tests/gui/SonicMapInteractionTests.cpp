@@ -19,8 +19,8 @@ struct ThreeTones
     {
         for (int i = 0; i < 3; ++i)
             files.add (h.writeTone ("tone" + juce::String (i) + ".wav", 2000 + 1000 * i, 200.0 * (i + 1)));
-        h.setDots ({ h.dot (0.0f, 0.5f, "tone0.wav"), h.dot (0.5f, 0.5f, "tone1.wav"),
-                     h.dot (1.0f, 0.5f, "tone2.wav") });
+        h.setDots (
+            { h.dot (0.0f, 0.5f, "tone0.wav"), h.dot (0.5f, 0.5f, "tone1.wav"), h.dot (1.0f, 0.5f, "tone2.wav") });
     }
     juce::Array<juce::File> files;
 };
@@ -260,8 +260,8 @@ TEST (SonicMapRec, AFullPoolWritesNothingAndSaysSo)
     auto& m = h.map();
     ThreeTones tones (h);
     for (int slot = 1; slot <= quav::kNumPoolSlots; ++slot)
-        ASSERT_TRUE (h.processor.loadPoolSlot (slot, h.writeTone ("pool/p" + juce::String (slot) + ".wav", 64, 500.0)
-                                                         .getFullPathName()));
+        ASSERT_TRUE (h.processor.loadPoolSlot (
+            slot, h.writeTone ("pool/p" + juce::String (slot) + ".wav", 64, 500.0).getFullPathName()));
     Recording rec (h);
     h.mouseDown (h.centreOf (1));
     EXPECT_EQ (m.mapMessage, "MAP REC  |  THE POOL IS FULL (64)  |  BROWSE > POOL TO MAKE ROOM");

@@ -115,6 +115,7 @@ TEST (SonicMapPaint, ScreenshotShowsTheKickColourAndTheCurrentRing)
 
     // Written out for a look by eye when the test fails.
     if (::testing::Test::HasFailure())
-        juce::PNGImageFormat().writeImageToStream (
-            image, *juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("sonic-map.png").createOutputStream());
+        juce::PNGImageFormat().writeImageToStream (image, *juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                                               .getChildFile ("sonic-map.png")
+                                                               .createOutputStream());
 }
