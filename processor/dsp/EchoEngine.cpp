@@ -143,8 +143,11 @@ inline void EchoEngine::readRepeat (const CallSettings& s, float& readL, float& 
     const double fs = sampleRate;
     smoothedDelay += (s.targetDelay - smoothedDelay) * s.glide;
 
-    const double slowWow = sinFast (kTwoPi * wowPhaseSlow);
-    const double fastWow = sinFast (kTwoPi * wowPhaseFast);
+    // Without wow (DIGITAL, or WOW at 0) the sines would be scaled to nothing; the phases
+    // still turn so that wow set later starts where it would have been.
+    const bool wobbles = s.wowDepth != 0.0;
+    const double slowWow = wobbles ? sinFast (kTwoPi * wowPhaseSlow) : 0.0;
+    const double fastWow = wobbles ? sinFast (kTwoPi * wowPhaseFast) : 0.0;
     wowPhaseSlow = advancePhase (wowPhaseSlow, s.slowWowStep);
     wowPhaseFast = advancePhase (wowPhaseFast, s.fastWowStep);
 

@@ -1,6 +1,7 @@
 #include "processor/PluginProcessor.h"
 
-#include <cstring>
+#include <bit>
+#include <cstdint>
 
 using namespace quav;
 
@@ -73,7 +74,12 @@ void QUAVAudioProcessor::updateTrackEq (int track, const std::array<float, kEqVa
     if (! validTrack (track))
         return;
     auto& eqUnit = trackEqs[static_cast<size_t> (track)];
-    if (eqUnit.valid && std::memcmp (eqUnit.madeFrom.data(), values.data(), sizeof (values)) == 0)
+    // Bit for bit, as a byte compare would, but inline: every track asks every control
+    // period, and a library call for eighteen values costs more than the compare.
+    uint32_t differ = 0;
+    for (size_t i = 0; i < values.size(); ++i)
+        differ |= std::bit_cast<uint32_t> (eqUnit.madeFrom[i]) ^ std::bit_cast<uint32_t> (values[i]);
+    if (eqUnit.valid && differ == 0)
         return;
     updateEqSections (eqUnit, eqParamsFromValues (values));
     eqUnit.madeFrom = values;
