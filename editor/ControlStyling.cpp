@@ -60,6 +60,8 @@ void QUAVAudioProcessorEditor::refreshFilterTypeKeys()
 void QUAVAudioProcessorEditor::setupOverlays()
 {
     addChildComponent (flipOverlay);
+    // Kept on top with the side panels and the back panel, so it can be raised over them.
+    changeFlash.setAlwaysOnTop (true);
     addChildComponent (changeFlash);
     randomIconKey.colourFunction = lookAndFeel.colourLookup (true);
 }

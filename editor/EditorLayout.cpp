@@ -215,12 +215,7 @@ void QUAVAudioProcessorEditor::resized()
     placeSignalSummary();
 
     // Open panels stay above the page they cover, the change flash above everything.
-    for (juce::Component* c : {(juce::Component*)browser.get(), (juce::Component*)mixer.get(), (juce::Component*)playView.get(),
-                               (juce::Component*)sampleInPanel.get(), (juce::Component*)randomDockPanel.get()})
-        if (c != nullptr && c->isVisible())
-            c->toFront (false);
-    if (changeFlash.isVisible())
-        changeFlash.toFront (false);
+    raiseVisibleOverlays();
 
     for (auto* knob : {&filterEnvAmountSlider, &filterAttackSlider, &filterDecaySlider, &filterSustainSlider, &filterReleaseSlider})
         knob->setTextBoxStyle (juce::Slider::TextBoxBelow, false, 70, 13);

@@ -4,7 +4,8 @@
 #include "processor/PluginProcessor.h"
 
 // The computer keyboard: undo and redo, the space bar in the standalone program (in the
-// plug-in it belongs to the host), and copying and pasting the selected scene. The command
+// plug-in it belongs to the host), Esc back to the main view, K for the play view, and
+// copying and pasting the selected scene. The command
 // modifier is Ctrl here. Keys not listed go on to the host or the window.
 
 namespace
@@ -36,6 +37,16 @@ bool QUAVAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
         audioProcessor.isStandaloneShell())
     {
         togglePlay();
+        return true;
+    }
+    if (key.getKeyCode() == juce::KeyPress::escapeKey && ! mods.isAnyModifierKeyDown() && sidePanelOpen())
+    {
+        closeOverlay();
+        return true;
+    }
+    if (! mods.isAnyModifierKeyDown() && isLetter (key, 'K'))
+    {
+        showPlayView (playView == nullptr || ! playView->isVisible());
         return true;
     }
     if (mods.isCommandDown() && isLetter (key, 'V'))

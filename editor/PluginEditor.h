@@ -24,6 +24,7 @@
 #include "panels/QuavPlayView.h"
 #include "panels/QuavSampleIn.h"
 #include "processor/SettingsRecords.h"
+#include "processor/TrackRollParts.h"
 #include "processor/host/ControllerMap.h"
 #include "project/HistoryEntry.h"
 #include "random/QuavRandomDock.h"
@@ -518,6 +519,28 @@ public:
     void closeOverlay();
     // Lights the RANDOM keys while the random dock shows.
     void refreshRandomKey();
+
+    // Views: the mixer and the play view (each made on first use), the turn to the back
+    // panel and back, and the bookkeeping every show or hide ends with: the lit view keys,
+    // the signal summary and the INFO box, and the overlays' order (browser, sample input,
+    // play view, mixer, random dock, change flash, the later on top).
+    void showMixer (bool show);
+    void showPlayView (bool show);
+    void flipToBackPanel (bool toBack);
+    void updateOverlayVisibility();
+    void raiseVisibleOverlays();
+    // The mixer's callbacks: a strip's name (the sample's name, the track's role or
+    // "EMPTY"), and after a gesture the main view's rows follow and one undo step is pushed.
+    void connectMixer (QuavMixer& panel);
+    juce::String mixerTrackName (int track) const;
+    void mirrorMixerEdit();
+
+    // History and reset panels: modal windows over the panel. applyReset resets the chosen
+    // parts of one track (the selected one) or of all sixteen, the master and its lanes on
+    // request, as one undo step.
+    void showHistoryPanel();
+    void showResetPanel (bool allTracks);
+    void applyReset (bool allTracks, const quav::ResetParts& parts, bool masterSettings, bool masterAutomation);
 
     // Back panel and play view wiring. connectBackPanel and connectPlayView hand a panel the
     // editor's callbacks (each captures only the editor); applyBackPanelSkin gives the back

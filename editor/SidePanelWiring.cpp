@@ -33,6 +33,7 @@ void QUAVAudioProcessorEditor::connectPlayView (QuavPlayView& view)
             return;
         playView->setVisible (false);
         grabKeyboardFocus();
+        updateOverlayVisibility();
     };
 }
 

@@ -41,6 +41,8 @@ void QUAVAudioProcessorEditor::applySkin (int skin)
     // would otherwise keep the skin they were last refreshed under.
     refreshStepKeys();
     refreshQuantButton();
+    if (backPanelShown)
+        applyBackPanelSkin();
 
     sendLookAndFeelChange();
     repaint();

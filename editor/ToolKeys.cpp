@@ -57,6 +57,7 @@ void QUAVAudioProcessorEditor::setupHistoryKeys()
 
     historyButton.setButtonText ("HISTORY");
     historyButton.setTooltip ("The list of changes: click one to go back to just before it");
+    historyButton.onClick = [this] { showHistoryPanel(); };
     addAndMakeVisible (historyButton);
 
     // A release or wheel move on any control, however deeply nested, asks for a snapshot.
@@ -71,4 +72,5 @@ void QUAVAudioProcessorEditor::setupHistoryKeys()
     setupToolKey (resetButton, "RESET",
                   "RESET: choose what to reset - sound, automation, LFOs, locks, steps, slices, sample, MASTER - on "
                   "this track or all tracks");
+    resetButton.onClick = [this] { showResetPanel (false); };
 }

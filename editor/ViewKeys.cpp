@@ -33,6 +33,7 @@ void QUAVAudioProcessorEditor::setupBackPanel()
     setSkinnedColour (flipButton, B::buttonOnColourId, kKeyLit);
     setSkinnedColour (flipButton, B::textColourOffId, kKeyText);
     setFixedColour (flipButton, B::textColourOnId, juce::Colours::black);
+    flipButton.onClick = [this] { flipToBackPanel (! backPanelShown); };
     addAndMakeVisible (flipButton);
 
     // The flip animation draws over everything but must let every click through.
@@ -95,6 +96,10 @@ void QUAVAudioProcessorEditor::setupViewKeys()
                             "SOLO, meters.");
     for (auto* tab : { &mainButton, &mixerButton, &browseButton, &keysButton })
         tab->getProperties().set ("quavRole", "tab");
+    mainButton.onClick = [this] { closeOverlay(); };
+    mixerButton.onClick = [this] { showMixer (true); };
+    browseButton.onClick = [this] { showBrowserView (browser == nullptr || ! browser->isVisible(), selectedTrack); };
+    keysButton.onClick = [this] { showPlayView (playView == nullptr || ! playView->isVisible()); };
     addAndMakeVisible (mainButton);
     addAndMakeVisible (mixerButton);
 }

@@ -1,5 +1,6 @@
 #include "panels/QuavBackPanel.h"
 
+#include "panels/BackPanelInk.h"
 #include "panels/ChordTypes.h"
 #include "processor/PluginProcessor.h"
 
@@ -168,8 +169,7 @@ void QuavBackPanel::refreshMidiOutKeys()
 
 void QuavBackPanel::applySkinColours (juce::Colour c)
 {
-    const float r = c.getRed() / 255.0f, g = c.getGreen() / 255.0f, b = c.getBlue() / 255.0f;
-    const bool light = std::sqrt (0.241f * r * r + 0.691f * g * g + 0.068f * b * b) > 0.45f;
+    const bool light = quav::backpanel::isLightPanel (quav::backpanel::perceivedBrightness (c));
     panelColour = c;
     rowColour = light ? deepen (c, 0.06f) : lighten (c, 0.08f);
     cellColour = light ? deepen (c, 0.16f) : lighten (c, 0.2f);

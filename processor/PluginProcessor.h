@@ -294,6 +294,9 @@ public:
     // Meters and analyser.
     std::atomic<float> masterPeakL { 0.0f }, masterPeakR { 0.0f }, cpuLoad { 0.0f }, cpuPeak { 0.0f },
         inputPeakL { 0.0f }, inputPeakR { 0.0f };
+    // The same master peaks again, for the mixer: each reader takes its own pair by
+    // exchange, so the main view's meter and the mixer's never steal peaks from each other.
+    std::atomic<float> mixerPeakL { 0.0f }, mixerPeakR { 0.0f };
     AtomicArray<float, kTracks> trackPeak;
     std::atomic<int> inputSamplesCaptured { 0 };
     AtomicArray<float, quav::kAnalyserRingSize> analyserRing;

@@ -100,8 +100,11 @@ void QUAVAudioProcessor::runMasterChain (juce::AudioBuffer<float>& buffer, int n
                          MasterFades { masterModuleFade, moduleFadeStep });
 
     const float peakL = blockPeak (left, n);
+    const float peakR = right != nullptr ? blockPeak (right, n) : peakL;
     raisePeak (masterPeakL, peakL);
-    raisePeak (masterPeakR, right != nullptr ? blockPeak (right, n) : peakL);
+    raisePeak (masterPeakR, peakR);
+    raisePeak (mixerPeakL, peakL);
+    raisePeak (mixerPeakR, peakR);
     if (analyserTrack.load() == -1)
         feedAnalyser (analyserRing.data(), kAnalyserRingSize, analyserWrite, left, right, n);
 }
