@@ -100,6 +100,8 @@ void QUAVAudioProcessorEditor::setupViewKeys()
     mixerButton.onClick = [this] { showMixer (true); };
     browseButton.onClick = [this] { showBrowserView (browser == nullptr || ! browser->isVisible(), selectedTrack); };
     keysButton.onClick = [this] { showPlayView (playView == nullptr || ! playView->isVisible()); };
+    // The panel opens on the main view.
+    mainButton.setToggleState (true, juce::dontSendNotification);
     addAndMakeVisible (mainButton);
     addAndMakeVisible (mixerButton);
 }

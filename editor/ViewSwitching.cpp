@@ -135,6 +135,11 @@ void QUAVAudioProcessorEditor::showBrowserView (bool show, int track)
         // The browser's CLOSE key and Esc lead back to the main view.
         if (! browser->onClose)
             browser->onClose = [this] { closeOverlay(); };
+        // The others go first: hiding the play view hands the keys to the panel, and they
+        // belong to the browser once it shows.
+        hideSampleIn (*this);
+        hidePlayView (*this);
+        hideMixer (*this);
         browser->setAlwaysOnTop (true);
         browser->setBounds (lowerArea (*this));
         browser->setVisible (true);
@@ -142,14 +147,15 @@ void QUAVAudioProcessorEditor::showBrowserView (bool show, int track)
         browser->applyMode();
         browser->grabKeyboardFocus();
         showStatusLine ("BROWSER  |  LOADS TO T" + juce::String (selectedTrack + 1) + "  |  CLICK A PAD TO CHANGE THE TARGET");
-        hideSampleIn (*this);
-        hidePlayView (*this);
-        hideMixer (*this);
     }
     else
     {
+        const bool hadKeys = browser->hasKeyboardFocus (true);
         browser->setBounds (lowerArea (*this));
         browser->setVisible (false);
+        // Keys typed next (Esc, K, the space bar) must reach the panel, not the hidden browser.
+        if (hadKeys)
+            grabKeyboardFocus();
     }
     updateOverlayVisibility();
 }

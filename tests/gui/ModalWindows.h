@@ -1,0 +1,56 @@
+#pragma once
+
+// The modal windows the panel opens (history, reset): found by title, clicked through
+// their own window's peer as the window system would, and closed before the test ends.
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace quav::test
+{
+inline juce::DialogWindow* findDialog (const juce::String& title)
+{
+    for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+        if (auto* w = dynamic_cast<juce::DialogWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
+            if (w->getName() == title)
+                return w;
+    return nullptr;
+}
+
+template <typename Content> Content* contentOf (juce::DialogWindow* window)
+{
+    return window != nullptr ? dynamic_cast<Content*> (window->getContentComponent()) : nullptr;
+}
+
+// A left click at a point of `target` (its own coordinates), sent to the peer of the window
+// that holds it.
+inline void clickInWindow (juce::Component& target, juce::Point<int> at)
+{
+    auto* top = target.getTopLevelComponent();
+    auto* peer = top != nullptr ? top->getPeer() : nullptr;
+    if (peer == nullptr)
+        return;
+    const auto point = top->getLocalPoint (&target, at).toFloat();
+    static juce::int64 clock = juce::Time::currentTimeMillis();
+    clock += 1000; // each click a gesture of its own
+    const auto send = [&] (juce::ModifierKeys mods)
+    {
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, point, mods,
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, clock);
+    };
+    send (juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+    send (juce::ModifierKeys());
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+}
+
+inline void clickInWindow (juce::Component& target)
+{
+    clickInWindow (target, target.getLocalBounds().getCentre());
+}
+
+// Ends a window still open (a failed test) and lets it be deleted.
+inline void closeDialog (const juce::String& title)
+{
+    if (auto* w = findDialog (title))
+        w->exitModalState (0);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+}
+} // namespace quav::test
