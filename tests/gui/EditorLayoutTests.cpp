@@ -198,7 +198,7 @@ TEST (EditorLayout, SignalSummaryHidesOnMasterWithASidePanelOrTheBackPanel)
     e.currentPage = pageFx;
     EXPECT_TRUE (shownAfterLayout());
 
-    e.mixer = std::make_unique<QuavMixer>();
+    e.mixer = std::make_unique<QuavMixer> (p);
     e.addAndMakeVisible (*e.mixer);
     EXPECT_FALSE (shownAfterLayout());
     EXPECT_EQ (e.mixer->getBounds(), juce::Rectangle<int> (18, 416, 1364, 376));
