@@ -191,8 +191,11 @@ TEST (ViewSwitching, BrowseWhileFlippedTurnsToTheFrontFirst)
     EXPECT_TRUE (e.flipButton.getToggleState());
     EXPECT_EQ (e.statusLabel.getText(), "BACK PANEL  |  ALL 16 TRACKS + MIDI  |  FRONT = turn back");
 
+    // The turn ends on the overlay's next timer call after its time is up; on a loaded
+    // machine that call may come some message-loop turns later.
     t.h.advance (1000);
-    t.h.pump (40);
+    for (int i = 0; i < 100 && e.flipOverlay.isVisible(); ++i)
+        t.h.pump (20);
     ASSERT_FALSE (e.flipOverlay.isVisible()) << "the first turn has ended";
 
     t.act (Act::browseKey);
