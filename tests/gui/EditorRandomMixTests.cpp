@@ -105,10 +105,11 @@ TEST (EditorRandomMix, ARightClickOnTheKeyOpensTheMenuAndNeverToggles)
     roll (e);
     e.randomMixSlider.setValue (50.0, juce::sendNotificationSync);
     h.click (e.originalKey, true);
-    h.pump (30);
-    EXPECT_FLOAT_EQ (e.randomMix, 0.5f);
+    // The menu's window exists as soon as the press is handled; asked before any pumping,
+    // as the menu's own timer may close it on a machine where the test window lacks focus.
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "the menu opened";
     h.pump (30);
+    EXPECT_FLOAT_EQ (e.randomMix, 0.5f);
     h.click (e.originalKey);
     EXPECT_FLOAT_EQ (e.randomMix, 0.0f) << "the next left click toggles again";
     h.pump (30);
