@@ -521,6 +521,10 @@ public:
     void closeOverlay();
     // Lights the RANDOM keys while the random dock shows.
     void refreshRandomKey();
+    // Shows the sample input panel (made on first use) or hides it.
+    void showSampleIn (bool show);
+    // Opens the export window; returns at once.
+    void showExportPanel();
 
     // Randomiser. A random action (a roll, MUTATE) runs between ensureOriginal and
     // storeRandomResult; the ORIGINAL is the state before the first one, and RANDOM MIX

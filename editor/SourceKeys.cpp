@@ -150,11 +150,7 @@ void QUAVAudioProcessorEditor::cycleLiveMode()
 
 void QUAVAudioProcessorEditor::toggleSampleIn()
 {
-    // The recorder panel is made by the side-panel switch; this key only shows or hides it.
-    if (sampleInPanel == nullptr)
-        return;
-    sampleInPanel->setVisible (! sampleInPanel->isVisible());
-    resized();
+    showSampleIn (sampleInPanel == nullptr || ! sampleInPanel->isVisible());
 }
 
 juce::String QUAVAudioProcessorEditor::poolSliderText (double value) const
