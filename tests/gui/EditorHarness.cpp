@@ -84,6 +84,12 @@ EditorHarness::~EditorHarness()
     processor.editorBeingDeleted (ed.get());
     ed.reset();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    // A drag dropped nowhere leaves its image flying back on the desktop's animator, in a
+    // window of its own; left running, that window is destroyed at exit after the X display
+    // has gone. Let the animation finish (it lasts a quarter of a second).
+    auto& animator = juce::Desktop::getInstance().getAnimator();
+    for (int i = 0; i < 200 && animator.isAnimating(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
 }
 
 juce::ComponentPeer& EditorHarness::peer()
