@@ -1,15 +1,11 @@
 #include "editor/PluginEditor.h"
 
+#include "editor/PanelWindow.h"
 #include "processor/PluginProcessor.h"
 #include "project/QuavResetPanel.h"
 
 // The RESET window and the reset it asks for: the chosen parts of the selected track or of
 // all sixteen, the master section and its lanes on request, then one undo step.
-
-namespace
-{
-constexpr juce::uint32 kWindowFace = 0xff1a1917;
-} // namespace
 
 void QUAVAudioProcessorEditor::showResetPanel (bool allTracks)
 {
@@ -19,28 +15,15 @@ void QUAVAudioProcessorEditor::showResetPanel (bool allTracks)
     panel->setLookAndFeel (&lookAndFeel);
 
     auto* content = panel.get();
-    juce::DialogWindow::LaunchOptions options;
-    options.dialogTitle = "QUAV - Reset";
-    options.dialogBackgroundColour = juce::Colour (kWindowFace);
-    options.content.setOwned (panel.release());
-    options.componentToCentreAround = this;
-    options.escapeKeyTriggersCloseButton = true;
-    options.useNativeTitleBar = true;
-    options.resizable = false;
-    const juce::Component::SafePointer<juce::DialogWindow> window (options.launchAsync());
-
-    content->onClose = [window]
-    {
-        if (window != nullptr)
-            window->exitModalState (0);
-    };
+    const auto window = quav::launchPanelWindow (*this, "QUAV - Reset", std::move (panel));
+    content->onClose = quav::panelWindowCloser (window, 0);
     const juce::Component::SafePointer<QUAVAudioProcessorEditor> editor (this);
-    content->onApply = [editor, window] (bool all, const quav::ResetParts& parts, bool master, bool masterLanes)
+    content->onApply = [editor, close = quav::panelWindowCloser (window, 1)] (bool all, const quav::ResetParts& parts,
+                                                                              bool master, bool masterLanes)
     {
         if (editor != nullptr)
             editor->applyReset (all, parts, master, masterLanes);
-        if (window != nullptr)
-            window->exitModalState (1);
+        close();
     };
 }
 
