@@ -9,7 +9,7 @@
 
 void QUAVAudioProcessorEditor::showResetPanel (bool allTracks)
 {
-    auto panel = std::make_unique<QuavResetPanel> (allTracks, std::max (selectedTrack, 0));
+    auto panel = std::make_unique<QuavResetPanel> (allTracks, quav::validTrack (selectedTrack) ? selectedTrack : 0);
     panel->setSize (560, 496);
     panel->refresh();
     panel->setLookAndFeel (&lookAndFeel);
@@ -30,14 +30,16 @@ void QUAVAudioProcessorEditor::showResetPanel (bool allTracks)
 void QUAVAudioProcessorEditor::applyReset (bool allTracks, const quav::ResetParts& parts, bool masterSettings,
                                            bool masterAutomation)
 {
+    // With no track selected the panel names track 1, so that is the track reset.
+    const int track = quav::validTrack (selectedTrack) ? selectedTrack : 0;
     if (allTracks)
     {
         for (int t = 0; t < quav::kNumTracks; ++t)
             audioProcessor.resetTrack (t, parts);
     }
-    else if (quav::validTrack (selectedTrack))
+    else
     {
-        audioProcessor.resetTrack (selectedTrack, parts);
+        audioProcessor.resetTrack (track, parts);
     }
     if (masterSettings)
         audioProcessor.setFxSettings (quav::FxSettings {});
@@ -45,6 +47,6 @@ void QUAVAudioProcessorEditor::applyReset (bool allTracks, const quav::ResetPart
         audioProcessor.clearGlobalLanes (-1);
     refreshAll();
     pushHistory();
-    showStatusLine ((allTracks ? juce::String ("ALL TRACKS") : "TRACK " + juce::String (selectedTrack + 1)) + "  |  RESET: " +
+    showStatusLine ((allTracks ? juce::String ("ALL TRACKS") : "TRACK " + juce::String (track + 1)) + "  |  RESET: " +
                     QuavResetPanel::partWords (parts, masterSettings, masterAutomation) + "  |  UNDO TAKES IT BACK");
 }
