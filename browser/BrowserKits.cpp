@@ -7,6 +7,7 @@
 #include "platform/CloudFiles.h"
 #include "platform/PlatformFiles.h"
 #include "processor/PluginProcessor.h"
+#include "project/SafeFileWriter.h"
 #include "state/Folders.h"
 #include "state/SafeXml.h"
 #include "state/SoundKitElements.h"
@@ -200,8 +201,13 @@ void QuavBrowser::makeNewKit (const juce::String& name)
     kit.setAttribute ("quavVersion", kKitVersion);
     for (int pad = 0; pad < kKitPads; ++pad)
         kit.createNewChildElement ("TRACK")->setAttribute ("sample", juce::String());
-    if (! kit.writeTo (file))
+    // Through the checked writer, so a full disk or a read-only folder is told, not passed over.
+    if (! quav::files::replaceFileText (file, kit.toString()))
+    {
+        statusText = "COULD NOT WRITE THE KIT FILE " + file.getFileNameWithoutExtension().toUpperCase();
+        repaint();
         return;
+    }
 
     openFolder (folder);
     {

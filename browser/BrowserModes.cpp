@@ -227,8 +227,14 @@ void QuavBrowser::visibilityChanged()
     {
         refreshLoadButtons();
         rebuildList();
+        syncSonicMap();
         return;
     }
+    // A child is not told when its parent hides: hiding the map itself runs its own leaving
+    // (timer, MAP REC hold, the sound on trial), which would otherwise go on behind the
+    // hidden browser. Showing the browser again in MAP mode shows the map again.
+    if (sonicMap != nullptr)
+        sonicMap->setVisible (false);
     processor.stopPreview();
     playKey.setButtonText ("PLAY");
 }

@@ -2,8 +2,7 @@
 
 #include "browser/SoundFeatures.h"
 #include "platform/PlatformFiles.h"
-
-#include <cstring>
+#include "state/FileCompare.h"
 
 namespace quav::browser
 {
@@ -11,26 +10,6 @@ namespace
 {
 constexpr const char* kSortExtensions = "wav;wave;aif;aiff;flac;mp3;ogg";
 constexpr int kMaxNumberedCopies = 999;
-constexpr int kCompareChunkBytes = 65536;
-
-bool sameBytes (const juce::File& a, const juce::File& b)
-{
-    if (a.getSize() != b.getSize())
-        return false;
-    juce::FileInputStream sa (a), sb (b);
-    if (sa.failedToOpen() || sb.failedToOpen())
-        return false;
-    juce::HeapBlock<char> ba (kCompareChunkBytes), bb (kCompareChunkBytes);
-    for (;;)
-    {
-        const int na = sa.read (ba.get(), kCompareChunkBytes);
-        const int nb = sb.read (bb.get(), kCompareChunkBytes);
-        if (na != nb || (na > 0 && std::memcmp (ba.get(), bb.get(), static_cast<size_t> (na)) != 0))
-            return false;
-        if (na <= 0)
-            return true;
-    }
-}
 
 // The n-th name of a copy row: the source's own name first, then "name (2).ext" and on.
 juce::File numberedCopy (const juce::File& dir, const juce::File& source, int n)
@@ -106,7 +85,7 @@ SortCopy copyIntoTypeFolder (const juce::File& source, const juce::File& sortedF
             target = candidate;
             break;
         }
-        if (platform::isRegularFile (candidate) && sameBytes (candidate, source))
+        if (platform::isRegularFile (candidate) && files::sameBytes (candidate, source))
             return SortCopy::alreadyThere;
     }
     if (target == juce::File())

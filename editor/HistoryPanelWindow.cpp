@@ -1,5 +1,6 @@
 #include "editor/PluginEditor.h"
 
+#include "editor/PanelWindow.h"
 #include "project/QuavHistoryPanel.h"
 
 // The HISTORY key's window: the undo steps listed with their ages, read from the editor's
@@ -8,7 +9,7 @@
 
 namespace
 {
-constexpr juce::uint32 kListFace = 0xff131211, kListOutline = 0xff2d2c28, kWindowFace = 0xff1a1917;
+constexpr juce::uint32 kListFace = 0xff131211, kListOutline = 0xff2d2c28;
 constexpr int kRowHeight = 28;
 } // namespace
 
@@ -58,21 +59,8 @@ void QUAVAudioProcessorEditor::showHistoryPanel()
     };
 
     auto* content = panel.get();
-    juce::DialogWindow::LaunchOptions options;
-    options.dialogTitle = "QUAV - History";
-    options.dialogBackgroundColour = juce::Colour (kWindowFace);
-    options.content.setOwned (panel.release());
-    options.componentToCentreAround = this;
-    options.escapeKeyTriggersCloseButton = true;
-    options.useNativeTitleBar = true;
-    options.resizable = false;
-    const juce::Component::SafePointer<juce::DialogWindow> window (options.launchAsync());
-
-    content->onClose = [window]
-    {
-        if (window != nullptr)
-            window->exitModalState (0);
-    };
+    const auto window = quav::launchPanelWindow (*this, "QUAV - History", std::move (panel));
+    content->onClose = quav::panelWindowCloser (window, 0);
     historyListener = [safe = juce::WeakReference<QuavHistoryPanel> (content)]
     {
         if (safe != nullptr)

@@ -247,7 +247,8 @@ void QUAVAudioProcessorEditor::paintTrackStrip (juce::Graphics& g)
         sampleName = sampleName.upToLastOccurrenceOf (".", false, false);
     const int length = shownSequenceLength();
 
-    drawText (g, "T" + juce::String (t + 1), {30, 420, 26, 22}, label, 10.0f, false);
+    if (valid)
+        drawText (g, "T" + juce::String (t + 1), { 30, 420, 26, 22 }, label, 10.0f, false);
     drawText (g, sampleName.isEmpty() ? juce::String ("EMPTY") : sampleName, {56, 420, 230, 22}, name, 13.0f, true);
     drawText (g, "LENGTH", {300, 420, 48, 22}, label, 10.0f, true);
     drawText (g, juce::String (length), {476, 420, 30, 22}, value, 11.0f, true);

@@ -28,6 +28,9 @@ void QUAVAudioProcessorEditor::showRandomPanel (bool allTracksScope)
         dock.onClose = [this] { closeRandomPanel(); };
         dock.onRoll = [this] (bool all, const quav::RandomParts& parts, bool master, float amount)
         { rollRandom (all, parts, master, amount); };
+        // Among the children kept on top (side panels, back panel), so that raising it puts it
+        // over whichever view is open; a plain child would stay behind them.
+        dock.setAlwaysOnTop (true);
         addChildComponent (dock);
     }
     else if (! allTracksScope && randomDockPanel->isVisible())

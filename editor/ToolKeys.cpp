@@ -34,6 +34,7 @@ void QUAVAudioProcessorEditor::setupHistoryKeys()
     setupToolKey (randomButton, "RANDOM",
                   "RANDOM: choose what to randomize and how much (subtle to wild), on this track or all tracks. "
                   "ROLL as often as you like; UNDO takes it back.");
+    randomButton.onClick = [this] { showRandomPanel (false); };
 
     quantKey.setTooltip ("QUANTIZE: pull this track's steps onto the grid when they play (or ALL TRACKS at once). "
                          "0% = your timing feel (MICRO, what you recorded by hand), 100% = exactly on the grid. "

@@ -18,12 +18,7 @@ std::unique_ptr<juce::XmlElement> readXmlFile (const juce::File& file)
     // Only an ordinary file: a FIFO or a device would block the message thread.
     if (! quav::platform::isRegularFile (file))
         return nullptr;
-    const auto text = file.loadFileAsString();
-    // The parser takes a file cut off inside its first tag ("<TRACK a="1") for a whole
-    // element; a complete document always ends with a ">".
-    if (! text.trimEnd().endsWithChar ('>'))
-        return nullptr;
-    return quav::state::parseSafeXml (text);
+    return quav::state::parseSafeXml (file.loadFileAsString());
 }
 
 std::unique_ptr<juce::XmlElement> currentState (QUAVAudioProcessor& p)

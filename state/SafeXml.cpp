@@ -55,8 +55,15 @@ struct Scanner
         return false;
     }
 
-    // From inside a start tag to just after its end; true when it closes itself ("/>").
-    bool skipStartTag() noexcept
+    enum class TagEnd
+    {
+        open,       // ">": its content follows
+        selfClosed, // "/>"
+        cutOff      // the text ends inside the tag
+    };
+
+    // From inside a start tag to just after its end.
+    TagEnd skipStartTag() noexcept
     {
         while (! atEnd())
         {
@@ -73,19 +80,19 @@ struct Scanner
             else if (startsWith ("/>"))
             {
                 at += 2;
-                return true;
+                return TagEnd::selfClosed;
             }
             else if (c == '>')
             {
                 ++at;
-                return false;
+                return TagEnd::open;
             }
             else if (! skipCommentOrInstruction())
             {
                 ++at;
             }
         }
-        return false;
+        return TagEnd::cutOff;
     }
 };
 } // namespace
@@ -128,7 +135,12 @@ bool isSafeXmlText (const char* utf8, size_t numBytes) noexcept
         if (++depth > kMaxXmlNesting)
             return false;
         ++scan.at;
-        if (scan.skipStartTag())
+        const auto end = scan.skipStartTag();
+        // The parser takes a text that ends inside the document element's start tag
+        // ("<TRACK volume=\"0.5\" pan=") for a whole element with what attributes it read.
+        if (end == Scanner::TagEnd::cutOff)
+            return false;
+        if (end == Scanner::TagEnd::selfClosed)
             --depth;
     }
     return true;

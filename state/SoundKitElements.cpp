@@ -4,38 +4,18 @@
 #include "StateEncoding.h"
 
 #include "platform/PlatformFiles.h"
-#include "project/SafeFileWriter.h"
 #include "processor/PluginProcessor.h"
+#include "project/SafeFileWriter.h"
+#include "state/FileCompare.h"
 
-#include <cstring>
 #include <vector>
 
 namespace quav::state
 {
 namespace
 {
-constexpr int kCompareChunkBytes = 65536;
 // Numbered copies looked at for one with the same bytes before a new name is taken.
 constexpr int kMaxNumberedCopies = 999;
-
-bool sameBytes (const juce::File& a, const juce::File& b)
-{
-    if (a.getSize() != b.getSize())
-        return false;
-    juce::FileInputStream sa (a), sb (b);
-    if (sa.failedToOpen() || sb.failedToOpen())
-        return false;
-    juce::HeapBlock<char> ba (kCompareChunkBytes), bb (kCompareChunkBytes);
-    for (;;)
-    {
-        const int na = sa.read (ba.get(), kCompareChunkBytes);
-        const int nb = sb.read (bb.get(), kCompareChunkBytes);
-        if (na != nb || (na > 0 && std::memcmp (ba.get(), bb.get(), static_cast<size_t> (na)) != 0))
-            return false;
-        if (na <= 0)
-            return true;
-    }
-}
 
 // The names getNonexistentChildFile gives in turn: the name itself, then prefix + 2, 3 ...
 // ("_" before the number when the prefix ends in a digit).
@@ -142,7 +122,7 @@ juce::File copyIntoSamplesFolder (const juce::File& source, const juce::File& fo
         const auto candidate = numberedName (samples, prefix, suffix, n);
         if (! candidate.exists())
             break;
-        if (candidate == source || (platform::isRegularFile (candidate) && sameBytes (candidate, source)))
+        if (candidate == source || (platform::isRegularFile (candidate) && files::sameBytes (candidate, source)))
             return candidate;
     }
 

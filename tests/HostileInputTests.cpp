@@ -1,7 +1,8 @@
 // Guards every way a state comes in against hostile or damaged text: nesting deep enough to
 // exhaust the XML parser's stack, document type declarations whose entities recurse without
 // end, and a project or chunk cut short that would parse as an empty or partial state and
-// load as success. Each refusal must leave the instrument exactly as it was.
+// load as success, or a sound or kit cut inside its first tag that parses as a whole
+// element. Each refusal must leave the instrument exactly as it was.
 #include "StateTestFixtures.h"
 
 #include "state/ProjectFiles.h"
@@ -126,6 +127,47 @@ TEST (SafeXml, RefusesDeclarationsAndDeepNestingOnly)
     EXPECT_TRUE (state::isSafeXmlText (withZero, sizeof (withZero) - 1));
     EXPECT_EQ (state::parseSafeXml (nested (limit + 1)), nullptr);
     EXPECT_NE (state::parseSafeXml (nested (limit)), nullptr);
+}
+
+TEST (SafeXml, TextsCutInsideTheirFirstTagAreRefused)
+{
+    // A sound file (its root is the track element) and a kit, each with and without the XML
+    // declaration; a quoted ">" must not pass for the end of the tag.
+    const juce::String whole[] = {
+        "<TRACK quavSound=\"1\" volume=\"0.25\" pan=\"-0.5\" sample=\"/a>b.wav\"><LFO index=\"0\"/></TRACK>",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<QUAV_KIT quavVersion=\"0.0.252\">\r\n  <TRACK "
+        "index=\"0\" sample=\"\"/>\r\n</QUAV_KIT>\r\n",
+    };
+    for (const auto& text : whole)
+    {
+        ASSERT_NE (state::parseSafeXml (text), nullptr) << text;
+        const int tagStart = text.indexOf ("<Q") >= 0 ? text.indexOf ("<Q") : text.indexOf ("<T");
+        const int tagEnd = text.indexOf (tagStart, "\">") + 1; // the first ">" outside a value
+        for (int cut = tagStart + 1; cut <= tagEnd; ++cut)
+        {
+            const auto part = text.substring (0, cut);
+            EXPECT_FALSE (state::isSafeXmlText (part)) << part;
+            EXPECT_EQ (state::parseSafeXml (part), nullptr) << part;
+            // Trailing blanks after the cut change nothing.
+            EXPECT_EQ (state::parseSafeXml (part + "\r\n  "), nullptr) << part;
+        }
+    }
+    // Cut after the first tag, the parser itself refuses the unclosed element; whole, the
+    // texts still parse, with or without trailing blanks.
+    EXPECT_EQ (state::parseSafeXml (whole[0].upToFirstOccurrenceOf ("<LFO", false, false)), nullptr);
+    EXPECT_NE (state::parseSafeXml (whole[1].trimEnd()), nullptr);
+    EXPECT_TRUE (state::isSafeXmlText ("<R a='1'/>"));
+}
+
+TEST_F (HostileInput, AKitCutInsideItsFirstTagIsRefusedAndKept)
+{
+    const auto wav = juce::File (writeTestWav (temp, "clap.wav", 500));
+    const juce::String cut = "<QUAV_KIT quavVersion=\"0.0.252\"";
+    const auto kit = temp.file ("cut.quavkit");
+    ASSERT_TRUE (kit.replaceWithText (cut));
+    EXPECT_FALSE (state::setKitPadSample (kit, 1, wav));
+    EXPECT_EQ (kit.loadFileAsString(), cut);
+    EXPECT_EQ (state::parseSafeXmlFile (kit), nullptr);
 }
 
 TEST_F (HostileInput, HostileStateBlobsAreRefusedAndChangeNothing)

@@ -1,9 +1,11 @@
 // Guards the kit card: pads hit one pixel off where they are drawn, drops that rewrite the
 // wrong TRACK of a kit with or without "index" attributes, a folder that overwrites filled
-// pads or fills them out of order, a new kit that is not the empty 16-pad file, a cloud
-// sample written into a kit before it is on the disk, and a press that does not hear its pad.
+// pads or fills them out of order, a new kit that is not the empty 16-pad file or whose
+// failed write goes unreported, a cloud sample written into a kit before it is on the disk,
+// and a press that does not hear its pad.
 #include "tests/gui/BrowserHarness.h"
 
+#include "project/SafeFileWriter.h"
 #include "state/SafeXml.h"
 #include "tests/support/FakeCloudProvider.h"
 #include "tests/support/TestAudioFiles.h"
@@ -259,6 +261,28 @@ TEST (BrowserKits, NewKitsAreEmptySixteenPadFiles)
     EXPECT_EQ (count, 16);
     EXPECT_TRUE (one.loadFileAsString().contains ("\r\n"));
     EXPECT_EQ (b.kitCard.size(), 16u);
+}
+
+TEST (BrowserKits, ANewKitThatCannotBeWrittenIsToldAndLeavesNoFile)
+{
+    using files::WriteStage;
+    for (auto failing : { WriteStage::open, WriteStage::write, WriteStage::flush, WriteStage::rename })
+    {
+        BrowserHarness h;
+        KitFixture f (h);
+        auto& b = h.browser();
+        const auto cardBefore = b.kitCardFile;
+        files::setWriteFaultHook ([failing] (WriteStage stage) { return stage == failing; });
+        b.makeNewKit ("Dusty");
+        files::setWriteFaultHook ({});
+        EXPECT_EQ (b.statusText, "COULD NOT WRITE THE KIT FILE DUSTY") << (int)failing;
+        EXPECT_FALSE (f.kits.getChildFile ("Dusty.quavkit").exists()) << (int)failing;
+        EXPECT_EQ (b.kitCardFile, cardBefore) << (int)failing;
+        // The next try, with the disk writable again, makes the kit.
+        b.makeNewKit ("Dusty");
+        EXPECT_TRUE (f.kits.getChildFile ("Dusty.quavkit").existsAsFile()) << (int)failing;
+        EXPECT_EQ (b.statusText, "NEW KIT DUSTY  |  DROP SAMPLES ON ITS PADS") << (int)failing;
+    }
 }
 
 TEST (BrowserKits, PressingAPadHearsItsSample)

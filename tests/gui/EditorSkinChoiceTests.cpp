@@ -1,7 +1,8 @@
 // Guards what the SKIN menu's choices and the photo flow do to an open panel: a picked skin
 // that is not stored, a deletion that leaves the registry, the stored skin or the settings
 // file out of step, a deletion reaching files outside the skins folder, and a skin from a
-// photo that is named, stored, copied or cleaned up wrongly.
+// photo that is named, stored, copied or cleaned up wrongly, or saved for a panel that has
+// closed while its name dialog waited.
 #include "editor/UiSettings.h"
 #include "look/SkinFromPhoto.h"
 #include "look/Skins.h"
@@ -218,6 +219,46 @@ TEST (EditorSkinFromPhoto, CancellingLeavesNoCopyAndNoSkin)
     EXPECT_EQ (e.lookAndFeel.skinIndex, skinBefore);
     EXPECT_TRUE (quav::readUiSettings().userSkins.isEmpty());
     temp.getFile().deleteRecursively();
+}
+
+TEST (EditorSkinFromPhoto, AnAnswerAfterTheEditorIsGoneDoesNothing)
+{
+    // The name dialog is a window of its own: a host may close the view while it waits.
+    for (const char* answer : { "Save", "Cancel" })
+    {
+        ScopedTempHome outer;
+        ScopedUserSkins skins;
+        juce::TemporaryFile temp;
+        const auto photo = writePhoto (temp.getFile(), "dune.png");
+        QUAVAudioProcessor p;
+        {
+            EditorHarness h (p);
+            h.editor().deriveSkinFromPhoto (photo);
+            ASSERT_NE (openBox(), nullptr) << answer;
+        }
+        auto* box = openBox();
+        ASSERT_NE (box, nullptr) << answer << ": the dialog went with the editor";
+        auto* peer = box->getPeer();
+        ASSERT_NE (peer, nullptr);
+        juce::TextButton* button = nullptr;
+        for (auto* child : box->getChildren())
+            if (auto* b = dynamic_cast<juce::TextButton*> (child); b != nullptr && b->getButtonText() == answer)
+                button = b;
+        ASSERT_NE (button, nullptr) << answer;
+        const auto centre = box->getLocalArea (button, button->getLocalBounds()).getCentre().toFloat();
+        for (const auto mods : { juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), juce::ModifierKeys() })
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, centre, mods,
+                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                    juce::Time::currentTimeMillis());
+        for (int i = 0; i < 20 && openBox() != nullptr; ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+        EXPECT_EQ (openBox(), nullptr) << answer;
+        EXPECT_EQ (quav::userSkinCount(), 0) << answer << ": a skin was added for a panel that is gone";
+        const auto stored = quav::readUiSettings();
+        EXPECT_TRUE (stored.userSkins.isEmpty()) << answer;
+        temp.getFile().deleteRecursively();
+    }
 }
 
 TEST (EditorSkinFromPhoto, UnreadableOrMissingFilesMakeNoSkin)

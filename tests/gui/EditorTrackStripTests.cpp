@@ -1,8 +1,8 @@
 // Guards the track strip used through the window: LENGTH keys that run past 1 or 64 or
 // write a status line at an end, a new length that cuts into a running pattern or that the
 // bar forgets before the pattern takes it, an ACCENT status with the wrong boost, a GAIN bar
-// that leaves the SAMPLE page's GAIN knob behind or runs that knob's callback, and SWING
-// stored in percent.
+// that leaves the SAMPLE page's GAIN knob behind or runs that knob's callback, SWING
+// stored in percent, and a track number painted for a selection that is no track.
 #include "tests/gui/EditorHarness.h"
 
 #include <gtest/gtest.h>
@@ -128,3 +128,31 @@ TEST (EditorTrackStrip, SwingIsStoredAsAFraction)
     EXPECT_FLOAT_EQ (p.swing[0].load(), 0.35f);
 }
 } // namespace
+
+TEST (EditorTrackStrip, NoTrackNumberIsPaintedForATrackOutOfRange)
+{
+    // A selection outside the sixteen tracks painted as "T0" or "T17"; the strip shows no
+    // number then, and the number of a real track still shows.
+    QUAVAudioProcessor p;
+    EditorHarness h (p);
+    auto& e = h.editor();
+    const juce::Rectangle<int> number (30, 420, 26, 22);
+    const auto ground = e.lookAndFeel.skinColour (juce::Colour (0xff262626), false);
+    const auto inkIn = [&] (int track)
+    {
+        e.selectedTrack = track;
+        e.repaint();
+        h.pump (10);
+        const auto image = h.windowImage();
+        int ink = 0;
+        for (int y = number.getY(); y < number.getBottom(); ++y)
+            for (int x = number.getX(); x < number.getRight(); ++x)
+                ink += image.getPixelAt (x, y) != ground ? 1 : 0;
+        return ink;
+    };
+    for (int track : { -1, 16, 99 })
+        EXPECT_EQ (inkIn (track), 0) << track;
+    for (int track : { 0, 15 })
+        EXPECT_GT (inkIn (track), 10) << track;
+    e.selectedTrack = 0;
+}

@@ -1,8 +1,9 @@
 // Guards the RESET window on a real panel: the wrong boxes ticked at opening, presets that
 // keep stale ticks or move the target, an empty reset that can be started, a reset that
 // leaves samples, steps, slices, the master or its lanes behind, a status line with the
-// wrong words, a reset that one UNDO does not take back byte for byte, and a CANCEL that
-// changes or records anything.
+// wrong words, a reset with no track selected that resets none or names track 0, a reset
+// that one UNDO does not take back byte for byte, and a CANCEL that changes or records
+// anything.
 #include "project/QuavResetPanel.h"
 #include "tests/gui/EditorHarness.h"
 #include "tests/gui/ModalWindows.h"
@@ -196,6 +197,29 @@ TEST (ResetPanel, DefaultsOnOneTrackNameItAndTheirWords)
     EXPECT_EQ (t.e.statusLabel.getText(), "TRACK 3  |  RESET: SOUND, AUTOMATION, LFOs, STEP TIMING  |  UNDO TAKES IT BACK");
     EXPECT_FLOAT_EQ (t.p.pan[2].load(), 0.0f);
     EXPECT_FLOAT_EQ (t.p.pan[3].load(), 0.5f) << "other tracks stay";
+}
+
+TEST (ResetPanel, WithNoTrackSelectedTheTrackItNamesIsTheOneReset)
+{
+    // The panel names track 1 when none is selected; RESET must then reset track 1 and say
+    // so, not pass over every track or name a track 0.
+    for (int none : { -1, -7 })
+    {
+        ResetOnPanel t;
+        t.p.setTrackParam (0, tpPan, -0.5f);
+        t.p.setTrackParam (1, tpPan, 0.5f);
+        t.e.selectedTrack = none;
+        auto* panel = t.open (false);
+        ASSERT_NE (panel, nullptr);
+        EXPECT_EQ (panel->thisTrackButton.getButtonText(), "THIS TRACK  (T1)");
+        quav::test::clickInWindow (panel->resetButton);
+        t.h.pump (40);
+        EXPECT_EQ (t.e.statusLabel.getText(),
+                   "TRACK 1  |  RESET: SOUND, AUTOMATION, LFOs, STEP TIMING  |  UNDO TAKES IT BACK")
+            << none;
+        EXPECT_FLOAT_EQ (t.p.pan[0].load(), 0.0f) << none;
+        EXPECT_FLOAT_EQ (t.p.pan[1].load(), 0.5f) << none;
+    }
 }
 
 TEST (ResetPanel, CancelChangesAndRecordsNothing)
