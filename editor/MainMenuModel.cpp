@@ -121,36 +121,34 @@ juce::PopupMenu assistantMenu (const Facts& f)
 {
     juce::PopupMenu menu;
     menu.addSectionHeader ("HOW QUAV EXPLAINS ITS CONTROLS");
-    menu.addItem (idAssistantInfo,
-                  "INFO box  -  the box on the right shows what you hover (steps aside after 3 s)", true,
-                  f.assistantInfo);
-    menu.addItem (idAssistantPopups, "Popup tips  -  a short note next to the mouse when you rest on a control",
-                  true, f.assistantPopups);
+    menu.addItem (idAssistantInfo, "INFO box  -  the box on the right shows what you hover (steps aside after 3 s)",
+                  true, f.assistantInfo);
+    menu.addItem (idAssistantPopups, "Popup tips  -  a short note next to the mouse when you rest on a control", true,
+                  f.assistantPopups);
     return menu;
 }
 
 void addMotionRows (juce::PopupMenu& menu, const Facts& f)
 {
     menu.addSectionHeader ("MOTION");
-    const bool trackOk = f.lastTouchedTrackParam >= 0 && f.lastTouchedTrackParam < kNumTrackParams
-                         && f.selectedTrack >= 0 && f.selectedTrack < kNumTracks
-                         && hasBit (f.trackLaneMask, f.lastTouchedTrackParam);
+    const bool trackOk = f.lastTouchedTrackParam >= 0 && f.lastTouchedTrackParam < kNumTrackParams &&
+                         f.selectedTrack >= 0 && f.selectedTrack < kNumTracks &&
+                         hasBit (f.trackLaneMask, f.lastTouchedTrackParam);
     menu.addItem (idClearTrackTrace,
-                  "Clear TRACE: "
-                      + juce::String (trackOk ? trackParamRanges[f.lastTouchedTrackParam].name : "last touched control"),
+                  "Clear TRACE: " +
+                      juce::String (trackOk ? trackParamRanges[f.lastTouchedTrackParam].name : "last touched control"),
                   trackOk);
     menu.addItem (idClearAllTrackTrace,
                   "Clear all TRACE on Track " + juce::String (f.selectedTrack + 1) + laneCountText (f.trackLaneCount),
                   f.trackLaneCount > 0);
-    const bool globalOk = f.lastTouchedGlobalParam >= 0 && f.lastTouchedGlobalParam < kNumGlobalParams
-                          && hasBit (f.globalLaneMask, f.lastTouchedGlobalParam);
+    const bool globalOk = f.lastTouchedGlobalParam >= 0 && f.lastTouchedGlobalParam < kNumGlobalParams &&
+                          hasBit (f.globalLaneMask, f.lastTouchedGlobalParam);
     menu.addItem (idClearGlobalTrace,
-                  "Clear TRACE: "
-                      + juce::String (globalOk ? globalParamRanges[f.lastTouchedGlobalParam].name
-                                               : "last touched ECHO / SPACE / MASTER knob"),
+                  "Clear TRACE: " + juce::String (globalOk ? globalParamRanges[f.lastTouchedGlobalParam].name
+                                                           : "last touched ECHO / SPACE / MASTER knob"),
                   globalOk);
-    menu.addItem (idClearAllGlobalTrace,
-                  "Clear all ECHO / SPACE / MASTER TRACE" + laneCountText (f.globalLaneCount), f.globalLaneCount > 0);
+    menu.addItem (idClearAllGlobalTrace, "Clear all ECHO / SPACE / MASTER TRACE" + laneCountText (f.globalLaneCount),
+                  f.globalLaneCount > 0);
 }
 } // namespace
 
@@ -174,7 +172,8 @@ juce::PopupMenu buildMainMenu (const Facts& f)
     menu.addSeparator();
 
     menu.addSectionHeader ("TRACK " + juce::String (f.selectedTrack + 1));
-    menu.addItem (idResetPanel, "Reset... (choose what: sound, automation, LFOs, locks, steps, slices, samples, MASTER)");
+    menu.addItem (idResetPanel,
+                  "Reset... (choose what: sound, automation, LFOs, locks, steps, slices, samples, MASTER)");
     menu.addItem (idRandomPanel, "Random... (choose what and how much, on this track or all)");
     menu.addSeparator();
 
@@ -285,8 +284,8 @@ juce::StringArray learnLines (const std::vector<int>& learnEntries)
         const juce::String where = scope == learn::kFollowScope   ? juce::String ("selected track")
                                    : scope == learn::kGlobalScope ? juce::String ("MASTER")
                                                                   : "T" + juce::String (scope + 1);
-        lines.add ("CC " + juce::String ((int)index % 128) + "  ch " + juce::String ((int)index / 128 + 1) + "   >   "
-                   + learn::controlDisplayName (scope, learnCodeTarget (code)).toUpperCase() + "  (" + where + ")");
+        lines.add ("CC " + juce::String ((int)index % 128) + "  ch " + juce::String ((int)index / 128 + 1) + "   >   " +
+                   learn::controlDisplayName (scope, learnCodeTarget (code)).toUpperCase() + "  (" + where + ")");
     }
     if (links > kLearnLinesShown)
         lines.add ("... and " + juce::String (links - kLearnLinesShown) + " more");

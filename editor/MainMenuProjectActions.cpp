@@ -20,7 +20,7 @@ void QUAVAudioProcessorEditor::loadFactoryProject (const juce::File& file)
     showLoadedProject();
     refreshAll();
     pushHistory();
-    showStatusLine ("FACTORY PROJECT  |  " + file.getFileNameWithoutExtension().toUpperCase()
-                    + "  |  PRESS PLAY, THEN SONG  |  SAVE AS to keep your version");
+    showStatusLine ("FACTORY PROJECT  |  " + file.getFileNameWithoutExtension().toUpperCase() +
+                    "  |  PRESS PLAY, THEN SONG  |  SAVE AS to keep your version");
     repaint();
 }

@@ -90,8 +90,8 @@ void QUAVAudioProcessorEditor::toggleAssistantChoice (int id)
     else
         assistantPopups = ! assistantPopups;
     setAssistantPopups (true);
-    showStatusLine (juce::String ("ASSISTANT  |  INFO BOX ") + (assistantInfo ? "ON" : "OFF") + "  |  POPUP TIPS "
-                    + (assistantPopups ? "ON" : "OFF"));
+    showStatusLine (juce::String ("ASSISTANT  |  INFO BOX ") + (assistantInfo ? "ON" : "OFF") + "  |  POPUP TIPS " +
+                    (assistantPopups ? "ON" : "OFF"));
 }
 
 void QUAVAudioProcessorEditor::showAboutBox()

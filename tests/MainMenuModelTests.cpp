@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace quav;
 using namespace quav::mainmenu;
 
@@ -31,7 +33,7 @@ struct Row
     int id = 0;
     juce::String text;
     bool enabled = false, ticked = false;
-    const juce::PopupMenu* sub = nullptr;
+    std::shared_ptr<const juce::PopupMenu> sub; // a copy: rows outlive the menu they were read from
 };
 
 std::vector<Row> rowsOf (const juce::PopupMenu& menu)
@@ -49,7 +51,8 @@ std::vector<Row> rowsOf (const juce::PopupMenu& menu)
         r.text = i.text;
         r.enabled = i.isEnabled;
         r.ticked = i.isTicked;
-        r.sub = i.subMenu.get();
+        if (i.subMenu != nullptr)
+            r.sub = std::make_shared<juce::PopupMenu> (*i.subMenu);
         rows.push_back (r);
     }
     return rows;
@@ -81,8 +84,8 @@ std::vector<Row> subRows (const std::vector<Row>& rows, const juce::String& star
 
 struct TempFolder
 {
-    juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("quav-menu", "", false);
+    juce::File root =
+        juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("quav-menu", "", false);
     TempFolder() { root.createDirectory(); }
     ~TempFolder() { root.deleteRecursively(); }
 };
@@ -144,7 +147,9 @@ TEST (MainMenuModel, TopLevelRowsComeInOrderWithTheirIds)
         EXPECT_EQ (rows[i].kind, expected[i].kind) << "row " << i + 1;
         EXPECT_EQ (rows[i].id, expected[i].id) << "row " << i + 1;
         if (expected[i].kind != Row::separator)
+        {
             EXPECT_EQ (rows[i].text, expected[i].text) << "row " << i + 1;
+        }
     }
     EXPECT_FALSE (rows[5].enabled) << "FIND follows its key";
     EXPECT_FALSE (rows[6].enabled) << "LOCATE follows its key";
@@ -181,8 +186,8 @@ TEST (MainMenuModel, MotionRowsOfferOnlyWhatHasALane)
           "Clear all TRACE on Track 4", false, "Clear TRACE: last touched ECHO / SPACE / MASTER knob", false,
           "Clear all ECHO / SPACE / MASTER TRACE", false },
         { "nothing touched, lanes elsewhere", -1, -1, 3, 2, 1u << 2, 1u << 3, "Clear TRACE: last touched control",
-          false, "Clear all TRACE on Track 4 (3)", true, "Clear TRACE: last touched ECHO / SPACE / MASTER knob",
-          false, "Clear all ECHO / SPACE / MASTER TRACE (2)", true },
+          false, "Clear all TRACE on Track 4 (3)", true, "Clear TRACE: last touched ECHO / SPACE / MASTER knob", false,
+          "Clear all ECHO / SPACE / MASTER TRACE (2)", true },
         { "touched knobs without a lane", tpCutoff, gpEchoTime, 1, 1, 1u << 2, 1u << 3,
           "Clear TRACE: last touched control", false, "Clear all TRACE on Track 4 (1)", true,
           "Clear TRACE: last touched ECHO / SPACE / MASTER knob", false, "Clear all ECHO / SPACE / MASTER TRACE (1)",
@@ -205,14 +210,13 @@ TEST (MainMenuModel, MotionRowsOfferOnlyWhatHasALane)
         f.trackLaneMask = c.trackMask;
         f.globalLaneMask = c.globalMask;
         const auto rows = rowsOf (buildMainMenu (f));
-        ASSERT_EQ (rows[17].text, "MOTION");
-        const std::pair<const char*, bool> want[] = { { c.row19, c.on19 },
-                                                      { c.row20, c.on20 },
-                                                      { c.row21, c.on21 },
-                                                      { c.row22, c.on22 } };
+        ASSERT_EQ (rows[16].text, "MOTION") << "no factory sub-menu here";
+        const std::pair<const char*, bool> want[] = {
+            { c.row19, c.on19 }, { c.row20, c.on20 }, { c.row21, c.on21 }, { c.row22, c.on22 }
+        };
         for (int r = 0; r < 4; ++r)
         {
-            const auto& row = rows[(size_t)(18 + r)];
+            const auto& row = rows[(size_t)(17 + r)];
             EXPECT_EQ (row.id, 302 + r) << c.what;
             EXPECT_EQ (row.text, want[r].first) << c.what << ", row " << 19 + r;
             EXPECT_EQ (row.enabled, want[r].second) << c.what << ", row " << 19 + r;
@@ -263,9 +267,9 @@ TEST (MainMenuModel, LearnListCountsNamesAndScopesItsLinks)
     }
     auto cut = baseFacts();
     cut.learnEntries[at (2, 20)] = learnCode (lsSelectedTrack, 0, tpCutoff);
-    EXPECT_EQ (learnLines (cut.learnEntries)[0],
-               "CC 20  ch 2   >   " + juce::String (trackParamRanges[tpCutoff].name).toUpperCase()
-                   + "  (selected track)");
+    EXPECT_EQ (learnLines (cut.learnEntries)[0], "CC 20  ch 2   >   " +
+                                                     juce::String (trackParamRanges[tpCutoff].name).toUpperCase() +
+                                                     "  (selected track)");
 
     auto many = baseFacts();
     for (int i = 0; i < 50; ++i)
@@ -275,8 +279,8 @@ TEST (MainMenuModel, LearnListCountsNamesAndScopesItsLinks)
     const auto rows = subRows (top, "MIDI LEARN");
     ASSERT_EQ (rows.size(), 1u + 48u + 1u + 2u);
     EXPECT_TRUE (rows[1].text.startsWith ("CC 0  ch 1   >   ")) << "scan order";
-    EXPECT_TRUE (rows[48].text.startsWith ("CC " + juce::String ((47 * 37) % 128) + "  ch "
-                                           + juce::String ((47 * 37) / 128 + 1) + "   >   "));
+    EXPECT_TRUE (rows[48].text.startsWith ("CC " + juce::String ((47 * 37) % 128) + "  ch " +
+                                           juce::String ((47 * 37) / 128 + 1) + "   >   "));
     EXPECT_EQ (rows[49].text, "... and 2 more");
     EXPECT_FALSE (rows[49].enabled);
 }
@@ -358,8 +362,8 @@ TEST (MainMenuModel, SubMenusOfControllerMidiOutTemplatesAndAssistant)
         EXPECT_TRUE (out[(size_t)i].text.startsWith (getMidiOutProfileName (i)));
     }
     EXPECT_EQ (out[0].text, getMidiOutProfileName (0));
-    EXPECT_EQ (out[2].text, getMidiOutProfileName (2) + "  (tracks 1-" + juce::String (getMidiOutProfileTrackCount (2))
-                                + ")");
+    EXPECT_EQ (out[2].text,
+               getMidiOutProfileName (2) + "  (tracks 1-" + juce::String (getMidiOutProfileTrackCount (2)) + ")");
     EXPECT_TRUE (out[7].text.endsWith ("  (all 16 tracks: notes C1-D#2 on channel 1 - one drum rack plays them)"));
     EXPECT_TRUE (out[8].text.endsWith ("  (track N on channel N)"));
 
@@ -432,7 +436,7 @@ TEST (MainMenuModel, UiSizeTicksAndPercentagesRoundHalvesToEven)
         int ticked; // index of the ticked step, -1 none
     };
     const Case cases[] = {
-        { 1.0f, "UI size  (100%)", 2 },  { 0.5f, "UI size  (50%)", -1 },   { 0.75f, "UI size  (75%)", 0 },
+        { 1.0f, "UI size  (100%)", 2 },    { 0.5f, "UI size  (50%)", -1 },    { 0.75f, "UI size  (75%)", 0 },
         { 1.125f, "UI size  (112%)", -1 }, { 1.375f, "UI size  (138%)", -1 }, { 1.505f, "UI size  (150%)", 5 },
         { 2.0f, "UI size  (200%)", 7 },
     };
@@ -477,7 +481,8 @@ TEST (MainMenuModel, UiSizeZoomOfStepsAndFitToScreen)
         { 920, juce::Rectangle<int> (0, 0, 1920, 1040), 0.0f, 1.05f }, // no host scale counts as 1
         { 920, juce::Rectangle<int> (0, 0, 1400, 960), 1.0f, 1.0f },   // an exact fit stays on its step
         { 920, juce::Rectangle<int> (0, 0, 3840, 2160), 1.0f, 2.0f },
-        { 920, juce::Rectangle<int> (0, 0, 800, 600), 1.0f, 0.5f },
+        { 920, juce::Rectangle<int> (0, 0, 800, 600), 1.0f, 0.55f },
+        { 920, juce::Rectangle<int> (0, 0, 600, 500), 1.0f, 0.5f }, // never below half size
         { 920, std::nullopt, 1.0f, 0.9f },
     };
     for (const auto& c : cases)

@@ -9,6 +9,7 @@
 #include "look/Skins.h"
 #include "processor/ParamTables.h"
 #include "state/Folders.h"
+#include "templates/SongTemplate.h"
 #include "tests/gui/EditorHarness.h"
 #include "tests/gui/MenuPick.h"
 #include "tests/gui/ModalWindows.h"
@@ -116,9 +117,9 @@ TEST (MainMenuActions, MidiOutChoicesSetTheDeviceWriteTheirLineAndAreOneUndoStep
         EXPECT_EQ (e.statusLabel.getText(), quav::mainmenu::midiOutStatus (i));
         EXPECT_EQ (e.undoHistory.size(), steps + 1) << "profile " << i;
     }
-    EXPECT_EQ (e.statusLabel.getText(), "MIDI OUT  |  " + quav::getMidiOutProfileName (1) + "  |  QUAV TRACKS 1-"
-                                            + juce::String (quav::getMidiOutProfileTrackCount (1)) + " -> MIDI CH 1-"
-                                            + juce::String (quav::getMidiOutProfileTrackCount (1)));
+    EXPECT_EQ (e.statusLabel.getText(), "MIDI OUT  |  " + quav::getMidiOutProfileName (1) + "  |  QUAV TRACKS 1-" +
+                                            juce::String (quav::getMidiOutProfileTrackCount (1)) + " -> MIDI CH 1-" +
+                                            juce::String (quav::getMidiOutProfileTrackCount (1)));
     e.undoStep();
     EXPECT_EQ (p.midiOutDevice.load(), 8) << "UNDO takes back only the last choice";
 }
@@ -246,8 +247,8 @@ TEST (MainMenuActions, AssistantTogglesWriteBothFlags)
     EXPECT_EQ (e.assistantInfo, ! info);
     e.handleConfigMenuResult (931);
     EXPECT_EQ (e.assistantPopups, ! popups);
-    EXPECT_EQ (e.statusLabel.getText(), juce::String ("ASSISTANT  |  INFO BOX ") + (! info ? "ON" : "OFF")
-                                            + "  |  POPUP TIPS " + (! popups ? "ON" : "OFF"));
+    EXPECT_EQ (e.statusLabel.getText(), juce::String ("ASSISTANT  |  INFO BOX ") + (! info ? "ON" : "OFF") +
+                                            "  |  POPUP TIPS " + (! popups ? "ON" : "OFF"));
     const auto stored = quav::readUiSettings();
     EXPECT_EQ (stored.assistantInfo, ! info);
     EXPECT_EQ (stored.assistantPopups, ! popups);
@@ -375,14 +376,19 @@ TEST (MainMenuActions, ProjectItemsRunTheirKeysActionsAndNewProjectForgetsTheOri
     e.handleConfigMenuResult (4);
     EXPECT_EQ (located, 2);
 
-    e.handleConfigMenuResult (700);
-    ASSERT_EQ (questions.size(), 1u) << "a song template asks first";
-    answer (0, {});
+    const auto before = stateOf (p);
+    e.handleConfigMenuResult (701);
+    h.pump (50);
+    auto* box = findAlert ("SONG TEMPLATE: " + quav::getSongTemplates()[1].name);
+    ASSERT_NE (box, nullptr) << "a song template asks first";
+    box->exitModalState (0);
+    h.pump (50);
+    EXPECT_EQ (stateOf (p), before);
 
     e.randomMixSnapshots[0] = std::make_unique<RandomMixSnapshot>();
     e.handleConfigMenuResult (8);
-    ASSERT_EQ (questions.size(), 2u);
-    EXPECT_EQ (questions[1].title, "NEW PROJECT");
+    ASSERT_EQ (questions.size(), 1u);
+    EXPECT_EQ (questions[0].title, "NEW PROJECT");
     answer (1, {});
     EXPECT_EQ (e.randomMixSnapshots[0], nullptr) << "a new project forgets the ORIGINAL";
 }
@@ -396,8 +402,8 @@ TEST (MainMenuActions, PanelItemsOpenTheirPanelsAndOtherIdsDoNothing)
     const auto steps = e.undoHistory.size();
     const auto before = stateOf (p);
     const auto line = e.statusLabel.getText();
-    for (int id : { 0, -1, 10, 99, 100, 110, 189, 202, 271, 301, 306, 401, 504, 532, 609, 719, 721, 908, 919, 921,
-                    932, 2999, 9999 })
+    for (int id : { 0,   -1,  10,  99,  100, 110, 189, 202, 271, 301,  306, 401,
+                    504, 532, 609, 719, 721, 908, 919, 921, 932, 2999, 9999 })
         e.handleConfigMenuResult (id);
     EXPECT_EQ (stateOf (p), before);
     EXPECT_EQ (e.statusLabel.getText(), line);
