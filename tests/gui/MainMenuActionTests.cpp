@@ -101,6 +101,13 @@ TEST (MainMenuActions, FitToScreenUsesTheDisplayAreaAndTheHostScale)
     EXPECT_EQ (e.statusLabel.getText(), "UI SIZE  |  115%");
     EXPECT_NEAR (quav::readUiSettings().uiScale, 1.15, 1.0e-6);
     e.setScaleFactor (1.0f);
+
+    // Without an injected area the display under the panel is measured, whatever its size.
+    e.fitDisplayArea = nullptr;
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (e.getScreenBounds());
+    ASSERT_NE (display, nullptr);
+    e.handleConfigMenuResult (920);
+    EXPECT_FLOAT_EQ (e.uiScale, quav::mainmenu::uiSizeZoom (920, display->userArea, 1.0f));
 }
 
 TEST (MainMenuActions, MidiOutChoicesSetTheDeviceWriteTheirLineAndAreOneUndoStepEach)
