@@ -354,3 +354,9 @@ juce::Component::SafePointer<juce::Component> lfoDesignerOpen;
 // (empty: the real ones).
 quav::project::FileDialogHook fileDialogHook;
 quav::project::QuestionHook questionHook;
+
+// Main menu: the factory projects the last menu listed (its items load these paths), and
+// where "Fit to this screen" measures the display (empty: the real displays; tests give an
+// area).
+juce::Array<juce::File> menuFactoryProjects;
+std::function<std::optional<juce::Rectangle<int>>()> fitDisplayArea;

@@ -5,6 +5,7 @@
 #include "editor/EditorLayout.h"
 #include "editor/EditorRecords.h"
 #include "editor/KnobLockRecords.h"
+#include "editor/MainMenuModel.h"
 #include "editor/MasterKnobRecords.h"
 #include "editor/SampleKeyTexts.h"
 #include "editor/StepMenuItems.h"
@@ -691,6 +692,27 @@ public:
     void createSkinFromPhoto();
     void deriveSkinFromPhoto (const juce::File& photo);
     void showThanksPage();
+
+    // The main menu. showConfigMenu builds it from mainMenuFacts at the click and shows it at
+    // the MENU key; handleConfigMenuResult carries out a chosen id (0 or less, or an id the
+    // menu cannot hold, does nothing). Each choice that changes the instrument is one undo
+    // step. A factory project is loaded by the path the menu listed, not by a position in a
+    // list read again later.
+    quav::mainmenu::Facts mainMenuFacts() const;
+    juce::PopupMenu mainMenu();
+    void showConfigMenu();
+    void handleConfigMenuResult (int id);
+    void loadFactoryProject (const juce::File& file);
+    void clearTraceFromMenu (int id);
+    void forgetAllMidiLearn();
+    void useCustomControllerLayout();
+    void selectMidiOutDevice (int device);
+    void toggleTemplatePatternsOnly();
+    void applyUiSizeChoice (int id);
+    void toggleAssistantChoice (int id);
+    void showAboutBox();
+    // The usable area of the display that holds most of the panel, none without one.
+    std::optional<juce::Rectangle<int>> displayAreaForFit() const;
 
     // Construction finish. readSettingsAtStart applies the UI settings file's user skins,
     // skin, controller layout and template, zoom and assistant switches (it writes nothing

@@ -28,6 +28,7 @@ void QUAVAudioProcessorEditor::setupTopBar()
     skinButton.setButtonText ("SKIN");
     skinButton.onClick = [this] { showSkinMenu(); };
     menuButton.setButtonText ("MENU");
+    menuButton.onClick = [this] { showConfigMenu(); };
     playButton.setButtonText ("PLAY");
     playButton.setTooltip ("Start / stop QUAV (space bar)");
     playButton.onClick = [this] { togglePlay(); };

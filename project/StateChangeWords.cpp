@@ -80,6 +80,7 @@ constexpr KeyWord kRootWords[] = {
     { "xyPads", "XY pads" },
     { "quantize", "QUANTIZE" },
     { "midiOutDevice", "MIDI OUT" },
+    { "midiLearn", "MIDI LEARN" },
 };
 
 void addOnce (juce::StringArray& words, const juce::String& word)

@@ -1,0 +1,26 @@
+#include "editor/PluginEditor.h"
+
+#include "processor/PluginProcessor.h"
+
+// A factory project chosen in the main menu: loaded as one undo step, so UNDO returns to
+// the project that was open. The loaded file belongs to the factory: SAVE must not write
+// it over the project that was open before, nor into the factory folder, so the project
+// record keeps no path and SAVE asks where to save.
+
+void QUAVAudioProcessorEditor::loadFactoryProject (const juce::File& file)
+{
+    if (! audioProcessor.loadProject (file))
+    {
+        showStatusLine ("FACTORY PROJECT  |  COULD NOT OPEN IT");
+        return;
+    }
+    projectPath = {};
+    projectName = file.getFileNameWithoutExtension();
+    selectedTrack = juce::jlimit (0, quav::kNumTracks - 1, audioProcessor.sequencerTrack.load());
+    showLoadedProject();
+    refreshAll();
+    pushHistory();
+    showStatusLine ("FACTORY PROJECT  |  " + file.getFileNameWithoutExtension().toUpperCase() +
+                    "  |  PRESS PLAY, THEN SONG  |  SAVE AS to keep your version");
+    repaint();
+}
