@@ -226,7 +226,7 @@ ExportResult renderPass (QUAVAudioProcessor& p, const ExportSettings& job, const
 
     if (stemPass)
     {
-        if (! cancelled && failedFile.isEmpty() && peak >= kSilence)
+        if (! cancelled && failedFile.isEmpty() && isSounding (peak))
             result.stemFiles.add (mainFile.getFullPathName());
         else
             mainFile.deleteFile();
@@ -235,7 +235,7 @@ ExportResult renderPass (QUAVAudioProcessor& p, const ExportSettings& job, const
     for (int k = 0; k < kNumTracks; ++k)
     {
         auto& t = tracks[static_cast<size_t> (k)];
-        const bool sounding = t.peak >= kSilence;
+        const bool sounding = isSounding (t.peak);
         if (! stemPass && sounding)
             result.soundingTracks.push_back (k);
         if (t.dry == nullptr)

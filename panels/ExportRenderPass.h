@@ -11,6 +11,10 @@ namespace quav::exportpass
 extern const char* const kSongMessage;
 // A track counts as sounding from this peak on (inclusive).
 inline constexpr float kSilence = 0.00001f;
+inline bool isSounding (float peak) noexcept
+{
+    return peak >= kSilence;
+}
 
 // Render thread: one export pass on a processor readied by offline::prepareProcessor and
 // used by nothing else meanwhile: the mix (with dry stems when the job asks) when the
