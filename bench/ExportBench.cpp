@@ -17,6 +17,7 @@ constexpr double kRate = 48000.0;
 constexpr double kBpm = 120.0;
 constexpr int kCycles = 32; // 16 steps at 120 BPM: 64 s of music, then the 3 s tail
 constexpr int kBlock = quav::offline::kRenderBlockFrames;
+constexpr int kRuns = 3;
 
 void writeSample (const juce::File& file, int track)
 {
@@ -105,7 +106,7 @@ double bareProcessSeconds (const juce::MemoryBlock& state, double musicFrames, d
     return seconds (spent);
 }
 
-void benchPattern (const char* name, bool busy, const juce::File& root)
+void benchPattern (const char* name, bool busy, bool stems, const juce::File& root)
 {
     QUAVAudioProcessor live;
     loadPattern (live, root, busy);
@@ -115,32 +116,38 @@ void benchPattern (const char* name, bool busy, const juce::File& root)
     quav::ExportSettings job;
     job.songMode = false;
     job.loopCycles = kCycles;
-    job.stems = true;
+    job.stems = stems;
     job.stemsWithFx = false;
     job.bpm = kBpm;
     job.sampleRate = kRate;
     job.name = name;
     job.folder = root.getChildFile (name);
 
-    QUAVAudioProcessor render;
-    quav::offline::prepareProcessor (render, state, kRate);
-    const std::atomic<bool> noCancel { false };
-    std::atomic<float> progress { 0.0f };
-    const auto start = Clock::now();
-    const auto result = quav::exportpass::renderPass (render, job, noCancel, progress);
-    const double exportSeconds = seconds (Clock::now() - start);
-    if (! result.ok)
-    {
-        std::printf ("%-6s export failed: %s\n", name, result.message.toRawUTF8());
-        return;
-    }
-
-    const double audioSeconds = result.seconds;
+    // The fastest of a few runs of each, so a busy machine's pauses do not count as cost.
+    double exportSeconds = 1.0e9, bare = 1.0e9, audioSeconds = 0.0;
+    int stemCount = 0;
     const double musicFrames = kCycles * quav::offline::stepsToFrames (16.0, kRate, kBpm);
-    const double bare = bareProcessSeconds (state, musicFrames, audioSeconds * kRate);
-    std::printf ("%-6s %5.1f s of audio, mix + %2d dry stems: export %6.1fx real time, bare processBlock %6.1fx, "
+    for (int run = 0; run < kRuns; ++run)
+    {
+        QUAVAudioProcessor render;
+        quav::offline::prepareProcessor (render, state, kRate);
+        const std::atomic<bool> noCancel { false };
+        std::atomic<float> progress { 0.0f };
+        const auto start = Clock::now();
+        const auto result = quav::exportpass::renderPass (render, job, noCancel, progress);
+        exportSeconds = std::min (exportSeconds, seconds (Clock::now() - start));
+        if (! result.ok)
+        {
+            std::printf ("%-6s export failed: %s\n", name, result.message.toRawUTF8());
+            return;
+        }
+        audioSeconds = result.seconds;
+        stemCount = result.stemFiles.size();
+        bare = std::min (bare, bareProcessSeconds (state, musicFrames, audioSeconds * kRate));
+    }
+    std::printf ("%-6s %5.1f s of audio, mix + %2d stems: export %6.1fx real time, bare processBlock %6.1fx, "
                  "export adds %5.1f %%\n",
-                 name, audioSeconds, result.stemFiles.size(), audioSeconds / exportSeconds, audioSeconds / bare,
+                 name, audioSeconds, stemCount, audioSeconds / exportSeconds, audioSeconds / bare,
                  100.0 * (exportSeconds - bare) / bare);
 }
 } // namespace
@@ -150,8 +157,11 @@ int main()
     const juce::ScopedJuceInitialiser_GUI juce;
     const auto root = juce::File::createTempFile ("quav-export-bench");
     root.createDirectory();
-    benchPattern ("plain", false, root);
-    benchPattern ("busy", true, root);
+    benchPattern ("plain", false, true, root);
+    benchPattern ("busy", true, true, root);
+    // The same without stems: what the sixteen stem files cost.
+    benchPattern ("plain", false, false, root);
+    benchPattern ("busy", true, false, root);
     root.deleteRecursively();
     return 0;
 }

@@ -19,9 +19,9 @@ void QUAVAudioProcessorEditor::showExportPanel()
     auto panel = std::make_unique<QuavExportPanel> (audioProcessor, name);
     panel->owner = this;
     const juce::Component::SafePointer<QUAVAudioProcessorEditor> editor (this);
-    panel->colourFor = [editor] (juce::uint32 design)
-    {
-        return editor != nullptr ? editor->lookAndFeel.skinColour (juce::Colour (design), false) : juce::Colour (design);
+    panel->colourFor = [editor] (juce::uint32 design) {
+        return editor != nullptr ? editor->lookAndFeel.skinColour (juce::Colour (design), false)
+                                 : juce::Colour (design);
     };
     if (&panel->getLookAndFeel() != &lookAndFeel)
         panel->setLookAndFeel (&lookAndFeel);

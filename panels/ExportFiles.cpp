@@ -13,7 +13,8 @@ class CheckedStream : public juce::OutputStream
 {
 public:
     CheckedStream (std::unique_ptr<juce::FileOutputStream> s, std::shared_ptr<bool> failedFlag)
-        : inner (std::move (s)), failed (std::move (failedFlag))
+        : inner (std::move (s))
+        , failed (std::move (failedFlag))
     {
     }
 

@@ -1,5 +1,6 @@
 #include "panels/ExportRenderPass.h"
 
+#include "panels/ExportBlockWriter.h"
 #include "panels/ExportFiles.h"
 #include "processor/render/OfflineRender.h"
 #include "processor/render/RenderHead.h"
@@ -134,8 +135,14 @@ ExportResult renderPass (QUAVAudioProcessor& p, const ExportSettings& job, const
     const bool dryStems = ! stemPass && job.stems && ! job.stemsWithFx;
     if (dryStems)
         for (int k = 0; k < kNumTracks; ++k)
-            tracks[static_cast<size_t> (k)].dry
-                = CheckedWavWriter::open (exportfiles::stemFile (job, k, p.getTrackSampleName (k)), rate);
+            tracks[static_cast<size_t> (k)].dry =
+                CheckedWavWriter::open (exportfiles::stemFile (job, k, p.getTrackSampleName (k)), rate);
+
+    std::vector<exportfiles::ExportBlockWriter::Target> targets { { mainWriter.get(), 0 } };
+    for (auto& t : tracks)
+        if (t.dry != nullptr && t.firstChannel >= 0)
+            targets.push_back ({ t.dry.get(), t.firstChannel });
+    auto files = std::make_unique<exportfiles::ExportBlockWriter> (channels, kBlock, std::move (targets));
 
     bool cancelled = ! offline::settleWarp (p, bpm, cancel);
     juce::String failedFile;
@@ -163,30 +170,15 @@ ExportResult renderPass (QUAVAudioProcessor& p, const ExportSettings& job, const
         midi.clear();
         p.processBlock (buffer, midi);
 
-        if (! mainWriter->write (buffer.getArrayOfReadPointers(), kBlock))
-        {
-            failedFile = mainFile.getFullPathName();
-            break;
-        }
+        if (! files->push (buffer))
+            break; // the file that failed is named below
         const float magnitude = blockPeak (buffer, 0, channels);
 
         if (! stemPass)
         {
             for (auto& t : tracks)
-            {
-                if (t.firstChannel < 0)
-                    continue;
-                t.peak = std::max (t.peak, blockPeak (buffer, t.firstChannel, 2));
-                if (t.dry != nullptr)
-                {
-                    const float* pair[2] = { buffer.getReadPointer (t.firstChannel),
-                                             buffer.getReadPointer (t.firstChannel + 1) };
-                    if (! t.dry->write (pair, kBlock))
-                        failedFile = t.dry->getFile().getFullPathName();
-                }
-            }
-            if (failedFile.isNotEmpty())
-                break;
+                if (t.firstChannel >= 0)
+                    t.peak = std::max (t.peak, blockPeak (buffer, t.firstChannel, 2));
         }
 
         d += kBlock;
@@ -217,6 +209,9 @@ ExportResult renderPass (QUAVAudioProcessor& p, const ExportSettings& job, const
     }
 
     p.songListPlaying.store (false);
+    if (auto* broken = files->finish())
+        failedFile = broken->getFile().getFullPathName();
+    files.reset();
 
     const bool failed = failedFile.isNotEmpty();
     if (cancelled || failed)

@@ -6,15 +6,15 @@ namespace quav::exporttexts
 {
 juce::String renderingStem (int started, int total, int track)
 {
-    return "RENDERING STEM " + juce::String (started) + " / " + juce::String (total) + "  (T"
-           + juce::String (track + 1).paddedLeft ('0', 2) + ") ...";
+    return "RENDERING STEM " + juce::String (started) + " / " + juce::String (total) + "  (T" +
+           juce::String (track + 1).paddedLeft ('0', 2) + ") ...";
 }
 
 juce::String done (double seconds, int stemCount)
 {
     const auto whole = static_cast<juce::int64> (std::floor (std::max (seconds, 0.0)));
-    juce::String text = "DONE  |  " + juce::String (whole / 60) + ":" + juce::String (whole % 60).paddedLeft ('0', 2)
-                        + "  |  MIX";
+    juce::String text =
+        "DONE  |  " + juce::String (whole / 60) + ":" + juce::String (whole % 60).paddedLeft ('0', 2) + "  |  MIX";
     if (stemCount > 0)
         text << " + " << stemCount << " STEMS";
     return text + "  |  DRAG BELOW INTO YOUR DAW";

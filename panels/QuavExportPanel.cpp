@@ -18,11 +18,13 @@ constexpr int kCycleChoices[] = { 1, 2, 4, 8, 16, 32, 64 };
 } // namespace
 
 QuavExportPanel::QuavExportPanel (QUAVAudioProcessor& p, juce::String name)
-    : juce::Thread ("QUAV export"), exportsRoot (quav::getUserFolder().getChildFile ("Exports")), processor (p),
-      defaultName (std::move (name))
+    : juce::Thread ("QUAV export")
+    , exportsRoot (quav::getUserFolder().getChildFile ("Exports"))
+    , processor (p)
+    , defaultName (std::move (name))
 {
-    for (auto* key : { &songKey, &loopKey, &stemsKey, &withFxKey, &dryKey, &rate44Key, &rate48Key, &exportKey,
-                       &showKey, &closeKey })
+    for (auto* key : { &songKey, &loopKey, &stemsKey, &withFxKey, &dryKey, &rate44Key, &rate48Key, &exportKey, &showKey,
+                       &closeKey })
         addAndMakeVisible (*key);
     showKey.setVisible (false);
 
@@ -106,8 +108,7 @@ bool QuavExportPanel::isBusy() const
 void QuavExportPanel::styleChoice (juce::TextButton& key, bool selected)
 {
     key.setColour (juce::TextButton::buttonColourId, colour (selected ? kSelected : kUnselected));
-    key.setColour (juce::TextButton::textColourOffId,
-                   selected ? juce::Colour (kBlack) : colour (kUnselectedText));
+    key.setColour (juce::TextButton::textColourOffId, selected ? juce::Colour (kBlack) : colour (kUnselectedText));
 }
 
 void QuavExportPanel::refreshButtons()
@@ -254,8 +255,8 @@ void QuavExportPanel::collectPass()
 
 juce::File QuavExportPanel::stemFileName (int track) const
 {
-    const auto name = renderProcessor != nullptr ? renderProcessor->getTrackSampleName (track)
-                                                 : processor.getTrackSampleName (track);
+    const auto name =
+        renderProcessor != nullptr ? renderProcessor->getTrackSampleName (track) : processor.getTrackSampleName (track);
     return quav::exportfiles::stemFile (job, track, name);
 }
 

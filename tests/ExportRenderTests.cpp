@@ -71,8 +71,9 @@ TEST (ExportRender, LoopLengthFollowsTheLongestTrackWithAStepOn)
 
 TEST (ExportRender, TempoIsClampedOnceForPositionsAndPlayHead)
 {
-    const std::pair<double, double> cases[] = { { 5.0, 20.0 }, { 120.0, 120.0 }, { 5000.0, 999.0 },
-                                                { std::numeric_limits<double>::quiet_NaN(), 120.0 } };
+    const std::pair<double, double> cases[] = {
+        { 5.0, 20.0 }, { 120.0, 120.0 }, { 5000.0, 999.0 }, { std::numeric_limits<double>::quiet_NaN(), 120.0 }
+    };
     for (const auto& [given, used] : cases)
         EXPECT_EQ (offline::clampRenderBpm (given), used) << given;
     // One loop of 16 steps at a tempo below the floor lasts as long as at 20 BPM.
@@ -182,7 +183,9 @@ TEST (ExportRender, SongThatCannotStartGivesTheMessageAndNoFile)
 
 TEST (ExportRender, SilenceThresholdIsInclusive)
 {
-    const std::pair<float, bool> cases[] = { { 0.0f, false }, { 0.0000099f, false }, { 0.00001f, true }, { 0.5f, true } };
+    const std::pair<float, bool> cases[] = {
+        { 0.0f, false }, { 0.0000099f, false }, { 0.00001f, true }, { 0.5f, true }
+    };
     for (const auto& [peak, sounding] : cases)
         EXPECT_EQ (exportpass::isSounding (peak), sounding) << peak;
 }

@@ -30,7 +30,11 @@ public:
 class ScopedPlayHead
 {
 public:
-    ScopedPlayHead (juce::AudioProcessor& p, juce::AudioPlayHead& head) : processor (p) { processor.setPlayHead (&head); }
+    ScopedPlayHead (juce::AudioProcessor& p, juce::AudioPlayHead& head)
+        : processor (p)
+    {
+        processor.setPlayHead (&head);
+    }
     ~ScopedPlayHead() { processor.setPlayHead (nullptr); }
     ScopedPlayHead (const ScopedPlayHead&) = delete;
     ScopedPlayHead& operator= (const ScopedPlayHead&) = delete;

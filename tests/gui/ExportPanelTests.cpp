@@ -190,11 +190,12 @@ TEST (ExportPanel, ExportShowsDoneTheGreenBarAndRevealsTheFolder)
     EXPECT_TRUE (pn.filesForDragAt ({ 100, 200 }).isEmpty());
 
     juce::StringArray launched;
-    const platform::ScopedRevealLauncher launcher ([&] (const juce::StringArray& args)
-                                                   {
-                                                       launched = args;
-                                                       return true;
-                                                   });
+    const platform::ScopedRevealLauncher launcher (
+        [&] (const juce::StringArray& args)
+        {
+            launched = args;
+            return true;
+        });
     w.click (pn.showKey);
     EXPECT_EQ (launched, platform::revealArguments (mix));
 }
