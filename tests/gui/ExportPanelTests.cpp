@@ -329,3 +329,41 @@ TEST (ExportPanel, EditorGoingClosesItsExportWindow)
     EXPECT_TRUE (wavsBelow (w.temp.file ("Exports")).isEmpty());
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
 }
+
+TEST (ExportPanel, ExportNameComesFromAnExistingProjectFile)
+{
+    TempFolder temp;
+    const auto project = temp.file ("Night drive.quavproj");
+    ASSERT_TRUE (project.replaceWithText ("project"));
+    const std::pair<juce::String, juce::String> cases[] = {
+        { project.getFullPathName(), "Night drive" },
+        { temp.path().getFullPathName(), "QUAV" }, // a folder
+        { temp.file ("Gone.quavproj").getFullPathName(), "QUAV" }, // no longer there
+        { "", "QUAV" },
+    };
+    QUAVAudioProcessor p;
+    EditorHarness h (p);
+    for (const auto& [path, name] : cases)
+    {
+        h.editor().projectPath = path;
+        h.editor().showExportPanel();
+        h.pump (30);
+        auto* panel = contentOf<QuavExportPanel> (findDialog (kTitle));
+        ASSERT_NE (panel, nullptr) << path;
+        EXPECT_EQ (panel->defaultName, name) << path;
+        closeDialog (kTitle);
+        ASSERT_TRUE (waitFor ([] { return findDialog (kTitle) == nullptr; }, 5000));
+    }
+}
+
+TEST (ExportPanel, EscapeClosesTheWindow)
+{
+    ExportWindow w;
+    ASSERT_NE (w.panel, nullptr);
+    auto* window = findDialog (kTitle);
+    ASSERT_NE (window, nullptr);
+    auto* peer = window->getPeer();
+    ASSERT_NE (peer, nullptr);
+    peer->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
+    EXPECT_TRUE (waitFor ([] { return findDialog (kTitle) == nullptr; }, 5000));
+}
