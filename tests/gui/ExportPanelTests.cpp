@@ -260,6 +260,13 @@ TEST (ExportPanel, CancelDuringStemsLeavesNoWav)
     w.click (pn.stemsKey);
     w.click (pn.exportKey);
     ASSERT_TRUE (waitFor ([&] { return pn.stemsStarted >= 1 && pn.isThreadRunning(); }));
+    EXPECT_EQ (pn.exportKey.getButtonText(), "CANCEL");
+    EXPECT_EQ (pn.statusText, exporttexts::renderingStem (1, 3, 0));
+    // The bar runs orange over the passes done so far (the mix and part of the first stem
+    // of four passes) and the rest stays dark.
+    const auto image = pn.createComponentSnapshot (pn.getLocalBounds(), true, 1.0f);
+    EXPECT_LE (channelDistance (image.getPixelAt (22, 190), w.shown (0xffe55c2b)), 2);
+    EXPECT_LE (channelDistance (image.getPixelAt (pn.getWidth() - 22, 190), w.shown (0xff3e3d38)), 2);
     w.click (pn.exportKey); // CANCEL
     ASSERT_TRUE (waitFor ([&] { return w.finished(); }));
     EXPECT_EQ (pn.statusText, "CANCELLED");
