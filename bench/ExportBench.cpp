@@ -3,6 +3,7 @@
 #include "processor/render/RenderHead.h"
 
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 
@@ -79,6 +80,14 @@ void loadPattern (QUAVAudioProcessor& p, const juce::File& folder, bool busy)
     }
 }
 
+// CPU time of the calling thread: the render thread's own work, without the file thread.
+double threadCpuSeconds()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double> (t.tv_sec) + static_cast<double> (t.tv_nsec) * 1.0e-9;
+}
+
 double seconds (Clock::duration d)
 {
     return std::chrono::duration<double> (d).count();
@@ -124,7 +133,7 @@ void benchPattern (const char* name, bool busy, bool stems, const juce::File& ro
     job.folder = root.getChildFile (name);
 
     // The fastest of a few runs of each, so a busy machine's pauses do not count as cost.
-    double exportSeconds = 1.0e9, bare = 1.0e9, audioSeconds = 0.0;
+    double exportSeconds = 1.0e9, renderCpu = 1.0e9, bare = 1.0e9, audioSeconds = 0.0;
     int stemCount = 0;
     const double musicFrames = kCycles * quav::offline::stepsToFrames (16.0, kRate, kBpm);
     for (int run = 0; run < kRuns; ++run)
@@ -134,7 +143,9 @@ void benchPattern (const char* name, bool busy, bool stems, const juce::File& ro
         const std::atomic<bool> noCancel { false };
         std::atomic<float> progress { 0.0f };
         const auto start = Clock::now();
+        const double cpuStart = threadCpuSeconds();
         const auto result = quav::exportpass::renderPass (render, job, noCancel, progress);
+        renderCpu = std::min (renderCpu, threadCpuSeconds() - cpuStart);
         exportSeconds = std::min (exportSeconds, seconds (Clock::now() - start));
         if (! result.ok)
         {
@@ -146,9 +157,9 @@ void benchPattern (const char* name, bool busy, bool stems, const juce::File& ro
         bare = std::min (bare, bareProcessSeconds (state, musicFrames, audioSeconds * kRate));
     }
     std::printf ("%-6s %5.1f s of audio, mix + %2d stems: export %6.1fx real time, bare processBlock %6.1fx, "
-                 "export adds %5.1f %%\n",
+                 "export adds %5.1f %% (render thread's own CPU: %5.1f %%)\n",
                  name, audioSeconds, stemCount, audioSeconds / exportSeconds, audioSeconds / bare,
-                 100.0 * (exportSeconds - bare) / bare);
+                 100.0 * (exportSeconds - bare) / bare, 100.0 * (renderCpu - bare) / bare);
 }
 } // namespace
 

@@ -172,14 +172,13 @@ ExportResult renderPass (QUAVAudioProcessor& p, const ExportSettings& job, const
 
         if (! files->push (buffer))
             break; // the file that failed is named below
-        const float magnitude = blockPeak (buffer, 0, channels);
-
+        // Only a stem pass judges its file by the whole block; the mix pass judges each track
+        // by its own bus and never drops the mix, so each pass scans the channels once.
+        const float magnitude = stemPass ? blockPeak (buffer, 0, channels) : 0.0f;
         if (! stemPass)
-        {
             for (auto& t : tracks)
                 if (t.firstChannel >= 0)
                     t.peak = std::max (t.peak, blockPeak (buffer, t.firstChannel, 2));
-        }
 
         d += kBlock;
 
