@@ -1,3 +1,4 @@
+#include "editor/ExportDialog.h"
 #include "editor/PaintCaches.h"
 #include "editor/PluginEditor.h"
 
@@ -52,6 +53,8 @@ QUAVAudioProcessorEditor::~QUAVAudioProcessorEditor()
     // then the look-and-feel is detached while every component that draws with it still
     // exists. The members then go in reverse order, the look-and-feel last.
     stopTimer();
+    // An open export window draws with this editor's look-and-feel and colours.
+    quav::closeExportWindowsOf (*this);
     // A knob still held lets go of the rows and host gestures its drag began.
     releaseKnobHolds();
     releaseMasterKnobHolds();

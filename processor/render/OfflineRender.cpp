@@ -1,0 +1,137 @@
+#include "processor/render/OfflineRender.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quav::offline
+{
+namespace
+{
+constexpr int kMaxSettlePasses = 16;
+// Later than the warp worker's settle time, so each pass after the first is due.
+constexpr double kSettleStepMs = 130.0;
+
+bool warpIsSettled (QUAVAudioProcessor& p)
+{
+    for (int t = 0; t < kNumTracks; ++t)
+    {
+        QUAVAudioProcessor::WarpRequest now;
+        p.getWarpRequest (t, now);
+        const juce::ScopedLock lock (p.warpLock);
+        if (! (now == p.renderedWarp[static_cast<size_t> (t)]))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+double clampRenderBpm (double bpm) noexcept
+{
+    return std::isfinite (bpm) ? std::clamp (bpm, kMinRenderBpm, kMaxRenderBpm) : 120.0;
+}
+
+void prepareProcessor (QUAVAudioProcessor& p, const juce::MemoryBlock& state, double rate)
+{
+    p.enableAllBuses();
+    p.setRateAndBufferSizeDetails (rate, kRenderBlockFrames);
+    p.prepareToPlay (rate, kRenderBlockFrames);
+    // The render thread makes every warp result itself, at render time; a worker thread
+    // racing it on wall time would make the output depend on the machine's speed.
+    if (p.warpWorker != nullptr)
+    {
+        p.warpWorker->stopRequested.store (true);
+        p.warpWorker->stopThread (kWarpStopTimeoutMs);
+    }
+    p.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    p.voiceRandom.setSeed (static_cast<juce::int64> (kRenderRandomSeed));
+    p.stopTimer();
+    p.xyDriveClock.stopTimer();
+}
+
+void mirrorXyDrives (const QUAVAudioProcessor& live, QUAVAudioProcessor& render)
+{
+    struct Drive
+    {
+        int pad;
+        int track;
+        std::array<float, 2> centre;
+    };
+    std::vector<Drive> drives;
+    {
+        const juce::ScopedLock lock (live.xyPadLock);
+        for (int i = 0; i < kNumXyPads; ++i)
+        {
+            const auto& pad = live.xyPads[static_cast<size_t> (i)];
+            if (pad.engaged)
+                drives.push_back ({ i, pad.track, pad.centre });
+        }
+    }
+    for (const auto& d : drives)
+        render.startXyDrive (d.pad, d.centre[0], d.centre[1], d.track);
+    render.xyDriveClock.stopTimer();
+    // The first tick at render time counts from zero, not from the wall clock.
+    const juce::ScopedLock lock (render.xyPadLock);
+    for (auto& pad : render.xyPads)
+        if (pad.engaged)
+            pad.lastTickMs = 0.0;
+}
+
+bool settleWarp (QUAVAudioProcessor& p, double bpm, const std::atomic<bool>& cancel)
+{
+    // Warp requests follow the tempo the render will run at from its first block.
+    p.currentBpm.store (clampRenderBpm (bpm));
+    double clock = 0.0;
+    for (int pass = 0; pass < kMaxSettlePasses; ++pass)
+    {
+        if (cancel.load())
+            return false;
+        if (warpIsSettled (p))
+            return true;
+        p.runWarpPass (clock, cancel);
+        clock += kSettleStepMs;
+    }
+    return ! cancel.load();
+}
+
+void RenderClock::advanceTo (QUAVAudioProcessor& p, double renderMs, const std::atomic<bool>& cancel)
+{
+    while (nextDriveMs <= renderMs)
+    {
+        p.runXyDriveTick (nextDriveMs);
+        nextDriveMs += kDriveMs;
+    }
+    while (nextTimerMs <= renderMs)
+    {
+        p.advanceSongTake (nextTimerMs);
+        p.pushHostParameters();
+        nextTimerMs += kTimerMs;
+    }
+    while (nextWarpMs <= renderMs)
+    {
+        p.runWarpPass (nextWarpMs, cancel);
+        nextWarpMs += kWarpMs;
+    }
+}
+
+int loopLengthSteps (const QUAVAudioProcessor& p) noexcept
+{
+    int longestWithSteps = 0, longest = 1;
+    for (int t = 0; t < kNumTracks; ++t)
+    {
+        const int len = std::clamp (p.sequenceLength[static_cast<size_t> (t)].load(), 1, kNumSteps);
+        longest = std::max (longest, len);
+        for (int s = 0; s < len; ++s)
+            if (p.pattern[static_cast<size_t> (t * kNumSteps + s)].load())
+            {
+                longestWithSteps = std::max (longestWithSteps, len);
+                break;
+            }
+    }
+    return longestWithSteps > 0 ? longestWithSteps : longest;
+}
+
+double stepsToFrames (double steps, double rate, double bpm) noexcept
+{
+    return steps * 60.0 * rate / clampRenderBpm (bpm) / 4.0;
+}
+} // namespace quav::offline
