@@ -34,8 +34,8 @@ void QUAVAudioProcessorEditor::fileSampleInTake (const juce::File& file, int tra
         pushHistory();
         if (browser != nullptr)
             browser->applyMode();
-        showStatusLine ("SAMPLE IN  |  " + name
-                        + (slot >= 1 ? " -> POOL " + juce::String (slot) : "  |  " + poolFailure()));
+        showStatusLine ("SAMPLE IN  |  " + name +
+                        (slot >= 1 ? " -> POOL " + juce::String (slot) : "  |  " + poolFailure()));
         return;
     }
 
@@ -69,6 +69,6 @@ void QUAVAudioProcessorEditor::fileSampleInTake (const juce::File& file, int tra
         refreshAll();
         pushHistory();
     }
-    showStatusLine ("SAMPLE IN  |  " + name + " -> T" + juce::String (t + 1) + (slice16 ? "  |  16 SLICES" : "")
-                    + poolText + "  |  UNDO = THE OLD SAMPLE");
+    showStatusLine ("SAMPLE IN  |  " + name + " -> T" + juce::String (t + 1) + (slice16 ? "  |  16 SLICES" : "") +
+                    poolText + "  |  UNDO = THE OLD SAMPLE");
 }

@@ -30,7 +30,8 @@ void followMeter (float peak, float& level, float& hold)
 } // namespace
 
 QuavSampleIn::QuavSampleIn (QUAVAudioProcessor& p)
-    : processor (p), recordingsPath (recordingsFolder().getFullPathName())
+    : processor (p)
+    , recordingsPath (recordingsFolder().getFullPathName())
 {
     inputKey.setButtonText ("INPUT");
     resampleKey.setButtonText ("QUAV");
@@ -61,29 +62,37 @@ QuavSampleIn::QuavSampleIn (QUAVAudioProcessor& p)
             processor.recordMonitor = false;
         },
         "QUAV: resample what QUAV plays (after the MASTER) - bounce a groove, a fill, an FX tail into a new sample");
-    addTabKey (nowKey, [this] { startMode = 0; }, "NOW: starts the moment you press REC");
-    addTabKey (nextBarKey, [this] { startMode = 1; },
-               "NEXT BAR: starts on the next bar line (press PLAY if it is stopped) - loops come out in time");
-    addTabKey (onSoundKey, [this] { startMode = 2; },
-               "ON SOUND: waits for a sound louder than the threshold, then starts (a few ms early, so the attack "
-               "stays)");
+    addTabKey (
+        nowKey, [this] { startMode = 0; }, "NOW: starts the moment you press REC");
+    addTabKey (
+        nextBarKey, [this] { startMode = 1; },
+        "NEXT BAR: starts on the next bar line (press PLAY if it is stopped) - loops come out in time");
+    addTabKey (
+        onSoundKey, [this] { startMode = 2; },
+        "ON SOUND: waits for a sound louder than the threshold, then starts (a few ms early, so the attack "
+        "stays)");
     for (size_t k = 0; k < lengthKeys.size(); ++k)
     {
         const juce::String caption (kLengthCaptions[k]);
-        addTabKey (lengthKeys[k], [this, k] { bars = kLengthBars[k]; },
-                   k == 0 ? juce::String ("FREE: records until you press STOP (up to 90 s)")
-                          : caption + ": stops by itself after " + caption + " in the tempo - a loop that fits");
+        addTabKey (
+            lengthKeys[k], [this, k] { bars = kLengthBars[k]; },
+            k == 0 ? juce::String ("FREE: records until you press STOP (up to 90 s)")
+                   : caption + ": stops by itself after " + caption + " in the tempo - a loop that fits");
         lengthKeys[k].setButtonText (caption);
     }
-    addTabKey (trackKey, [this] { toPool = false; },
-               "The take goes onto the selected track (UNDO brings the old sample back)");
-    addTabKey (poolKey, [this] { toPool = true; }, "The take goes into the project's POOL (BROWSE > POOL)");
+    addTabKey (
+        trackKey, [this] { toPool = false; },
+        "The take goes onto the selected track (UNDO brings the old sample back)");
+    addTabKey (
+        poolKey, [this] { toPool = true; }, "The take goes into the project's POOL (BROWSE > POOL)");
 
-    addToggleKey (sliceKey, [this] (bool on) { sliceTake = on; },
-                  "SLICE x16: the take is cut into 16 slices on the track, ready for the SLICER / SLICES pads");
-    addToggleKey (plusPoolKey, [this] (bool on) { alsoToPool = on; },
-                  "+ POOL: every take also goes into the project's POOL, so all your recordings collect there (POOL "
-                  "/ CYCLE / RANDOM play them)");
+    addToggleKey (
+        sliceKey, [this] (bool on) { sliceTake = on; },
+        "SLICE x16: the take is cut into 16 slices on the track, ready for the SLICER / SLICES pads");
+    addToggleKey (
+        plusPoolKey, [this] (bool on) { alsoToPool = on; },
+        "+ POOL: every take also goes into the project's POOL, so all your recordings collect there (POOL "
+        "/ CYCLE / RANDOM play them)");
     addToggleKey (
         monitorKey,
         [this] (bool on)
@@ -316,8 +325,8 @@ void QuavSampleIn::visibilityChanged()
 bool QuavSampleIn::keyPressed (const juce::KeyPress& key)
 {
     const auto mods = key.getModifiers();
-    const bool plainSpace = key.getKeyCode() == juce::KeyPress::spaceKey && ! mods.isShiftDown()
-                            && ! mods.isCtrlDown() && ! mods.isAltDown() && ! mods.isCommandDown();
+    const bool plainSpace = key.getKeyCode() == juce::KeyPress::spaceKey && ! mods.isShiftDown() &&
+                            ! mods.isCtrlDown() && ! mods.isAltDown() && ! mods.isCommandDown();
     const auto c = key.getTextCharacter();
     const bool rKey = c == 'r' || c == 'R' || key.getKeyCode() == 'R' || key.getKeyCode() == 'r';
     if (! plainSpace && ! rKey)

@@ -90,8 +90,8 @@ bool writeTakeFile (const juce::File& file, const juce::AudioBuffer<float>& audi
     return ok;
 }
 
-FiledTake fileTake (juce::AudioBuffer<float> audio, double rate, const SampleInTake& take,
-                    const juce::File& recordings, const juce::Time& when)
+FiledTake fileTake (juce::AudioBuffer<float> audio, double rate, const SampleInTake& take, const juce::File& recordings,
+                    const juce::Time& when)
 {
     FiledTake result;
     if (take.bars == 0)

@@ -86,9 +86,9 @@ TEST (SampleInCapture, StartModesStartWhereTheySay)
         const char* name;
         int mode;
         bool playing;
-        double position;  // steps at the block start
-        int hitFrame;     // −1: the whole block sits at the quiet level
-        int expectStart;  // frame of the block the take begins at; −1: still waiting
+        double position; // steps at the block start
+        int hitFrame;    // −1: the whole block sits at the quiet level
+        int expectStart; // frame of the block the take begins at; −1: still waiting
     };
     const double stepFrames = kRate * 60.0 / 120.0 / 4.0; // 6000
     const Case cases[] {

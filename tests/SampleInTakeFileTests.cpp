@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <csignal>
 #include <unistd.h>
 
 using namespace quav;
@@ -28,8 +28,8 @@ juce::AudioBuffer<float> takeWith (int frames, int soundFrames, float level = 0.
     for (int i = 0; i < soundFrames && i < frames; ++i)
     {
         // A decaying 1 kHz tone: enough for the listener to type it.
-        const float v = level * std::sin (2.0f * juce::MathConstants<float>::pi * 1000.0f * (float)i / (float)kRate)
-                        * std::exp (-(float)i / (float)(soundFrames / 4 + 1));
+        const float v = level * std::sin (2.0f * juce::MathConstants<float>::pi * 1000.0f * (float)i / (float)kRate) *
+                        std::exp (-(float)i / (float)(soundFrames / 4 + 1));
         audio.setSample (0, i, v);
         audio.setSample (1, i, -v);
     }
@@ -94,14 +94,15 @@ TEST (SampleInTakeFiles, WrittenTakesAreNamedTypedAndReadBack)
     const auto filed = fileTake (audio, kRate, take, recordings, kWhen);
     ASSERT_TRUE (filed.written) << filed.failure;
     EXPECT_TRUE (filed.file.isAChildOf (recordings));
-    const auto type = filed.file.getParentDirectory() == recordings ? juce::String()
-                                                                     : filed.file.getParentDirectory().getFileName();
+    const auto type =
+        filed.file.getParentDirectory() == recordings ? juce::String() : filed.file.getParentDirectory().getFileName();
     const auto stem = "REC T3 " + (type.isNotEmpty() ? type + " " : juce::String()) + "2024-05-01 21-07-45";
     EXPECT_EQ (filed.file.getFileName(), stem + ".wav");
     EXPECT_EQ (filed.description, stem + "  |  2.00 s");
 
     juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (filed.file.createInputStream().release(), true));
+    std::unique_ptr<juce::AudioFormatReader> reader (
+        wav.createReaderFor (filed.file.createInputStream().release(), true));
     ASSERT_NE (reader, nullptr);
     EXPECT_EQ (reader->numChannels, 2u);
     EXPECT_EQ (reader->bitsPerSample, 24u);
@@ -177,8 +178,8 @@ TEST (SampleInTakeFiles, AFullDiskLeavesNoFileAndGivesTheMessage)
         take.bars = 2;
         auto audio = takeWith (96000, 96000);
         const auto filed = fileTake (audio, kRate, take, juce::File (silentFolder), kWhen);
-        const bool right = ! filed.written && ! filed.file.existsAsFile()
-                           && filed.failure == "SAMPLE IN  |  COULD NOT WRITE " + filed.file.getFullPathName();
+        const bool right = ! filed.written && ! filed.file.existsAsFile() &&
+                           filed.failure == "SAMPLE IN  |  COULD NOT WRITE " + filed.file.getFullPathName();
         _exit (right ? 0 : 1);
     }
     int status = 0;

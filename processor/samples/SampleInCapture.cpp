@@ -60,7 +60,8 @@ bool QUAVAudioProcessor::collectSampleInTake (juce::AudioBuffer<float>& audio, d
     const juce::ScopedLock lock (sampleInLock);
     if (recordState.load() != recordComplete)
         return false;
-    const int n = std::min (recordedLength.load(), recordBuffer.getNumChannels() >= 2 ? recordBuffer.getNumSamples() : 0);
+    const int n =
+        std::min (recordedLength.load(), recordBuffer.getNumChannels() >= 2 ? recordBuffer.getNumSamples() : 0);
     recordState = recordIdle;
     if (n < 1)
         return false;

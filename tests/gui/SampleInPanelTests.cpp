@@ -106,13 +106,13 @@ TEST (SampleInPanel, OpensWithItsDefaultsAndKeysInPlace)
         bool on;
     };
     const Key keys[] {
-        { s.inputKey, { 110, 46, 90, 26 }, true },       { s.resampleKey, { 204, 46, 90, 26 }, false },
-        { s.monitorKey, { 310, 46, 96, 26 }, false },    { s.nowKey, { 110, 80, 90, 26 }, false },
-        { s.nextBarKey, { 204, 80, 104, 26 }, true },    { s.onSoundKey, { 312, 80, 104, 26 }, false },
+        { s.inputKey, { 110, 46, 90, 26 }, true },        { s.resampleKey, { 204, 46, 90, 26 }, false },
+        { s.monitorKey, { 310, 46, 96, 26 }, false },     { s.nowKey, { 110, 80, 90, 26 }, false },
+        { s.nextBarKey, { 204, 80, 104, 26 }, true },     { s.onSoundKey, { 312, 80, 104, 26 }, false },
         { s.lengthKeys[0], { 110, 114, 90, 26 }, false }, { s.lengthKeys[2], { 298, 114, 90, 26 }, true },
         { s.lengthKeys[4], { 486, 114, 90, 26 }, false }, { s.trackKey, { 110, 148, 104, 26 }, true },
-        { s.poolKey, { 218, 148, 80, 26 }, false },      { s.sliceKey, { 310, 148, 110, 26 }, false },
-        { s.plusPoolKey, { 424, 148, 96, 26 }, true },   { s.recKey, { s.getWidth() - 330, 114, 300, 60 }, false },
+        { s.poolKey, { 218, 148, 80, 26 }, false },       { s.sliceKey, { 310, 148, 110, 26 }, false },
+        { s.plusPoolKey, { 424, 148, 96, 26 }, true },    { s.recKey, { s.getWidth() - 330, 114, 300, 60 }, false },
     };
     for (const auto& k : keys)
     {
