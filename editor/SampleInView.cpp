@@ -1,6 +1,7 @@
 #include "editor/PluginEditor.h"
 
 #include "processor/PluginProcessor.h"
+#include "processor/TrackSampleCapture.h"
 
 // The sample input panel's links to the editor, and where a written take goes. A take
 // carries its own destination (fixed when it was armed), so it lands where it was meant to
@@ -51,8 +52,21 @@ void QUAVAudioProcessorEditor::fileSampleInTake (const juce::File& file, int tra
         poolText = slot >= 1 ? "  |  + POOL " + juce::String (slot) : "  |  " + poolFailure();
     }
 
-    if (! loadFileOntoTrack (file, t))
+    // A load can "succeed" with nothing decoded; such a take must neither stay on the track
+    // nor be sliced, so the track's sample is kept aside to be put back.
+    auto before = quav::captureTrackSample (audioProcessor, t);
+    const bool loaded = loadFileOntoTrack (file, t) && [this, t]
     {
+        const juce::ScopedLock lock (audioProcessor.sampleLock);
+        return audioProcessor.trackSamples[(size_t)t].audio.getNumSamples() > 0;
+    }();
+    if (! loaded)
+    {
+        if (quav::restoreTrackSample (audioProcessor, t, std::move (before)))
+        {
+            refreshAll();
+            pushHistory();
+        }
         showStatusLine ("SAMPLE IN  |  " + name + "  |  COULD NOT LOAD ONTO T" + juce::String (t + 1) + poolText);
         return;
     }

@@ -371,7 +371,8 @@ TEST (SampleInPanel, ARebuiltPanelFilesTheTakeWhereItWasArmed)
     ASSERT_TRUE (r.panel->lastTake.startsWith ("REC T5 ")) << r.panel->lastTake;
     EXPECT_FALSE (r.p.getTrackSamplePath (4).isEmpty());
     EXPECT_TRUE (r.p.getTrackSamplePath (9).isEmpty());
-    EXPECT_EQ (r.p.getSliceCount (4), 16);
+    EXPECT_TRUE (r.p.trackSamples[4].sliceMap);
+    EXPECT_EQ (r.p.trackSamples[4].sliceCount, 16);
     EXPECT_EQ (r.p.countUsedPoolSlots(), 0);
     EXPECT_TRUE (r.status().contains ("-> T5  |  16 SLICES  |  UNDO = THE OLD SAMPLE")) << r.status();
 }
@@ -412,4 +413,26 @@ TEST (SampleInPanel, FailedLoadsAreReportedAndNeverSliced)
     EXPECT_TRUE (r.p.getTrackSamplePath (2).isEmpty());
     EXPECT_EQ (r.p.getSliceCount (2), slicesBefore);
     EXPECT_FALSE (r.p.trackSamples[2].sliceMap);
+}
+
+TEST (SampleInPanel, OtherViewsHideItAndItsKeyGoesOut)
+{
+    PanelRig r;
+    auto& e = r.editor();
+    ASSERT_TRUE (r.panel->isVisible());
+    r.h->click (e.mixerButton);
+    EXPECT_FALSE (r.panel->isVisible());
+    EXPECT_FALSE (e.sampleInButton.getToggleState());
+    EXPECT_TRUE (e.mixer != nullptr && e.mixer->isVisible());
+
+    e.showSampleIn (true);
+    EXPECT_TRUE (r.panel->isVisible());
+    EXPECT_FALSE (e.mixer->isVisible());
+    EXPECT_EQ (e.sampleInPanel.get(), r.panel) << "one panel per editor";
+    EXPECT_TRUE (e.sampleInButton.getToggleState());
+
+    e.closeOverlay();
+    EXPECT_FALSE (r.panel->isVisible());
+    EXPECT_FALSE (e.sampleInButton.getToggleState());
+    EXPECT_TRUE (e.mainButton.getToggleState());
 }
