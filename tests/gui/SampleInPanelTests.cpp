@@ -436,3 +436,45 @@ TEST (SampleInPanel, OtherViewsHideItAndItsKeyGoesOut)
     EXPECT_FALSE (e.sampleInButton.getToggleState());
     EXPECT_TRUE (e.mainButton.getToggleState());
 }
+
+TEST (SampleInPanel, RecSaysHowTheTakeWillStart)
+{
+    struct Case
+    {
+        int key; // 0 NOW, 1 NEXT BAR, 2 ON SOUND
+        const char* status;
+        const char* caption; // of the REC key while waiting (NOW starts in the next block)
+    };
+    const Case cases[] {
+        { 0, "SAMPLE IN  |  RECORDING", "WAITING FOR SOUND..." },
+        { 1, "SAMPLE IN  |  STARTS ON THE NEXT BAR (PRESS PLAY IF STOPPED)", "WAITING FOR THE BAR..." },
+        { 2, "SAMPLE IN  |  STARTS WHEN THE INPUT PASSES -36 dB", "WAITING FOR SOUND..." },
+    };
+    for (const auto& c : cases)
+    {
+        PanelRig r;
+        auto& s = *r.panel;
+        juce::TextButton* keys[] { &s.nowKey, &s.nextBarKey, &s.onSoundKey };
+        r.h->click (*keys[c.key]);
+        r.h->click (s.recKey);
+        EXPECT_EQ (r.status(), c.status);
+        EXPECT_EQ (s.recKey.getButtonText(), c.caption);
+        EXPECT_EQ (r.p.recordStartMode.load(), c.key);
+        EXPECT_FLOAT_EQ (r.p.recordThresholdDb.load(), -36.0f);
+        // The threshold moved while waiting does not reach the armed take.
+        s.thresholdSlider.setValue (-12.0, juce::sendNotificationSync);
+        EXPECT_FLOAT_EQ (r.p.recordThresholdDb.load(), -36.0f);
+        // A recording shows its seconds.
+        if (c.key == 0)
+        {
+            juce::AudioBuffer<float> main (2, kBlock);
+            for (int b = 0; b < 100; ++b)
+            {
+                feedInput (r.p);
+                r.p.runSampleIn (main, kBlock);
+            }
+            s.timerCallback();
+            EXPECT_EQ (s.recKey.getButtonText(), "STOP  1.1 s"); // 51200 frames at 48 kHz
+        }
+    }
+}
