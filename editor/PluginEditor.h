@@ -524,6 +524,12 @@ public:
     void refreshRandomKey();
     // Shows the sample input panel (made on first use) or hides it.
     void showSampleIn (bool show);
+    // The sample input panel's callbacks (each captures only the editor), and what a
+    // written take becomes: pool only, or a load onto the track (one undo step brings the
+    // old sample back), sliced in 16 after a good load, also into the pool when asked.
+    // Every failed load is reported on the status line.
+    void connectSampleIn (QuavSampleIn& panel);
+    void fileSampleInTake (const juce::File& file, int track, bool toPool, bool slice16, bool alsoPool);
     // Opens the export window; returns at once.
     void showExportPanel();
 

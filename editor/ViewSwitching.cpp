@@ -214,3 +214,31 @@ void QUAVAudioProcessorEditor::showMixer (bool show)
     mixer->toFront (false);
     updateOverlayVisibility();
 }
+
+void QUAVAudioProcessorEditor::showSampleIn (bool show)
+{
+    if (show)
+    {
+        if (sampleInPanel == nullptr)
+        {
+            sampleInPanel = std::make_unique<QuavSampleIn> (audioProcessor);
+            connectSampleIn (*sampleInPanel);
+            addAsOverlay (*this, *sampleInPanel);
+            sampleInPanel->setBounds (lowerArea (*this));
+        }
+        hideBrowser (*this);
+        hidePlayView (*this);
+        hideMixer (*this);
+        sampleInPanel->setVisible (true);
+        sampleInPanel->toFront (true);
+        sampleInPanel->grabKeyboardFocus();
+    }
+    else
+    {
+        if (sampleInPanel == nullptr)
+            return;
+        sampleInPanel->setVisible (false);
+    }
+    sampleInButton.setToggleState (show, juce::dontSendNotification);
+    updateOverlayVisibility();
+}

@@ -764,6 +764,17 @@ public:
     std::atomic<bool> recordResample { false }, recordMonitor { false }, recordStopRequest { false };
     std::atomic<int> recordStartMode { quav::recordStartAtOnce }, recordBars { 0 }, recordedLength { 0 };
     int recordWritePos = 0, recordMaxLength = 0;
+    quav::SampleInTake recordTake; // under sampleInLock
+
+    // SAMPLE IN operations of the panel (message thread). armSampleIn stores the settings
+    // and the take's destination under the sample-in lock and arms a wait; false when no
+    // record buffer is prepared yet (nothing is armed). stopSampleIn cancels a wait, or
+    // asks the render to end a recording that has just begun; a finished take is never
+    // thrown away by it. collectSampleInTake copies a finished take out (frames, rate and
+    // destination) and leaves the capture idle; false when no take with frames was ready.
+    bool armSampleIn (const quav::SampleInTake& take, int startMode, float thresholdDb, bool monitor);
+    void stopSampleIn() noexcept;
+    bool collectSampleInTake (juce::AudioBuffer<float>& audio, double& rate, quav::SampleInTake& take);
 
     //==============================================================================
     // Sound shaping: filter, EQ, echo and SPACE

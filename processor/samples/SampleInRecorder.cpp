@@ -53,8 +53,9 @@ int findRecordStart (int mode, const float* left, const float* right, int length
                 return -1;
             const double pos = clock.positionSteps;
             const double nextBar = std::ceil (pos / kStepsPerBar - 1.0e-9) * kStepsPerBar;
-            const double offset = std::round ((nextBar - pos) * clock.samplesPerStep);
-            return offset >= 0.0 && offset < length ? static_cast<int> (offset) : -1;
+            // Rounding can put a block that begins on the line a hair past it.
+            const double offset = std::max (std::round ((nextBar - pos) * clock.samplesPerStep), 0.0);
+            return offset < length ? static_cast<int> (offset) : -1;
         }
 
         case recordStartOnSound:

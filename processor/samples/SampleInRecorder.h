@@ -43,6 +43,21 @@ struct SampleInFields
     int& maxLength;
 };
 
+// Where a take goes and how it was made. Fixed when the take is armed and kept with the
+// processor's capture, so a take that outlives the panel that armed it is still filed on
+// the armed track with the armed choices.
+struct SampleInTake
+{
+    int track = 0;           // 0..15
+    bool toPool = false;     // into the pool only
+    bool slice = false;      // cut into 16 slices on the track
+    bool alsoToPool = false; // a track take also goes into the pool
+    bool resample = false;   // recorded from the main output
+    int bars = 0;            // 0 = free (its silent tail is trimmed)
+
+    bool operator== (const SampleInTake&) const = default;
+};
+
 // The block's clock as the recorder needs it.
 struct SampleInClock
 {
