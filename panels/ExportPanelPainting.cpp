@@ -8,6 +8,26 @@ namespace
 {
 constexpr juce::uint32 kBackground = 0xff1d1c1a, kCaption = 0xff9e9c94, kBarTrack = 0xff3e3d38, kGreen = 0xffc8db45,
                        kOrange = 0xffe55c2b, kStatus = 0xffe6e4dd;
+
+struct DragRowLook
+{
+    juce::Colour ink;
+    juce::uint8 fillAlpha;
+    float lineWidth, fontHeight;
+};
+
+// A row the user drags files from: a tinted, outlined box across the panel with its text.
+void drawDragRow (juce::Graphics& g, const DragRowLook& look, int y, int height, int panelWidth, const juce::String& text)
+{
+    const juce::Rectangle<float> row (20.0f, static_cast<float> (y), static_cast<float> (panelWidth - 40),
+                                      static_cast<float> (height));
+    g.setColour (look.ink.withAlpha (look.fillAlpha));
+    g.fillRoundedRectangle (row, 3.0f);
+    g.setColour (look.ink);
+    g.drawRoundedRectangle (row, 3.0f, look.lineWidth);
+    g.setFont (juce::Font (look.fontHeight, juce::Font::bold));
+    g.drawText (text, 30, y, std::max (0, panelWidth - 60), height, juce::Justification::centredLeft, true);
+}
 } // namespace
 
 void QuavExportPanel::paint (juce::Graphics& g)
@@ -49,25 +69,11 @@ void QuavExportPanel::paint (juce::Graphics& g)
     if (! shownResult.ok)
         return;
 
-    const auto green = colour (kGreen);
-    const juce::Rectangle<float> mixRow (20.0f, 236.0f, barWidth, 40.0f);
-    g.setColour (green.withAlpha (static_cast<juce::uint8> (0x26)));
-    g.fillRoundedRectangle (mixRow, 3.0f);
-    g.setColour (green);
-    g.drawRoundedRectangle (mixRow, 3.0f, 1.5f);
-    g.setFont (juce::Font (12.0f, juce::Font::bold));
-    g.drawText (quav::exporttexts::dragMix (juce::File (shownResult.mixFile).getFileName()), 30, 236,
-                std::max (0, w - 60), 40, juce::Justification::centredLeft, true);
+    drawDragRow (g, { colour (kGreen), 0x26, 1.5f, 12.0f }, 236, 40, w,
+                 quav::exporttexts::dragMix (juce::File (shownResult.mixFile).getFileName()));
 
     if (shownResult.stemFiles.isEmpty())
         return;
-    const auto orange = colour (kOrange);
-    const juce::Rectangle<float> allRow (20.0f, 282.0f, barWidth, 30.0f);
-    g.setColour (orange.withAlpha (static_cast<juce::uint8> (0x1f)));
-    g.fillRoundedRectangle (allRow, 3.0f);
-    g.setColour (orange);
-    g.drawRoundedRectangle (allRow, 3.0f, 1.0f);
-    g.setFont (juce::Font (11.0f, juce::Font::bold));
-    g.drawText (quav::exporttexts::dragAll (shownResult.stemFiles.size()), 30, 282, std::max (0, w - 60), 30,
-                juce::Justification::centredLeft, true);
+    drawDragRow (g, { colour (kOrange), 0x1f, 1.0f, 11.0f }, 282, 30, w,
+                 quav::exporttexts::dragAll (shownResult.stemFiles.size()));
 }

@@ -7,6 +7,7 @@
 #include "processor/ParamTables.h"
 #include "processor/PluginProcessor.h"
 #include "random/IdeaTable.h"
+#include "StateTestFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -228,13 +229,6 @@ std::vector<Row> actionRows()
         { 36, [] { return txt ("STEP 1 ACCENTED"); }, [] (P& p) { EXPECT_TRUE (p.accents[at (0)].load()); } },
     };
 }
-
-juce::MemoryBlock stateOf (QUAVAudioProcessor& p)
-{
-    juce::MemoryBlock b;
-    p.getStateInformation (b);
-    return b;
-}
 } // namespace
 
 TEST (IdeaActions, EveryActionWritesItsFieldsSaysSoAndKnowsItsUndo)
@@ -246,7 +240,7 @@ TEST (IdeaActions, EveryActionWritesItsFieldsSaysSoAndKnowsItsUndo)
         SCOPED_TRACE ("action " + std::to_string (row.action));
         QUAVAudioProcessor p;
         prepare (p);
-        const auto before = stateOf (p);
+        const auto before = quav::test::blobOf (p);
         juce::Random random (kSeed);
         auto result = runAction (p, kTrack, row.action, random);
         EXPECT_EQ (result.text, row.text());
@@ -258,9 +252,9 @@ TEST (IdeaActions, EveryActionWritesItsFieldsSaysSoAndKnowsItsUndo)
             continue;
         }
         ASSERT_TRUE ((bool)result.undo);
-        EXPECT_NE (stateOf (p), before) << "the action changed something";
+        EXPECT_NE (quav::test::blobOf (p), before) << "the action changed something";
         result.undo (p);
-        EXPECT_EQ (stateOf (p), before) << "the undo puts back exactly what changed";
+        EXPECT_EQ (quav::test::blobOf (p), before) << "the undo puts back exactly what changed";
     }
 }
 

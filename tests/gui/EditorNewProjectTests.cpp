@@ -3,6 +3,7 @@
 // old file as the save target or the randomiser's ORIGINAL; an autosave whose stamp is
 // misread, whose failure changes the state, or that changes the project record.
 #include "editor/AutosaveFiles.h"
+#include "tests/StateTestFixtures.h"
 #include "tests/gui/EditorHarness.h"
 #include "tests/support/TestAudioFiles.h"
 
@@ -10,16 +11,6 @@
 
 using quav::test::EditorHarness;
 using quav::test::TempFolder;
-
-namespace
-{
-juce::MemoryBlock stateOf (QUAVAudioProcessor& p)
-{
-    juce::MemoryBlock bytes;
-    p.getStateInformation (bytes);
-    return bytes;
-}
-} // namespace
 
 TEST (EditorNewProject, AConfirmedNewProjectIsAFreshStateThatUndoTakesBack)
 {
@@ -34,7 +25,7 @@ TEST (EditorNewProject, AConfirmedNewProjectIsAFreshStateThatUndoTakesBack)
     p.pattern[(size_t)quav::stepIndex (3, 0)].store (true);
     e.pushHistory();
     e.finishSaveAs (folder.file ("groove.quavproj"));
-    const auto project = stateOf (p);
+    const auto project = quav::test::blobOf (p);
 
     std::vector<quav::project::QuestionBox> asked;
     std::function<void (int, const juce::String&)> answer;
@@ -50,12 +41,12 @@ TEST (EditorNewProject, AConfirmedNewProjectIsAFreshStateThatUndoTakesBack)
     EXPECT_EQ (asked[0].buttons[0].caption, "NEW PROJECT");
     EXPECT_EQ (asked[0].buttons[1].caption, "CANCEL");
     answer (0, {});
-    EXPECT_EQ (stateOf (p), project) << "CANCEL changes nothing";
+    EXPECT_EQ (quav::test::blobOf (p), project) << "CANCEL changes nothing";
 
     e.askForNewProject();
     answer (1, {});
     QUAVAudioProcessor fresh;
-    EXPECT_EQ (stateOf (p), stateOf (fresh));
+    EXPECT_EQ (quav::test::blobOf (p), quav::test::blobOf (fresh));
     EXPECT_EQ (e.statusLabel.getText(),
                "NEW PROJECT  |  EMPTY QUAV  |  DROP SAMPLES ON THE PADS, OR MENU > PROJECT > SONG TEMPLATE");
     EXPECT_TRUE (e.projectPath.isEmpty());
@@ -117,8 +108,8 @@ TEST (EditorAutosaveOpening, AnAutosaveOpensWithItsStampAndLeavesTheRecord)
 
     const auto broken = folder.getChildFile ("QUAV Autosave broken.quavproj");
     ASSERT_TRUE (broken.replaceWithText ("not a state"));
-    const auto before = stateOf (p);
+    const auto before = quav::test::blobOf (p);
     e.finishAutosaveOpen (broken);
     EXPECT_EQ (e.statusLabel.getText(), "AUTOSAVE  |  COULD NOT OPEN IT");
-    EXPECT_EQ (stateOf (p), before);
+    EXPECT_EQ (quav::test::blobOf (p), before);
 }

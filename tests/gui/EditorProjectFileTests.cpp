@@ -2,6 +2,7 @@
 // or leaves a temporary file, a corrupt file that changes the state, a load that reports
 // missing samples wrongly, shows the wrong step captions or takes no undo step of its own,
 // save as that keeps a wrong extension, and a first save that offers no file name.
+#include "tests/StateTestFixtures.h"
 #include "tests/gui/EditorHarness.h"
 #include "tests/support/TestAudioFiles.h"
 
@@ -12,13 +13,6 @@ using quav::test::TempFolder;
 
 namespace
 {
-juce::MemoryBlock stateOf (QUAVAudioProcessor& p)
-{
-    juce::MemoryBlock bytes;
-    p.getStateInformation (bytes);
-    return bytes;
-}
-
 juce::File writeTone (const TempFolder& folder, const juce::String& name)
 {
     const auto file = folder.file (name);
@@ -75,10 +69,10 @@ TEST (EditorProjectFiles, SaveAsThenSaveThenOpenKeepTheRecordAndTheState)
 
     p.sequenceLength[0].store (9);
     e.saveProjectToCurrentFile();
-    const auto saved = stateOf (p);
+    const auto saved = quav::test::blobOf (p);
     p.sequenceLength[0].store (30);
     e.finishProjectLoad (folder.file ("LOUD.QUAVPROJ"));
-    EXPECT_EQ (stateOf (p), saved);
+    EXPECT_EQ (quav::test::blobOf (p), saved);
     EXPECT_EQ (e.statusLabel.getText(), "PROJECT  |  LOUD  |  LOADED");
 }
 
@@ -137,7 +131,7 @@ TEST (EditorProjectFiles, CorruptFilesChangeNothing)
     auto& e = h.editor();
     e.finishSaveAs (folder.file ("kept.quavproj"));
     const auto record = recordOf (e);
-    const auto before = stateOf (p);
+    const auto before = quav::test::blobOf (p);
     for (const auto& c : cases)
     {
         const auto file = folder.file (c.name);
@@ -148,7 +142,7 @@ TEST (EditorProjectFiles, CorruptFilesChangeNothing)
         e.statusLabel.setText ({}, juce::dontSendNotification);
         e.finishProjectLoad (file);
         EXPECT_EQ (e.statusLabel.getText(), "PROJECT LOAD FAILED") << c.name;
-        EXPECT_EQ (stateOf (p), before) << c.name;
+        EXPECT_EQ (quav::test::blobOf (p), before) << c.name;
         EXPECT_EQ (recordOf (e), record) << c.name;
     }
 }

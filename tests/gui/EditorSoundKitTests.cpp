@@ -4,6 +4,7 @@
 // count, the last of two pads with one index, names cleaned for the file system, a save
 // that replaces a file unasked, and unreadable files that change the state.
 #include "state/SoundKitElements.h"
+#include "tests/StateTestFixtures.h"
 #include "tests/gui/EditorHarness.h"
 #include "tests/support/TestAudioFiles.h"
 
@@ -19,13 +20,6 @@ juce::File writeTone (const juce::File& file, double hz = 330.0)
     file.getParentDirectory().createDirectory();
     EXPECT_TRUE (quav::test::writeAudioFile (file, 1, 44100.0, 4410, quav::test::sine (hz, 44100.0)));
     return file;
-}
-
-juce::MemoryBlock stateOf (QUAVAudioProcessor& p)
-{
-    juce::MemoryBlock bytes;
-    p.getStateInformation (bytes);
-    return bytes;
 }
 
 // Answers every question box with `result` and `text`, recording the boxes.
@@ -141,14 +135,14 @@ TEST (EditorSoundKit, PoolSamplesNeverTakeAnotherSoundsSlotOrPlayAnUnrelatedOne)
     EXPECT_EQ (quav::poolSlotOf (p.getTrackParam (1, quav::tpPool)), 0) << "plays its own sample, not slot 3";
     EXPECT_TRUE (e.statusLabel.getText().contains ("  |  POOL SAMPLE MISSING")) << e.statusLabel.getText();
 
-    const auto before = stateOf (p);
+    const auto before = quav::test::blobOf (p);
     const auto bad = folder.file ("bad.quavsound");
     for (const char* text : { "", "<KIT/>", "<TRACK", "<TRACK sample=\"a.wav\"", "\x01\x02 not xml" })
     {
         ASSERT_TRUE (bad.replaceWithText (text));
         e.loadSound (bad);
         EXPECT_EQ (e.statusLabel.getText(), "SOUND  |  COULD NOT READ bad.quavsound") << text;
-        EXPECT_EQ (stateOf (p), before) << text;
+        EXPECT_EQ (quav::test::blobOf (p), before) << text;
     }
 }
 
@@ -243,14 +237,14 @@ TEST (EditorSoundKit, TheLastPadOfAnIndexWinsAndUnreadableKitsChangeNothing)
     e.loadKit (kitFile, false, false);
     EXPECT_EQ (p.getTrackSamplePath (3), second.getFullPathName());
 
-    const auto before = stateOf (p);
+    const auto before = quav::test::blobOf (p);
     const auto bad = folder.file ("bad.quavkit");
     for (const char* text : { "", "<TRACK/>", "<QUAV_KIT", "<QUAV_KIT><TRACK index=\"1\"/>" })
     {
         ASSERT_TRUE (bad.replaceWithText (text));
         e.loadKit (bad, true, false);
         EXPECT_EQ (e.statusLabel.getText(), "KIT  |  COULD NOT READ bad.quavkit") << text;
-        EXPECT_EQ (stateOf (p), before) << text;
+        EXPECT_EQ (quav::test::blobOf (p), before) << text;
     }
 }
 

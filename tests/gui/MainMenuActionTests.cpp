@@ -10,6 +10,7 @@
 #include "processor/ParamTables.h"
 #include "state/Folders.h"
 #include "templates/SongTemplate.h"
+#include "tests/StateTestFixtures.h"
 #include "tests/gui/EditorHarness.h"
 #include "tests/gui/MenuPick.h"
 #include "tests/gui/ModalWindows.h"
@@ -23,13 +24,6 @@ using quav::test::TempFolder;
 
 namespace
 {
-juce::MemoryBlock stateOf (QUAVAudioProcessor& p)
-{
-    juce::MemoryBlock bytes;
-    p.getStateInformation (bytes);
-    return bytes;
-}
-
 std::array<float, quav::kLaneCells> cells (float v)
 {
     std::array<float, quav::kLaneCells> c;
@@ -303,7 +297,7 @@ TEST (MainMenuActions, AFactoryProjectLoadsByItsPathAsOneStepAndSaveDoesNotOverw
     ASSERT_TRUE (mine.loadFileAsData (mineBytes));
     e.armHistory();
     const auto steps = e.undoHistory.size();
-    const auto before = stateOf (p);
+    const auto before = quav::test::blobOf (p);
 
     (void)e.mainMenu();
     ASSERT_EQ (e.menuFactoryProjects.size(), 3);
@@ -332,19 +326,19 @@ TEST (MainMenuActions, AFactoryProjectLoadsByItsPathAsOneStepAndSaveDoesNotOverw
     EXPECT_EQ (mineNow, mineBytes);
 
     // The removed file and the broken one cannot be opened: the line says so, nothing changes.
-    const auto loaded = stateOf (p);
+    const auto loaded = quav::test::blobOf (p);
     e.handleConfigMenuResult (3000);
     EXPECT_EQ (e.statusLabel.getText(), "FACTORY PROJECT  |  COULD NOT OPEN IT");
-    EXPECT_EQ (stateOf (p), loaded);
+    EXPECT_EQ (quav::test::blobOf (p), loaded);
     e.statusLabel.setText ({}, juce::dontSendNotification);
     e.handleConfigMenuResult (3002);
     EXPECT_EQ (e.statusLabel.getText(), "FACTORY PROJECT  |  COULD NOT OPEN IT");
-    EXPECT_EQ (stateOf (p), loaded);
+    EXPECT_EQ (quav::test::blobOf (p), loaded);
     e.handleConfigMenuResult (3003);
-    EXPECT_EQ (stateOf (p), loaded) << "past the listed files";
+    EXPECT_EQ (quav::test::blobOf (p), loaded) << "past the listed files";
 
     e.undoStep();
-    EXPECT_EQ (stateOf (p), before) << "UNDO returns to the project open before";
+    EXPECT_EQ (quav::test::blobOf (p), before) << "UNDO returns to the project open before";
 }
 
 TEST (MainMenuActions, ProjectItemsRunTheirKeysActionsAndNewProjectForgetsTheOriginal)
@@ -383,14 +377,14 @@ TEST (MainMenuActions, ProjectItemsRunTheirKeysActionsAndNewProjectForgetsTheOri
     e.handleConfigMenuResult (4);
     EXPECT_EQ (located, 2);
 
-    const auto before = stateOf (p);
+    const auto before = quav::test::blobOf (p);
     e.handleConfigMenuResult (701);
     h.pump (50);
     auto* box = findAlert ("SONG TEMPLATE: " + quav::getSongTemplates()[1].name);
     ASSERT_NE (box, nullptr) << "a song template asks first";
     box->exitModalState (0);
     h.pump (50);
-    EXPECT_EQ (stateOf (p), before);
+    EXPECT_EQ (quav::test::blobOf (p), before);
 
     e.randomMixSnapshots[0] = std::make_unique<RandomMixSnapshot>();
     e.handleConfigMenuResult (8);
@@ -407,12 +401,12 @@ TEST (MainMenuActions, PanelItemsOpenTheirPanelsAndOtherIdsDoNothing)
     auto& e = h.editor();
     e.armHistory();
     const auto steps = e.undoHistory.size();
-    const auto before = stateOf (p);
+    const auto before = quav::test::blobOf (p);
     const auto line = e.statusLabel.getText();
     for (int id : { 0,   -1,  10,  99,  100, 110, 189, 202, 271, 301,  306, 401,
                     504, 532, 609, 719, 721, 908, 919, 921, 932, 2999, 9999 })
         e.handleConfigMenuResult (id);
-    EXPECT_EQ (stateOf (p), before);
+    EXPECT_EQ (quav::test::blobOf (p), before);
     EXPECT_EQ (e.statusLabel.getText(), line);
     EXPECT_EQ (e.undoHistory.size(), steps);
     EXPECT_FLOAT_EQ (e.uiScale, 1.0f);
