@@ -1,5 +1,6 @@
 #include "processor/render/TrackRange.h"
 
+#include "processor/dsp/CubicWeights.h"
 #include "processor/dsp/FastMath.h"
 
 #include <cmath>
@@ -225,14 +226,42 @@ inline float TrackRange::stepAccent() noexcept
     return boost;
 }
 
+namespace
+{
+// readCubic of both channels at one position; for two distinct channels the weights are
+// worked out once for both.
+inline void readCubicPair (const float* const* channels, bool mono, int frames, double position, float& first,
+                           float& second) noexcept
+{
+    if (position >= 1.0 && position < static_cast<double> (frames) - 2.0)
+    {
+        const auto i = static_cast<int> (position);
+        const auto t = static_cast<float> (position - i);
+        if (mono)
+        {
+            // One channel: the nested form is the shorter sum.
+            const float* p = channels[0] + i;
+            first = second = catmullRomPoint (p[-1], p[0], p[1], p[2], t);
+            return;
+        }
+        const auto weights = catmullRomWeights (t);
+        first = weights.apply (channels[0] + i);
+        second = weights.apply (channels[1] + i);
+        return;
+    }
+    first = readCubicAtEdge (channels[0], frames, position);
+    second = mono ? first : readCubicAtEdge (channels[1], frames, position);
+}
+} // namespace
+
 // The voice's two channels: the sample (mixed with the grains), panned, with the tails
 // added. A mono source is read once for both.
 inline void TrackRange::voiceChannels (float common, float tailLeft, float tailRight, float& left,
                                        float& right) noexcept
 {
     const bool mono = source[0] == source[1];
-    const float x0 = readCubic (source[0], n, v.position);
-    float x[2] = { x0, mono ? x0 : readCubic (source[1], n, v.position) };
+    float x[2];
+    readCubicPair (source.data(), mono, n, v.position, x[0], x[1]);
     if (grainsOn)
     {
         const float mix = grainMixNow;
@@ -244,8 +273,8 @@ inline void TrackRange::voiceChannels (float common, float tailLeft, float tailR
             if (grain.samplesLeft <= 0)
                 continue;
             const double at = std::clamp (grain.position, low, high);
-            const float r0 = readCubic (source[0], n, at);
-            const float r1 = mono ? r0 : readCubic (source[1], n, at);
+            float r0, r1;
+            readCubicPair (source.data(), mono, n, at, r0, r1);
             const float window = grainWindow[static_cast<size_t> (g)];
             sum[0] += r0 * window * grain.gainLeft;
             sum[1] += r1 * window * grain.gainRight;
