@@ -1,6 +1,6 @@
 // Guards the Catmull-Rom weights that a two-channel read works out once against the nested
-// four-point form every other read uses: a weight set that strays would make a stereo voice
-// or grain sound different from the same audio read one channel at a time.
+// four-point form every other read uses: a weight set that strays would make a stereo voice,
+// grain, echo or tape read sound different from the same audio read one channel at a time.
 
 #include "processor/dsp/CubicWeights.h"
 #include "processor/dsp/DspShared.h"
@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <vector>
 
 using namespace quav;
 
@@ -48,4 +50,27 @@ TEST (CubicWeights, PassThroughThePointsAndKeepAConstant)
         const auto w = catmullRomWeights (t);
         EXPECT_NEAR (w.before + w.at + w.after + w.next, 1.0f, 1.0e-6f) << "t " << t;
     }
+}
+
+TEST (CubicWeights, StereoLineReadGivesEachChannelsOwnReadAcrossTheWrap)
+{
+    // Two different channels on a short circular line, read at delays that put the four
+    // taps on either side of the write index and across the line's end.
+    constexpr int length = 37;
+    std::vector<float> left (length), right (length);
+    for (int i = 0; i < length; ++i)
+    {
+        left[static_cast<size_t> (i)] = std::sin (0.7f * static_cast<float> (i));
+        right[static_cast<size_t> (i)] = 0.5f - 0.03f * static_cast<float> (i * i % 29);
+    }
+    for (const int writeIndex : { 0, 1, 2, 17, length - 2, length - 1 })
+        for (const double delay : { 1.0, 1.25, 2.5, 3.999, 10.125, 20.5, static_cast<double> (length) - 8.0 })
+        {
+            float l = 0.0f, r = 0.0f;
+            readCatmullRomPair (left.data(), right.data(), length, writeIndex, delay, l, r);
+            EXPECT_NEAR (l, readCatmullRom (left.data(), length, writeIndex, delay), 2.0e-6f)
+                << "write " << writeIndex << " delay " << delay;
+            EXPECT_NEAR (r, readCatmullRom (right.data(), length, writeIndex, delay), 2.0e-6f)
+                << "write " << writeIndex << " delay " << delay;
+        }
 }

@@ -1,5 +1,6 @@
 #include "processor/dsp/InsertFx.h"
 
+#include "processor/dsp/CubicWeights.h"
 #include "processor/dsp/DspShared.h"
 
 #include <algorithm>
@@ -209,8 +210,9 @@ void InsertFx::tapeStop (const Pair& x, Pair& w, float a, float b) noexcept
     {
         const double behind = std::max (dist, 1.0);
         const auto gain = static_cast<float> (std::clamp (4.0 * std::abs (rate), 0.0, 1.0));
-        w[0] = gain * readCatmullRom (longLineL.data(), length, tapeWrite, behind);
-        w[1] = gain * readCatmullRom (longLineR.data(), length, tapeWrite, behind);
+        readCatmullRomPair (longLineL.data(), longLineR.data(), length, tapeWrite, behind, w[0], w[1]);
+        w[0] *= gain;
+        w[1] *= gain;
         tapeRead += rate;
         if (tapeRead >= length)
             tapeRead -= length;
