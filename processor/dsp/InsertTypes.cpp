@@ -84,8 +84,8 @@ inline void InsertFx::runPairs (float* left, float* right, int count, int type, 
 
 // Flattened: the type's step and the per-pair steps around the wet pair (the level
 // follower, the mix) fold into each loop, as a call per pair costs as much as many steps.
-[[gnu::flatten]] void InsertFx::processBlock (float* left, float* right, int count, int type, float a, float b, float mix,
-                             double samplesPerBeat) noexcept
+[[gnu::flatten]] void InsertFx::processBlock (float* left, float* right, int count, int type, float a, float b,
+                                              float mix, double samplesPerBeat) noexcept
 {
     if (! (mix > 0.0f) || shortLineL.empty() || type <= itOff || type >= itCount || count <= 0)
         return;
