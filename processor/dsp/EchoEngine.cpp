@@ -66,8 +66,10 @@ void EchoEngine::clearMemory() noexcept
     reversePhase = 0.0;
 }
 
-void EchoEngine::process (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
-                          int numSamples, const EchoParams& params) noexcept
+// Flattened: the repeat's read and shaping fold into the sample loop rather than a call
+// per sample.
+[[gnu::flatten]] void EchoEngine::process (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
+                                           int numSamples, const EchoParams& params) noexcept
 {
     if (lineL.empty() || numSamples <= 0)
         return;
