@@ -44,7 +44,8 @@ void TrackRange::render (int start, int end)
 }
 
 // The voice's samples of one control period; true when the voice ended the range.
-bool TrackRange::gatherPeriod (int from, int to) noexcept
+// Flattened: the sample's steps below are too large for the compiler to fold in on its own.
+[[gnu::flatten]] bool TrackRange::gatherPeriod (int from, int to) noexcept
 {
     period.count = 0;
     for (int i = runPlainly (from, to); i < to; ++i)
