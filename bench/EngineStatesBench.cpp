@@ -33,8 +33,11 @@ using Clock = std::chrono::steady_clock;
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 512;
 constexpr int kSmallBlock = 256;
-constexpr double kRunSeconds = 8.0;
-constexpr int kRuns = 5;
+// Run length and count; a length given after the state's name makes one short run of it
+// (and a warm-up as long), for an instruction counter such as callgrind.
+double runSeconds = 8.0;
+int runs = 5;
+double warmUpSeconds = 1.0;
 
 juce::AudioBuffer<float> makeHit (int track, int frames)
 {
@@ -176,11 +179,11 @@ Fractions renderFraction (QUAVAudioProcessor& p, double seconds)
 Fractions medianFraction (QUAVAudioProcessor& p)
 {
     const RealTimeScope realTimeClass;
-    renderFraction (p, 1.0); // warm-up: buffers, engines and caches
+    renderFraction (p, warmUpSeconds); // warm-up: buffers, engines and caches
     std::vector<double> wall, cpu;
-    for (int r = 0; r < kRuns; ++r)
+    for (int r = 0; r < runs; ++r)
     {
-        const auto run = renderFraction (p, kRunSeconds);
+        const auto run = renderFraction (p, runSeconds);
         wall.push_back (run.wall);
         cpu.push_back (run.cpu);
     }
@@ -297,9 +300,16 @@ double contentionPercentile (bool withEdits, bool& realTime)
 int main (int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
-    // One state's name as the argument runs that state alone (for a profiler).
+    // One state's name as the argument runs that state alone (for a profiler); a length in
+    // seconds after it makes that one short run.
     const juce::String only = argc > 1 ? juce::String (argv[1]) : juce::String();
     const auto wanted = [&only] (const char* name) { return only.isEmpty() || only == name; };
+    if (argc > 2)
+    {
+        runSeconds = std::clamp (juce::String (argv[2]).getDoubleValue(), 0.05, 60.0);
+        warmUpSeconds = runSeconds;
+        runs = 1;
+    }
 
     if (wanted ("idle"))
     {

@@ -1,5 +1,6 @@
 #include "processor/dsp/EchoEngine.h"
 
+#include "processor/dsp/CubicWeights.h"
 #include "processor/dsp/DspShared.h"
 #include "processor/dsp/FastMath.h"
 
@@ -65,8 +66,10 @@ void EchoEngine::clearMemory() noexcept
     reversePhase = 0.0;
 }
 
-void EchoEngine::process (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
-                          int numSamples, const EchoParams& params) noexcept
+// Flattened: the repeat's read and shaping fold into the sample loop rather than a call
+// per sample.
+[[gnu::flatten]] void EchoEngine::process (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
+                                           int numSamples, const EchoParams& params) noexcept
 {
     if (lineL.empty() || numSamples <= 0)
         return;
@@ -158,8 +161,10 @@ inline void EchoEngine::readRepeat (const CallSettings& s, float& readL, float& 
         {
             const double offset = std::clamp (2.0 * window * phase + 1.0, 1.0, s.maxRead);
             const auto weight = static_cast<float> (1.0 - std::abs (2.0 * phase - 1.0));
-            readL += weight * readCatmullRom (lineL.data(), frames, writeIndex, offset);
-            readR += weight * readCatmullRom (lineR.data(), frames, writeIndex, offset);
+            float l, r;
+            readCatmullRomPair (lineL.data(), lineR.data(), frames, writeIndex, offset, l, r);
+            readL += weight * l;
+            readR += weight * r;
         }
         reversePhase = advancePhase (reversePhase, 1.0 / window);
     }
@@ -167,8 +172,7 @@ inline void EchoEngine::readRepeat (const CallSettings& s, float& readL, float& 
     {
         const double d = std::clamp (smoothedDelay + (kSlowWowSeconds * fs * slowWow + kFastWowSeconds * fs * fastWow) * s.wowDepth,
                                      1.0, s.maxRead);
-        readL = readCatmullRom (lineL.data(), frames, writeIndex, d);
-        readR = readCatmullRom (lineR.data(), frames, writeIndex, d);
+        readCatmullRomPair (lineL.data(), lineR.data(), frames, writeIndex, d, readL, readR);
     }
 }
 

@@ -35,30 +35,6 @@ constexpr float kHadamardNorm = 0.35355338f; // 1 / √8 keeps the mixing matrix
 constexpr float kInputGain = 0.35f;
 constexpr float kOutputGain = 0.3f;
 
-// Sylvester-order Hadamard sign: −1 when j AND k has an odd number of set bits.
-constexpr float hadamardSign (int j, int k) noexcept
-{
-    int bits = j & k;
-    int parity = 0;
-    while (bits != 0)
-    {
-        parity ^= bits & 1;
-        bits >>= 1;
-    }
-    return parity != 0 ? -1.0f : 1.0f;
-}
-
-// The signs as a table made while compiling: worked out per sample they cost more than
-// the mixing itself.
-constexpr std::array<std::array<float, kSpaceLines>, kSpaceLines> kHadamardSigns = []
-{
-    std::array<std::array<float, kSpaceLines>, kSpaceLines> signs {};
-    for (int j = 0; j < kSpaceLines; ++j)
-        for (int k = 0; k < kSpaceLines; ++k)
-            signs[static_cast<size_t> (j)][static_cast<size_t> (k)] = hadamardSign (j, k);
-    return signs;
-}();
-
 // The network runs in chunks of samples whose line reads all lie behind the chunk's own
 // writes, so every line is read for the whole chunk before any is fed. Each sample takes
 // the same steps as when it runs alone: a run gives exactly what its samples give one by one.
@@ -265,13 +241,34 @@ inline float SpaceEngine::networkInput (const CallSettings& s, float mid) noexce
 
 inline void SpaceEngine::feedLines (const std::array<float, kSpaceLines>& y, float x) noexcept
 {
+    // The Sylvester-order Hadamard mix (line j takes −y[k] where j AND k has an odd number
+    // of set bits) by butterflies: three stages of sums and differences instead of a full
+    // matrix product.
+    // Written out, as the loops over the stages are not unrolled.
+    static_assert (kSpaceLines == 8);
+    std::array<float, kSpaceLines> h = y;
+    const auto butterfly = [&h] (size_t j, size_t k)
+    {
+        const float a = h[j], b = h[k];
+        h[j] = a + b;
+        h[k] = a - b;
+    };
+    butterfly (0, 1);
+    butterfly (2, 3);
+    butterfly (4, 5);
+    butterfly (6, 7);
+    butterfly (0, 2);
+    butterfly (1, 3);
+    butterfly (4, 6);
+    butterfly (5, 7);
+    butterfly (0, 4);
+    butterfly (1, 5);
+    butterfly (2, 6);
+    butterfly (3, 7);
     for (size_t j = 0; j < kSpaceLines; ++j)
     {
-        float sum = 0.0f;
-        for (size_t k = 0; k < kSpaceLines; ++k)
-            sum += kHadamardSigns[j][k] * y[k];
         DelayLine& l = lines[j];
-        l.line[static_cast<size_t> (l.write)] = kHadamardNorm * sum + ((j & 1) == 0 ? kInputGain : -kInputGain) * x;
+        l.line[static_cast<size_t> (l.write)] = kHadamardNorm * h[j] + ((j & 1) == 0 ? kInputGain : -kInputGain) * x;
         l.write = l.write + 1 < static_cast<int> (l.line.size()) ? l.write + 1 : 0;
     }
 }

@@ -1,5 +1,6 @@
 #include "processor/render/TrackRange.h"
 
+#include "processor/dsp/CubicWeights.h"
 #include "processor/dsp/FastMath.h"
 
 #include <cmath>
@@ -12,6 +13,17 @@ namespace
 {
 constexpr double kPiDouble = juce::MathConstants<double>::pi;
 
+constexpr float kLn3 = 1.0986123f;
+constexpr float kInstantSeconds = 0.0005f;
+
+float coefficientFor (float seconds, float exponent, double rate) noexcept
+{
+    // A time this short is a step: no curve would be audible.
+    if (! (seconds > kInstantSeconds))
+        return 0.0f;
+    return static_cast<float> (std::exp (-static_cast<double> (exponent) / (seconds * rate)));
+}
+
 void raiseTrackPeak (std::atomic<float>& meter, float peak) noexcept
 {
     float seen = meter.load (std::memory_order_relaxed);
@@ -20,6 +32,25 @@ void raiseTrackPeak (std::atomic<float>& meter, float peak) noexcept
     }
 }
 } // namespace
+
+// Here rather than with the other voice code: the render sets the filter envelope on every
+// sample, and in this file the unchanged case folds into the sample loop.
+float VoiceEnvelope::setParameters (float a, float d, float s, float r) noexcept
+{
+    if (! dirty && a == attack && d == decay && s == sustain && r == release)
+        return sustainLevel;
+
+    attack = a;
+    decay = d;
+    sustain = s;
+    release = r;
+    dirty = false;
+    const double rate = sampleRate > 0.0 ? sampleRate : kFallbackSampleRate;
+    attackCoef = coefficientFor (a, kLn3, rate);
+    decayCoef = coefficientFor (d, 4.4f, rate);
+    sustainLevel = std::isfinite (s) ? std::clamp (s, 0.0f, 1.0f) : 1.0f;
+    return sustainLevel;
+}
 
 void TrackRange::render (int start, int end)
 {
@@ -43,7 +74,8 @@ void TrackRange::render (int start, int end)
 }
 
 // The voice's samples of one control period; true when the voice ended the range.
-bool TrackRange::gatherPeriod (int from, int to) noexcept
+// Flattened: the sample's steps below are too large for the compiler to fold in on its own.
+[[gnu::flatten]] bool TrackRange::gatherPeriod (int from, int to) noexcept
 {
     period.count = 0;
     for (int i = runPlainly (from, to); i < to; ++i)
@@ -225,14 +257,42 @@ inline float TrackRange::stepAccent() noexcept
     return boost;
 }
 
+namespace
+{
+// readCubic of both channels at one position; for two distinct channels the weights are
+// worked out once for both.
+inline void readCubicPair (const float* const* channels, bool mono, int frames, double position, float& first,
+                           float& second) noexcept
+{
+    if (position >= 1.0 && position < static_cast<double> (frames) - 2.0)
+    {
+        const auto i = static_cast<int> (position);
+        const auto t = static_cast<float> (position - i);
+        if (mono)
+        {
+            // One channel: the nested form is the shorter sum.
+            const float* p = channels[0] + i;
+            first = second = catmullRomPoint (p[-1], p[0], p[1], p[2], t);
+            return;
+        }
+        const auto weights = catmullRomWeights (t);
+        first = weights.apply (channels[0] + i);
+        second = weights.apply (channels[1] + i);
+        return;
+    }
+    first = readCubicAtEdge (channels[0], frames, position);
+    second = mono ? first : readCubicAtEdge (channels[1], frames, position);
+}
+} // namespace
+
 // The voice's two channels: the sample (mixed with the grains), panned, with the tails
 // added. A mono source is read once for both.
 inline void TrackRange::voiceChannels (float common, float tailLeft, float tailRight, float& left,
                                        float& right) noexcept
 {
     const bool mono = source[0] == source[1];
-    const float x0 = readCubic (source[0], n, v.position);
-    float x[2] = { x0, mono ? x0 : readCubic (source[1], n, v.position) };
+    float x[2];
+    readCubicPair (source.data(), mono, n, v.position, x[0], x[1]);
     if (grainsOn)
     {
         const float mix = grainMixNow;
@@ -244,8 +304,8 @@ inline void TrackRange::voiceChannels (float common, float tailLeft, float tailR
             if (grain.samplesLeft <= 0)
                 continue;
             const double at = std::clamp (grain.position, low, high);
-            const float r0 = readCubic (source[0], n, at);
-            const float r1 = mono ? r0 : readCubic (source[1], n, at);
+            float r0, r1;
+            readCubicPair (source.data(), mono, n, at, r0, r1);
             const float window = grainWindow[static_cast<size_t> (g)];
             sum[0] += r0 * window * grain.gainLeft;
             sum[1] += r1 * window * grain.gainRight;

@@ -7,38 +7,6 @@
 
 using namespace quav;
 
-namespace
-{
-constexpr float kLn3 = 1.0986123f;
-constexpr float kInstantSeconds = 0.0005f;
-
-float coefficientFor (float seconds, float exponent, double rate) noexcept
-{
-    // A time this short is a step: no curve would be audible.
-    if (! (seconds > kInstantSeconds))
-        return 0.0f;
-    return static_cast<float> (std::exp (-static_cast<double> (exponent) / (seconds * rate)));
-}
-} // namespace
-
-//==============================================================================
-float VoiceEnvelope::setParameters (float a, float d, float s, float r) noexcept
-{
-    if (! dirty && a == attack && d == decay && s == sustain && r == release)
-        return sustainLevel;
-
-    attack = a;
-    decay = d;
-    sustain = s;
-    release = r;
-    dirty = false;
-    const double rate = sampleRate > 0.0 ? sampleRate : kFallbackSampleRate;
-    attackCoef = coefficientFor (a, kLn3, rate);
-    decayCoef = coefficientFor (d, 4.4f, rate);
-    sustainLevel = std::isfinite (s) ? std::clamp (s, 0.0f, 1.0f) : 1.0f;
-    return sustainLevel;
-}
-
 float quav::readCubicAtEdge (const float* data, int frames, double position) noexcept
 {
     if (frames < 1)
