@@ -70,6 +70,9 @@ enum ChildOutcome
 
 TEST (ExportFiles, DiskFullGivesTheMessageAndLeavesNoFile)
 {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the pass starts its file thread in a forked child, which ThreadSanitizer cannot follow";
+#endif
     for (const bool dry : { false, true })
     {
         ExportFixture f;

@@ -117,7 +117,9 @@ TEST (SampleInTakeFiles, WrittenTakesAreNamedTypedAndReadBack)
     SampleInTake silent;
     silent.track = 11;
     silent.resample = true;
-    const auto quiet = fileTake (juce::AudioBuffer<float> (2, 48000), kRate, silent, recordings, kWhen);
+    juce::AudioBuffer<float> silence (2, 48000); // JUCE leaves a new buffer's samples as they were
+    silence.clear();
+    const auto quiet = fileTake (silence, kRate, silent, recordings, kWhen);
     ASSERT_TRUE (quiet.written);
     EXPECT_EQ (quiet.file, recordings.getChildFile ("RESAMPLE T12 2024-05-01 21-07-45.wav"));
     EXPECT_EQ (quiet.description, "RESAMPLE T12 2024-05-01 21-07-45  |  0.02 s");

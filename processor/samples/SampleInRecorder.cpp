@@ -106,10 +106,14 @@ void recordSampleInBlock (SampleInFields& f, const float* left, const float* rig
         start = findRecordStart (f.startMode.load(), left, right, length, f.thresholdDb.load(), clock);
         if (start >= 0)
         {
+            // REC on the message thread may have cancelled the wait since the state was read:
+            // the take begins only if it is still armed, so a cancel is never overwritten.
+            int armed = recordArmed;
+            if (! f.state.compare_exchange_strong (armed, recordRecording))
+                return;
             f.writePos = 0;
             f.maxLength = recordLengthLimit (f.bars.load(), clock);
             f.recordedLength.store (0);
-            f.state.store (recordRecording);
         }
     }
 
