@@ -25,7 +25,10 @@ juce::File write (const TempFolder& temp, const juce::String& name, const juce::
     // (replaceWithData deletes the file for no bytes.)
     juce::FileOutputStream out (file);
     EXPECT_TRUE (out.openedOk());
-    EXPECT_TRUE (out.write (bytes.getData(), bytes.getSize()));
+    if (bytes.getSize() > 0) // an empty block has no data pointer to hand over
+    {
+        EXPECT_TRUE (out.write (bytes.getData(), bytes.getSize()));
+    }
     out.flush();
     return file;
 }

@@ -60,6 +60,15 @@ struct Panel
 
     Panel() { h.pump (10); }
 
+    // Lets a flip's turn run out. It ends on the overlay's next timer call after its time is
+    // up, which a loaded machine may deliver some message-loop turns later.
+    void finishTurn()
+    {
+        h.advance (1000);
+        for (int i = 0; i < 100 && e.flipOverlay.isVisible(); ++i)
+            h.pump (20);
+    }
+
     void act (Act a)
     {
         switch (a)
@@ -191,11 +200,7 @@ TEST (ViewSwitching, BrowseWhileFlippedTurnsToTheFrontFirst)
     EXPECT_TRUE (e.flipButton.getToggleState());
     EXPECT_EQ (e.statusLabel.getText(), "BACK PANEL  |  ALL 16 TRACKS + MIDI  |  FRONT = turn back");
 
-    // The turn ends on the overlay's next timer call after its time is up; on a loaded
-    // machine that call may come some message-loop turns later.
-    t.h.advance (1000);
-    for (int i = 0; i < 100 && e.flipOverlay.isVisible(); ++i)
-        t.h.pump (20);
+    t.finishTurn();
     ASSERT_FALSE (e.flipOverlay.isVisible()) << "the first turn has ended";
 
     t.act (Act::browseKey);
@@ -234,8 +239,7 @@ TEST (ViewSwitching, FlipToTheSideAlreadyShownDoesNothing)
     EXPECT_EQ (e.statusLabel.getText(), "BEFORE");
 
     e.flipToBackPanel (true);
-    t.h.advance (1000);
-    t.h.pump (40);
+    t.finishTurn();
     ASSERT_FALSE (e.flipOverlay.isVisible());
     e.statusLabel.setText ("BEFORE", juce::dontSendNotification);
     e.flipToBackPanel (true);
@@ -255,8 +259,7 @@ TEST (ViewSwitching, OverlaysStackInTheirFixedOrder)
     t.act (Act::keysKey);
     t.act (Act::mixerKey);
     e.flipToBackPanel (true);
-    t.h.advance (1000);
-    t.h.pump (40);
+    t.finishTurn();
 
     // Every panel shown at once (the view switches never do this) shows the order alone.
     e.browser->setVisible (true);
