@@ -174,10 +174,11 @@ ExportResult renderPass (QUAVAudioProcessor& p, const ExportSettings& job, const
             break; // the file that failed is named below
         // Only a stem pass judges its file by the whole block; the mix pass judges each track
         // by its own bus and never drops the mix, so each pass scans the channels once.
-        const float magnitude = stemPass ? blockPeak (buffer, 0, channels) : 0.0f;
+        // Only whether a file sounds is judged, so a file already heard is not scanned again.
+        const float magnitude = stemPass && ! isSounding (peak) ? blockPeak (buffer, 0, channels) : 0.0f;
         if (! stemPass)
             for (auto& t : tracks)
-                if (t.firstChannel >= 0)
+                if (t.firstChannel >= 0 && ! isSounding (t.peak))
                     t.peak = std::max (t.peak, blockPeak (buffer, t.firstChannel, 2));
 
         d += kBlock;
