@@ -3,11 +3,7 @@
 // the message and leave no file, not a truncated WAV listed as done.
 #include "panels/ExportFiles.h"
 #include "tests/ExportTestHelpers.h"
-
-#include <csignal>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "tests/support/ChildProcess.h"
 
 using namespace quav;
 using namespace quav::test;
@@ -87,30 +83,24 @@ TEST (ExportFiles, DiskFullGivesTheMessageAndLeavesNoFile)
         // Built before the fork: the child runs only the pass.
         auto p = f.makeRenderProcessor (job.sampleRate);
 
-        const pid_t child = fork();
-        ASSERT_GE (child, 0);
-        if (child == 0)
-        {
-            // A file may grow to 200 kB: the 24-bit stereo files of this pass need 3 MB.
-            std::signal (SIGXFSZ, SIG_IGN);
-            rlimit limit { 200000, 200000 };
-            setrlimit (RLIMIT_FSIZE, &limit);
-            const std::atomic<bool> noCancel { false };
-            std::atomic<float> progress { 0.0f };
-            const auto result = exportpass::renderPass (*p, job, noCancel, progress);
-            int outcome = behaved;
-            if (result.ok)
-                outcome = reportedSuccess;
-            else if (! result.message.startsWith ("Could not write " + job.folder.getFullPathName()))
-                outcome = wrongMessage;
-            else if (! wavFilesIn (job.folder).isEmpty())
-                outcome = leftAFile;
-            _exit (outcome);
-        }
-        int status = 0;
-        ASSERT_EQ (waitpid (child, &status, 0), child);
-        ASSERT_TRUE (WIFEXITED (status)) << "the child did not end normally";
-        EXPECT_EQ (WEXITSTATUS (status), behaved) << "dry stems " << dry;
+        const int status = quav::test::inChild (
+            [&]
+            {
+                // A file may grow to 200 kB: the 24-bit stereo files of this pass need 3 MB.
+                quav::test::limitFileSize (200000);
+                const std::atomic<bool> noCancel { false };
+                std::atomic<float> progress { 0.0f };
+                const auto result = exportpass::renderPass (*p, job, noCancel, progress);
+                int outcome = behaved;
+                if (result.ok)
+                    outcome = reportedSuccess;
+                else if (! result.message.startsWith ("Could not write " + job.folder.getFullPathName()))
+                    outcome = wrongMessage;
+                else if (! wavFilesIn (job.folder).isEmpty())
+                    outcome = leftAFile;
+                _exit (outcome);
+            });
+        EXPECT_EQ (status, behaved) << "dry stems " << dry;
         EXPECT_TRUE (wavFilesIn (job.folder).isEmpty());
     }
 }

@@ -4,14 +4,10 @@
 #include "editor/AutosaveFiles.h"
 #include "processor/PluginProcessor.h"
 #include "project/SafeFileWriter.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestAudioFiles.h"
 
 #include <gtest/gtest.h>
-
-#include <csignal>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace quav;
 using quav::test::TempFolder;
@@ -43,21 +39,6 @@ struct ScopedFault
     }
     ~ScopedFault() { files::setWriteFaultHook ({}); }
 };
-
-// Runs `child` in a forked process and returns its exit status (-1 when it did not exit).
-// The child never returns into the test runner.
-template <typename Child> int inChild (Child child)
-{
-    const pid_t pid = ::fork();
-    if (pid == 0)
-    {
-        child();
-        ::_exit (0);
-    }
-    int status = 0;
-    ::waitpid (pid, &status, 0);
-    return WIFEXITED (status) ? WEXITSTATUS (status) : -(WIFSIGNALED (status) ? WTERMSIG (status) : 1);
-}
 
 void changeState (QUAVAudioProcessor& p)
 {
@@ -138,12 +119,10 @@ TEST (SafeFileWriter, AFullDiskKeepsTheOldProjectByteForByte)
     p.getStateInformation (blob);
     ASSERT_GT (blob.getSize(), 4096u);
 
-    const int status = inChild (
+    const int status = quav::test::inChild (
         [&]
         {
-            std::signal (SIGXFSZ, SIG_IGN);
-            const rlimit limit { 4096, 4096 };
-            ::setrlimit (RLIMIT_FSIZE, &limit);
+            quav::test::limitFileSize (4096);
             ::_exit (p.saveProject (project) ? 1 : 0);
         });
     EXPECT_EQ (status, 0) << "the cut-short save must be reported as failed";
@@ -160,7 +139,7 @@ TEST (SafeFileWriter, ACrashBeforeTheRenameKeepsTheOldProjectAndAfterItTheNewOne
     const auto before = bytesOf (project);
     changeState (p);
 
-    const int killedBefore = inChild (
+    const int killedBefore = quav::test::inChild (
         [&]
         {
             files::setWriteFaultHook (
@@ -181,7 +160,7 @@ TEST (SafeFileWriter, ACrashBeforeTheRenameKeepsTheOldProjectAndAfterItTheNewOne
     EXPECT_EQ (folder.path().findChildFiles (juce::File::findFiles, false, autosave::kFilePattern).size(), 1)
         << "the autosave list does not take the leftover";
 
-    const int killedAfter = inChild (
+    const int killedAfter = quav::test::inChild (
         [&]
         {
             p.saveProject (project);

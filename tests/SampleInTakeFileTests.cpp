@@ -4,13 +4,9 @@
 // (a folder that cannot exist, a full disk) must leave no file and say where it failed.
 
 #include "panels/SampleInTakeFiles.h"
+#include "tests/support/ChildProcess.h"
 
 #include <gtest/gtest.h>
-
-#include <csignal>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace quav;
 using namespace quav::samplein;
@@ -169,25 +165,20 @@ TEST (SampleInTakeFiles, AFullDiskLeavesNoFileAndGivesTheMessage)
     recordings.createDirectory();
     const auto silentFolder = recordings.getFullPathName().toStdString();
 
-    const pid_t child = fork();
-    ASSERT_GE (child, 0);
-    if (child == 0)
-    {
-        std::signal (SIGXFSZ, SIG_IGN);
-        rlimit limit { 64 * 1024, 64 * 1024 };
-        setrlimit (RLIMIT_FSIZE, &limit);
-        SampleInTake take;
-        take.bars = 2;
-        auto audio = takeWith (96000, 96000);
-        const auto filed = fileTake (audio, kRate, take, juce::File (silentFolder), kWhen);
-        const bool right = ! filed.written && ! filed.file.existsAsFile() &&
-                           filed.failure == "SAMPLE IN  |  COULD NOT WRITE " + filed.file.getFullPathName();
-        _exit (right ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ (waitpid (child, &status, 0), child);
-    ASSERT_TRUE (WIFEXITED (status)) << "the child died instead of reporting";
-    EXPECT_EQ (WEXITSTATUS (status), 0) << "a failed write must give the message and delete the file";
+    const int status = quav::test::inChild (
+        [&]
+        {
+            quav::test::limitFileSize (64 * 1024);
+            SampleInTake take;
+            take.bars = 2;
+            auto audio = takeWith (96000, 96000);
+            const auto filed = fileTake (audio, kRate, take, juce::File (silentFolder), kWhen);
+            const bool right = ! filed.written && ! filed.file.existsAsFile() &&
+                               filed.failure == "SAMPLE IN  |  COULD NOT WRITE " + filed.file.getFullPathName();
+            _exit (right ? 0 : 1);
+        });
+    ASSERT_GE (status, 0) << "the child died instead of reporting";
+    EXPECT_EQ (status, 0) << "a failed write must give the message and delete the file";
     EXPECT_EQ (wavCount (recordings), 0);
 
     // The same take with room on the disk is written.
