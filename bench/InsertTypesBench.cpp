@@ -1,0 +1,41 @@
+#include "processor/dsp/InsertFx.h"
+
+#include <juce_core/juce_core.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstdio>
+#include <vector>
+
+// Each insert type's cost on a steady programme, in nanoseconds per stereo sample, run in
+// 8-sample calls as the render makes them.
+int main (int argc, char** argv)
+{
+    const int only = argc > 1 ? std::atoi (argv[1]) : 0;
+    using Clock = std::chrono::steady_clock;
+    constexpr double rate = 48000.0;
+    constexpr int period = 8;
+    const int total = only != 0 ? 48000 : 48000 * 4;
+    std::vector<float> srcL (total), srcR (total);
+    juce::Random random (7);
+    for (int i = 0; i < total; ++i)
+    {
+        srcL[static_cast<size_t> (i)] = 0.3f * (random.nextFloat() * 2.0f - 1.0f);
+        srcR[static_cast<size_t> (i)] = 0.3f * (random.nextFloat() * 2.0f - 1.0f);
+    }
+    for (int type = 1; type < quav::itCount; ++type)
+    {
+        if (only != 0 && type != only)
+            continue;
+        quav::InsertFx fx;
+        fx.prepare (rate);
+        fx.ensureEngine (type);
+        auto l = srcL, r = srcR;
+        const auto t0 = Clock::now();
+        for (int i = 0; i < total; i += period)
+            fx.processBlock (l.data() + i, r.data() + i, period, type, 0.4f, 0.6f, 0.7f, 24000.0);
+        const double ns = std::chrono::duration<double, std::nano> (Clock::now() - t0).count() / total;
+        std::printf ("%-11s %6.1f ns per stereo sample\n", quav::getInsertTypeInfo (type).name, ns);
+    }
+    return 0;
+}
