@@ -93,6 +93,28 @@ double seconds (Clock::duration d)
     return std::chrono::duration<double> (d).count();
 }
 
+// A processor that times its own processBlock calls: inside an export pass, the render
+// thread's time between its first and last block outside them is what the export's loop
+// adds, measured in the same run and so free of the machine's load moving between runs.
+class TimedProcessor : public QUAVAudioProcessor
+{
+public:
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override
+    {
+        const auto start = Clock::now();
+        if (blocks++ == 0)
+            firstStart = start;
+        QUAVAudioProcessor::processBlock (buffer, midi);
+        lastEnd = Clock::now();
+        spent += lastEnd - start;
+    }
+    using QUAVAudioProcessor::processBlock;
+
+    Clock::duration spent {};
+    Clock::time_point firstStart {}, lastEnd {};
+    int blocks = 0;
+};
+
 // The same blocks the export renders, with nothing but the processBlock calls timed.
 double bareProcessSeconds (const juce::MemoryBlock& state, double musicFrames, double totalFrames)
 {
@@ -133,20 +155,28 @@ void benchPattern (const char* name, bool busy, bool stems, const juce::File& ro
     job.folder = root.getChildFile (name);
 
     // The fastest of a few runs of each, so a busy machine's pauses do not count as cost.
-    double exportSeconds = 1.0e9, renderCpu = 1.0e9, bare = 1.0e9, audioSeconds = 0.0;
+    double exportSeconds = 1.0e9, renderCpu = 1.0e9, bare = 1.0e9, audioSeconds = 0.0, loopAdds = 1.0e9,
+           filesSeconds = 1.0e9;
     int stemCount = 0;
     const double musicFrames = kCycles * quav::offline::stepsToFrames (16.0, kRate, kBpm);
     for (int run = 0; run < kRuns; ++run)
     {
-        QUAVAudioProcessor render;
+        TimedProcessor render;
         quav::offline::prepareProcessor (render, state, kRate);
+        // A fresh folder per run, as every export makes one: replacing the files of the run
+        // before would time the disk freeing them.
+        job.folder = root.getChildFile (juce::String (name) + " " + juce::String (run));
         const std::atomic<bool> noCancel { false };
         std::atomic<float> progress { 0.0f };
         const auto start = Clock::now();
         const double cpuStart = threadCpuSeconds();
         const auto result = quav::exportpass::renderPass (render, job, noCancel, progress);
         renderCpu = std::min (renderCpu, threadCpuSeconds() - cpuStart);
-        exportSeconds = std::min (exportSeconds, seconds (Clock::now() - start));
+        const double wall = seconds (Clock::now() - start);
+        exportSeconds = std::min (exportSeconds, wall);
+        const double loop = seconds (render.lastEnd - render.firstStart);
+        loopAdds = std::min (loopAdds, (loop - seconds (render.spent)) / seconds (render.spent));
+        filesSeconds = std::min (filesSeconds, wall - loop);
         if (! result.ok)
         {
             std::printf ("%-6s export failed: %s\n", name, result.message.toRawUTF8());
@@ -157,9 +187,12 @@ void benchPattern (const char* name, bool busy, bool stems, const juce::File& ro
         bare = std::min (bare, bareProcessSeconds (state, musicFrames, audioSeconds * kRate));
     }
     std::printf ("%-6s %5.1f s of audio, mix + %2d stems: export %6.1fx real time, bare processBlock %6.1fx, "
-                 "export adds %5.1f %% (render thread's own CPU: %5.1f %%)\n",
+                 "export adds %5.1f %% (render thread's own CPU: %5.1f %%)\n"
+                 "       in the same run: the render loop adds %4.1f %% to its own processBlock calls; opening "
+                 "and closing the files takes %.0f ms\n",
                  name, audioSeconds, stemCount, audioSeconds / exportSeconds, audioSeconds / bare,
-                 100.0 * (exportSeconds - bare) / bare, 100.0 * (renderCpu - bare) / bare);
+                 100.0 * (exportSeconds - bare) / bare, 100.0 * (renderCpu - bare) / bare, 100.0 * loopAdds,
+                 1000.0 * filesSeconds);
 }
 } // namespace
 

@@ -6,20 +6,32 @@ namespace quav::exportfiles
 {
 namespace
 {
-constexpr int kWaitMs = 20;
+constexpr int kWaitMs = 5;
+// The ring holds about this many bytes of blocks, so the disk's pauses (the page cache
+// flushing) rarely stall the render: half a second of audio with sixteen stems.
+constexpr size_t kRingBytes = size_t { 4 } << 20;
+constexpr int kMinSlots = 16;
+constexpr int kMaxSlots = 256;
+
+int slotCount (int channels, int frames)
+{
+    const auto bytes =
+        static_cast<size_t> (std::max (channels, 1)) * static_cast<size_t> (std::max (frames, 1)) * sizeof (float);
+    return static_cast<int> (
+        std::clamp (kRingBytes / bytes, static_cast<size_t> (kMinSlots), static_cast<size_t> (kMaxSlots)));
 }
+} // namespace
 
 ExportBlockWriter::ExportBlockWriter (int channels, int frames, std::vector<Target> t)
     : juce::Thread ("QUAV export files")
     , targets (std::move (t))
 {
-    for (const auto& target : targets)
-        for (const int c : { target.firstChannel, target.firstChannel + 1 })
-            if (c < channels && std::find (usedChannels.begin(), usedChannels.end(), c) == usedChannels.end())
-                usedChannels.push_back (c);
-    slots.reserve (kSlots);
-    for (int i = 0; i < kSlots; ++i)
+    const int count = slotCount (channels, frames);
+    slots.reserve (static_cast<size_t> (count));
+    for (int i = 0; i < count; ++i)
         slots.emplace_back (channels, frames);
+    fifo = std::make_unique<juce::AbstractFifo> (count);
+    wakeAt = std::max (1, count / 4);
     startThread (juce::Thread::Priority::normal);
 }
 
@@ -28,25 +40,33 @@ ExportBlockWriter::~ExportBlockWriter()
     finish();
 }
 
-bool ExportBlockWriter::push (const juce::AudioBuffer<float>& block)
+juce::AudioBuffer<float>* ExportBlockWriter::nextBlock()
 {
-    while (fifo.getFreeSpace() == 0)
+    jassert (writing < 0);
+    while (fifo->getFreeSpace() == 0)
     {
         if (failed.load() != nullptr)
-            return false;
+            return nullptr;
         spaceReady.wait (kWaitMs);
     }
-    {
-        const auto scope = fifo.write (1);
-        auto& slot = slots[static_cast<size_t> (scope.startIndex1)];
-        const int frames = std::min (slot.getNumSamples(), block.getNumSamples());
-        // Only the channels a file takes: without stems, the main pair alone.
-        for (const int c : usedChannels)
-            if (c < block.getNumChannels())
-                slot.copyFrom (c, 0, block, c, 0, frames);
-    }
-    dataReady.signal();
-    return failed.load() == nullptr;
+    if (failed.load() != nullptr)
+        return nullptr;
+    int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
+    fifo->prepareToWrite (1, start1, size1, start2, size2);
+    writing = size1 > 0 ? start1 : start2;
+    return &slots[static_cast<size_t> (writing)];
+}
+
+void ExportBlockWriter::publish()
+{
+    if (writing < 0)
+        return;
+    writing = -1;
+    fifo->finishedWrite (1);
+    // Waking the file thread costs the render a system call: it is woken only once a
+    // quarter of the ring waits for it (it also looks on its own every few milliseconds).
+    if (fileThreadIdle.load() && fifo->getNumReady() >= wakeAt)
+        dataReady.signal();
 }
 
 CheckedWavWriter* ExportBlockWriter::finish()
@@ -64,20 +84,26 @@ void ExportBlockWriter::run()
 {
     for (;;)
     {
-        if (fifo.getNumReady() == 0)
+        if (fifo->getNumReady() == 0)
         {
-            if (ending.load() && fifo.getNumReady() == 0)
+            if (ending.load() && fifo->getNumReady() == 0)
                 return;
-            dataReady.wait (kWaitMs);
+            fileThreadIdle.store (true);
+            if (fifo->getNumReady() == 0 && ! ending.load())
+                dataReady.wait (kWaitMs);
+            fileThreadIdle.store (false);
             continue;
         }
         {
-            const auto scope = fifo.read (1);
-            const auto& slot = slots[static_cast<size_t> (scope.startIndex1)];
+            const auto scope = fifo->read (1);
+            const auto& slot =
+                slots[static_cast<size_t> (scope.blockSize1 > 0 ? scope.startIndex1 : scope.startIndex2)];
             for (const auto& t : targets)
             {
                 if (failed.load() != nullptr)
                     break;
+                if (t.firstChannel + 1 >= slot.getNumChannels())
+                    continue;
                 const float* pair[2] = { slot.getReadPointer (t.firstChannel),
                                          slot.getReadPointer (t.firstChannel + 1) };
                 if (! t.writer->write (pair, slot.getNumSamples()))

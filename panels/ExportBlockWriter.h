@@ -5,13 +5,15 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <atomic>
+#include <memory>
 #include <vector>
 
 namespace quav::exportfiles
 {
 // Writes the blocks of an export pass on a file thread of its own, so the render thread
-// spends its time rendering: it hands over a copy of each block and goes on. The copies sit
-// in a fixed ring made at construction; a full ring makes the render wait for the disk.
+// spends its time rendering. The render renders each block straight into a slot of a fixed
+// ring made at construction and hands the slot over, so no block is copied; a full ring
+// makes the render wait for the disk.
 class ExportBlockWriter : private juce::Thread
 {
 public:
@@ -25,21 +27,28 @@ public:
     ExportBlockWriter (int channels, int frames, std::vector<Target> targets);
     ~ExportBlockWriter() override;
 
-    // Render thread: queues a copy of the block. False once a write has failed.
-    bool push (const juce::AudioBuffer<float>& block);
-    // Render thread: waits until every queued block is written and ends the file thread.
-    // Returns the writer that failed first, or none.
+    // Render thread: the buffer to render the next block into (`channels` by `frames`, its
+    // contents left from an earlier block), once a slot is free; null once a write has
+    // failed. Each call is followed by `publish` before the next.
+    juce::AudioBuffer<float>* nextBlock();
+    // Render thread: hands the block from `nextBlock` to the file thread.
+    void publish();
+    // Render thread: waits until every published block is written and ends the file
+    // thread. Returns the writer that failed first, or none.
     CheckedWavWriter* finish();
+
+    int getNumSlots() const noexcept { return static_cast<int> (slots.size()); }
 
 private:
     void run() override;
 
-    static constexpr int kSlots = 32;
     std::vector<juce::AudioBuffer<float>> slots;
-    juce::AbstractFifo fifo { kSlots };
+    std::unique_ptr<juce::AbstractFifo> fifo;
+    int writing = -1; // the slot handed out by nextBlock, until published
+    int wakeAt = 1;   // blocks waiting before publish wakes an idle file thread
+    std::atomic<bool> fileThreadIdle { false };
     juce::WaitableEvent dataReady, spaceReady;
     std::vector<Target> targets;
-    std::vector<int> usedChannels;
     std::atomic<bool> ending { false };
     std::atomic<CheckedWavWriter*> failed { nullptr };
 };

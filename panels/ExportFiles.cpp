@@ -112,6 +112,7 @@ std::unique_ptr<CheckedWavWriter> CheckedWavWriter::open (const juce::File& file
     w->file = file;
     w->writer = std::move (writer);
     w->streamFailed = std::move (flag);
+    w->writeback = std::make_unique<platform::EarlyWriteback> (file);
     if (*w->streamFailed)
     {
         w->discard();
@@ -126,12 +127,15 @@ bool CheckedWavWriter::write (const float* const* channels, int numFrames)
         return false;
     if (! writer->writeFromFloatArrays (channels, 2, numFrames) || *streamFailed)
         failed = true;
+    else if (writeback != nullptr)
+        writeback->written (static_cast<juce::int64> (numFrames) * 2 * kBitsPerSample / 8);
     return ! failed;
 }
 
 void CheckedWavWriter::close()
 {
     writer.reset(); // writes the header and flushes through the checked stream
+    writeback.reset();
     if (streamFailed != nullptr && *streamFailed)
         failed = true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "panels/ExportRecords.h"
+#include "platform/EarlyWriteback.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -49,6 +50,7 @@ private:
     juce::File file;
     std::unique_ptr<juce::AudioFormatWriter> writer;
     std::shared_ptr<bool> streamFailed;
+    std::unique_ptr<platform::EarlyWriteback> writeback;
     bool failed = false;
 };
 } // namespace quav::exportfiles
