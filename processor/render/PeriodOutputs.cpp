@@ -163,30 +163,62 @@ bool TrackRange::writePeriodAtOnce (PeriodState& state) noexcept
         (! sends && first < p.sendValidLength))
         return false;
 
-    using Vector = juce::FloatVectorOperations;
+    // Straight loops the compiler vectorises: a library call per output costs more than
+    // a period's eight samples.
     const float* left = period.left.data();
     const float* right = period.right.data();
-    for (auto [to, from] : { std::pair { outs.mainLeft, left }, std::pair { outs.mainRight, right },
-                             std::pair { outs.trackLeft, left }, std::pair { outs.trackRight, right } })
-        if (to != nullptr)
-            Vector::add (to + first, from, count);
+    const auto add = [count, first] (float* to, const float* from) noexcept
+    {
+        to += first;
+        for (int k = 0; k < count; ++k)
+            to[k] += from[k];
+    };
+    const auto addScaled = [count, first] (float* to, const float* from, float gain) noexcept
+    {
+        to += first;
+        for (int k = 0; k < count; ++k)
+            to[k] += from[k] * gain;
+    };
+    if (outs.mainLeft != nullptr)
+        add (outs.mainLeft, left);
+    if (outs.mainRight != nullptr)
+        add (outs.mainRight, right);
+    if (outs.trackLeft != nullptr)
+        add (outs.trackLeft, left);
+    if (outs.trackRight != nullptr)
+        add (outs.trackRight, right);
     if (sends)
     {
         const float echoGain = params.sendEcho * state.echoFade;
         const float spaceGain = params.sendSpace * state.spaceFade;
         if (echoGain > 0.0f)
         {
-            Vector::addWithMultiply (outs.echoLeft + first, left, echoGain, count);
-            Vector::addWithMultiply (outs.echoRight + first, right, echoGain, count);
+            addScaled (outs.echoLeft, left, echoGain);
+            addScaled (outs.echoRight, right, echoGain);
         }
         if (spaceGain > 0.0f)
         {
-            Vector::addWithMultiply (outs.spaceLeft + first, left, spaceGain, count);
-            Vector::addWithMultiply (outs.spaceRight + first, right, spaceGain, count);
+            addScaled (outs.spaceLeft, left, spaceGain);
+            addScaled (outs.spaceRight, right, spaceGain);
         }
     }
+    // The meter's peaks side by side (vectorised), then its one-pole run over them.
+    std::array<float, kControlPeriod> peaks;
+    float most = peakSeen;
     for (int k = 0; k < count; ++k)
-        followLevel (state, left[k], right[k]);
+    {
+        const auto j = static_cast<size_t> (k);
+        peaks[j] = std::max (std::abs (left[k]), std::abs (right[k]));
+        most = std::max (most, peaks[j]);
+    }
+    peakSeen = most;
+    float level = state.level;
+    for (int k = 0; k < count; ++k)
+    {
+        const float peak = peaks[static_cast<size_t> (k)];
+        level = peak > level ? level + levelRiseCoef * (peak - level) : level * levelFallCoef;
+    }
+    state.level = level;
     return true;
 }
 
