@@ -171,42 +171,48 @@ void QUAVAudioProcessor::applyLfos (int track, int sampleOffset) noexcept
     if (effective == 0 && zeroStored.load (std::memory_order_relaxed))
         return;
 
-    std::array<float, kNumTrackParams> sum {};
-    for (int lfo = 0; lfo < kLfosPerTrack; ++lfo)
+    // The sums and stores out of line: the test above, which is all most periods run,
+    // then keeps a small frame.
+    const auto storeOffsets = [ this, track, sampleOffset, rows, effective, &zeroStored ]() __attribute__ ((noinline))
     {
-        if ((effective & (1u << lfo)) == 0)
-            continue;
-        const auto i = lfoAt (track, lfo);
-        const float v = getLfoValue (track, lfo, sampleOffset);
-        for (size_t k = 0; k < kLfoDestinations; ++k)
+        std::array<float, kNumTrackParams> sum {};
+        for (int lfo = 0; lfo < kLfosPerTrack; ++lfo)
         {
-            const auto at = i * kLfoDestinations + k;
-            const int param = lfoParam[at].load (std::memory_order_relaxed);
-            if (param >= 0 && param < kNumTrackParams)
-                sum[static_cast<size_t> (param)] += v * lfoDepthAmount[at].load (std::memory_order_relaxed);
+            if ((effective & (1u << lfo)) == 0)
+                continue;
+            const auto i = lfoAt (track, lfo);
+            const float v = getLfoValue (track, lfo, sampleOffset);
+            for (size_t k = 0; k < kLfoDestinations; ++k)
+            {
+                const auto at = i * kLfoDestinations + k;
+                const int param = lfoParam[at].load (std::memory_order_relaxed);
+                if (param >= 0 && param < kNumTrackParams)
+                    sum[static_cast<size_t> (param)] += v * lfoDepthAmount[at].load (std::memory_order_relaxed);
+            }
         }
-    }
 
-    bool allZero = true;
-    for (const float s : sum)
-        allZero = allZero && s == 0.0f;
-    if (allZero && zeroStored.load (std::memory_order_relaxed))
-        return;
-    // Only rows that move now or moved last time are stored: every other row already holds
-    // its zero (a sum is never −0, so a zero written and a zero kept read the same).
-    auto& moving = lfoRowsMoving[static_cast<size_t> (track)];
-    uint64_t nowMoving = 0;
-    for (size_t row = 0; row < sum.size(); ++row)
-    {
-        const float value = std::isfinite (sum[row]) ? sum[row] : 0.0f;
-        const uint64_t bit = uint64_t { 1 } << row;
-        if (value != 0.0f || (moving & bit) != 0)
-            lfoOffset[rows + row].store (value, std::memory_order_relaxed);
-        if (value != 0.0f)
-            nowMoving |= bit;
-    }
-    moving = nowMoving;
-    zeroStored.store (allZero, std::memory_order_relaxed);
+        bool allZero = true;
+        for (const float s : sum)
+            allZero = allZero && s == 0.0f;
+        if (allZero && zeroStored.load (std::memory_order_relaxed))
+            return;
+        // Only rows that move now or moved last time are stored: every other row already holds
+        // its zero (a sum is never −0, so a zero written and a zero kept read the same).
+        auto& moving = lfoRowsMoving[static_cast<size_t> (track)];
+        uint64_t nowMoving = 0;
+        for (size_t row = 0; row < sum.size(); ++row)
+        {
+            const float value = std::isfinite (sum[row]) ? sum[row] : 0.0f;
+            const uint64_t bit = uint64_t { 1 } << row;
+            if (value != 0.0f || (moving & bit) != 0)
+                lfoOffset[rows + row].store (value, std::memory_order_relaxed);
+            if (value != 0.0f)
+                nowMoving |= bit;
+        }
+        moving = nowMoving;
+        zeroStored.store (allZero, std::memory_order_relaxed);
+    };
+    storeOffsets();
 }
 
 //==============================================================================
