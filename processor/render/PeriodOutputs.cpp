@@ -16,6 +16,16 @@ float moveFade (float fade, bool on, float step) noexcept
 {
     return on ? std::min (fade + step, 1.0f) : std::max (fade - step, 0.0f);
 }
+
+// Whether the first `count` (1..8) flags are all set: the flags as bytes, tested as one word.
+bool allSet (const std::array<bool, kControlPeriod>& flags, int count) noexcept
+{
+    static_assert (sizeof (bool) == 1 && kControlPeriod == sizeof (uint64_t));
+    uint64_t bytes = 0;
+    std::memcpy (&bytes, flags.data(), sizeof (bytes));
+    const uint64_t wanted = 0x0101010101010101ull >> (8 * (kControlPeriod - count));
+    return (bytes & wanted) == wanted;
+}
 } // namespace
 
 void TrackRange::finishPeriod() noexcept
@@ -59,10 +69,7 @@ void TrackRange::finishPeriod() noexcept
 void TrackRange::filterPeriod() noexcept
 {
     auto& filter = p.trackFilters[t];
-    bool allVoiced = true;
-    for (int k = 0; k < period.count; ++k)
-        allVoiced = allVoiced && period.voiced[static_cast<size_t> (k)];
-    if (allVoiced)
+    if (allSet (period.voiced, period.count))
     {
         filter.processRun (filterControls, period.filterEnvelope.data(), period.left.data(), period.right.data(),
                            period.count, filterOn);
@@ -155,12 +162,7 @@ bool TrackRange::writePeriodAtOnce (PeriodState& state) noexcept
     const int first = period.at[0];
     if (! eqFlat || analysed || period.at[static_cast<size_t> (count - 1)] - first != count - 1)
         return false;
-    // Every sample voiced: the flags as bytes, tested together.
-    static_assert (sizeof (bool) == 1 && kControlPeriod == sizeof (uint64_t));
-    uint64_t voicedBytes = 0;
-    std::memcpy (&voicedBytes, period.voiced.data(), sizeof (voicedBytes));
-    const uint64_t wanted = 0x0101010101010101ull >> (8 * (kControlPeriod - count));
-    if ((voicedBytes & wanted) != wanted)
+    if (! allSet (period.voiced, count))
         return false;
     const auto atRest = [] (float fade, bool on) { return fade == (on ? 1.0f : 0.0f); };
     const bool sends = first + count <= p.sendValidLength;

@@ -190,8 +190,8 @@ void readRows (QUAVAudioProcessor& proc, int track, VoiceParams& p, bool audible
     }
     else
     {
-        float semitones = m (tpPitch) + m (tpFine) / 100.0f + voice.noteOffset + voice.slicePitch
-                          + proc.getGlobalParam (gpMasterTranspose);
+        float semitones = m (tpPitch) + m (tpFine) / 100.0f + voice.noteOffset + voice.slicePitch +
+                          proc.masterTranspose.load (std::memory_order_relaxed);
         if (proc.pitchBendTrack.load (std::memory_order_relaxed) == track)
             semitones += proc.pitchBendValue.load (std::memory_order_relaxed);
         const double r =
