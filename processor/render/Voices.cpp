@@ -266,30 +266,32 @@ void readRows (QUAVAudioProcessor& proc, int track, VoiceParams& p, bool audible
 
     // The EQ's eighteen rows sit side by side in one array; without a hold, lane or LFO on
     // any of them only their step locks can stand in for the stored values.
-    std::array<float, kEqValues> eqValues {};
     constexpr uint64_t eqRows = ((uint64_t { 1 } << kEqValues) - 1) << tpEqLowFreq;
-    if (noOffsets && ((held | laned) & eqRows) == 0)
+    const bool eqPlain = noOffsets && ((held | laned) & eqRows) == 0;
+    const auto* locks = &proc.stepLockNow[rows + tpEqLowFreq];
+    const auto* eqStored = &proc.eq[t * kEqValues];
+    const auto eqValue = [ locks, eqStored ](size_t i) __attribute__ ((always_inline))
     {
-        const auto* locks = &proc.stepLockNow[rows + tpEqLowFreq];
-        const auto* eqStored = &proc.eq[t * kEqValues];
-        // Compared bit for bit with the values the EQ was made from as they are read, as
-        // updateTrackEq would: an EQ that did not change costs no call.
+        // Both read, so the choice takes no branch.
+        const float locked = locks[i].load (std::memory_order_relaxed);
+        const float kept = eqStored[i].load (std::memory_order_relaxed);
+        return std::isnan (locked) ? kept : locked;
+    };
+    if (eqPlain)
+    {
+        // Compared bit for bit with the values the EQ was made from, as updateTrackEq
+        // would: an EQ that did not change, the usual case, costs no call and no copy.
         const auto& madeFrom = proc.trackEqs[t].madeFrom;
         uint32_t differ = 0;
-        for (size_t i = 0; i < eqValues.size(); ++i)
-        {
-            const float locked = locks[i].load (std::memory_order_relaxed);
-            eqValues[i] = std::isnan (locked) ? eqStored[i].load (std::memory_order_relaxed) : locked;
-            differ |= std::bit_cast<uint32_t> (eqValues[i]) ^ std::bit_cast<uint32_t> (madeFrom[i]);
-        }
+#pragma GCC unroll 18
+        for (size_t i = 0; i < kEqValues; ++i)
+            differ |= std::bit_cast<uint32_t> (eqValue (i)) ^ std::bit_cast<uint32_t> (madeFrom[i]);
         if (differ == 0 && proc.trackEqs[t].valid)
             return;
     }
-    else
-    {
-        for (int i = 0; i < kEqValues; ++i)
-            eqValues[static_cast<size_t> (i)] = m (tpEqLowFreq + i);
-    }
+    std::array<float, kEqValues> eqValues;
+    for (size_t i = 0; i < eqValues.size(); ++i)
+        eqValues[i] = eqPlain ? eqValue (i) : m (tpEqLowFreq + static_cast<int> (i));
     proc.updateTrackEq (track, eqValues);
 }
 } // namespace
