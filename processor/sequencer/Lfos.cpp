@@ -157,6 +157,12 @@ void QUAVAudioProcessor::applyLfos (int track, int sampleOffset) noexcept
         const auto i = lfoAt (track, lfo);
         if (! lfoOn[i].load (std::memory_order_relaxed))
             continue;
+        // No destination has a row (all are −1, the usual case): their sign bits ANDed.
+        static_assert (kLfoDestinations == 4);
+        const auto* places = &lfoParam[i * kLfoDestinations];
+        if ((places[0].load (std::memory_order_relaxed) & places[1].load (std::memory_order_relaxed) &
+             places[2].load (std::memory_order_relaxed) & places[3].load (std::memory_order_relaxed)) < 0)
+            continue;
         for (size_t k = 0; k < kLfoDestinations; ++k)
         {
             const auto at = i * kLfoDestinations + k;
