@@ -3,6 +3,8 @@
 #include "processor/dsp/InsertFx.h"
 
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 // What follows the voice in a track's render, one control period at a time: the track
 // filter, the two inserts, the EQ, the outputs and sends, and the level meter.
@@ -13,6 +15,16 @@ namespace
 float moveFade (float fade, bool on, float step) noexcept
 {
     return on ? std::min (fade + step, 1.0f) : std::max (fade - step, 0.0f);
+}
+
+// Whether the first `count` (1..8) flags are all set: the flags as bytes, tested as one word.
+bool allSet (const std::array<bool, kControlPeriod>& flags, int count) noexcept
+{
+    static_assert (sizeof (bool) == 1 && kControlPeriod == sizeof (uint64_t));
+    uint64_t bytes = 0;
+    std::memcpy (&bytes, flags.data(), sizeof (bytes));
+    const uint64_t wanted = 0x0101010101010101ull >> (8 * (kControlPeriod - count));
+    return (bytes & wanted) == wanted;
 }
 } // namespace
 
@@ -57,10 +69,7 @@ void TrackRange::finishPeriod() noexcept
 void TrackRange::filterPeriod() noexcept
 {
     auto& filter = p.trackFilters[t];
-    bool allVoiced = true;
-    for (int k = 0; k < period.count; ++k)
-        allVoiced = allVoiced && period.voiced[static_cast<size_t> (k)];
-    if (allVoiced)
+    if (allSet (period.voiced, period.count))
     {
         filter.processRun (filterControls, period.filterEnvelope.data(), period.left.data(), period.right.data(),
                            period.count, filterOn);
@@ -153,9 +162,8 @@ bool TrackRange::writePeriodAtOnce (PeriodState& state) noexcept
     const int first = period.at[0];
     if (! eqFlat || analysed || period.at[static_cast<size_t> (count - 1)] - first != count - 1)
         return false;
-    for (int k = 0; k < count; ++k)
-        if (! period.voiced[static_cast<size_t> (k)])
-            return false;
+    if (! allSet (period.voiced, count))
+        return false;
     const auto atRest = [] (float fade, bool on) { return fade == (on ? 1.0f : 0.0f); };
     const bool sends = first + count <= p.sendValidLength;
     if (! atRest (state.eqFade, eqOn) ||
@@ -163,30 +171,67 @@ bool TrackRange::writePeriodAtOnce (PeriodState& state) noexcept
         (! sends && first < p.sendValidLength))
         return false;
 
-    using Vector = juce::FloatVectorOperations;
-    const float* left = period.left.data();
-    const float* right = period.right.data();
-    for (auto [to, from] : { std::pair { outs.mainLeft, left }, std::pair { outs.mainRight, right },
-                             std::pair { outs.trackLeft, left }, std::pair { outs.trackRight, right } })
-        if (to != nullptr)
-            Vector::add (to + first, from, count);
-    if (sends)
+    // Straight loops the compiler vectorises (a library call per output costs more than a
+    // period's eight samples); a whole period, the usual case, runs with its length fixed.
+    const auto run = [this, &state, first, sends] (auto length) noexcept
     {
-        const float echoGain = params.sendEcho * state.echoFade;
-        const float spaceGain = params.sendSpace * state.spaceFade;
-        if (echoGain > 0.0f)
+        const float* left = period.left.data();
+        const float* right = period.right.data();
+        const auto add = [length, first] (float* to, const float* from) noexcept
         {
-            Vector::addWithMultiply (outs.echoLeft + first, left, echoGain, count);
-            Vector::addWithMultiply (outs.echoRight + first, right, echoGain, count);
-        }
-        if (spaceGain > 0.0f)
+            to += first;
+            for (int k = 0; k < length; ++k)
+                to[k] += from[k];
+        };
+        const auto addScaled = [length, first] (float* to, const float* from, float gain) noexcept
         {
-            Vector::addWithMultiply (outs.spaceLeft + first, left, spaceGain, count);
-            Vector::addWithMultiply (outs.spaceRight + first, right, spaceGain, count);
+            to += first;
+            for (int k = 0; k < length; ++k)
+                to[k] += from[k] * gain;
+        };
+        if (outs.mainLeft != nullptr)
+            add (outs.mainLeft, left);
+        if (outs.mainRight != nullptr)
+            add (outs.mainRight, right);
+        if (outs.trackLeft != nullptr)
+            add (outs.trackLeft, left);
+        if (outs.trackRight != nullptr)
+            add (outs.trackRight, right);
+        if (sends)
+        {
+            const float echoGain = params.sendEcho * state.echoFade;
+            const float spaceGain = params.sendSpace * state.spaceFade;
+            if (echoGain > 0.0f)
+            {
+                addScaled (outs.echoLeft, left, echoGain);
+                addScaled (outs.echoRight, right, echoGain);
+            }
+            if (spaceGain > 0.0f)
+            {
+                addScaled (outs.spaceLeft, left, spaceGain);
+                addScaled (outs.spaceRight, right, spaceGain);
+            }
         }
-    }
-    for (int k = 0; k < count; ++k)
-        followLevel (state, left[k], right[k]);
+        // The meter's peaks side by side, then its one-pole run and the highest peak over
+        // them (a running maximum is a chain that would keep the first loop scalar).
+        std::array<float, kControlPeriod> peaks;
+        for (int k = 0; k < length; ++k)
+            peaks[static_cast<size_t> (k)] = std::max (std::abs (left[k]), std::abs (right[k]));
+        float most = peakSeen;
+        float level = state.level;
+        for (int k = 0; k < length; ++k)
+        {
+            const float peak = peaks[static_cast<size_t> (k)];
+            most = std::max (most, peak);
+            level = peak > level ? level + levelRiseCoef * (peak - level) : level * levelFallCoef;
+        }
+        peakSeen = most;
+        state.level = level;
+    };
+    if (count == kControlPeriod)
+        run (std::integral_constant<int, kControlPeriod> {});
+    else
+        run (count);
     return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include "processor/dsp/FastMath.h"
 
+#include <bit>
 #include <cmath>
 
 using namespace quav;
@@ -131,25 +132,21 @@ void QUAVAudioProcessor::updateVoiceParameters (int track, VoiceParams& p, bool 
     readVoiceParameters (*this, track, p, audible, VoiceParamNeeds {});
 }
 
-void quav::readVoiceParameters (QUAVAudioProcessor& proc, int track, VoiceParams& p, bool audible,
-                                const VoiceParamNeeds& needs) noexcept
+namespace
 {
-    if (! validTrack (track))
-        return;
+// One control period's rows of a track. `direct` is the usual case, known before any row is
+// read: no row held, laned or moved by an LFO, so each row is its step lock or its stored
+// value and the tests for the rarer sources are left out of every row.
+template <bool direct>
+void readRows (QUAVAudioProcessor& proc, int track, VoiceParams& p, bool audible, const VoiceParamNeeds& needs,
+               uint64_t held, double lane, uint64_t laned, bool noOffsets) noexcept
+{
     const auto t = static_cast<size_t> (track);
     auto& voice = proc.trackSamples[t].voice;
     auto& results = voice.controlResults;
     const double rate = std::max (proc.sampleRate.load (std::memory_order_relaxed), 1.0);
 
-    // The same order as getModulatedTrackParam, with the track's masks read once for the
-    // forty-odd rows of one control period.
-    const uint64_t held = proc.heldTrackMask (track);
-    const double lane = proc.lanePosition[t].load (std::memory_order_relaxed);
-    const uint64_t laned = lane >= 0.0 ? proc.trackLaneMask[t].load (std::memory_order_relaxed) : 0;
     const size_t rows = t * kNumTrackParams;
-    // The LFOs store every offset before they mark them all zero, so a marked track has
-    // nothing to add.
-    const bool noOffsets = proc.lfoOffsetsZero[t].load (std::memory_order_relaxed);
     // getTrackParam without its bounds tests, which the rows here pass by construction.
     const auto stored = [&] (int row)
     {
@@ -161,21 +158,30 @@ void quav::readVoiceParameters (QUAVAudioProcessor& proc, int track, VoiceParams
     };
     const auto m = [&](int row) __attribute__ ((always_inline))
     {
-        const uint64_t bit = uint64_t { 1 } << row;
-        float base = 0.0f;
-        if ((held & bit) != 0)
-            base = stored (row);
-        else if (const float locked = proc.stepLockNow[rows + static_cast<size_t> (row)].load (std::memory_order_relaxed);
-                 ! std::isnan (locked))
-            base = locked;
-        else if ((laned & bit) != 0)
-            base = proc.getTrackLaneValue (track, row, lane);
+        if constexpr (direct)
+        {
+            const float locked = proc.stepLockNow[rows + static_cast<size_t> (row)].load (std::memory_order_relaxed);
+            return std::isnan (locked) ? stored (row) : locked;
+        }
         else
-            base = stored (row);
-        if (noOffsets)
-            return base;
-        const float o = proc.lfoOffset[rows + static_cast<size_t> (row)].load (std::memory_order_relaxed);
-        return o == 0.0f ? base : offsetAlongRow (row, base, o);
+        {
+            const uint64_t bit = uint64_t { 1 } << row;
+            float base = 0.0f;
+            if ((held & bit) != 0)
+                base = stored (row);
+            else if (const float locked =
+                         proc.stepLockNow[rows + static_cast<size_t> (row)].load (std::memory_order_relaxed);
+                     ! std::isnan (locked))
+                base = locked;
+            else if ((laned & bit) != 0)
+                base = proc.getTrackLaneValue (track, row, lane);
+            else
+                base = stored (row);
+            if (noOffsets)
+                return base;
+            const float o = proc.lfoOffset[rows + static_cast<size_t> (row)].load (std::memory_order_relaxed);
+            return o == 0.0f ? base : offsetAlongRow (row, base, o);
+        }
     };
 
     if (proc.liveMode[t].load (std::memory_order_relaxed) != liveOff)
@@ -184,8 +190,8 @@ void quav::readVoiceParameters (QUAVAudioProcessor& proc, int track, VoiceParams
     }
     else
     {
-        float semitones = m (tpPitch) + m (tpFine) / 100.0f + voice.noteOffset + voice.slicePitch
-                          + proc.getGlobalParam (gpMasterTranspose);
+        float semitones = m (tpPitch) + m (tpFine) / 100.0f + voice.noteOffset + voice.slicePitch +
+                          proc.masterTranspose.load (std::memory_order_relaxed);
         if (proc.pitchBendTrack.load (std::memory_order_relaxed) == track)
             semitones += proc.pitchBendValue.load (std::memory_order_relaxed);
         const double r =
@@ -260,22 +266,52 @@ void quav::readVoiceParameters (QUAVAudioProcessor& proc, int track, VoiceParams
 
     // The EQ's eighteen rows sit side by side in one array; without a hold, lane or LFO on
     // any of them only their step locks can stand in for the stored values.
-    std::array<float, kEqValues> eqValues {};
     constexpr uint64_t eqRows = ((uint64_t { 1 } << kEqValues) - 1) << tpEqLowFreq;
-    if (noOffsets && ((held | laned) & eqRows) == 0)
+    const bool eqPlain = noOffsets && ((held | laned) & eqRows) == 0;
+    const auto* locks = &proc.stepLockNow[rows + tpEqLowFreq];
+    const auto* eqStored = &proc.eq[t * kEqValues];
+    const auto eqValue = [ locks, eqStored ](size_t i) __attribute__ ((always_inline))
     {
-        const auto* locks = &proc.stepLockNow[rows + tpEqLowFreq];
-        const auto* eqStored = &proc.eq[t * kEqValues];
-        for (size_t i = 0; i < eqValues.size(); ++i)
-        {
-            const float locked = locks[i].load (std::memory_order_relaxed);
-            eqValues[i] = std::isnan (locked) ? eqStored[i].load (std::memory_order_relaxed) : locked;
-        }
-    }
-    else
+        // Both read, so the choice takes no branch.
+        const float locked = locks[i].load (std::memory_order_relaxed);
+        const float kept = eqStored[i].load (std::memory_order_relaxed);
+        return std::isnan (locked) ? kept : locked;
+    };
+    if (eqPlain)
     {
-        for (int i = 0; i < kEqValues; ++i)
-            eqValues[static_cast<size_t> (i)] = m (tpEqLowFreq + i);
+        // Compared bit for bit with the values the EQ was made from, as updateTrackEq
+        // would: an EQ that did not change, the usual case, costs no call and no copy.
+        const auto& madeFrom = proc.trackEqs[t].madeFrom;
+        uint32_t differ = 0;
+#pragma GCC unroll 18
+        for (size_t i = 0; i < kEqValues; ++i)
+            differ |= std::bit_cast<uint32_t> (eqValue (i)) ^ std::bit_cast<uint32_t> (madeFrom[i]);
+        if (differ == 0 && proc.trackEqs[t].valid)
+            return;
     }
+    std::array<float, kEqValues> eqValues;
+    for (size_t i = 0; i < eqValues.size(); ++i)
+        eqValues[i] = eqPlain ? eqValue (i) : m (tpEqLowFreq + static_cast<int> (i));
     proc.updateTrackEq (track, eqValues);
+}
+} // namespace
+
+void quav::readVoiceParameters (QUAVAudioProcessor& proc, int track, VoiceParams& p, bool audible,
+                                const VoiceParamNeeds& needs) noexcept
+{
+    if (! validTrack (track))
+        return;
+    const auto t = static_cast<size_t> (track);
+    // The same order as getModulatedTrackParam, with the track's masks read once for the
+    // forty-odd rows of one control period.
+    const uint64_t held = proc.heldTrackMask (track);
+    const double lane = proc.lanePosition[t].load (std::memory_order_relaxed);
+    const uint64_t laned = lane >= 0.0 ? proc.trackLaneMask[t].load (std::memory_order_relaxed) : 0;
+    // The LFOs store every offset before they mark them all zero, so a marked track has
+    // nothing to add.
+    const bool noOffsets = proc.lfoOffsetsZero[t].load (std::memory_order_relaxed);
+    if (noOffsets && (held | laned) == 0)
+        readRows<true> (proc, track, p, audible, needs, held, lane, laned, noOffsets);
+    else
+        readRows<false> (proc, track, p, audible, needs, held, lane, laned, noOffsets);
 }

@@ -146,65 +146,79 @@ void QUAVAudioProcessor::applyLfos (int track, int sampleOffset) noexcept
         return;
     const size_t rows = static_cast<size_t> (track) * kNumTrackParams;
     auto& zeroStored = lfoOffsetsZero[static_cast<size_t> (track)];
-    // Which LFOs move something, with their destinations read once. An LFO that is off or
-    // moves nothing costs no wave evaluation, and a track with none keeps its offsets at
-    // zero: once they are stored, the control periods after that store nothing.
-    std::array<std::array<int, kLfoDestinations>, kLfosPerTrack> param {};
-    std::array<std::array<float, kLfoDestinations>, kLfosPerTrack> depth {};
-    // One bit per LFO that moves something; the tests are bitwise so the loop runs
-    // without branching on each destination.
+    // Which LFOs move something. An LFO that is off or moves nothing costs no wave
+    // evaluation, and a track with none keeps its offsets at zero: once they are stored,
+    // the control periods after that store nothing. This test runs for every track in
+    // every control period, so it only tests (a destination with no row, the usual case,
+    // costs one compare) and the destinations are read for use only when something moves.
     unsigned effective = 0;
     for (int lfo = 0; lfo < kLfosPerTrack; ++lfo)
     {
         const auto i = lfoAt (track, lfo);
-        const auto l = static_cast<size_t> (lfo);
         if (! lfoOn[i].load (std::memory_order_relaxed))
             continue;
-        bool moves = false;
+        // No destination has a row (all are −1, the usual case): their sign bits ANDed.
+        static_assert (kLfoDestinations == 4);
+        const auto* places = &lfoParam[i * kLfoDestinations];
+        if ((places[0].load (std::memory_order_relaxed) & places[1].load (std::memory_order_relaxed) &
+             places[2].load (std::memory_order_relaxed) & places[3].load (std::memory_order_relaxed)) < 0)
+            continue;
         for (size_t k = 0; k < kLfoDestinations; ++k)
         {
             const auto at = i * kLfoDestinations + k;
-            param[l][k] = lfoParam[at].load (std::memory_order_relaxed);
-            depth[l][k] = lfoDepthAmount[at].load (std::memory_order_relaxed);
-            moves |= (param[l][k] >= 0) & (depth[l][k] != 0.0f);
+            if (lfoParam[at].load (std::memory_order_relaxed) >= 0 &&
+                lfoDepthAmount[at].load (std::memory_order_relaxed) != 0.0f)
+            {
+                effective |= 1u << lfo;
+                break;
+            }
         }
-        effective |= static_cast<unsigned> (moves) << lfo;
     }
     if (effective == 0 && zeroStored.load (std::memory_order_relaxed))
         return;
 
-    std::array<float, kNumTrackParams> sum {};
-    for (int lfo = 0; lfo < kLfosPerTrack; ++lfo)
+    // The sums and stores out of line: the test above, which is all most periods run,
+    // then keeps a small frame.
+    const auto storeOffsets = [ this, track, sampleOffset, rows, effective, &zeroStored ]() __attribute__ ((noinline))
     {
-        const auto l = static_cast<size_t> (lfo);
-        if ((effective & (1u << lfo)) == 0)
-            continue;
-        const float v = getLfoValue (track, lfo, sampleOffset);
-        for (size_t d = 0; d < param[l].size(); ++d)
-            if (param[l][d] >= 0 && param[l][d] < kNumTrackParams)
-                sum[static_cast<size_t> (param[l][d])] += v * depth[l][d];
-    }
+        std::array<float, kNumTrackParams> sum {};
+        for (int lfo = 0; lfo < kLfosPerTrack; ++lfo)
+        {
+            if ((effective & (1u << lfo)) == 0)
+                continue;
+            const auto i = lfoAt (track, lfo);
+            const float v = getLfoValue (track, lfo, sampleOffset);
+            for (size_t k = 0; k < kLfoDestinations; ++k)
+            {
+                const auto at = i * kLfoDestinations + k;
+                const int param = lfoParam[at].load (std::memory_order_relaxed);
+                if (param >= 0 && param < kNumTrackParams)
+                    sum[static_cast<size_t> (param)] += v * lfoDepthAmount[at].load (std::memory_order_relaxed);
+            }
+        }
 
-    bool allZero = true;
-    for (const float s : sum)
-        allZero = allZero && s == 0.0f;
-    if (allZero && zeroStored.load (std::memory_order_relaxed))
-        return;
-    // Only rows that move now or moved last time are stored: every other row already holds
-    // its zero (a sum is never −0, so a zero written and a zero kept read the same).
-    auto& moving = lfoRowsMoving[static_cast<size_t> (track)];
-    uint64_t nowMoving = 0;
-    for (size_t row = 0; row < sum.size(); ++row)
-    {
-        const float value = std::isfinite (sum[row]) ? sum[row] : 0.0f;
-        const uint64_t bit = uint64_t { 1 } << row;
-        if (value != 0.0f || (moving & bit) != 0)
-            lfoOffset[rows + row].store (value, std::memory_order_relaxed);
-        if (value != 0.0f)
-            nowMoving |= bit;
-    }
-    moving = nowMoving;
-    zeroStored.store (allZero, std::memory_order_relaxed);
+        bool allZero = true;
+        for (const float s : sum)
+            allZero = allZero && s == 0.0f;
+        if (allZero && zeroStored.load (std::memory_order_relaxed))
+            return;
+        // Only rows that move now or moved last time are stored: every other row already holds
+        // its zero (a sum is never −0, so a zero written and a zero kept read the same).
+        auto& moving = lfoRowsMoving[static_cast<size_t> (track)];
+        uint64_t nowMoving = 0;
+        for (size_t row = 0; row < sum.size(); ++row)
+        {
+            const float value = std::isfinite (sum[row]) ? sum[row] : 0.0f;
+            const uint64_t bit = uint64_t { 1 } << row;
+            if (value != 0.0f || (moving & bit) != 0)
+                lfoOffset[rows + row].store (value, std::memory_order_relaxed);
+            if (value != 0.0f)
+                nowMoving |= bit;
+        }
+        moving = nowMoving;
+        zeroStored.store (allZero, std::memory_order_relaxed);
+    };
+    storeOffsets();
 }
 
 //==============================================================================
