@@ -68,7 +68,9 @@ private:
     float stepAccent() noexcept;
     void voiceChannels (float common, float tailLeft, float tailRight, float& left, float& right) noexcept;
     void sumTails (float env, float& tailL, float& tailR) noexcept;
-    void advanceGrains (int i) noexcept;
+    void sumGrains (bool mono, float& left, float& right) noexcept;
+    float grainWindowAt (int g, const Grain& grain) noexcept;
+    void publishGrains (int i) noexcept;
     void clearGrains() noexcept;
     void movePlayPosition() noexcept;
 
@@ -116,6 +118,9 @@ private:
     // One-pole coefficients: volume and pan glide (1.5 ms), level meter rise (1 ms) and fall (150 ms).
     float glideCoef = 0.0f, levelRiseCoef = 0.0f, levelFallCoef = 1.0f;
     std::array<float, kGrainsPerTrack> grainWindow {};
+    // The slots whose grains sound (one bit each, lowest slot first), so that an idle slot
+    // costs nothing; and those that ended on the last sample, whose window is zeroed on the next.
+    unsigned liveGrains = 0, endedGrains = 0;
     // Each grain's window angle as a cosine and sine turned by one step per sample; `at` is
     // the grain sample they belong to (−1: none yet in this range).
     struct GrainTurn

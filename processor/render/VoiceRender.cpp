@@ -3,6 +3,7 @@
 #include "processor/dsp/CubicWeights.h"
 #include "processor/dsp/FastMath.h"
 
+#include <bit>
 #include <cmath>
 
 // The per-sample part of a track's range render that follows the voice: the window edge,
@@ -56,6 +57,9 @@ void TrackRange::render (int start, int end)
 {
     if (! prepare (start))
         return;
+    for (int g = 0; g < kGrainsPerTrack; ++g)
+        if (v.grains[static_cast<size_t> (g)].samplesLeft > 0)
+            liveGrains |= 1u << g;
 
     // Period by period: the voice's samples first, then the filter, the inserts and the
     // outputs over all of them (nothing in the voice reads what those steps leave).
@@ -163,7 +167,7 @@ inline void TrackRange::voiceSample (int i) noexcept
     addToPeriod (i, left, right, fenv, true);
 
     if (grainsOn)
-        advanceGrains (i);
+        publishGrains (i);
     else if (v.grains[0].samplesLeft > 0 || v.grainCountdown != 0
              || p.grainDisplayPos[t * kGrainsPerTrack].load (std::memory_order_relaxed) >= 0.0f)
         clearGrains();
@@ -200,40 +204,45 @@ inline void TrackRange::glideVolumeAndPan() noexcept
     }
 }
 
-// Starts a grain when its countdown runs out and computes every grain's window value.
+// Starts a grain when its countdown runs out.
 inline void TrackRange::stepGrainClock() noexcept
 {
+    // A grain that ended on the last sample has no window now.
+    for (unsigned ended = endedGrains; ended != 0; ended &= ended - 1)
+        grainWindow[static_cast<size_t> (std::countr_zero (ended))] = 0.0f;
+    endedGrains = 0;
+
     const int was = v.grainCountdown;
     v.grainCountdown -= 1;
     if (was <= 1)
-        startGrain();
-    for (int g = 0; g < kGrainsPerTrack; ++g)
     {
-        const auto& grain = v.grains[static_cast<size_t> (g)];
-        auto& turn = grainTurns[static_cast<size_t> (g)];
-        if (grain.samplesLeft <= 0)
-        {
-            grainWindow[static_cast<size_t> (g)] = 0.0f;
-            continue;
-        }
-        const int k = grain.length - grain.samplesLeft;
-        if (turn.at != k || turn.length != grain.length)
-        {
-            // A new grain, or the first sample of this range: the angle worked out afresh
-            // (cos x as sin (x + π/2), by the inline polynomial rather than a libm call).
-            const double step = 2.0 * kPiDouble / static_cast<float> (std::max (grain.length - 1, 1));
-            const double angle = 2.0 * kPiDouble * static_cast<float> (k) / static_cast<float> (std::max (grain.length - 1, 1));
-            turn = { sinFast (angle + 0.5 * kPiDouble), sinFast (angle), sinFast (step + 0.5 * kPiDouble), sinFast (step),
-                     k, grain.length };
-        }
-        grainWindow[static_cast<size_t> (g)] = 0.5f - 0.5f * static_cast<float> (turn.cos);
-        // The next sample's angle by one rotation, which stays within 1e-12 of the series
-        // over the longest grain.
-        const double c = turn.cos * turn.stepCos - turn.sin * turn.stepSin;
-        turn.sin = turn.sin * turn.stepCos + turn.cos * turn.stepSin;
-        turn.cos = c;
-        turn.at = k + 1;
+        startGrain();
+        liveGrains |= 1u << v.newestGrain;
     }
+}
+
+// A sounding grain's window value on this sample, and its angle turned on to the next.
+inline float TrackRange::grainWindowAt (int g, const Grain& grain) noexcept
+{
+    auto& turn = grainTurns[static_cast<size_t> (g)];
+    const int k = grain.length - grain.samplesLeft;
+    if (turn.at != k || turn.length != grain.length)
+    {
+        // A new grain, or the first sample of this range: the angle worked out afresh
+        // (cos x as sin (x + π/2), by the inline polynomial rather than a libm call).
+        const double step = 2.0 * kPiDouble / static_cast<float> (std::max (grain.length - 1, 1));
+        const double angle = 2.0 * kPiDouble * static_cast<float> (k) / static_cast<float> (std::max (grain.length - 1, 1));
+        turn = { sinFast (angle + 0.5 * kPiDouble), sinFast (angle), sinFast (step + 0.5 * kPiDouble), sinFast (step),
+                 k, grain.length };
+    }
+    const float window = 0.5f - 0.5f * static_cast<float> (turn.cos);
+    // The next sample's angle by one rotation, which stays within 1e-12 of the series
+    // over the longest grain.
+    const double c = turn.cos * turn.stepCos - turn.sin * turn.stepSin;
+    turn.sin = turn.sin * turn.stepCos + turn.cos * turn.stepSin;
+    turn.cos = c;
+    turn.at = k + 1;
+    return window;
 }
 
 // SMOOTH: the level ramps over the first and last smoothFrames of the window.
@@ -296,20 +305,8 @@ inline void TrackRange::voiceChannels (float common, float tailLeft, float tailR
     if (grainsOn)
     {
         const float mix = grainMixNow;
-        const double low = std::min (w.first, w.last), high = std::max (w.first, w.last);
         float sum[2] = { 0.0f, 0.0f };
-        for (int g = 0; g < kGrainsPerTrack; ++g)
-        {
-            const auto& grain = v.grains[static_cast<size_t> (g)];
-            if (grain.samplesLeft <= 0)
-                continue;
-            const double at = std::clamp (grain.position, low, high);
-            float r0, r1;
-            readCubicPair (source.data(), mono, n, at, r0, r1);
-            const float window = grainWindow[static_cast<size_t> (g)];
-            sum[0] += r0 * window * grain.gainLeft;
-            sum[1] += r1 * window * grain.gainRight;
-        }
+        sumGrains (mono, sum[0], sum[1]);
         for (int c = 0; c < 2; ++c)
             x[c] = x[c] * (1.0f - mix) + sum[c] * mix / grainRoot;
     }
@@ -367,14 +364,34 @@ inline void TrackRange::sumTails (float env, float& tailL, float& tailR) noexcep
     }
 }
 
-inline void TrackRange::advanceGrains (int i) noexcept
+// The sounding grains' sum on this sample, each read where it is and then moved on: the
+// slots in order, as a loop over all of them would add them.
+inline void TrackRange::sumGrains (bool mono, float& left, float& right) noexcept
 {
-    for (auto& grain : v.grains)
-        if (grain.samplesLeft > 0)
+    const double low = std::min (w.first, w.last), high = std::max (w.first, w.last);
+    for (unsigned sounding = liveGrains; sounding != 0; sounding &= sounding - 1)
+    {
+        const int g = std::countr_zero (sounding);
+        auto& grain = v.grains[static_cast<size_t> (g)];
+        const float window = grainWindowAt (g, grain);
+        grainWindow[static_cast<size_t> (g)] = window;
+        const double at = std::clamp (grain.position, low, high);
+        float r0, r1;
+        readCubicPair (source.data(), mono, n, at, r0, r1);
+        left += r0 * window * grain.gainLeft;
+        right += r1 * window * grain.gainRight;
+
+        grain.position += grain.increment;
+        if (--grain.samplesLeft == 0)
         {
-            grain.position += grain.increment;
-            grain.samplesLeft -= 1;
+            liveGrains &= ~(1u << g);
+            endedGrains |= 1u << g;
         }
+    }
+}
+
+inline void TrackRange::publishGrains (int i) noexcept
+{
     v.grainShown = v.grains[static_cast<size_t> (v.newestGrain)].position;
     if (i % 64 == 0)
         for (int g = 0; g < kGrainsPerTrack; ++g)
@@ -395,6 +412,7 @@ inline void TrackRange::clearGrains() noexcept
         p.grainDisplayPos[t * kGrainsPerTrack + static_cast<size_t> (g)].store (-1.0f, std::memory_order_relaxed);
     }
     v.grainCountdown = 0;
+    liveGrains = 0;
 }
 
 // SCRUB drags the position towards the finger; otherwise it moves by the increment.
