@@ -69,6 +69,8 @@ private:
     void voiceChannels (float common, float tailLeft, float tailRight, float& left, float& right) noexcept;
     void sumTails (float env, float& tailL, float& tailR) noexcept;
     void sumGrains (bool mono, float& left, float& right) noexcept;
+    template <bool mono, bool inside>
+    void sumGrainsOf (double low, double high, float& left, float& right) noexcept;
     float grainWindowAt (int g, const Grain& grain) noexcept;
     void publishGrains (int i) noexcept;
     void clearGrains() noexcept;
@@ -121,13 +123,13 @@ private:
     // The slots whose grains sound (one bit each, lowest slot first), so that an idle slot
     // costs nothing; and those that ended on the last sample, whose window is zeroed on the next.
     unsigned liveGrains = 0, endedGrains = 0;
-    // Each grain's window angle as a cosine and sine turned by one step per sample; `at` is
-    // the grain sample they belong to (−1: none yet in this range).
+    // The sounding grains whose window angle is still to be worked out: new ones, and at a
+    // range's start every one.
+    unsigned freshGrains = 0;
+    // Each grain's window angle as a cosine and sine, turned by one step per sample.
     struct GrainTurn
     {
         double cos = 1.0, sin = 0.0, stepCos = 1.0, stepSin = 0.0;
-        int at = -1;
-        int length = 0;
     };
     std::array<GrainTurn, kGrainsPerTrack> grainTurns {};
 

@@ -60,6 +60,7 @@ void TrackRange::render (int start, int end)
     for (int g = 0; g < kGrainsPerTrack; ++g)
         if (v.grains[static_cast<size_t> (g)].samplesLeft > 0)
             liveGrains |= 1u << g;
+    freshGrains = liveGrains;
 
     // Period by period: the voice's samples first, then the filter, the inserts and the
     // outputs over all of them (nothing in the voice reads what those steps leave).
@@ -218,6 +219,7 @@ inline void TrackRange::stepGrainClock() noexcept
     {
         startGrain();
         liveGrains |= 1u << v.newestGrain;
+        freshGrains |= 1u << v.newestGrain;
     }
 }
 
@@ -225,15 +227,15 @@ inline void TrackRange::stepGrainClock() noexcept
 inline float TrackRange::grainWindowAt (int g, const Grain& grain) noexcept
 {
     auto& turn = grainTurns[static_cast<size_t> (g)];
-    const int k = grain.length - grain.samplesLeft;
-    if (turn.at != k || turn.length != grain.length)
+    if ((freshGrains & (1u << g)) != 0)
     {
         // A new grain, or the first sample of this range: the angle worked out afresh
         // (cos x as sin (x + π/2), by the inline polynomial rather than a libm call).
+        freshGrains &= ~(1u << g);
+        const int k = grain.length - grain.samplesLeft;
         const double step = 2.0 * kPiDouble / static_cast<float> (std::max (grain.length - 1, 1));
         const double angle = 2.0 * kPiDouble * static_cast<float> (k) / static_cast<float> (std::max (grain.length - 1, 1));
-        turn = { sinFast (angle + 0.5 * kPiDouble), sinFast (angle), sinFast (step + 0.5 * kPiDouble), sinFast (step),
-                 k, grain.length };
+        turn = { sinFast (angle + 0.5 * kPiDouble), sinFast (angle), sinFast (step + 0.5 * kPiDouble), sinFast (step) };
     }
     const float window = 0.5f - 0.5f * static_cast<float> (turn.cos);
     // The next sample's angle by one rotation, which stays within 1e-12 of the series
@@ -241,7 +243,6 @@ inline float TrackRange::grainWindowAt (int g, const Grain& grain) noexcept
     const double c = turn.cos * turn.stepCos - turn.sin * turn.stepSin;
     turn.sin = turn.sin * turn.stepCos + turn.cos * turn.stepSin;
     turn.cos = c;
-    turn.at = k + 1;
     return window;
 }
 
@@ -369,6 +370,18 @@ inline void TrackRange::sumTails (float env, float& tailL, float& tailR) noexcep
 inline void TrackRange::sumGrains (bool mono, float& left, float& right) noexcept
 {
     const double low = std::min (w.first, w.last), high = std::max (w.first, w.last);
+    // Every grain reads between low and high: when those are clear of the audio's ends, no
+    // read needs the edge hold.
+    const bool inside = low >= 1.0 && high < static_cast<double> (n) - 2.0;
+    if (mono)
+        inside ? sumGrainsOf<true, true> (low, high, left, right) : sumGrainsOf<true, false> (low, high, left, right);
+    else
+        inside ? sumGrainsOf<false, true> (low, high, left, right) : sumGrainsOf<false, false> (low, high, left, right);
+}
+
+template <bool mono, bool inside>
+inline void TrackRange::sumGrainsOf (double low, double high, float& left, float& right) noexcept
+{
     for (unsigned sounding = liveGrains; sounding != 0; sounding &= sounding - 1)
     {
         const int g = std::countr_zero (sounding);
@@ -377,7 +390,26 @@ inline void TrackRange::sumGrains (bool mono, float& left, float& right) noexcep
         grainWindow[static_cast<size_t> (g)] = window;
         const double at = std::clamp (grain.position, low, high);
         float r0, r1;
-        readCubicPair (source.data(), mono, n, at, r0, r1);
+        if constexpr (inside)
+        {
+            const auto i = static_cast<int> (at);
+            const auto fraction = static_cast<float> (at - i);
+            const float* p0 = source[0] + i;
+            if constexpr (mono)
+            {
+                r0 = r1 = catmullRomPoint (p0[-1], p0[0], p0[1], p0[2], fraction);
+            }
+            else
+            {
+                const auto weights = catmullRomWeights (fraction);
+                r0 = weights.apply (p0);
+                r1 = weights.apply (source[1] + i);
+            }
+        }
+        else
+        {
+            readCubicPair (source.data(), mono, n, at, r0, r1);
+        }
         left += r0 * window * grain.gainLeft;
         right += r1 * window * grain.gainRight;
 
