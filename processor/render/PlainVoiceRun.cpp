@@ -1,24 +1,31 @@
-#include "processor/render/TrackRange.h"
+#include "processor/render/GrainSteps.h"
 
 #include <cmath>
 
 // The common case of a voice's samples, worked through with the voice's state in locals:
-// a hit that plays on with nothing but its envelopes, glides, accent and edge smoothing to
-// work out. The per-sample path (VoiceRender.cpp) takes every other case and the window's
+// a hit that plays on with nothing but its envelopes, glides, accent, edge smoothing and
+// grains to work out. The per-sample path (VoiceRender.cpp) takes every other case and the window's
 // edge; both give the same figures.
 namespace quav
 {
 bool TrackRange::playsPlainly() const noexcept
 {
-    return v.active && v.ratchetsLeft == 0 && v.tailCount == 0 && v.fadeInLeft <= 0 && ! grainsOn && scrub < 0.0f &&
-           live == liveOff && ! v.resetSmoothing && v.volumeNow >= 0.0f && v.grains[0].samplesLeft <= 0 &&
-           v.grainCountdown == 0 && ! (p.grainDisplayPos[t * kGrainsPerTrack].load (std::memory_order_relaxed) >= 0.0f);
+    // With the grains off, grains left from before must first be cleared by the per-sample path.
+    return v.active && v.ratchetsLeft == 0 && v.tailCount == 0 && v.fadeInLeft <= 0 && scrub < 0.0f &&
+           live == liveOff && ! v.resetSmoothing && v.volumeNow >= 0.0f &&
+           (grainsOn || (v.grains[0].samplesLeft <= 0 && v.grainCountdown == 0 &&
+                         ! (p.grainDisplayPos[t * kGrainsPerTrack].load (std::memory_order_relaxed) >= 0.0f)));
 }
 
 int TrackRange::runPlainly (int from, int to) noexcept
 {
     if (from >= to || ! playsPlainly() || (w.backwards ? v.position <= w.first : v.position >= w.last))
         return from;
+    return grainsOn ? runPlainlyWith<true> (from, to) : runPlainlyWith<false> (from, to);
+}
+
+template <bool grains> int TrackRange::runPlainlyWith (int from, int to) noexcept
+{
 
     if (filterOn)
         v.filterEnvelope.setParameters (params.filterAttack, params.filterDecay, params.filterSustain,
@@ -58,6 +65,8 @@ int TrackRange::runPlainly (int from, int to) noexcept
         }
         const float gate = 1.0f;
         level = amp.step() * gate;
+        if constexpr (grains)
+            stepGrainClock();
         const float fenv = filterOn ? filterEnv.step() : 0.0f;
 
         float e = 1.0f;
@@ -83,12 +92,22 @@ int TrackRange::runPlainly (int from, int to) noexcept
             x0 = readCubic (source[0], n, position);
             x1 = mono ? x0 : readCubic (source[1], n, position);
         }
+        if constexpr (grains)
+        {
+            const float mix = grainMixNow;
+            float sum[2] = { 0.0f, 0.0f };
+            sumGrains (mono, sum[0], sum[1]);
+            x0 = x0 * (1.0f - mix) + sum[0] * mix / grainRoot;
+            x1 = x1 * (1.0f - mix) + sum[1] * mix / grainRoot;
+        }
         const auto k = static_cast<size_t> (period.count++);
         period.at[k] = i;
         period.left[k] = common * x0 * panLeft;
         period.right[k] = common * x1 * panRight;
         period.filterEnvelope[k] = fenv;
         period.voiced[k] = true;
+        if constexpr (grains)
+            publishGrains (i);
         position += step;
     }
 

@@ -1,0 +1,153 @@
+#pragma once
+
+#include "processor/dsp/CubicWeights.h"
+#include "processor/dsp/FastMath.h"
+#include "processor/render/TrackRange.h"
+
+#include <bit>
+
+// The per-sample steps of a voice's grains and its two-channel cubic read, shared by the
+// plain run (PlainVoiceRun.cpp) and the per-sample path (VoiceRender.cpp) so that both give
+// the same figures. Only those two files include this.
+namespace quav
+{
+// readCubic of both channels at one position; for two distinct channels the weights are
+// worked out once for both.
+inline void readCubicPair (const float* const* channels, bool mono, int frames, double position, float& first,
+                           float& second) noexcept
+{
+    if (position >= 1.0 && position < static_cast<double> (frames) - 2.0)
+    {
+        const auto i = static_cast<int> (position);
+        const auto t = static_cast<float> (position - i);
+        if (mono)
+        {
+            // One channel: the nested form is the shorter sum.
+            const float* p = channels[0] + i;
+            first = second = catmullRomPoint (p[-1], p[0], p[1], p[2], t);
+            return;
+        }
+        const auto weights = catmullRomWeights (t);
+        first = weights.apply (channels[0] + i);
+        second = weights.apply (channels[1] + i);
+        return;
+    }
+    first = readCubicAtEdge (channels[0], frames, position);
+    second = mono ? first : readCubicAtEdge (channels[1], frames, position);
+}
+
+// Starts a grain when its countdown runs out.
+inline void TrackRange::stepGrainClock() noexcept
+{
+    // A grain that ended on the last sample has no window now.
+    for (unsigned ended = endedGrains; ended != 0; ended &= ended - 1)
+        grainWindow[static_cast<size_t> (std::countr_zero (ended))] = 0.0f;
+    endedGrains = 0;
+
+    const int was = v.grainCountdown;
+    v.grainCountdown -= 1;
+    if (was <= 1)
+    {
+        startGrain();
+        liveGrains |= 1u << v.newestGrain;
+        freshGrains |= 1u << v.newestGrain;
+    }
+}
+
+// A sounding grain's window value on this sample, and its angle turned on to the next.
+inline float TrackRange::grainWindowAt (int g, const Grain& grain) noexcept
+{
+    auto& turn = grainTurns[static_cast<size_t> (g)];
+    if ((freshGrains & (1u << g)) != 0)
+    {
+        // A new grain, or the first sample of this range: the angle worked out afresh
+        // (cos x as sin (x + π/2), by the inline polynomial rather than a libm call).
+        freshGrains &= ~(1u << g);
+        const int k = grain.length - grain.samplesLeft;
+        const double step = 2.0 * juce::MathConstants<double>::pi / static_cast<float> (std::max (grain.length - 1, 1));
+        const double angle = 2.0 * juce::MathConstants<double>::pi * static_cast<float> (k) /
+                             static_cast<float> (std::max (grain.length - 1, 1));
+        turn = { sinFast (angle + 0.5 * juce::MathConstants<double>::pi), sinFast (angle),
+                 sinFast (step + 0.5 * juce::MathConstants<double>::pi), sinFast (step) };
+    }
+    const float window = 0.5f - 0.5f * static_cast<float> (turn.cos);
+    // The next sample's angle by one rotation, which stays within 1e-12 of the series
+    // over the longest grain.
+    const double c = turn.cos * turn.stepCos - turn.sin * turn.stepSin;
+    turn.sin = turn.sin * turn.stepCos + turn.cos * turn.stepSin;
+    turn.cos = c;
+    return window;
+}
+
+// The sounding grains' sum on this sample, each read where it is and then moved on: the
+// slots in order, as a loop over all of them would add them.
+inline void TrackRange::sumGrains (bool mono, float& left, float& right) noexcept
+{
+    const double low = std::min (w.first, w.last), high = std::max (w.first, w.last);
+    // Every grain reads between low and high: when those are clear of the audio's ends, no
+    // read needs the edge hold.
+    const bool inside = low >= 1.0 && high < static_cast<double> (n) - 2.0;
+    if (mono)
+        inside ? sumGrainsOf<true, true> (low, high, left, right) : sumGrainsOf<true, false> (low, high, left, right);
+    else
+        inside ? sumGrainsOf<false, true> (low, high, left, right) : sumGrainsOf<false, false> (low, high, left, right);
+}
+
+template <bool mono, bool inside>
+inline void TrackRange::sumGrainsOf (double low, double high, float& left, float& right) noexcept
+{
+    for (unsigned sounding = liveGrains; sounding != 0; sounding &= sounding - 1)
+    {
+        const int g = std::countr_zero (sounding);
+        auto& grain = v.grains[static_cast<size_t> (g)];
+        const float window = grainWindowAt (g, grain);
+        grainWindow[static_cast<size_t> (g)] = window;
+        const double at = std::clamp (grain.position, low, high);
+        float r0, r1;
+        if constexpr (inside)
+        {
+            const auto i = static_cast<int> (at);
+            const auto fraction = static_cast<float> (at - i);
+            const float* p0 = source[0] + i;
+            if constexpr (mono)
+            {
+                r0 = r1 = catmullRomPoint (p0[-1], p0[0], p0[1], p0[2], fraction);
+            }
+            else
+            {
+                const auto weights = catmullRomWeights (fraction);
+                r0 = weights.apply (p0);
+                r1 = weights.apply (source[1] + i);
+            }
+        }
+        else
+        {
+            readCubicPair (source.data(), mono, n, at, r0, r1);
+        }
+        left += r0 * window * grain.gainLeft;
+        right += r1 * window * grain.gainRight;
+
+        grain.position += grain.increment;
+        if (--grain.samplesLeft == 0)
+        {
+            liveGrains &= ~(1u << g);
+            endedGrains |= 1u << g;
+        }
+    }
+}
+
+inline void TrackRange::publishGrains (int i) noexcept
+{
+    v.grainShown = v.grains[static_cast<size_t> (v.newestGrain)].position;
+    if (i % 64 == 0)
+        for (int g = 0; g < kGrainsPerTrack; ++g)
+        {
+            const auto& grain = v.grains[static_cast<size_t> (g)];
+            const auto k = t * kGrainsPerTrack + static_cast<size_t> (g);
+            p.grainDisplayPos[k].store (grain.samplesLeft > 0 ? static_cast<float> (grain.position / n) : -1.0f,
+                                        std::memory_order_relaxed);
+            p.grainDisplayWindow[k].store (grainWindow[static_cast<size_t> (g)], std::memory_order_relaxed);
+        }
+}
+
+} // namespace quav
