@@ -54,22 +54,27 @@ inline void TrackRange::stepGrainClock() noexcept
     }
 }
 
+// The window angles of the grains that have none yet: new grains, and at a range's start
+// every one (cos x as sin (x + π/2), by the inline polynomial rather than a libm call).
+inline void TrackRange::startGrainTurns() noexcept
+{
+    constexpr double pi = juce::MathConstants<double>::pi;
+    for (unsigned fresh = freshGrains; fresh != 0; fresh &= fresh - 1)
+    {
+        const auto g = static_cast<size_t> (std::countr_zero (fresh));
+        const auto& grain = v.grains[g];
+        const int k = grain.length - grain.samplesLeft;
+        const double step = 2.0 * pi / static_cast<float> (std::max (grain.length - 1, 1));
+        const double angle = 2.0 * pi * static_cast<float> (k) / static_cast<float> (std::max (grain.length - 1, 1));
+        grainTurns[g] = { sinFast (angle + 0.5 * pi), sinFast (angle), sinFast (step + 0.5 * pi), sinFast (step) };
+    }
+    freshGrains = 0;
+}
+
 // A sounding grain's window value on this sample, and its angle turned on to the next.
-inline float TrackRange::grainWindowAt (int g, const Grain& grain) noexcept
+inline float TrackRange::grainWindowAt (int g) noexcept
 {
     auto& turn = grainTurns[static_cast<size_t> (g)];
-    if ((freshGrains & (1u << g)) != 0)
-    {
-        // A new grain, or the first sample of this range: the angle worked out afresh
-        // (cos x as sin (x + π/2), by the inline polynomial rather than a libm call).
-        freshGrains &= ~(1u << g);
-        const int k = grain.length - grain.samplesLeft;
-        const double step = 2.0 * juce::MathConstants<double>::pi / static_cast<float> (std::max (grain.length - 1, 1));
-        const double angle = 2.0 * juce::MathConstants<double>::pi * static_cast<float> (k) /
-                             static_cast<float> (std::max (grain.length - 1, 1));
-        turn = { sinFast (angle + 0.5 * juce::MathConstants<double>::pi), sinFast (angle),
-                 sinFast (step + 0.5 * juce::MathConstants<double>::pi), sinFast (step) };
-    }
     const float window = 0.5f - 0.5f * static_cast<float> (turn.cos);
     // The next sample's angle by one rotation, which stays within 1e-12 of the series
     // over the longest grain.
@@ -87,6 +92,8 @@ inline void TrackRange::sumGrains (bool mono, float& left, float& right) noexcep
     // Every grain reads between low and high: when those are clear of the audio's ends, no
     // read needs the edge hold.
     const bool inside = low >= 1.0 && high < static_cast<double> (n) - 2.0;
+    if (freshGrains != 0)
+        startGrainTurns();
     if (mono)
         inside ? sumGrainsOf<true, true> (low, high, left, right) : sumGrainsOf<true, false> (low, high, left, right);
     else
@@ -100,7 +107,7 @@ inline void TrackRange::sumGrainsOf (double low, double high, float& left, float
     {
         const int g = std::countr_zero (sounding);
         auto& grain = v.grains[static_cast<size_t> (g)];
-        const float window = grainWindowAt (g, grain);
+        const float window = grainWindowAt (g);
         grainWindow[static_cast<size_t> (g)] = window;
         const double at = std::clamp (grain.position, low, high);
         float r0, r1;

@@ -72,7 +72,8 @@ private:
     void sumGrains (bool mono, float& left, float& right) noexcept;
     template <bool mono, bool inside>
     void sumGrainsOf (double low, double high, float& left, float& right) noexcept;
-    float grainWindowAt (int g, const Grain& grain) noexcept;
+    void startGrainTurns() noexcept;
+    float grainWindowAt (int g) noexcept;
     void publishGrains (int i) noexcept;
     void clearGrains() noexcept;
     void movePlayPosition() noexcept;
