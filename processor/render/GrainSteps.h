@@ -66,7 +66,9 @@ inline void TrackRange::startGrainTurns() noexcept
         const int k = grain.length - grain.samplesLeft;
         const double step = 2.0 * pi / static_cast<float> (std::max (grain.length - 1, 1));
         const double angle = 2.0 * pi * static_cast<float> (k) / static_cast<float> (std::max (grain.length - 1, 1));
-        grainTurns[g] = { sinFast (angle + 0.5 * pi), sinFast (angle), sinFast (step + 0.5 * pi), sinFast (step) };
+        const double cosAngle = sinFast (angle + 0.5 * pi), sinAngle = sinFast (angle);
+        const double cosStep = sinFast (step + 0.5 * pi), sinStep = sinFast (step);
+        grainTurns[g] = { cosAngle, cosAngle * cosStep + sinAngle * sinStep, 2.0 * cosStep };
     }
     freshGrains = 0;
 }
@@ -76,11 +78,12 @@ inline float TrackRange::grainWindowAt (int g) noexcept
 {
     auto& turn = grainTurns[static_cast<size_t> (g)];
     const float window = 0.5f - 0.5f * static_cast<float> (turn.cos);
-    // The next sample's angle by one rotation, which stays within 1e-12 of the series
-    // over the longest grain.
-    const double c = turn.cos * turn.stepCos - turn.sin * turn.stepSin;
-    turn.sin = turn.sin * turn.stepCos + turn.cos * turn.stepSin;
-    turn.cos = c;
+    // The next sample's cosine from this one and the last (cos (x + s) = 2 cos s cos x −
+    // cos (x − s)): over the longest grain it stays within about 1e-8 of the series, below the
+    // window's float rounding.
+    const double next = turn.twiceCosStep * turn.cos - turn.before;
+    turn.before = turn.cos;
+    turn.cos = next;
     return window;
 }
 

@@ -128,10 +128,11 @@ private:
     // The sounding grains whose window angle is still to be worked out: new ones, and at a
     // range's start every one.
     unsigned freshGrains = 0;
-    // Each grain's window angle as a cosine and sine, turned by one step per sample.
+    // Each grain's window angle: its cosine now and one step before, and twice the cosine of
+    // the step, from which the next sample's cosine follows.
     struct GrainTurn
     {
-        double cos = 1.0, sin = 0.0, stepCos = 1.0, stepSin = 0.0;
+        double cos = 1.0, before = 1.0, twiceCosStep = 2.0;
     };
     std::array<GrainTurn, kGrainsPerTrack> grainTurns {};
 
