@@ -91,30 +91,31 @@ inline float TrackRange::grainWindowAt (int g) noexcept
 // slots in order, as a loop over all of them would add them.
 inline void TrackRange::sumGrains (bool mono, float& left, float& right) noexcept
 {
-    const double low = std::min (w.first, w.last), high = std::max (w.first, w.last);
-    // Every grain reads between low and high: when those are clear of the audio's ends, no
-    // read needs the edge hold.
-    const bool inside = low >= 1.0 && high < static_cast<double> (n) - 2.0;
     if (freshGrains != 0)
         startGrainTurns();
     if (mono)
-        inside ? sumGrainsOf<true, true> (low, high, left, right) : sumGrainsOf<true, false> (low, high, left, right);
+        sumGrainsOf<true> (left, right);
     else
-        inside ? sumGrainsOf<false, true> (low, high, left, right) : sumGrainsOf<false, false> (low, high, left, right);
+        sumGrainsOf<false> (left, right);
 }
 
-template <bool mono, bool inside>
-inline void TrackRange::sumGrainsOf (double low, double high, float& left, float& right) noexcept
+template <bool mono>
+inline void TrackRange::sumGrainsOf (float& left, float& right) noexcept
 {
+    // Grains read within the window, held at its ends. Between `lowInside` and `highInside`
+    // a grain is within the window and clear of the audio's ends, where the read needs no
+    // hold: one test for both (a NaN position fails it and takes the held read).
+    const double low = std::min (w.first, w.last), high = std::max (w.first, w.last);
+    const double lowInside = std::max (low, 1.0), highInside = std::min (high, static_cast<double> (n) - 2.0);
     for (unsigned sounding = liveGrains; sounding != 0; sounding &= sounding - 1)
     {
         const int g = std::countr_zero (sounding);
         auto& grain = v.grains[static_cast<size_t> (g)];
         const float window = grainWindowAt (g);
         grainWindow[static_cast<size_t> (g)] = window;
-        const double at = std::clamp (grain.position, low, high);
+        const double at = grain.position;
         float r0, r1;
-        if constexpr (inside)
+        if (at >= lowInside && at < highInside)
         {
             const auto i = static_cast<int> (at);
             const auto fraction = static_cast<float> (at - i);
@@ -132,7 +133,7 @@ inline void TrackRange::sumGrainsOf (double low, double high, float& left, float
         }
         else
         {
-            readCubicPair (source.data(), mono, n, at, r0, r1);
+            readCubicPair (source.data(), mono, n, std::clamp (at, low, high), r0, r1);
         }
         left += r0 * window * grain.gainLeft;
         right += r1 * window * grain.gainRight;

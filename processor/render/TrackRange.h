@@ -70,8 +70,8 @@ private:
     void voiceChannels (float common, float tailLeft, float tailRight, float& left, float& right) noexcept;
     void sumTails (float env, float& tailL, float& tailR) noexcept;
     void sumGrains (bool mono, float& left, float& right) noexcept;
-    template <bool mono, bool inside>
-    void sumGrainsOf (double low, double high, float& left, float& right) noexcept;
+    template <bool mono>
+    void sumGrainsOf (float& left, float& right) noexcept;
     void startGrainTurns() noexcept;
     float grainWindowAt (int g) noexcept;
     void publishGrains (int i) noexcept;
