@@ -39,9 +39,7 @@ inline void readCubicPair (const float* const* channels, bool mono, int frames, 
 // Starts a grain when its countdown runs out.
 inline void TrackRange::stepGrainClock() noexcept
 {
-    // A grain that ended on the last sample has no window now.
-    for (unsigned ended = endedGrains; ended != 0; ended &= ended - 1)
-        grainWindow[static_cast<size_t> (std::countr_zero (ended))] = 0.0f;
+    // A grain that ended on the last sample shows no window now.
     endedGrains = 0;
 
     const int was = v.grainCountdown;
@@ -112,7 +110,6 @@ inline void TrackRange::sumGrainsOf (float& left, float& right) noexcept
         const int g = std::countr_zero (sounding);
         auto& grain = v.grains[static_cast<size_t> (g)];
         const float window = grainWindowAt (g);
-        grainWindow[static_cast<size_t> (g)] = window;
         const double at = grain.position;
         float r0, r1;
         if (at >= lowInside && at < highInside)
@@ -151,14 +148,26 @@ inline void TrackRange::publishGrains (int i) noexcept
 {
     v.grainShown = v.grains[static_cast<size_t> (v.newestGrain)].position;
     if (i % 64 == 0)
-        for (int g = 0; g < kGrainsPerTrack; ++g)
-        {
-            const auto& grain = v.grains[static_cast<size_t> (g)];
-            const auto k = t * kGrainsPerTrack + static_cast<size_t> (g);
-            p.grainDisplayPos[k].store (grain.samplesLeft > 0 ? static_cast<float> (grain.position / n) : -1.0f,
-                                        std::memory_order_relaxed);
-            p.grainDisplayWindow[k].store (grainWindow[static_cast<size_t> (g)], std::memory_order_relaxed);
-        }
+        showGrains();
+}
+
+// Each slot's position and window value on the sample just rendered, for the editor. A
+// grain's window on that sample is the cosine its turn kept as `before`; a grain that ended
+// on it still shows its last value, one that ended earlier none.
+inline void TrackRange::showGrains() noexcept
+{
+    const unsigned shown = liveGrains | endedGrains;
+    for (int g = 0; g < kGrainsPerTrack; ++g)
+    {
+        const auto& grain = v.grains[static_cast<size_t> (g)];
+        const auto k = t * kGrainsPerTrack + static_cast<size_t> (g);
+        p.grainDisplayPos[k].store (grain.samplesLeft > 0 ? static_cast<float> (grain.position / n) : -1.0f,
+                                    std::memory_order_relaxed);
+        const float window = (shown & (1u << g)) != 0
+                                 ? 0.5f - 0.5f * static_cast<float> (grainTurns[static_cast<size_t> (g)].before)
+                                 : 0.0f;
+        p.grainDisplayWindow[k].store (window, std::memory_order_relaxed);
+    }
 }
 
 } // namespace quav

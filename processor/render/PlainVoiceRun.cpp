@@ -24,9 +24,9 @@ int TrackRange::runPlainly (int from, int to) noexcept
     return grainsOn ? runPlainlyWith<true> (from, to) : runPlainlyWith<false> (from, to);
 }
 
-template <bool grains> int TrackRange::runPlainlyWith (int from, int to) noexcept
+template <bool grains>
+int TrackRange::runPlainlyWith (int from, int to) noexcept
 {
-
     if (filterOn)
         v.filterEnvelope.setParameters (params.filterAttack, params.filterDecay, params.filterSustain,
                                         params.filterRelease);
@@ -43,6 +43,13 @@ template <bool grains> int TrackRange::runPlainlyWith (int from, int to) noexcep
     // At a whole frame the cubic read is the frame itself, and a step of one frame keeps
     // every read on whole frames (the clamp's ends are whole frames too).
     const bool wholeFrames = (step == 1.0 || step == -1.0) && position == std::floor (position);
+
+    // With grains: each sample's voice read, level and pan until the grains' sums are known.
+    struct Held
+    {
+        std::array<float, kControlPeriod> common, left, right, panLeft, panRight;
+    } held;
+    const int firstSlot = period.count;
 
     int i = from;
     for (; i < to; ++i)
@@ -65,8 +72,6 @@ template <bool grains> int TrackRange::runPlainlyWith (int from, int to) noexcep
         }
         const float gate = 1.0f;
         level = amp.step() * gate;
-        if constexpr (grains)
-            stepGrainClock();
         const float fenv = filterOn ? filterEnv.step() : 0.0f;
 
         float e = 1.0f;
@@ -92,24 +97,44 @@ template <bool grains> int TrackRange::runPlainlyWith (int from, int to) noexcep
             x0 = readCubic (source[0], n, position);
             x1 = mono ? x0 : readCubic (source[1], n, position);
         }
-        if constexpr (grains)
-        {
-            const float mix = grainMixNow;
-            float sum[2] = { 0.0f, 0.0f };
-            sumGrains (mono, sum[0], sum[1]);
-            x0 = x0 * (1.0f - mix) + sum[0] * mix / grainRoot;
-            x1 = x1 * (1.0f - mix) + sum[1] * mix / grainRoot;
-        }
         const auto k = static_cast<size_t> (period.count++);
         period.at[k] = i;
-        period.left[k] = common * x0 * panLeft;
-        period.right[k] = common * x1 * panRight;
+        if constexpr (grains)
+        {
+            // The grains are mixed in once the run's length is known (below).
+            const auto j = static_cast<size_t> (i - from);
+            held.common[j] = common;
+            held.left[j] = x0;
+            held.right[j] = x1;
+            held.panLeft[j] = panLeft;
+            held.panRight[j] = panRight;
+        }
+        else
+        {
+            period.left[k] = common * x0 * panLeft;
+            period.right[k] = common * x1 * panRight;
+        }
         period.filterEnvelope[k] = fenv;
         period.voiced[k] = true;
-        if constexpr (grains)
-            publishGrains (i);
         position += step;
     }
+
+    if constexpr (grains)
+        if (i > from)
+        {
+            std::array<float, kControlPeriod> sumLeft {}, sumRight {};
+            gatherGrains (from, i - from, mono, sumLeft.data(), sumRight.data());
+            const float mix = grainMixNow;
+            for (int j = 0; j < i - from; ++j)
+            {
+                const auto h = static_cast<size_t> (j);
+                const auto k = static_cast<size_t> (firstSlot + j);
+                const float x0 = held.left[h] * (1.0f - mix) + sumLeft[h] * mix / grainRoot;
+                const float x1 = held.right[h] * (1.0f - mix) + sumRight[h] * mix / grainRoot;
+                period.left[k] = held.common[h] * x0 * held.panLeft[h];
+                period.right[k] = held.common[h] * x1 * held.panRight[h];
+            }
+        }
 
     if (i > from)
     {
@@ -124,5 +149,94 @@ template <bool grains> int TrackRange::runPlainlyWith (int from, int to) noexcep
         v.filterEnvelope = filterEnv;
     }
     return i;
+}
+// The grains' sums over `count` samples from block sample `from`, grain by grain: each
+// sounding grain runs through the samples with its state in locals. Each sample's sum still
+// adds the grains in slot order from 0, so the figures are those of a pass over the grains
+// on every sample. The run is cut where a grain starts (the slot it takes depends on every
+// grain's state then) and after a sample the editor is shown.
+void TrackRange::gatherGrains (int from, int count, bool mono, float* left, float* right) noexcept
+{
+    for (int j = 0; j < count;)
+    {
+        stepGrainClock();
+        // The clock runs out again `grainCountdown` samples on (at least one).
+        int end = std::min (count, j + std::max (v.grainCountdown, 1));
+        const int shownAt = ((from + j + 63) / 64) * 64 - from;
+        if (shownAt < end)
+            end = shownAt + 1;
+        v.grainCountdown -= end - j - 1;
+        if (freshGrains != 0)
+            startGrainTurns();
+        if (mono)
+            runGrains<true> (j, end, left, right);
+        else
+            runGrains<false> (j, end, left, right);
+        j = end;
+        if (shownAt == end - 1)
+            showGrains();
+    }
+    v.grainShown = v.grains[static_cast<size_t> (v.newestGrain)].position;
+}
+
+// The sounding grains over samples [first, end) of a run.
+template <bool mono>
+void TrackRange::runGrains (int first, int end, float* left, float* right) noexcept
+{
+    const double low = std::min (w.first, w.last), high = std::max (w.first, w.last);
+    const double lowInside = std::max (low, 1.0), highInside = std::min (high, static_cast<double> (n) - 2.0);
+    const float* const channel0 = source[0];
+    const float* const channel1 = source[1];
+    for (unsigned sounding = liveGrains; sounding != 0; sounding &= sounding - 1)
+    {
+        const int g = std::countr_zero (sounding);
+        auto& grain = v.grains[static_cast<size_t> (g)];
+        auto& turn = grainTurns[static_cast<size_t> (g)];
+        const int steps = std::min (end - first, grain.samplesLeft);
+        double at = grain.position, cosNow = turn.cos, before = turn.before;
+        const double increment = grain.increment, twiceCosStep = turn.twiceCosStep;
+        const float gainLeft = grain.gainLeft, gainRight = grain.gainRight;
+        for (int j = first; j < first + steps; ++j)
+        {
+            const float window = 0.5f - 0.5f * static_cast<float> (cosNow);
+            const double next = twiceCosStep * cosNow - before;
+            before = cosNow;
+            cosNow = next;
+            float r0, r1;
+            if (at >= lowInside && at < highInside)
+            {
+                const auto i = static_cast<int> (at);
+                const auto fraction = static_cast<float> (at - i);
+                const float* p0 = channel0 + i;
+                if constexpr (mono)
+                {
+                    r0 = r1 = catmullRomPoint (p0[-1], p0[0], p0[1], p0[2], fraction);
+                }
+                else
+                {
+                    const auto weights = catmullRomWeights (fraction);
+                    r0 = weights.apply (p0);
+                    r1 = weights.apply (channel1 + i);
+                }
+            }
+            else
+            {
+                readCubicPair (source.data(), mono, n, std::clamp (at, low, high), r0, r1);
+            }
+            left[j] += r0 * window * gainLeft;
+            right[j] += r1 * window * gainRight;
+            at += increment;
+        }
+        grain.position = at;
+        turn.cos = cosNow;
+        turn.before = before;
+        grain.samplesLeft -= steps;
+        if (grain.samplesLeft == 0)
+        {
+            liveGrains &= ~(1u << g);
+            if (first + steps == end)
+                endedGrains |= 1u << g;
+        }
+    }
 }
 } // namespace quav

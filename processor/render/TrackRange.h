@@ -75,6 +75,10 @@ private:
     void startGrainTurns() noexcept;
     float grainWindowAt (int g) noexcept;
     void publishGrains (int i) noexcept;
+    void showGrains() noexcept;
+    void gatherGrains (int from, int count, bool mono, float* left, float* right) noexcept;
+    template <bool mono>
+    void runGrains (int first, int end, float* left, float* right) noexcept;
     void clearGrains() noexcept;
     void movePlayPosition() noexcept;
 
@@ -121,9 +125,9 @@ private:
     float grainMixNow = 0.0f, grainRoot = 1.0f;
     // One-pole coefficients: volume and pan glide (1.5 ms), level meter rise (1 ms) and fall (150 ms).
     float glideCoef = 0.0f, levelRiseCoef = 0.0f, levelFallCoef = 1.0f;
-    std::array<float, kGrainsPerTrack> grainWindow {};
     // The slots whose grains sound (one bit each, lowest slot first), so that an idle slot
-    // costs nothing; and those that ended on the last sample, whose window is zeroed on the next.
+    // costs nothing; and those that ended on the sample just rendered, which still show their
+    // last window value.
     unsigned liveGrains = 0, endedGrains = 0;
     // The sounding grains whose window angle is still to be worked out: new ones, and at a
     // range's start every one.
