@@ -104,13 +104,19 @@ inline float readCombLine (const float* line, int length, int write, double dela
     return a + (b - a) * t;
 }
 
-inline float combStep (const Coefficients& c, float* line, int length, int& write, float y) noexcept
+// One comb sample at a write index within the line.
+inline float combStepWithin (const Coefficients& c, float* line, int length, int& write, float y) noexcept
 {
-    write = std::clamp (write, 0, length - 1);
     const float delayed = readCombLine (line, length, write, c.combDelay);
     line[write] = c.combFeedback * delayed + y;
     write = write + 1 < length ? write + 1 : 0;
     return kCombMix * y + kCombMix * delayed;
+}
+
+inline float combStep (const Coefficients& c, float* line, int length, int& write, float y) noexcept
+{
+    write = std::clamp (write, 0, length - 1);
+    return combStepWithin (c, line, length, write, y);
 }
 
 // Both channels of one state-variable kind, sample by sample in one loop: the channels are
@@ -189,13 +195,14 @@ void runComb (const Coefficients& c, float* line, int* writeIndex, int length, f
                 data[i] = driveStep (c, clippedBias, data[i]);
         return;
     }
-    int write = *writeIndex;
+    // Held within the line once: each step leaves it there.
+    int write = std::clamp (*writeIndex, 0, length - 1);
     for (int i = 0; i < count; ++i)
     {
         float y = data[i];
         if constexpr (driven)
             y = driveStep (c, clippedBias, y);
-        data[i] = combStep (c, line, length, write, y);
+        data[i] = combStepWithin (c, line, length, write, y);
     }
     *writeIndex = write;
 }
@@ -294,10 +301,13 @@ bool TrackFilter::holdsSteady (const TrackFilterControls& controls, const float*
 {
     if (controls.envAmount != 0.0f || controls.lfoDepth != 0.0f)
         return false;
-    // An infinite envelope value times a zero amount would modulate by NaN.
+    // An infinite envelope value times a zero amount would modulate by NaN: zero times each
+    // value, summed, is NaN exactly when one of them is not finite.
+    float probe = 0.0f;
     for (int i = 0; i < count; ++i)
-        if (! std::isfinite (filterEnvelope[i]))
-            return false;
+        probe += 0.0f * filterEnvelope[i];
+    if (probe != 0.0f)
+        return false;
     const float ceiling = cutoffCeiling();
     const float target =
         std::isfinite (controls.cutoff) ? std::clamp (controls.cutoff, kLowestCutoff, ceiling) : ceiling;
