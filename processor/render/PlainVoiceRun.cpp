@@ -2,12 +2,73 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // The common case of a voice's samples, worked through with the voice's state in locals:
 // a hit that plays on with nothing but its envelopes, glides, accent, edge smoothing and
 // grains to work out. The per-sample path (VoiceRender.cpp) takes every other case and the window's
 // edge; both give the same figures.
 namespace quav
 {
+#if defined(__SSE2__)
+namespace
+{
+// Four cubic reads at once, one per lane, each lane exactly as catmullRomPoint computes it
+// (the same operations in the same order, so the same roundings).
+inline __m128 catmullRomQuad (__m128 pm1, __m128 p0, __m128 p1, __m128 p2, __m128 t) noexcept
+{
+    const __m128 half = _mm_set1_ps (0.5f);
+    const __m128 a = _mm_mul_ps (half, _mm_sub_ps (p1, pm1));
+    __m128 b = _mm_sub_ps (pm1, _mm_mul_ps (_mm_set1_ps (2.5f), p0));
+    b = _mm_add_ps (b, _mm_mul_ps (_mm_set1_ps (2.0f), p1));
+    b = _mm_sub_ps (b, _mm_mul_ps (half, p2));
+    const __m128 c =
+        _mm_add_ps (_mm_mul_ps (_mm_set1_ps (1.5f), _mm_sub_ps (p0, p1)), _mm_mul_ps (half, _mm_sub_ps (p2, pm1)));
+    return _mm_add_ps (p0, _mm_mul_ps (t, _mm_add_ps (a, _mm_mul_ps (t, _mm_add_ps (b, _mm_mul_ps (t, c))))));
+}
+
+// The four weights of catmullRomWeights for four fractions, lane by lane.
+struct WeightsQuad
+{
+    __m128 before, at, after, next;
+
+    explicit WeightsQuad (__m128 t) noexcept
+    {
+        const __m128 t2 = _mm_mul_ps (t, t);
+        const __m128 half = _mm_set1_ps (0.5f);
+        const __m128 oneHalf = _mm_set1_ps (1.5f);
+        before = _mm_mul_ps (t, _mm_add_ps (_mm_set1_ps (-0.5f),
+                                            _mm_mul_ps (t, _mm_sub_ps (_mm_set1_ps (1.0f), _mm_mul_ps (half, t)))));
+        at = _mm_add_ps (_mm_set1_ps (1.0f), _mm_mul_ps (t2, _mm_add_ps (_mm_set1_ps (-2.5f), _mm_mul_ps (oneHalf, t))));
+        after = _mm_mul_ps (t, _mm_add_ps (half, _mm_mul_ps (t, _mm_sub_ps (_mm_set1_ps (2.0f), _mm_mul_ps (oneHalf, t)))));
+        next = _mm_mul_ps (t2, _mm_add_ps (_mm_set1_ps (-0.5f), _mm_mul_ps (half, t)));
+    }
+
+    __m128 apply (__m128 pm1, __m128 p0, __m128 p1, __m128 p2) const noexcept
+    {
+        return _mm_add_ps (_mm_add_ps (_mm_add_ps (_mm_mul_ps (before, pm1), _mm_mul_ps (at, p0)), _mm_mul_ps (after, p1)),
+                           _mm_mul_ps (next, p2));
+    }
+};
+
+// The four points around frames i0..i3 of one channel, as four lanes each of the points
+// before, at, after and next.
+struct PointsQuad
+{
+    __m128 before, at, after, next;
+
+    PointsQuad (const float* channel, int i0, int i1, int i2, int i3) noexcept
+        : before (_mm_loadu_ps (channel + i0 - 1)), at (_mm_loadu_ps (channel + i1 - 1)),
+          after (_mm_loadu_ps (channel + i2 - 1)), next (_mm_loadu_ps (channel + i3 - 1))
+    {
+        _MM_TRANSPOSE4_PS (before, at, after, next);
+    }
+};
+} // namespace
+#endif
+
 bool TrackRange::playsPlainly() const noexcept
 {
     // With the grains off, grains left from before must first be cleared by the per-sample path.
@@ -196,7 +257,50 @@ void TrackRange::runGrains (int first, int end, float* left, float* right) noexc
         double at = grain.position, cosNow = turn.cos, before = turn.before;
         const double increment = grain.increment, twiceCosStep = turn.twiceCosStep;
         const float gainLeft = grain.gainLeft, gainRight = grain.gainRight;
-        for (int j = first; j < first + steps; ++j)
+        int j = first;
+        const int stop = first + steps;
+#if defined(__SSE2__)
+        // Four samples at a time while all four read inside: a grain moves one way, so its
+        // first and fourth position inside hold the two between.
+        for (; j + 4 <= stop; j += 4)
+        {
+            const double at1 = at + increment, at2 = at1 + increment, at3 = at2 + increment;
+            if (! (at >= lowInside && at < highInside && at3 >= lowInside && at3 < highInside))
+                break;
+            const auto i0 = static_cast<int> (at), i1 = static_cast<int> (at1), i2 = static_cast<int> (at2),
+                       i3 = static_cast<int> (at3);
+            const __m128 fraction = _mm_setr_ps (static_cast<float> (at - i0), static_cast<float> (at1 - i1),
+                                                 static_cast<float> (at2 - i2), static_cast<float> (at3 - i3));
+            alignas (16) float windows[4];
+            for (float& window : windows)
+            {
+                window = 0.5f - 0.5f * static_cast<float> (cosNow);
+                const double next = twiceCosStep * cosNow - before;
+                before = cosNow;
+                cosNow = next;
+            }
+            const __m128 window = _mm_load_ps (windows);
+            __m128 r0, r1;
+            const PointsQuad points0 (channel0, i0, i1, i2, i3);
+            if constexpr (mono)
+            {
+                r0 = r1 = catmullRomQuad (points0.before, points0.at, points0.after, points0.next, fraction);
+            }
+            else
+            {
+                const WeightsQuad weights (fraction);
+                const PointsQuad points1 (channel1, i0, i1, i2, i3);
+                r0 = weights.apply (points0.before, points0.at, points0.after, points0.next);
+                r1 = weights.apply (points1.before, points1.at, points1.after, points1.next);
+            }
+            _mm_storeu_ps (left + j, _mm_add_ps (_mm_loadu_ps (left + j),
+                                                 _mm_mul_ps (_mm_mul_ps (r0, window), _mm_set1_ps (gainLeft))));
+            _mm_storeu_ps (right + j, _mm_add_ps (_mm_loadu_ps (right + j),
+                                                  _mm_mul_ps (_mm_mul_ps (r1, window), _mm_set1_ps (gainRight))));
+            at = at3 + increment;
+        }
+#endif
+        for (; j < stop; ++j)
         {
             const float window = 0.5f - 0.5f * static_cast<float> (cosNow);
             const double next = twiceCosStep * cosNow - before;
