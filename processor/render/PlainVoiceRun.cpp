@@ -1,4 +1,4 @@
-#include "processor/render/GrainSteps.h"
+#include "processor/render/VoiceSteps.h"
 
 #include <cmath>
 
@@ -7,8 +7,8 @@
 #endif
 
 // The common case of a voice's samples, worked through with the voice's state in locals:
-// a hit that plays on with nothing but its envelopes, glides, accent, edge smoothing and
-// grains to work out. The per-sample path (VoiceRender.cpp) takes every other case and the window's
+// a hit that plays on with nothing but its envelopes, glides, accent, edge smoothing,
+// tails and grains to work out. The per-sample path (VoiceRender.cpp) takes every other case and the window's
 // edge; both give the same figures.
 namespace quav
 {
@@ -72,7 +72,7 @@ struct PointsQuad
 bool TrackRange::playsPlainly() const noexcept
 {
     // With the grains off, grains left from before must first be cleared by the per-sample path.
-    return v.active && v.ratchetsLeft == 0 && v.tailCount == 0 && v.fadeInLeft <= 0 && scrub < 0.0f &&
+    return v.active && v.ratchetsLeft == 0 && v.fadeInLeft <= 0 && scrub < 0.0f &&
            live == liveOff && ! v.resetSmoothing && v.volumeNow >= 0.0f &&
            (grainsOn || (v.grains[0].samplesLeft <= 0 && v.grainCountdown == 0 &&
                          ! (p.grainDisplayPos[t * kGrainsPerTrack].load (std::memory_order_relaxed) >= 0.0f)));
@@ -82,10 +82,12 @@ int TrackRange::runPlainly (int from, int to) noexcept
 {
     if (from >= to || ! playsPlainly() || (w.backwards ? v.position <= w.first : v.position >= w.last))
         return from;
-    return grainsOn ? runPlainlyWith<true> (from, to) : runPlainlyWith<false> (from, to);
+    if (v.tailCount > 0)
+        return grainsOn ? runPlainlyWith<true, true> (from, to) : runPlainlyWith<false, true> (from, to);
+    return grainsOn ? runPlainlyWith<true, false> (from, to) : runPlainlyWith<false, false> (from, to);
 }
 
-template <bool grains>
+template <bool grains, bool tails>
 int TrackRange::runPlainlyWith (int from, int to) noexcept
 {
     if (filterOn)
@@ -105,10 +107,11 @@ int TrackRange::runPlainlyWith (int from, int to) noexcept
     // every read on whole frames (the clamp's ends are whole frames too).
     const bool wholeFrames = (step == 1.0 || step == -1.0) && position == std::floor (position);
 
-    // With grains: each sample's voice read, level and pan until the grains' sums are known.
+    // With grains: each sample's voice read, level, pan and tails until the grains' sums are known.
     struct Held
     {
-        std::array<float, kControlPeriod> common, left, right, panLeft, panRight;
+        std::array<float, kControlPeriod> common, left, right, panLeft, panRight, tailLeft, tailRight;
+        std::array<bool, kControlPeriod> withTails;
     } held;
     const int firstSlot = period.count;
 
@@ -132,7 +135,12 @@ int TrackRange::runPlainlyWith (int from, int to) noexcept
             panRight += (params.panRight - panRight) * glideCoef;
         }
         const float gate = 1.0f;
-        level = amp.step() * gate;
+        const float env = amp.step();
+        level = env * gate;
+        float tailLeft = 0.0f, tailRight = 0.0f;
+        if constexpr (tails)
+            if (v.tailCount > 0)
+                sumTails (env, tailLeft, tailRight);
         const float fenv = filterOn ? filterEnv.step() : 0.0f;
 
         float e = 1.0f;
@@ -158,6 +166,16 @@ int TrackRange::runPlainlyWith (int from, int to) noexcept
             x0 = readCubic (source[0], n, position);
             x1 = mono ? x0 : readCubic (source[1], n, position);
         }
+        // The tails join as the per-sample path adds them, while any is left or sounds.
+        bool withTails = false;
+        float tailTermLeft = 0.0f, tailTermRight = 0.0f;
+        if constexpr (tails)
+            if (v.tailCount > 0 || tailLeft != 0.0f)
+            {
+                withTails = true;
+                tailTermLeft = gain * tailLeft * panLeft * volume;
+                tailTermRight = gain * tailRight * panRight * volume;
+            }
         const auto k = static_cast<size_t> (period.count++);
         period.at[k] = i;
         if constexpr (grains)
@@ -169,11 +187,19 @@ int TrackRange::runPlainlyWith (int from, int to) noexcept
             held.right[j] = x1;
             held.panLeft[j] = panLeft;
             held.panRight[j] = panRight;
+            held.tailLeft[j] = tailTermLeft;
+            held.tailRight[j] = tailTermRight;
+            held.withTails[j] = withTails;
         }
         else
         {
             period.left[k] = common * x0 * panLeft;
             period.right[k] = common * x1 * panRight;
+            if (withTails)
+            {
+                period.left[k] += tailTermLeft;
+                period.right[k] += tailTermRight;
+            }
         }
         period.filterEnvelope[k] = fenv;
         period.voiced[k] = true;
@@ -194,6 +220,11 @@ int TrackRange::runPlainlyWith (int from, int to) noexcept
                 const float x1 = held.right[h] * (1.0f - mix) + sumRight[h] * mix / grainRoot;
                 period.left[k] = held.common[h] * x0 * held.panLeft[h];
                 period.right[k] = held.common[h] * x1 * held.panRight[h];
+                if (held.withTails[h])
+                {
+                    period.left[k] += held.tailLeft[h];
+                    period.right[k] += held.tailRight[h];
+                }
             }
         }
 

@@ -58,7 +58,7 @@ private:
     // returns the first sample left to the per-sample path.
     bool playsPlainly() const noexcept;
     int runPlainly (int from, int to) noexcept;
-    template <bool grains> int runPlainlyWith (int from, int to) noexcept;
+    template <bool grains, bool tails> int runPlainlyWith (int from, int to) noexcept;
     WindowEdge reachWindowEdge() noexcept;
     void addToPeriod (int i, float left, float right, float filterEnvelope, bool voiced) noexcept;
     void voiceSample (int i) noexcept;

@@ -1,6 +1,6 @@
 #include "processor/render/TrackRange.h"
 
-#include "processor/render/GrainSteps.h"
+#include "processor/render/VoiceSteps.h"
 
 #include <bit>
 #include <cmath>
@@ -245,51 +245,6 @@ inline void TrackRange::voiceChannels (float common, float tailLeft, float tailR
     {
         left += params.sampleGain * tailLeft * v.panLeftNow * v.volumeNow;
         right += params.sampleGain * tailRight * v.panRightNow * v.volumeNow;
-    }
-}
-
-inline void TrackRange::sumTails (float env, float& tailL, float& tailR) noexcept
-{
-    const double edge = std::max (0.003 * ts.sampleRate, 1.0);
-    double bend = 1.0;
-    if (p.pitchBendTrack.load (std::memory_order_relaxed) == track)
-        if (const float semis = p.pitchBendValue.load (std::memory_order_relaxed); semis != 0.0f)
-            bend = std::exp2 (semis / 12.0);
-    const bool stereoOut = p.mainChannelCount != 1;
-
-    for (auto& tail : v.tails)
-    {
-        if (! tail.active)
-            continue;
-        const auto* tb = tail.buffer != nullptr ? tail.buffer : &ts.audio;
-        double distance = tail.reverse ? tail.position - tail.start : tail.end - tail.position;
-        if (distance <= 0.0 && tail.loops && tail.end - tail.start > 4.0 * edge)
-        {
-            tail.position = tail.reverse ? tail.end : tail.start;
-            distance = tail.end - tail.start;
-        }
-        const int frames = tb->getNumSamples();
-        if (distance <= 0.0 || tb->getNumChannels() < 1 || frames < 2 || tail.level <= 0.0001f)
-        {
-            tail.active = false;
-            v.tailCount = std::max (v.tailCount - 1, 0);
-            continue;
-        }
-        auto fade = static_cast<float> (std::clamp (distance / edge, 0.0, 1.0));
-        if (tail.loops)
-        {
-            const double other = tail.reverse ? tail.end - tail.position : tail.position - tail.start;
-            fade = std::min (fade, static_cast<float> (std::clamp (other / edge, 0.0, 1.0)));
-        }
-        const float gain = tail.level * fade * (tail.followsEnvelope ? env : 1.0f);
-        const float l = readCubic (tb->getReadPointer (0), frames, tail.position) * gain;
-        tailL += l;
-        if (stereoOut)
-            tailR += tb->getNumChannels() > 1 ? readCubic (tb->getReadPointer (1), frames, tail.position) * gain : l;
-
-        tail.position += (tail.reverse ? -tail.increment : tail.increment) * bend;
-        if (tail.fadeStep > 0.0f)
-            tail.level = std::max (tail.level - tail.fadeStep, 0.0f);
     }
 }
 

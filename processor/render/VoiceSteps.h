@@ -6,7 +6,7 @@
 
 #include <bit>
 
-// The per-sample steps of a voice's grains and its two-channel cubic read, shared by the
+// The per-sample steps of a voice's tails and grains and its two-channel cubic read, shared by the
 // plain run (PlainVoiceRun.cpp) and the per-sample path (VoiceRender.cpp) so that both give
 // the same figures. Only those two files include this.
 namespace quav
@@ -34,6 +34,52 @@ inline void readCubicPair (const float* const* channels, bool mono, int frames, 
     }
     first = readCubicAtEdge (channels[0], frames, position);
     second = mono ? first : readCubicAtEdge (channels[1], frames, position);
+}
+
+// The tails' sum on this sample, each moved on; a tail that has run out or faded ends.
+inline void TrackRange::sumTails (float env, float& tailL, float& tailR) noexcept
+{
+    const double edge = std::max (0.003 * ts.sampleRate, 1.0);
+    double bend = 1.0;
+    if (p.pitchBendTrack.load (std::memory_order_relaxed) == track)
+        if (const float semis = p.pitchBendValue.load (std::memory_order_relaxed); semis != 0.0f)
+            bend = std::exp2 (semis / 12.0);
+    const bool stereoOut = p.mainChannelCount != 1;
+
+    for (auto& tail : v.tails)
+    {
+        if (! tail.active)
+            continue;
+        const auto* tb = tail.buffer != nullptr ? tail.buffer : &ts.audio;
+        double distance = tail.reverse ? tail.position - tail.start : tail.end - tail.position;
+        if (distance <= 0.0 && tail.loops && tail.end - tail.start > 4.0 * edge)
+        {
+            tail.position = tail.reverse ? tail.end : tail.start;
+            distance = tail.end - tail.start;
+        }
+        const int frames = tb->getNumSamples();
+        if (distance <= 0.0 || tb->getNumChannels() < 1 || frames < 2 || tail.level <= 0.0001f)
+        {
+            tail.active = false;
+            v.tailCount = std::max (v.tailCount - 1, 0);
+            continue;
+        }
+        auto fade = static_cast<float> (std::clamp (distance / edge, 0.0, 1.0));
+        if (tail.loops)
+        {
+            const double other = tail.reverse ? tail.end - tail.position : tail.position - tail.start;
+            fade = std::min (fade, static_cast<float> (std::clamp (other / edge, 0.0, 1.0)));
+        }
+        const float gain = tail.level * fade * (tail.followsEnvelope ? env : 1.0f);
+        const float l = readCubic (tb->getReadPointer (0), frames, tail.position) * gain;
+        tailL += l;
+        if (stereoOut)
+            tailR += tb->getNumChannels() > 1 ? readCubic (tb->getReadPointer (1), frames, tail.position) * gain : l;
+
+        tail.position += (tail.reverse ? -tail.increment : tail.increment) * bend;
+        if (tail.fadeStep > 0.0f)
+            tail.level = std::max (tail.level - tail.fadeStep, 0.0f);
+    }
 }
 
 // Starts a grain when its countdown runs out.
