@@ -230,7 +230,10 @@ inline void TrackRange::voiceChannels (float common, float tailLeft, float tailR
 {
     const bool mono = source[0] == source[1];
     float x[2];
-    readCubicPair (source.data(), mono, n, v.position, x[0], x[1]);
+    // Each channel read on its own, as the plain run reads it, so that both paths give the
+    // same figures whichever takes a sample.
+    x[0] = readCubic (source[0], n, v.position);
+    x[1] = mono ? x[0] : readCubic (source[1], n, v.position);
     if (grainsOn)
     {
         const float mix = grainMixNow;
