@@ -72,7 +72,7 @@ struct PointsQuad
 bool TrackRange::playsPlainly() const noexcept
 {
     // With the grains off, grains left from before must first be cleared by the per-sample path.
-    return v.active && v.ratchetsLeft == 0 && v.fadeInLeft <= 0 && scrub < 0.0f &&
+    return v.active && v.fadeInLeft <= 0 && scrub < 0.0f &&
            live == liveOff && ! v.resetSmoothing && v.volumeNow >= 0.0f &&
            (grainsOn || (v.grains[0].samplesLeft <= 0 && v.grainCountdown == 0 &&
                          ! (p.grainDisplayPos[t * kGrainsPerTrack].load (std::memory_order_relaxed) >= 0.0f)));
@@ -82,9 +82,24 @@ int TrackRange::runPlainly (int from, int to) noexcept
 {
     if (from >= to || ! playsPlainly() || (w.backwards ? v.position <= w.first : v.position >= w.last))
         return from;
+    // While repeats are due, the run stops before the sample on which the repeat countdown
+    // runs out (ratchetRepeat's own step); until then each sample only counts down.
+    const bool ratchets = v.ratchetsLeft > 0;
+    if (ratchets)
+    {
+        const int quietSamples = v.ratchetCountdown - 1;
+        if (quietSamples <= 0)
+            return from;
+        to = std::min (to, from + quietSamples);
+    }
+    int end = from;
     if (v.tailCount > 0)
-        return grainsOn ? runPlainlyWith<true, true> (from, to) : runPlainlyWith<false, true> (from, to);
-    return grainsOn ? runPlainlyWith<true, false> (from, to) : runPlainlyWith<false, false> (from, to);
+        end = grainsOn ? runPlainlyWith<true, true> (from, to) : runPlainlyWith<false, true> (from, to);
+    else
+        end = grainsOn ? runPlainlyWith<true, false> (from, to) : runPlainlyWith<false, false> (from, to);
+    if (ratchets)
+        v.ratchetCountdown -= end - from;
+    return end;
 }
 
 template <bool grains, bool tails>
