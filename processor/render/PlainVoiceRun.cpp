@@ -120,7 +120,10 @@ int TrackRange::runPlainlyWith (int from, int to) noexcept
     const bool mono = source[0] == source[1];
     // At a whole frame the cubic read is the frame itself, and a step of one frame keeps
     // every read on whole frames (the clamp's ends are whole frames too).
-    const bool wholeFrames = (step == 1.0 || step == -1.0) && position == std::floor (position);
+    // (Whole by truncation, which is the floor for a whole number; far below the range where
+    // the conversion could overflow.)
+    const bool wholeFrames = (step == 1.0 || step == -1.0) && std::abs (position) < 1.0e15 &&
+                             position == static_cast<double> (static_cast<long long> (position));
 
     // With grains: each sample's voice read, level, pan and tails until the grains' sums are known.
     struct Held
