@@ -133,24 +133,40 @@ int TrackRange::runPlainlyWith (int from, int to) noexcept
     } held;
     const int firstSlot = period.count;
 
+    // What the loop reads of the range, and the period it writes, in locals: its stores of
+    // samples could otherwise alias them and have them read again on every sample.
+    const double first = w.first, last = w.last;
+    const bool backwards = w.backwards, filtering = filterOn, smoothing = smoothOn;
+    const float volumeTarget = params.volumeTarget, panLeftTarget = params.panLeft,
+                panRightTarget = params.panRight, glide = glideCoef, smoothLength = smoothFrames;
+    const float* const channel0 = source[0];
+    const float* const channel1 = source[1];
+    const int frames = n;
+    int count = period.count;
+    int* const at = period.at.data();
+    float* const outLeft = period.left.data();
+    float* const outRight = period.right.data();
+    float* const filterEnvelopes = period.filterEnvelope.data();
+    bool* const voiced = period.voiced.data();
+
     int i = from;
     for (; i < to; ++i)
     {
         // The window's edge (looping, ending, overlaps) is the per-sample path's.
-        if (w.backwards ? position <= w.first : position >= w.last)
+        if (backwards ? position <= first : position >= last)
             break;
         position = std::clamp (position, 0.0, top);
         if (volume < 0.0f)
         {
-            volume = params.volumeTarget;
-            panLeft = params.panLeft;
-            panRight = params.panRight;
+            volume = volumeTarget;
+            panLeft = panLeftTarget;
+            panRight = panRightTarget;
         }
         else
         {
-            volume += (params.volumeTarget - volume) * glideCoef;
-            panLeft += (params.panLeft - panLeft) * glideCoef;
-            panRight += (params.panRight - panRight) * glideCoef;
+            volume += (volumeTarget - volume) * glide;
+            panLeft += (panLeftTarget - panLeft) * glide;
+            panRight += (panRightTarget - panRight) * glide;
         }
         const float gate = 1.0f;
         const float env = amp.step();
@@ -159,12 +175,12 @@ int TrackRange::runPlainlyWith (int from, int to) noexcept
         if constexpr (tails)
             if (v.tailCount > 0)
                 sumTails (env, tailLeft, tailRight);
-        const float fenv = filterOn ? filterEnv.step() : 0.0f;
+        const float fenv = filtering ? filterEnv.step() : 0.0f;
 
         float e = 1.0f;
-        if (smoothOn)
-            e = std::min (std::clamp (static_cast<float> (w.last - position) / smoothFrames, 0.0f, 1.0f),
-                          std::clamp (static_cast<float> (position - w.first) / smoothFrames, 0.0f, 1.0f));
+        if (smoothing)
+            e = std::min (std::clamp (static_cast<float> (last - position) / smoothLength, 0.0f, 1.0f),
+                          std::clamp (static_cast<float> (position - first) / smoothLength, 0.0f, 1.0f));
         float b = 1.0f;
         if (accentLeft > 0 && accentLength > 0)
         {
@@ -176,13 +192,13 @@ int TrackRange::runPlainlyWith (int from, int to) noexcept
         if (wholeFrames)
         {
             const auto frame = static_cast<size_t> (position);
-            x0 = source[0][frame];
-            x1 = source[1][frame];
+            x0 = channel0[frame];
+            x1 = channel1[frame];
         }
         else
         {
-            x0 = readCubic (source[0], n, position);
-            x1 = mono ? x0 : readCubic (source[1], n, position);
+            x0 = readCubic (channel0, frames, position);
+            x1 = mono ? x0 : readCubic (channel1, frames, position);
         }
         // The tails join as the per-sample path adds them, while any is left or sounds.
         bool withTails = false;
@@ -194,8 +210,8 @@ int TrackRange::runPlainlyWith (int from, int to) noexcept
                 tailTermLeft = gain * tailLeft * panLeft * volume;
                 tailTermRight = gain * tailRight * panRight * volume;
             }
-        const auto k = static_cast<size_t> (period.count++);
-        period.at[k] = i;
+        const auto k = static_cast<size_t> (count++);
+        at[k] = i;
         if constexpr (grains)
         {
             // The grains are mixed in once the run's length is known (below).
@@ -211,18 +227,19 @@ int TrackRange::runPlainlyWith (int from, int to) noexcept
         }
         else
         {
-            period.left[k] = common * x0 * panLeft;
-            period.right[k] = common * x1 * panRight;
+            outLeft[k] = common * x0 * panLeft;
+            outRight[k] = common * x1 * panRight;
             if (withTails)
             {
-                period.left[k] += tailTermLeft;
-                period.right[k] += tailTermRight;
+                outLeft[k] += tailTermLeft;
+                outRight[k] += tailTermRight;
             }
         }
-        period.filterEnvelope[k] = fenv;
-        period.voiced[k] = true;
+        filterEnvelopes[k] = fenv;
+        voiced[k] = true;
         position += step;
     }
+    period.count = count;
 
     if constexpr (grains)
         if (i > from)
