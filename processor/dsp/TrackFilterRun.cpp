@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // The track filter's signal path: a run of samples (what a control period of a track
 // needs) and the per-sample steps of each kind, in one file so that the steps fold into the
 // run's loops.
@@ -168,6 +172,7 @@ void runHighPass24 (const Coefficients& c, std::array<Memory, 2>& memory, float*
     mr[0] = r0, mr[1] = r1, mr[2] = r2, mr[3] = r3;
 }
 
+#if ! defined(__SSE2__)
 void runLadder (const Coefficients& c, std::array<Memory, 2>& memory, float* left, float* right, int count) noexcept
 {
     auto& ml = memory[0];
@@ -182,6 +187,7 @@ void runLadder (const Coefficients& c, std::array<Memory, 2>& memory, float* lef
     ml[4] = l4, ml[5] = l5, ml[6] = l6, ml[7] = l7;
     mr[4] = r4, mr[5] = r5, mr[6] = r6, mr[7] = r7;
 }
+#endif
 
 // One comb channel; a missing line passes the input through.
 template <bool driven>
@@ -207,6 +213,136 @@ void runComb (const Coefficients& c, float* line, int* writeIndex, int length, f
     *writeIndex = write;
 }
 
+#if defined(__SSE2__)
+// Both channels of a settled run in the two low lanes of one register: each lane makes the
+// scalar step's operations in its order, so the figures are the same as channel by channel.
+inline __m128 loadPair (const float* left, const float* right, int i) noexcept
+{
+    return _mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i));
+}
+
+inline void storePair (__m128 pair, float* left, float* right, int i) noexcept
+{
+    _mm_store_ss (left + i, pair);
+    _mm_store_ss (right + i, _mm_shuffle_ps (pair, pair, _MM_SHUFFLE (1, 1, 1, 1)));
+}
+
+// softClip lane by lane (std::clamp's order of tests, so a NaN passes as it does there).
+inline __m128 softClipPair (__m128 x) noexcept
+{
+    x = _mm_min_ps (_mm_set1_ps (3.0f), _mm_max_ps (_mm_set1_ps (-3.0f), x));
+    const __m128 x2 = _mm_mul_ps (x, x);
+    return _mm_div_ps (_mm_mul_ps (x, _mm_add_ps (_mm_set1_ps (27.0f), x2)),
+                       _mm_add_ps (_mm_set1_ps (27.0f), _mm_mul_ps (_mm_set1_ps (9.0f), x2)));
+}
+
+// One undriven, unsaturated state-variable stage's step for both lanes.
+template <int kind>
+inline __m128 stateVariablePair (__m128 a1, __m128 a2, __m128 a3, __m128 k, __m128& ic1, __m128& ic2,
+                                 __m128 y) noexcept
+{
+    const __m128 two = _mm_set1_ps (2.0f);
+    const __m128 v3 = _mm_sub_ps (y, ic2);
+    const __m128 b = _mm_add_ps (_mm_mul_ps (a1, ic1), _mm_mul_ps (a2, v3));
+    const __m128 l = _mm_add_ps (_mm_add_ps (ic2, _mm_mul_ps (a2, ic1)), _mm_mul_ps (a3, v3));
+    ic1 = _mm_sub_ps (_mm_mul_ps (two, b), ic1);
+    ic2 = _mm_sub_ps (_mm_mul_ps (two, l), ic2);
+    if constexpr (kind == fkHighPass)
+        return _mm_sub_ps (_mm_sub_ps (y, _mm_mul_ps (k, b)), l);
+    else if constexpr (kind == fkBandPass)
+        return b;
+    else
+        return l;
+}
+
+template <int kind>
+void runStateVariablePair (const Coefficients& c, std::array<Memory, 2>& memory, float* left, float* right,
+                           int count) noexcept
+{
+    const __m128 a1 = _mm_set1_ps (c.a1), a2 = _mm_set1_ps (c.a2), a3 = _mm_set1_ps (c.a3), k = _mm_set1_ps (c.k);
+    __m128 ic1 = _mm_setr_ps (memory[0][0], memory[1][0], 0.0f, 0.0f);
+    __m128 ic2 = _mm_setr_ps (memory[0][1], memory[1][1], 0.0f, 0.0f);
+    for (int i = 0; i < count; ++i)
+        storePair (stateVariablePair<kind> (a1, a2, a3, k, ic1, ic2, loadPair (left, right, i)), left, right, i);
+    alignas (16) float m1[4], m2[4];
+    _mm_store_ps (m1, ic1);
+    _mm_store_ps (m2, ic2);
+    memory[0][0] = m1[0], memory[1][0] = m1[1];
+    memory[0][1] = m2[0], memory[1][1] = m2[1];
+}
+
+// The undriven, unsaturated fourth-order high-pass for both lanes.
+void runHighPass24Pair (const Coefficients& c, std::array<Memory, 2>& memory, float* left, float* right,
+                        int count) noexcept
+{
+    const __m128 a1 = _mm_set1_ps (c.a1), a2 = _mm_set1_ps (c.a2), a3 = _mm_set1_ps (c.a3), k1 = _mm_set1_ps (c.k1);
+    const __m128 a1b = _mm_set1_ps (c.a1b), a2b = _mm_set1_ps (c.a2b), a3b = _mm_set1_ps (c.a3b),
+                 k2 = _mm_set1_ps (c.k2);
+    __m128 m0 = _mm_setr_ps (memory[0][0], memory[1][0], 0.0f, 0.0f);
+    __m128 m1 = _mm_setr_ps (memory[0][1], memory[1][1], 0.0f, 0.0f);
+    __m128 m2 = _mm_setr_ps (memory[0][2], memory[1][2], 0.0f, 0.0f);
+    __m128 m3 = _mm_setr_ps (memory[0][3], memory[1][3], 0.0f, 0.0f);
+    for (int i = 0; i < count; ++i)
+    {
+        const __m128 h = stateVariablePair<fkHighPass> (a1, a2, a3, k1, m0, m1, loadPair (left, right, i));
+        storePair (stateVariablePair<fkHighPass> (a1b, a2b, a3b, k2, m2, m3, h), left, right, i);
+    }
+    alignas (16) float s[4][4];
+    _mm_store_ps (s[0], m0);
+    _mm_store_ps (s[1], m1);
+    _mm_store_ps (s[2], m2);
+    _mm_store_ps (s[3], m3);
+    for (size_t j = 0; j < 4; ++j)
+    {
+        memory[0][j] = s[j][0];
+        memory[1][j] = s[j][1];
+    }
+}
+
+void runLadderPair (const Coefficients& c, std::array<Memory, 2>& memory, float* left, float* right, int count) noexcept
+{
+    // The step's products of constants, made once in the scalar step's order.
+    const float G = c.G, g = c.g, q = c.q;
+    const __m128 cubeG = _mm_set1_ps (G * G * G), squareG = _mm_set1_ps (G * G), gainG = _mm_set1_ps (G);
+    const __m128 onePlusSmallG = _mm_set1_ps (1.0f + g);
+    const float G4 = G * G * G * G;
+    const __m128 feedback = _mm_set1_ps (q), inputGain = _mm_set1_ps (c.preGain), onePlusQ = _mm_set1_ps (1.0f + q);
+    const __m128 denominator = _mm_set1_ps (1.0f + q * G4);
+    const bool driven = c.preGain > 1.0f;
+    const __m128 postGain = _mm_set1_ps (c.postGain), makeUp = _mm_set1_ps (kLadderMakeUp);
+    __m128 s[4];
+    for (size_t j = 0; j < 4; ++j)
+        s[j] = _mm_setr_ps (memory[0][4 + j], memory[1][4 + j], 0.0f, 0.0f);
+    for (int i = 0; i < count; ++i)
+    {
+        const __m128 y = loadPair (left, right, i);
+        const __m128 S = _mm_div_ps (_mm_add_ps (_mm_add_ps (_mm_add_ps (_mm_mul_ps (cubeG, s[0]), _mm_mul_ps (squareG, s[1])),
+                                                             _mm_mul_ps (gainG, s[2])),
+                                                  s[3]),
+                                     onePlusSmallG);
+        __m128 in = softClipPair (_mm_div_ps (
+            _mm_sub_ps (_mm_mul_ps (_mm_mul_ps (y, inputGain), onePlusQ), _mm_mul_ps (feedback, S)), denominator));
+        for (auto& stage : s)
+        {
+            const __m128 v = _mm_mul_ps (_mm_sub_ps (in, stage), gainG);
+            const __m128 out = _mm_add_ps (v, stage);
+            stage = _mm_add_ps (out, v);
+            in = out;
+        }
+        if (driven)
+            in = _mm_mul_ps (_mm_mul_ps (in, postGain), makeUp);
+        storePair (in, left, right, i);
+    }
+    alignas (16) float lanes[4][4];
+    for (size_t j = 0; j < 4; ++j)
+    {
+        _mm_store_ps (lanes[j], s[j]);
+        memory[0][4 + j] = lanes[j][0];
+        memory[1][4 + j] = lanes[j][1];
+    }
+}
+#endif
+
 template <int kind, bool driven>
 void runStateVariableKind (const Coefficients& c, std::array<Memory, 2>& memory, float* left, float* right,
                            int count) noexcept
@@ -223,6 +359,10 @@ void runStateVariableKind (const Coefficients& c, std::array<Memory, 2>& memory,
 {
     if (c.preGain > 1.0f)
         runStateVariableKind<kind, true> (c, memory, left, right, count);
+#if defined(__SSE2__)
+    else if (! (c.stateDrive > 0.0f))
+        runStateVariablePair<kind> (c, memory, left, right, count);
+#endif
     else
         runStateVariableKind<kind, false> (c, memory, left, right, count);
 }
@@ -258,7 +398,11 @@ void TrackFilter::processRun (const TrackFilterControls& controls, const float* 
             runChannel (0, left, count);
             runChannel (1, right, count);
             break;
+#if defined(__SSE2__)
+        case fkLowPass24: runLadderPair (c, memory, left, right, count); break;
+#else
         case fkLowPass24: runLadder (c, memory, left, right, count); break;
+#endif
         case fkHighPass24:
             if (c.preGain > 1.0f)
             {
@@ -270,7 +414,11 @@ void TrackFilter::processRun (const TrackFilterControls& controls, const float* 
             else if (c.stateDrive > 0.0f)
                 runHighPass24<false, true> (c, memory, left, right, count);
             else
+#if defined(__SSE2__)
+                runHighPass24Pair (c, memory, left, right, count);
+#else
                 runHighPass24<false, false> (c, memory, left, right, count);
+#endif
             break;
         case fkHighPass: runStateVariableKind<fkHighPass> (c, memory, left, right, count); break;
         case fkBandPass: runStateVariableKind<fkBandPass> (c, memory, left, right, count); break;
