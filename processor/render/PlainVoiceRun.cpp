@@ -7,9 +7,9 @@
 #endif
 
 // The common case of a voice's samples, worked through with the voice's state in locals:
-// a hit that plays on with nothing but its envelopes, glides, accent, edge smoothing,
-// tails and grains to work out. The per-sample path (VoiceRender.cpp) takes every other case and the window's
-// edge; both give the same figures.
+// a hit that plays on with nothing but its envelopes, glides, accent, edge smoothing, tails,
+// grains and repeat countdown to work out. The per-sample path (VoiceRender.cpp) takes every
+// other case, the window's edge and the sample a repeat starts on; both give the same figures.
 namespace quav
 {
 #if defined(__SSE2__)

@@ -6,9 +6,9 @@
 
 #include <bit>
 
-// The per-sample steps of a voice's tails and grains and its two-channel cubic read, shared by the
-// plain run (PlainVoiceRun.cpp) and the per-sample path (VoiceRender.cpp) so that both give
-// the same figures. Only those two files include this.
+// The per-sample steps of a voice's tails and grains and its two-channel cubic read, shared
+// by the plain run (PlainVoiceRun.cpp) and the per-sample path (VoiceRender.cpp) so that both
+// give the same figures. Only those two files include this.
 namespace quav
 {
 // readCubic of both channels at one position; for two distinct channels the weights are
