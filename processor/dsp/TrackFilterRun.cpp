@@ -433,6 +433,20 @@ void TrackFilter::advanceLfo (const TrackFilterControls& controls, int count) no
     if (! std::isfinite (controls.lfoRate))
         return;
     const double step = controls.lfoRate / rate;
+    // A phase that moves up from within its cycle and ends the run still below 1 passed no
+    // wrap on the way: the same additions without a test on each.
+    const double start = lfoPhase;
+    if (step >= 0.0 && start >= 0.0)
+    {
+        double phase = start;
+        for (int i = 0; i < count; ++i)
+            phase += step;
+        if (phase < 1.0)
+        {
+            lfoPhase = phase;
+            return;
+        }
+    }
     for (int i = 0; i < count; ++i)
     {
         lfoPhase += step;
@@ -451,8 +465,16 @@ bool TrackFilter::holdsSteady (const TrackFilterControls& controls, const float*
         return false;
     // An infinite envelope value times a zero amount would modulate by NaN: zero times each
     // value, summed, is NaN exactly when one of them is not finite.
+    int i = 0;
+#if defined(__SSE2__)
+    __m128 probes = _mm_setzero_ps();
+    for (; i + 4 <= count; i += 4)
+        probes = _mm_add_ps (probes, _mm_mul_ps (_mm_setzero_ps(), _mm_loadu_ps (filterEnvelope + i)));
+    if (_mm_movemask_ps (_mm_cmpunord_ps (probes, probes)) != 0)
+        return false;
+#endif
     float probe = 0.0f;
-    for (int i = 0; i < count; ++i)
+    for (; i < count; ++i)
         probe += 0.0f * filterEnvelope[i];
     if (probe != 0.0f)
         return false;
