@@ -28,9 +28,10 @@ struct FilterWithLines
     int writeLeft = 0, writeRight = 0;
     TrackFilter filter;
 
-    FilterWithLines()
+    explicit FilterWithLines (bool withLines = true)
     {
-        filter.attachCombLines (left.data(), right.data(), &writeLeft, &writeRight, kCombDelayFrames);
+        if (withLines)
+            filter.attachCombLines (left.data(), right.data(), &writeLeft, &writeRight, kCombDelayFrames);
         filter.prepare (kRate);
     }
 };
@@ -48,6 +49,7 @@ struct RunCase
     float drive;
     Modulation modulation;
     bool filterOn;
+    bool combLines = true;
 };
 
 // The controls at sample i: the cutoff and resonance step every 1500 samples, so the
@@ -68,7 +70,7 @@ TrackFilterControls controlsAt (const RunCase& c, int i)
 
 void expectRunsMatchSamples (const RunCase& c)
 {
-    FilterWithLines bySample, byRun;
+    FilterWithLines bySample (c.combLines), byRun (c.combLines);
     std::vector<float> inLeft (kLength), inRight (kLength), envelope (kLength);
     for (int i = 0; i < kLength; ++i)
     {
@@ -124,6 +126,17 @@ TEST (TrackFilterRun, GivesWhatSampleBySampleGivesForEveryKind)
                               std::to_string (static_cast<int> (modulation)));
                 expectRunsMatchSamples ({ kind, drive, modulation, true });
             }
+}
+
+// Without its lines a comb passes its input through, still shaped by the drive.
+TEST (TrackFilterRun, CombWithoutLinesGivesWhatSampleBySampleGives)
+{
+    for (const int kind : { fkCombPlus, fkCombMinus })
+        for (const float drive : { 0.0f, 0.7f })
+        {
+            SCOPED_TRACE ("kind " + std::to_string (kind) + ", drive " + std::to_string (drive));
+            expectRunsMatchSamples ({ kind, drive, Modulation::none, true, false });
+        }
 }
 
 TEST (TrackFilterRun, OffLeavesTheSamplesAndMovesTheLfoAsSampleBySample)

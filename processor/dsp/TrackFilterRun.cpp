@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // The track filter's signal path: a run of samples (what a control period of a track
 // needs) and the per-sample steps of each kind, in one file so that the steps fold into the
 // run's loops.
@@ -15,6 +19,353 @@ namespace
 {
 constexpr float kCombMix = 0.7f;
 constexpr float kLadderMakeUp = 1.15f;
+
+using Coefficients = TrackFilterCoefficients;
+using Memory = std::array<float, TrackFilter::kMemoryValues>;
+
+// The steps below take the coefficients and the memory as plain values: a run copies both
+// into locals, where the stores of its samples cannot alias them, and the per-sample path
+// calls the same steps on the filter's own, so that both give the same figures.
+
+// The drive's shaping of the input; `clippedBias` is softClip (bias), the same on every sample.
+inline float driveStep (const Coefficients& c, float clippedBias, float y) noexcept
+{
+    return (softClip (y * c.preGain + c.bias) - clippedBias) * c.postGain;
+}
+
+template <int kind, bool saturates>
+inline float stateVariableStep (const Coefficients& c, float& ic1, float& ic2, float y) noexcept
+{
+    const float v3 = y - ic2;
+    float b = c.a1 * ic1 + c.a2 * v3;
+    if constexpr (saturates)
+        b = softClip (b * c.stateDrive) / c.stateDrive;
+    const float l = ic2 + c.a2 * ic1 + c.a3 * v3;
+    ic1 = 2.0f * b - ic1;
+    ic2 = 2.0f * l - ic2;
+    if constexpr (kind == fkHighPass)
+        return y - c.k * b - l;
+    else if constexpr (kind == fkBandPass)
+        return b;
+    else
+        return l;
+}
+
+template <bool saturates>
+inline float highPass24Step (const Coefficients& c, float& m0, float& m1, float& m2, float& m3, float y) noexcept
+{
+    // First stage: Butterworth damping, never saturated.
+    const float v3 = y - m1;
+    const float b = c.a1 * m0 + c.a2 * v3;
+    const float l = m1 + c.a2 * m0 + c.a3 * v3;
+    m0 = 2.0f * b - m0;
+    m1 = 2.0f * l - m1;
+    const float h = y - c.k1 * b - l;
+
+    // Second stage carries the resonant edge and the drive.
+    const float w3 = h - m3;
+    float b2 = c.a1b * m2 + c.a2b * w3;
+    if constexpr (saturates)
+        b2 = softClip (b2 * c.stateDrive) / c.stateDrive;
+    const float l2 = m3 + c.a2b * m2 + c.a3b * w3;
+    m2 = 2.0f * b2 - m2;
+    m3 = 2.0f * l2 - m3;
+    return h - c.k2 * b2 - l2;
+}
+
+inline float ladderStep (const Coefficients& c, float& s1, float& s2, float& s3, float& s4, float y) noexcept
+{
+    const float G = c.G;
+    const float g = c.g;
+    const float q = c.q;
+    const float S = (G * G * G * s1 + G * G * s2 + G * s3 + s4) / (1.0f + g);
+    const float G4 = G * G * G * G;
+    float in = softClip ((y * c.preGain * (1.0f + q) - q * S) / (1.0f + q * G4));
+
+    for (float* s : { &s1, &s2, &s3, &s4 })
+    {
+        const float v = (in - *s) * G;
+        const float out = v + *s;
+        *s = out + v;
+        in = out;
+    }
+    return c.preGain > 1.0f ? in * c.postGain * kLadderMakeUp : in;
+}
+
+// The comb's linear read `delay` samples behind `write`: readLinear's figures, with the
+// floor of the (never negative) position taken by truncation.
+inline float readCombLine (const float* line, int length, int write, double delay) noexcept
+{
+    double position = static_cast<double> (write) - delay;
+    while (position < 0.0)
+        position += length;
+    int i = static_cast<int> (position);
+    const auto t = static_cast<float> (position - static_cast<double> (i));
+    if (i >= length)
+        i %= length;
+    const float a = line[i];
+    const float b = line[i + 1 < length ? i + 1 : 0];
+    return a + (b - a) * t;
+}
+
+// One comb sample at a write index within the line.
+inline float combStepWithin (const Coefficients& c, float* line, int length, int& write, float y) noexcept
+{
+    const float delayed = readCombLine (line, length, write, c.combDelay);
+    line[write] = c.combFeedback * delayed + y;
+    write = write + 1 < length ? write + 1 : 0;
+    return kCombMix * y + kCombMix * delayed;
+}
+
+inline float combStep (const Coefficients& c, float* line, int length, int& write, float y) noexcept
+{
+    write = std::clamp (write, 0, length - 1);
+    return combStepWithin (c, line, length, write, y);
+}
+
+// Both channels of one state-variable kind, sample by sample in one loop: the channels are
+// independent, so this gives what one channel after the other gives.
+template <int kind, bool driven, bool saturates>
+void runStateVariable (const Coefficients& c, std::array<Memory, 2>& memory, float* left, float* right,
+                       int count) noexcept
+{
+    const float clippedBias = softClip (c.bias);
+    float l1 = memory[0][0], l2 = memory[0][1], r1 = memory[1][0], r2 = memory[1][1];
+    for (int i = 0; i < count; ++i)
+    {
+        float x = left[i], y = right[i];
+        if constexpr (driven)
+        {
+            x = driveStep (c, clippedBias, x);
+            y = driveStep (c, clippedBias, y);
+        }
+        left[i] = stateVariableStep<kind, saturates> (c, l1, l2, x);
+        right[i] = stateVariableStep<kind, saturates> (c, r1, r2, y);
+    }
+    memory[0][0] = l1;
+    memory[0][1] = l2;
+    memory[1][0] = r1;
+    memory[1][1] = r2;
+}
+
+template <bool driven, bool saturates>
+void runHighPass24 (const Coefficients& c, std::array<Memory, 2>& memory, float* left, float* right,
+                    int count) noexcept
+{
+    const float clippedBias = softClip (c.bias);
+    auto& ml = memory[0];
+    auto& mr = memory[1];
+    float l0 = ml[0], l1 = ml[1], l2 = ml[2], l3 = ml[3];
+    float r0 = mr[0], r1 = mr[1], r2 = mr[2], r3 = mr[3];
+    for (int i = 0; i < count; ++i)
+    {
+        float x = left[i], y = right[i];
+        if constexpr (driven)
+        {
+            x = driveStep (c, clippedBias, x);
+            y = driveStep (c, clippedBias, y);
+        }
+        left[i] = highPass24Step<saturates> (c, l0, l1, l2, l3, x);
+        right[i] = highPass24Step<saturates> (c, r0, r1, r2, r3, y);
+    }
+    ml[0] = l0, ml[1] = l1, ml[2] = l2, ml[3] = l3;
+    mr[0] = r0, mr[1] = r1, mr[2] = r2, mr[3] = r3;
+}
+
+#if ! defined(__SSE2__)
+void runLadder (const Coefficients& c, std::array<Memory, 2>& memory, float* left, float* right, int count) noexcept
+{
+    auto& ml = memory[0];
+    auto& mr = memory[1];
+    float l4 = ml[4], l5 = ml[5], l6 = ml[6], l7 = ml[7];
+    float r4 = mr[4], r5 = mr[5], r6 = mr[6], r7 = mr[7];
+    for (int i = 0; i < count; ++i)
+    {
+        left[i] = ladderStep (c, l4, l5, l6, l7, left[i]);
+        right[i] = ladderStep (c, r4, r5, r6, r7, right[i]);
+    }
+    ml[4] = l4, ml[5] = l5, ml[6] = l6, ml[7] = l7;
+    mr[4] = r4, mr[5] = r5, mr[6] = r6, mr[7] = r7;
+}
+#endif
+
+// One comb channel; a missing line passes the input through.
+template <bool driven>
+void runComb (const Coefficients& c, float* line, int* writeIndex, int length, float* data, int count) noexcept
+{
+    const float clippedBias = softClip (c.bias);
+    if (line == nullptr)
+    {
+        if constexpr (driven)
+            for (int i = 0; i < count; ++i)
+                data[i] = driveStep (c, clippedBias, data[i]);
+        return;
+    }
+    // Held within the line once: each step leaves it there.
+    int write = std::clamp (*writeIndex, 0, length - 1);
+    for (int i = 0; i < count; ++i)
+    {
+        float y = data[i];
+        if constexpr (driven)
+            y = driveStep (c, clippedBias, y);
+        data[i] = combStepWithin (c, line, length, write, y);
+    }
+    *writeIndex = write;
+}
+
+#if defined(__SSE2__)
+// Both channels of a settled run in the two low lanes of one register: each lane makes the
+// scalar step's operations in its order, so the figures are the same as channel by channel.
+inline __m128 loadPair (const float* left, const float* right, int i) noexcept
+{
+    return _mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i));
+}
+
+inline void storePair (__m128 pair, float* left, float* right, int i) noexcept
+{
+    _mm_store_ss (left + i, pair);
+    _mm_store_ss (right + i, _mm_shuffle_ps (pair, pair, _MM_SHUFFLE (1, 1, 1, 1)));
+}
+
+// softClip lane by lane (std::clamp's order of tests, so a NaN passes as it does there).
+inline __m128 softClipPair (__m128 x) noexcept
+{
+    x = _mm_min_ps (_mm_set1_ps (3.0f), _mm_max_ps (_mm_set1_ps (-3.0f), x));
+    const __m128 x2 = _mm_mul_ps (x, x);
+    return _mm_div_ps (_mm_mul_ps (x, _mm_add_ps (_mm_set1_ps (27.0f), x2)),
+                       _mm_add_ps (_mm_set1_ps (27.0f), _mm_mul_ps (_mm_set1_ps (9.0f), x2)));
+}
+
+// One undriven, unsaturated state-variable stage's step for both lanes.
+template <int kind>
+inline __m128 stateVariablePair (__m128 a1, __m128 a2, __m128 a3, __m128 k, __m128& ic1, __m128& ic2,
+                                 __m128 y) noexcept
+{
+    const __m128 two = _mm_set1_ps (2.0f);
+    const __m128 v3 = _mm_sub_ps (y, ic2);
+    const __m128 b = _mm_add_ps (_mm_mul_ps (a1, ic1), _mm_mul_ps (a2, v3));
+    const __m128 l = _mm_add_ps (_mm_add_ps (ic2, _mm_mul_ps (a2, ic1)), _mm_mul_ps (a3, v3));
+    ic1 = _mm_sub_ps (_mm_mul_ps (two, b), ic1);
+    ic2 = _mm_sub_ps (_mm_mul_ps (two, l), ic2);
+    if constexpr (kind == fkHighPass)
+        return _mm_sub_ps (_mm_sub_ps (y, _mm_mul_ps (k, b)), l);
+    else if constexpr (kind == fkBandPass)
+        return b;
+    else
+        return l;
+}
+
+template <int kind>
+void runStateVariablePair (const Coefficients& c, std::array<Memory, 2>& memory, float* left, float* right,
+                           int count) noexcept
+{
+    const __m128 a1 = _mm_set1_ps (c.a1), a2 = _mm_set1_ps (c.a2), a3 = _mm_set1_ps (c.a3), k = _mm_set1_ps (c.k);
+    __m128 ic1 = _mm_setr_ps (memory[0][0], memory[1][0], 0.0f, 0.0f);
+    __m128 ic2 = _mm_setr_ps (memory[0][1], memory[1][1], 0.0f, 0.0f);
+    for (int i = 0; i < count; ++i)
+        storePair (stateVariablePair<kind> (a1, a2, a3, k, ic1, ic2, loadPair (left, right, i)), left, right, i);
+    alignas (16) float m1[4], m2[4];
+    _mm_store_ps (m1, ic1);
+    _mm_store_ps (m2, ic2);
+    memory[0][0] = m1[0], memory[1][0] = m1[1];
+    memory[0][1] = m2[0], memory[1][1] = m2[1];
+}
+
+// The undriven, unsaturated fourth-order high-pass for both lanes.
+void runHighPass24Pair (const Coefficients& c, std::array<Memory, 2>& memory, float* left, float* right,
+                        int count) noexcept
+{
+    const __m128 a1 = _mm_set1_ps (c.a1), a2 = _mm_set1_ps (c.a2), a3 = _mm_set1_ps (c.a3), k1 = _mm_set1_ps (c.k1);
+    const __m128 a1b = _mm_set1_ps (c.a1b), a2b = _mm_set1_ps (c.a2b), a3b = _mm_set1_ps (c.a3b),
+                 k2 = _mm_set1_ps (c.k2);
+    __m128 m0 = _mm_setr_ps (memory[0][0], memory[1][0], 0.0f, 0.0f);
+    __m128 m1 = _mm_setr_ps (memory[0][1], memory[1][1], 0.0f, 0.0f);
+    __m128 m2 = _mm_setr_ps (memory[0][2], memory[1][2], 0.0f, 0.0f);
+    __m128 m3 = _mm_setr_ps (memory[0][3], memory[1][3], 0.0f, 0.0f);
+    for (int i = 0; i < count; ++i)
+    {
+        const __m128 h = stateVariablePair<fkHighPass> (a1, a2, a3, k1, m0, m1, loadPair (left, right, i));
+        storePair (stateVariablePair<fkHighPass> (a1b, a2b, a3b, k2, m2, m3, h), left, right, i);
+    }
+    alignas (16) float s[4][4];
+    _mm_store_ps (s[0], m0);
+    _mm_store_ps (s[1], m1);
+    _mm_store_ps (s[2], m2);
+    _mm_store_ps (s[3], m3);
+    for (size_t j = 0; j < 4; ++j)
+    {
+        memory[0][j] = s[j][0];
+        memory[1][j] = s[j][1];
+    }
+}
+
+void runLadderPair (const Coefficients& c, std::array<Memory, 2>& memory, float* left, float* right, int count) noexcept
+{
+    // The step's products of constants, made once in the scalar step's order.
+    const float G = c.G, g = c.g, q = c.q;
+    const __m128 cubeG = _mm_set1_ps (G * G * G), squareG = _mm_set1_ps (G * G), gainG = _mm_set1_ps (G);
+    const __m128 onePlusSmallG = _mm_set1_ps (1.0f + g);
+    const float G4 = G * G * G * G;
+    const __m128 feedback = _mm_set1_ps (q), inputGain = _mm_set1_ps (c.preGain), onePlusQ = _mm_set1_ps (1.0f + q);
+    const __m128 denominator = _mm_set1_ps (1.0f + q * G4);
+    const bool driven = c.preGain > 1.0f;
+    const __m128 postGain = _mm_set1_ps (c.postGain), makeUp = _mm_set1_ps (kLadderMakeUp);
+    __m128 s[4];
+    for (size_t j = 0; j < 4; ++j)
+        s[j] = _mm_setr_ps (memory[0][4 + j], memory[1][4 + j], 0.0f, 0.0f);
+    for (int i = 0; i < count; ++i)
+    {
+        const __m128 y = loadPair (left, right, i);
+        const __m128 S = _mm_div_ps (_mm_add_ps (_mm_add_ps (_mm_add_ps (_mm_mul_ps (cubeG, s[0]), _mm_mul_ps (squareG, s[1])),
+                                                             _mm_mul_ps (gainG, s[2])),
+                                                  s[3]),
+                                     onePlusSmallG);
+        __m128 in = softClipPair (_mm_div_ps (
+            _mm_sub_ps (_mm_mul_ps (_mm_mul_ps (y, inputGain), onePlusQ), _mm_mul_ps (feedback, S)), denominator));
+        for (auto& stage : s)
+        {
+            const __m128 v = _mm_mul_ps (_mm_sub_ps (in, stage), gainG);
+            const __m128 out = _mm_add_ps (v, stage);
+            stage = _mm_add_ps (out, v);
+            in = out;
+        }
+        if (driven)
+            in = _mm_mul_ps (_mm_mul_ps (in, postGain), makeUp);
+        storePair (in, left, right, i);
+    }
+    alignas (16) float lanes[4][4];
+    for (size_t j = 0; j < 4; ++j)
+    {
+        _mm_store_ps (lanes[j], s[j]);
+        memory[0][4 + j] = lanes[j][0];
+        memory[1][4 + j] = lanes[j][1];
+    }
+}
+#endif
+
+template <int kind, bool driven>
+void runStateVariableKind (const Coefficients& c, std::array<Memory, 2>& memory, float* left, float* right,
+                           int count) noexcept
+{
+    if (c.stateDrive > 0.0f)
+        runStateVariable<kind, driven, true> (c, memory, left, right, count);
+    else
+        runStateVariable<kind, driven, false> (c, memory, left, right, count);
+}
+
+template <int kind>
+void runStateVariableKind (const Coefficients& c, std::array<Memory, 2>& memory, float* left, float* right,
+                           int count) noexcept
+{
+    if (c.preGain > 1.0f)
+        runStateVariableKind<kind, true> (c, memory, left, right, count);
+#if defined(__SSE2__)
+    else if (! (c.stateDrive > 0.0f))
+        runStateVariablePair<kind> (c, memory, left, right, count);
+#endif
+    else
+        runStateVariableKind<kind, false> (c, memory, left, right, count);
+}
 } // namespace
 
 void TrackFilter::processRun (const TrackFilterControls& controls, const float* filterEnvelope, float* left,
@@ -35,11 +386,45 @@ void TrackFilter::processRun (const TrackFilterControls& controls, const float* 
         }
         return;
     }
-    // Each channel keeps its own memory, so one after the other gives what sample by
-    // sample gives.
     advanceLfo (controls, count);
-    runChannel (0, left, count);
-    runChannel (1, right, count);
+    // The coefficients as locals: the samples' stores cannot alias them.
+    const Coefficients c = coeffs;
+    switch (c.kind)
+    {
+        case fkCombPlus:
+        case fkCombMinus:
+            // Each line keeps its own memory, so one channel after the other gives what
+            // sample by sample gives.
+            runChannel (0, left, count);
+            runChannel (1, right, count);
+            break;
+#if defined(__SSE2__)
+        case fkLowPass24: runLadderPair (c, memory, left, right, count); break;
+#else
+        case fkLowPass24: runLadder (c, memory, left, right, count); break;
+#endif
+        case fkHighPass24:
+            if (c.preGain > 1.0f)
+            {
+                if (c.stateDrive > 0.0f)
+                    runHighPass24<true, true> (c, memory, left, right, count);
+                else
+                    runHighPass24<true, false> (c, memory, left, right, count);
+            }
+            else if (c.stateDrive > 0.0f)
+                runHighPass24<false, true> (c, memory, left, right, count);
+            else
+#if defined(__SSE2__)
+                runHighPass24Pair (c, memory, left, right, count);
+#else
+                runHighPass24<false, false> (c, memory, left, right, count);
+#endif
+            break;
+        case fkHighPass: runStateVariableKind<fkHighPass> (c, memory, left, right, count); break;
+        case fkBandPass: runStateVariableKind<fkBandPass> (c, memory, left, right, count); break;
+        case fkLowPass:
+        default: runStateVariableKind<fkLowPass> (c, memory, left, right, count); break;
+    }
 }
 
 // The LFO phase's steps of `count` samples, the same additions `prepareSample` makes.
@@ -48,6 +433,20 @@ void TrackFilter::advanceLfo (const TrackFilterControls& controls, int count) no
     if (! std::isfinite (controls.lfoRate))
         return;
     const double step = controls.lfoRate / rate;
+    // A phase that moves up from within its cycle and ends the run still below 1 passed no
+    // wrap on the way: the same additions without a test on each.
+    const double start = lfoPhase;
+    if (step >= 0.0 && start >= 0.0)
+    {
+        double phase = start;
+        for (int i = 0; i < count; ++i)
+            phase += step;
+        if (phase < 1.0)
+        {
+            lfoPhase = phase;
+            return;
+        }
+    }
     for (int i = 0; i < count; ++i)
     {
         lfoPhase += step;
@@ -64,10 +463,21 @@ bool TrackFilter::holdsSteady (const TrackFilterControls& controls, const float*
 {
     if (controls.envAmount != 0.0f || controls.lfoDepth != 0.0f)
         return false;
-    // An infinite envelope value times a zero amount would modulate by NaN.
-    for (int i = 0; i < count; ++i)
-        if (! std::isfinite (filterEnvelope[i]))
-            return false;
+    // An infinite envelope value times a zero amount would modulate by NaN: zero times each
+    // value, summed, is NaN exactly when one of them is not finite.
+    int i = 0;
+#if defined(__SSE2__)
+    __m128 probes = _mm_setzero_ps();
+    for (; i + 4 <= count; i += 4)
+        probes = _mm_add_ps (probes, _mm_mul_ps (_mm_setzero_ps(), _mm_loadu_ps (filterEnvelope + i)));
+    if (_mm_movemask_ps (_mm_cmpunord_ps (probes, probes)) != 0)
+        return false;
+#endif
+    float probe = 0.0f;
+    for (; i < count; ++i)
+        probe += 0.0f * filterEnvelope[i];
+    if (probe != 0.0f)
+        return false;
     const float ceiling = cutoffCeiling();
     const float target =
         std::isfinite (controls.cutoff) ? std::clamp (controls.cutoff, kLowestCutoff, ceiling) : ceiling;
@@ -79,27 +489,17 @@ bool TrackFilter::holdsSteady (const TrackFilterControls& controls, const float*
     return std::memcmp (&key, &madeFor, sizeof (key)) == 0;
 }
 
-// Flattened: each kind's step folds into its loop rather than a call per sample.
-[[gnu::flatten]] void TrackFilter::runChannel (int channel, float* data, int count) noexcept
+// A settled run of one comb channel (processRun runs the other kinds' two channels together).
+void TrackFilter::runChannel (int channel, float* data, int count) noexcept
 {
-    auto& m = memory[static_cast<size_t> (channel)];
-    const bool driven = coeffs.preGain > 1.0f;
-    const auto run = [data, count] (auto&& step)
-    {
-        for (int i = 0; i < count; ++i)
-            data[i] = step (data[i]);
-    };
-    switch (coeffs.kind)
-    {
-        case fkLowPass24: run ([&] (float y) { return processLadder (m, y); }); break;
-        case fkCombPlus:
-        case fkCombMinus: run ([&] (float y) { return processComb (channel, driven ? driveInput (y) : y); }); break;
-        case fkHighPass24: run ([&] (float y) { return processHighPass24 (m, driven ? driveInput (y) : y); }); break;
-        case fkLowPass:
-        case fkHighPass:
-        case fkBandPass:
-        default: run ([&] (float y) { return processStateVariable (m, driven ? driveInput (y) : y); }); break;
-    }
+    if (coeffs.kind != fkCombPlus && coeffs.kind != fkCombMinus)
+        return;
+    const auto c = static_cast<size_t> (channel);
+    const Coefficients local = coeffs;
+    if (local.preGain > 1.0f)
+        runComb<true> (local, combLine[c], combWrite[c], combLength, data, count);
+    else
+        runComb<false> (local, combLine[c], combWrite[c], combLength, data, count);
 }
 
 float TrackFilter::process (int channel, float y) noexcept
@@ -107,113 +507,36 @@ float TrackFilter::process (int channel, float y) noexcept
     if (channel < 0 || channel > 1)
         return y;
     auto& m = memory[static_cast<size_t> (channel)];
+    const auto& c = coeffs;
 
-    if (coeffs.kind == fkLowPass24)
-        return processLadder (m, y);
+    if (c.kind == fkLowPass24)
+        return ladderStep (c, m[4], m[5], m[6], m[7], y);
 
-    if (coeffs.preGain > 1.0f)
-        y = driveInput (y);
+    if (c.preGain > 1.0f)
+        y = driveStep (c, softClip (c.bias), y);
 
-    switch (coeffs.kind)
+    const bool saturates = c.stateDrive > 0.0f;
+    switch (c.kind)
     {
         case fkCombPlus:
         case fkCombMinus:
-            return processComb (channel, y);
+        {
+            float* line = combLine[static_cast<size_t> (channel)];
+            return line == nullptr ? y : combStep (c, line, combLength, *combWrite[static_cast<size_t> (channel)], y);
+        }
         case fkHighPass24:
-            return processHighPass24 (m, y);
+            return saturates ? highPass24Step<true> (c, m[0], m[1], m[2], m[3], y)
+                             : highPass24Step<false> (c, m[0], m[1], m[2], m[3], y);
+        case fkHighPass:
+            return saturates ? stateVariableStep<fkHighPass, true> (c, m[0], m[1], y)
+                             : stateVariableStep<fkHighPass, false> (c, m[0], m[1], y);
+        case fkBandPass:
+            return saturates ? stateVariableStep<fkBandPass, true> (c, m[0], m[1], y)
+                             : stateVariableStep<fkBandPass, false> (c, m[0], m[1], y);
         case fkLowPass:
-        case fkHighPass:
-        case fkBandPass:
-        case fkLowPass24:
         default:
-            return processStateVariable (m, y);
+            return saturates ? stateVariableStep<fkLowPass, true> (c, m[0], m[1], y)
+                             : stateVariableStep<fkLowPass, false> (c, m[0], m[1], y);
     }
-}
-
-float TrackFilter::driveInput (float y) const noexcept
-{
-    return (softClip (y * coeffs.preGain + coeffs.bias) - softClip (coeffs.bias)) * coeffs.postGain;
-}
-
-float TrackFilter::processStateVariable (std::array<float, kMemoryValues>& m, float y) const noexcept
-{
-    float& ic1 = m[0];
-    float& ic2 = m[1];
-    const float v3 = y - ic2;
-    float b = coeffs.a1 * ic1 + coeffs.a2 * v3;
-    if (coeffs.stateDrive > 0.0f)
-        b = softClip (b * coeffs.stateDrive) / coeffs.stateDrive;
-    const float l = ic2 + coeffs.a2 * ic1 + coeffs.a3 * v3;
-    ic1 = 2.0f * b - ic1;
-    ic2 = 2.0f * l - ic2;
-
-    switch (coeffs.kind)
-    {
-        case fkHighPass:
-            return y - coeffs.k * b - l;
-        case fkBandPass:
-            return b;
-        default:
-            return l;
-    }
-}
-
-float TrackFilter::processHighPass24 (std::array<float, kMemoryValues>& m, float y) const noexcept
-{
-    // First stage: Butterworth damping, never saturated.
-    const float v3 = y - m[1];
-    const float b = coeffs.a1 * m[0] + coeffs.a2 * v3;
-    const float l = m[1] + coeffs.a2 * m[0] + coeffs.a3 * v3;
-    m[0] = 2.0f * b - m[0];
-    m[1] = 2.0f * l - m[1];
-    const float h = y - coeffs.k1 * b - l;
-
-    // Second stage carries the resonant edge and the drive.
-    const float w3 = h - m[3];
-    float b2 = coeffs.a1b * m[2] + coeffs.a2b * w3;
-    if (coeffs.stateDrive > 0.0f)
-        b2 = softClip (b2 * coeffs.stateDrive) / coeffs.stateDrive;
-    const float l2 = m[3] + coeffs.a2b * m[2] + coeffs.a3b * w3;
-    m[2] = 2.0f * b2 - m[2];
-    m[3] = 2.0f * l2 - m[3];
-    return h - coeffs.k2 * b2 - l2;
-}
-
-float TrackFilter::processLadder (std::array<float, kMemoryValues>& m, float y) const noexcept
-{
-    const float G = coeffs.G;
-    const float g = coeffs.g;
-    const float q = coeffs.q;
-    float& s1 = m[4];
-    float& s2 = m[5];
-    float& s3 = m[6];
-    float& s4 = m[7];
-
-    const float S = (G * G * G * s1 + G * G * s2 + G * s3 + s4) / (1.0f + g);
-    const float G4 = G * G * G * G;
-    float in = softClip ((y * coeffs.preGain * (1.0f + q) - q * S) / (1.0f + q * G4));
-
-    for (float* s : { &s1, &s2, &s3, &s4 })
-    {
-        const float v = (in - *s) * G;
-        const float out = v + *s;
-        *s = out + v;
-        in = out;
-    }
-    return coeffs.preGain > 1.0f ? in * coeffs.postGain * kLadderMakeUp : in;
-}
-
-float TrackFilter::processComb (int channel, float y) noexcept
-{
-    float* line = combLine[static_cast<size_t> (channel)];
-    if (line == nullptr)
-        return y;
-    int& write = *combWrite[static_cast<size_t> (channel)];
-    write = std::clamp (write, 0, combLength - 1);
-
-    const float delayed = readLinear (line, combLength, write, coeffs.combDelay);
-    line[write] = coeffs.combFeedback * delayed + y;
-    write = write + 1 < combLength ? write + 1 : 0;
-    return kCombMix * y + kCombMix * delayed;
 }
 } // namespace quav

@@ -58,6 +58,7 @@ private:
     // returns the first sample left to the per-sample path.
     bool playsPlainly() const noexcept;
     int runPlainly (int from, int to) noexcept;
+    template <bool grains, bool tails> int runPlainlyWith (int from, int to) noexcept;
     WindowEdge reachWindowEdge() noexcept;
     void addToPeriod (int i, float left, float right, float filterEnvelope, bool voiced) noexcept;
     void voiceSample (int i) noexcept;
@@ -68,7 +69,16 @@ private:
     float stepAccent() noexcept;
     void voiceChannels (float common, float tailLeft, float tailRight, float& left, float& right) noexcept;
     void sumTails (float env, float& tailL, float& tailR) noexcept;
-    void advanceGrains (int i) noexcept;
+    void sumGrains (bool mono, float& left, float& right) noexcept;
+    template <bool mono>
+    void sumGrainsOf (float& left, float& right) noexcept;
+    void startGrainTurns() noexcept;
+    float grainWindowAt (int g) noexcept;
+    void publishGrains (int i) noexcept;
+    void showGrains() noexcept;
+    void gatherGrains (int from, int count, bool mono, float* left, float* right) noexcept;
+    template <bool mono>
+    void runGrains (int first, int end, float* left, float* right) noexcept;
     void clearGrains() noexcept;
     void movePlayPosition() noexcept;
 
@@ -115,14 +125,18 @@ private:
     float grainMixNow = 0.0f, grainRoot = 1.0f;
     // One-pole coefficients: volume and pan glide (1.5 ms), level meter rise (1 ms) and fall (150 ms).
     float glideCoef = 0.0f, levelRiseCoef = 0.0f, levelFallCoef = 1.0f;
-    std::array<float, kGrainsPerTrack> grainWindow {};
-    // Each grain's window angle as a cosine and sine turned by one step per sample; `at` is
-    // the grain sample they belong to (−1: none yet in this range).
+    // The slots whose grains sound (one bit each, lowest slot first), so that an idle slot
+    // costs nothing; and those that ended on the sample just rendered, which still show their
+    // last window value.
+    unsigned liveGrains = 0, endedGrains = 0;
+    // The sounding grains whose window angle is still to be worked out: new ones, and at a
+    // range's start every one.
+    unsigned freshGrains = 0;
+    // Each grain's window angle: its cosine now and one step before, and twice the cosine of
+    // the step, from which the next sample's cosine follows.
     struct GrainTurn
     {
-        double cos = 1.0, sin = 0.0, stepCos = 1.0, stepSin = 0.0;
-        int at = -1;
-        int length = 0;
+        double cos = 1.0, before = 1.0, twiceCosStep = 2.0;
     };
     std::array<GrainTurn, kGrainsPerTrack> grainTurns {};
 

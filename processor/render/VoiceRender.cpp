@@ -1,8 +1,8 @@
 #include "processor/render/TrackRange.h"
 
-#include "processor/dsp/CubicWeights.h"
-#include "processor/dsp/FastMath.h"
+#include "processor/render/VoiceSteps.h"
 
+#include <bit>
 #include <cmath>
 
 // The per-sample part of a track's range render that follows the voice: the window edge,
@@ -11,8 +11,6 @@ namespace quav
 {
 namespace
 {
-constexpr double kPiDouble = juce::MathConstants<double>::pi;
-
 constexpr float kLn3 = 1.0986123f;
 constexpr float kInstantSeconds = 0.0005f;
 
@@ -56,6 +54,10 @@ void TrackRange::render (int start, int end)
 {
     if (! prepare (start))
         return;
+    for (int g = 0; g < kGrainsPerTrack; ++g)
+        if (v.grains[static_cast<size_t> (g)].samplesLeft > 0)
+            liveGrains |= 1u << g;
+    freshGrains = liveGrains;
 
     // Period by period: the voice's samples first, then the filter, the inserts and the
     // outputs over all of them (nothing in the voice reads what those steps leave).
@@ -163,7 +165,7 @@ inline void TrackRange::voiceSample (int i) noexcept
     addToPeriod (i, left, right, fenv, true);
 
     if (grainsOn)
-        advanceGrains (i);
+        publishGrains (i);
     else if (v.grains[0].samplesLeft > 0 || v.grainCountdown != 0
              || p.grainDisplayPos[t * kGrainsPerTrack].load (std::memory_order_relaxed) >= 0.0f)
         clearGrains();
@@ -200,42 +202,6 @@ inline void TrackRange::glideVolumeAndPan() noexcept
     }
 }
 
-// Starts a grain when its countdown runs out and computes every grain's window value.
-inline void TrackRange::stepGrainClock() noexcept
-{
-    const int was = v.grainCountdown;
-    v.grainCountdown -= 1;
-    if (was <= 1)
-        startGrain();
-    for (int g = 0; g < kGrainsPerTrack; ++g)
-    {
-        const auto& grain = v.grains[static_cast<size_t> (g)];
-        auto& turn = grainTurns[static_cast<size_t> (g)];
-        if (grain.samplesLeft <= 0)
-        {
-            grainWindow[static_cast<size_t> (g)] = 0.0f;
-            continue;
-        }
-        const int k = grain.length - grain.samplesLeft;
-        if (turn.at != k || turn.length != grain.length)
-        {
-            // A new grain, or the first sample of this range: the angle worked out afresh
-            // (cos x as sin (x + π/2), by the inline polynomial rather than a libm call).
-            const double step = 2.0 * kPiDouble / static_cast<float> (std::max (grain.length - 1, 1));
-            const double angle = 2.0 * kPiDouble * static_cast<float> (k) / static_cast<float> (std::max (grain.length - 1, 1));
-            turn = { sinFast (angle + 0.5 * kPiDouble), sinFast (angle), sinFast (step + 0.5 * kPiDouble), sinFast (step),
-                     k, grain.length };
-        }
-        grainWindow[static_cast<size_t> (g)] = 0.5f - 0.5f * static_cast<float> (turn.cos);
-        // The next sample's angle by one rotation, which stays within 1e-12 of the series
-        // over the longest grain.
-        const double c = turn.cos * turn.stepCos - turn.sin * turn.stepSin;
-        turn.sin = turn.sin * turn.stepCos + turn.cos * turn.stepSin;
-        turn.cos = c;
-        turn.at = k + 1;
-    }
-}
-
 // SMOOTH: the level ramps over the first and last smoothFrames of the window.
 inline float TrackRange::edgeSmoothing() const noexcept
 {
@@ -257,34 +223,6 @@ inline float TrackRange::stepAccent() noexcept
     return boost;
 }
 
-namespace
-{
-// readCubic of both channels at one position; for two distinct channels the weights are
-// worked out once for both.
-inline void readCubicPair (const float* const* channels, bool mono, int frames, double position, float& first,
-                           float& second) noexcept
-{
-    if (position >= 1.0 && position < static_cast<double> (frames) - 2.0)
-    {
-        const auto i = static_cast<int> (position);
-        const auto t = static_cast<float> (position - i);
-        if (mono)
-        {
-            // One channel: the nested form is the shorter sum.
-            const float* p = channels[0] + i;
-            first = second = catmullRomPoint (p[-1], p[0], p[1], p[2], t);
-            return;
-        }
-        const auto weights = catmullRomWeights (t);
-        first = weights.apply (channels[0] + i);
-        second = weights.apply (channels[1] + i);
-        return;
-    }
-    first = readCubicAtEdge (channels[0], frames, position);
-    second = mono ? first : readCubicAtEdge (channels[1], frames, position);
-}
-} // namespace
-
 // The voice's two channels: the sample (mixed with the grains), panned, with the tails
 // added. A mono source is read once for both.
 inline void TrackRange::voiceChannels (float common, float tailLeft, float tailRight, float& left,
@@ -292,24 +230,15 @@ inline void TrackRange::voiceChannels (float common, float tailLeft, float tailR
 {
     const bool mono = source[0] == source[1];
     float x[2];
-    readCubicPair (source.data(), mono, n, v.position, x[0], x[1]);
+    // Each channel read on its own, as the plain run reads it, so that both paths give the
+    // same figures whichever takes a sample.
+    x[0] = readCubic (source[0], n, v.position);
+    x[1] = mono ? x[0] : readCubic (source[1], n, v.position);
     if (grainsOn)
     {
         const float mix = grainMixNow;
-        const double low = std::min (w.first, w.last), high = std::max (w.first, w.last);
         float sum[2] = { 0.0f, 0.0f };
-        for (int g = 0; g < kGrainsPerTrack; ++g)
-        {
-            const auto& grain = v.grains[static_cast<size_t> (g)];
-            if (grain.samplesLeft <= 0)
-                continue;
-            const double at = std::clamp (grain.position, low, high);
-            float r0, r1;
-            readCubicPair (source.data(), mono, n, at, r0, r1);
-            const float window = grainWindow[static_cast<size_t> (g)];
-            sum[0] += r0 * window * grain.gainLeft;
-            sum[1] += r1 * window * grain.gainRight;
-        }
+        sumGrains (mono, sum[0], sum[1]);
         for (int c = 0; c < 2; ++c)
             x[c] = x[c] * (1.0f - mix) + sum[c] * mix / grainRoot;
     }
@@ -322,71 +251,6 @@ inline void TrackRange::voiceChannels (float common, float tailLeft, float tailR
     }
 }
 
-inline void TrackRange::sumTails (float env, float& tailL, float& tailR) noexcept
-{
-    const double edge = std::max (0.003 * ts.sampleRate, 1.0);
-    double bend = 1.0;
-    if (p.pitchBendTrack.load (std::memory_order_relaxed) == track)
-        if (const float semis = p.pitchBendValue.load (std::memory_order_relaxed); semis != 0.0f)
-            bend = std::exp2 (semis / 12.0);
-    const bool stereoOut = p.mainChannelCount != 1;
-
-    for (auto& tail : v.tails)
-    {
-        if (! tail.active)
-            continue;
-        const auto* tb = tail.buffer != nullptr ? tail.buffer : &ts.audio;
-        double distance = tail.reverse ? tail.position - tail.start : tail.end - tail.position;
-        if (distance <= 0.0 && tail.loops && tail.end - tail.start > 4.0 * edge)
-        {
-            tail.position = tail.reverse ? tail.end : tail.start;
-            distance = tail.end - tail.start;
-        }
-        const int frames = tb->getNumSamples();
-        if (distance <= 0.0 || tb->getNumChannels() < 1 || frames < 2 || tail.level <= 0.0001f)
-        {
-            tail.active = false;
-            v.tailCount = std::max (v.tailCount - 1, 0);
-            continue;
-        }
-        auto fade = static_cast<float> (std::clamp (distance / edge, 0.0, 1.0));
-        if (tail.loops)
-        {
-            const double other = tail.reverse ? tail.end - tail.position : tail.position - tail.start;
-            fade = std::min (fade, static_cast<float> (std::clamp (other / edge, 0.0, 1.0)));
-        }
-        const float gain = tail.level * fade * (tail.followsEnvelope ? env : 1.0f);
-        const float l = readCubic (tb->getReadPointer (0), frames, tail.position) * gain;
-        tailL += l;
-        if (stereoOut)
-            tailR += tb->getNumChannels() > 1 ? readCubic (tb->getReadPointer (1), frames, tail.position) * gain : l;
-
-        tail.position += (tail.reverse ? -tail.increment : tail.increment) * bend;
-        if (tail.fadeStep > 0.0f)
-            tail.level = std::max (tail.level - tail.fadeStep, 0.0f);
-    }
-}
-
-inline void TrackRange::advanceGrains (int i) noexcept
-{
-    for (auto& grain : v.grains)
-        if (grain.samplesLeft > 0)
-        {
-            grain.position += grain.increment;
-            grain.samplesLeft -= 1;
-        }
-    v.grainShown = v.grains[static_cast<size_t> (v.newestGrain)].position;
-    if (i % 64 == 0)
-        for (int g = 0; g < kGrainsPerTrack; ++g)
-        {
-            const auto& grain = v.grains[static_cast<size_t> (g)];
-            const auto k = t * kGrainsPerTrack + static_cast<size_t> (g);
-            p.grainDisplayPos[k].store (grain.samplesLeft > 0 ? static_cast<float> (grain.position / n) : -1.0f,
-                                        std::memory_order_relaxed);
-            p.grainDisplayWindow[k].store (grainWindow[static_cast<size_t> (g)], std::memory_order_relaxed);
-        }
-}
-
 inline void TrackRange::clearGrains() noexcept
 {
     for (int g = 0; g < kGrainsPerTrack; ++g)
@@ -395,6 +259,7 @@ inline void TrackRange::clearGrains() noexcept
         p.grainDisplayPos[t * kGrainsPerTrack + static_cast<size_t> (g)].store (-1.0f, std::memory_order_relaxed);
     }
     v.grainCountdown = 0;
+    liveGrains = 0;
 }
 
 // SCRUB drags the position towards the finger; otherwise it moves by the increment.
