@@ -6,8 +6,11 @@ namespace quav::test
 {
 TempFolder::TempFolder()
 {
+    // Digits only: folder names count when a sample is typed by its name, and hex letters
+    // could spell a type's word ("bd" is a kick).
+    const auto number = juce::Random::getSystemRandom().nextInt64() & 0x7FFFFFFFFFFFFFFF;
     folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                 .getNonexistentChildFile ("quav-test-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()), "", false);
+                 .getNonexistentChildFile ("quav-test-" + juce::String (number), "", false);
     folder.createDirectory();
 }
 
