@@ -51,6 +51,7 @@ void SpaceEngine::clearMemory() noexcept
         l.damp = 0.0f;
     }
     modPhase = modPhaseSecond = 0.0;
+    syncModulation();
     springIn.fill (0.0f);
     springOut.fill (0.0f);
     springLow = springHigh = 0.0f;
