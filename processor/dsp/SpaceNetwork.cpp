@@ -47,20 +47,24 @@ using LineValues = std::array<std::array<double, kChunk>, kSpaceLines>;
 using SampleValues = std::array<std::array<float, kSpaceLines>, kChunk>;
 
 // 10^e for e at most 0, as the decay gains need: no checks for what cannot come (NaN, a
-// positive exponent), and below about 10^−300 it stays there.
+// positive exponent), and below about 10^−300 it stays there. Branch-free, so that a
+// chunk's gains are worked out side by side.
 inline double pow10Decay (double e) noexcept
 {
     const double x = std::max (e * 3.32192809488736234787, -1000.0);
-    // x = n + f with f in −0.5..0.5 (the cast rounds towards zero), then 2^f by its series.
-    const auto n = static_cast<int64_t> (x - 0.5);
-    const double f = (x - static_cast<double> (n)) * 0.69314718055994530942;
+    // Adding 1.5 × 2^52 rounds x to the nearest whole n, kept in the low bits of the sum;
+    // then x = n + f with f in −0.5..0.5, and 2^f by its series.
+    constexpr double roundingShift = 6755399441055744.0;
+    const double shifted = x + roundingShift;
+    const double f = (x - (shifted - roundingShift)) * 0.69314718055994530942;
     const double p =
         1.0 +
         f * (1.0 + f * (1.0 / 2.0 +
                         f * (1.0 / 6.0 +
                              f * (1.0 / 24.0 +
                                   f * (1.0 / 120.0 + f * (1.0 / 720.0 + f * (1.0 / 5040.0 + f * (1.0 / 40320.0))))))));
-    return p * std::bit_cast<double> (static_cast<uint64_t> (n + 1023) << 52);
+    // 2^n built in the exponent field: the shift drops all but n's low bits.
+    return p * std::bit_cast<double> ((std::bit_cast<uint64_t> (shifted) + 1023u) << 52);
 }
 
 // Turns a pointer (cosine, sine) on by the angle whose cosine and sine are given.
@@ -235,17 +239,26 @@ void SpaceEngine::process (const float* inLeft, const float* inRight, float* out
                 const float a = cells[at];
                 y[i][j] = a + (cells[at + 1] - a) * t;
             }
-            if (! s.freeze)
+            if (s.freeze)
+                continue;
+            // A line whose length held still keeps its gain; one that moves (a glide, a
+            // swaying line) has every sample's gain worked out at once.
+            bool repeats = true;
+            for (size_t i = 0; i < countSize; ++i)
+                repeats = repeats && s.decayPerSample * delay[j][i] == gainExponent[j];
+            if (repeats)
+            {
                 for (size_t i = 0; i < countSize; ++i)
-                {
-                    const double exponent = s.decayPerSample * delay[j][i];
-                    if (exponent != gainExponent[j])
-                    {
-                        gainExponent[j] = exponent;
-                        lineGain[j] = static_cast<float> (pow10Decay (exponent));
-                    }
                     gain[i][j] = lineGain[j];
-                }
+                continue;
+            }
+            std::array<double, kChunk> g;
+            for (size_t i = 0; i < kChunk; ++i)
+                g[i] = pow10Decay (s.decayPerSample * delay[j][i]);
+            for (size_t i = 0; i < countSize; ++i)
+                gain[i][j] = static_cast<float> (g[i]);
+            gainExponent[j] = s.decayPerSample * delay[j][countSize - 1];
+            lineGain[j] = gain[countSize - 1][j];
         }
 
         // Sample by sample, all eight lines' damping at once.
