@@ -41,8 +41,6 @@ constexpr float kOutputGain = 0.3f;
 // writes, so every line is read for the whole chunk before any is fed. Each sample takes
 // the same steps as when it runs alone: a run gives exactly what its samples give one by one.
 constexpr int kChunk = 8;
-// Per line, a value for each sample of a chunk.
-using LineValues = std::array<std::array<double, kChunk>, kSpaceLines>;
 // Per sample of a chunk, a value for each line.
 using SampleValues = std::array<std::array<float, kSpaceLines>, kChunk>;
 
@@ -204,13 +202,9 @@ void SpaceEngine::process (const float* inLeft, const float* inRight, float* out
         }
         smoothedSize = size;
 
-        // Every line's modulated length per sample (the samples past the count are unused).
-        LineValues delay;
-        for (size_t j = 0; j < kSpaceLines; ++j)
-            for (size_t i = 0; i < kChunk; ++i)
-                delay[j][i] = std::min (
-                    std::max (lineSamples[j] * scale[i] + depthSlow[j] * slow[i] + depthSecond[j] * second[i], 2.0),
-                    longestDelay[j]);
+        bool settled = true;
+        for (size_t i = 1; i < countSize; ++i)
+            settled = settled && scale[i] == scale[0];
 
         std::array<float, kChunk> x {};
         for (size_t i = 0; i < countSize; ++i)
@@ -220,32 +214,72 @@ void SpaceEngine::process (const float* inLeft, const float* inRight, float* out
             x[i] = networkInput (s, 0.5f * (xL + xR));
         }
 
-        // Every line read at its length for each sample; the decay gain of a line is kept
-        // while its length (so its exponent) repeats.
+        // Every line read at its length for each sample, damped later; the decay gain of a
+        // line is kept while its length (so its exponent) repeats. A read `d` behind the
+        // write lies between the cells whole(d) + 1 and whole(d) back, 1 − frac(d) of the
+        // way to the later one: a line whose length holds still through the chunk reads a
+        // run of cells with one fraction, and gives what it would give sample by sample.
         SampleValues y, gain;
         for (size_t j = 0; j < kSpaceLines; ++j)
         {
             const DelayLine& l = lines[j];
             const float* cells = l.line.data();
+            if (settled && depthSlow[j] == 0.0 && depthSecond[j] == 0.0)
+            {
+                const double d = std::min (std::max (lineSamples[j] * scale[0], 2.0), longestDelay[j]);
+                const int whole = static_cast<int> (d);
+                const auto t = static_cast<float> (1.0 - (d - static_cast<double> (whole)));
+                int at = l.write - whole - 1;
+                if (at < 0)
+                    at += l.length;
+                const int first = std::min (count, l.length - at);
+                for (int i = 0; i < first; ++i)
+                {
+                    const float a = cells[at + i];
+                    y[static_cast<size_t> (i)][j] = a + (cells[at + i + 1] - a) * t;
+                }
+                for (int i = first; i < count; ++i)
+                {
+                    const float a = cells[i - first];
+                    y[static_cast<size_t> (i)][j] = a + (cells[i - first + 1] - a) * t;
+                }
+                if (s.freeze)
+                    continue;
+                const double exponent = s.decayPerSample * d;
+                if (exponent != gainExponent[j])
+                {
+                    gainExponent[j] = exponent;
+                    lineGain[j] = static_cast<float> (pow10Decay (exponent));
+                }
+                for (size_t i = 0; i < countSize; ++i)
+                    gain[i][j] = lineGain[j];
+                continue;
+            }
+
+            // The samples past the count are worked out too, and unused.
+            std::array<double, kChunk> delay;
+            for (size_t i = 0; i < kChunk; ++i)
+                delay[i] = std::min (
+                    std::max (lineSamples[j] * scale[i] + depthSlow[j] * slow[i] + depthSecond[j] * second[i], 2.0),
+                    longestDelay[j]);
             for (size_t i = 0; i < countSize; ++i)
             {
-                // Within the chunk the write index runs on past the end: the read is still
-                // behind it, and a position below 0 is the same cell a length later.
-                double position = static_cast<double> (l.write + static_cast<int> (i)) - delay[j][i];
-                if (position < 0.0)
-                    position += static_cast<double> (l.length);
-                const int at = std::min (static_cast<int> (position), l.length - 1);
-                const auto t = static_cast<float> (position - static_cast<double> (at));
+                const int whole = static_cast<int> (delay[i]);
+                const auto t = static_cast<float> (1.0 - (delay[i] - static_cast<double> (whole)));
+                // Within the chunk the write index runs on past the end, but the read stays
+                // behind it: below 0 is the same cell a length later.
+                int at = l.write + static_cast<int> (i) - whole - 1;
+                if (at < 0)
+                    at += l.length;
                 const float a = cells[at];
                 y[i][j] = a + (cells[at + 1] - a) * t;
             }
             if (s.freeze)
                 continue;
-            // A line whose length held still keeps its gain; one that moves (a glide, a
-            // swaying line) has every sample's gain worked out at once.
+            // A moving line (a glide, a sway) has every sample's gain worked out at once.
             bool repeats = true;
             for (size_t i = 0; i < countSize; ++i)
-                repeats = repeats && s.decayPerSample * delay[j][i] == gainExponent[j];
+                repeats = repeats && s.decayPerSample * delay[i] == gainExponent[j];
             if (repeats)
             {
                 for (size_t i = 0; i < countSize; ++i)
@@ -254,10 +288,10 @@ void SpaceEngine::process (const float* inLeft, const float* inRight, float* out
             }
             std::array<double, kChunk> g;
             for (size_t i = 0; i < kChunk; ++i)
-                g[i] = pow10Decay (s.decayPerSample * delay[j][i]);
+                g[i] = pow10Decay (s.decayPerSample * delay[i]);
             for (size_t i = 0; i < countSize; ++i)
                 gain[i][j] = static_cast<float> (g[i]);
-            gainExponent[j] = s.decayPerSample * delay[j][countSize - 1];
+            gainExponent[j] = s.decayPerSample * delay[countSize - 1];
             lineGain[j] = gain[countSize - 1][j];
         }
 
