@@ -117,6 +117,11 @@ private:
     float shimmerInput (float m, float cS, double window) noexcept;
 
     double sampleRate = kFallbackSampleRate;
+    // The settings of the last call and what was worked out from them: an insert slot calls
+    // every few samples with the same settings. Forgotten by prepare.
+    SpaceParams lastParams;
+    CallSettings lastSettings;
+    bool lastSettingsValid = false;
     // Coefficients of the rate alone, set in prepare: an insert slot starts a call on every
     // sample.
     float sizeGlideCoef = 0.0f, springLowCoef = 0.0f, springHighCoef = 0.0f, shimmerCoef = 0.0f;

@@ -125,6 +125,7 @@ void SpaceEngine::prepare (double rate)
     shimmerCoef = static_cast<float> (cornerCoefficient (300.0, sampleRate));
     // NaN equals nothing: every gain is worked out afresh.
     gainExponent.fill (std::numeric_limits<double>::quiet_NaN());
+    lastSettingsValid = false;
     clearMemory();
 }
 
