@@ -51,6 +51,7 @@ void SpaceEngine::clearMemory() noexcept
         l.damp = 0.0f;
     }
     modPhase = modPhaseSecond = 0.0;
+    syncModulation();
     springIn.fill (0.0f);
     springOut.fill (0.0f);
     springLow = springHigh = 0.0f;
@@ -99,6 +100,12 @@ SpaceEngine::CallSettings SpaceEngine::beginCall (const SpaceParams& params) noe
         kind = newKind;
         clearMemory();
     }
+    // Settings equal to the last call's give its result (a NaN setting never compares equal,
+    // so it is worked out afresh, to the same fallback).
+    if (lastSettingsValid && params.size == lastParams.size && params.decaySeconds == lastParams.decaySeconds
+        && params.damping == lastParams.damping && params.predelayMs == lastParams.predelayMs
+        && params.freeze == lastParams.freeze && params.level == lastParams.level && params.kind == lastParams.kind)
+        return lastSettings;
     CallSettings s;
     s.row = &spaceKindRows[static_cast<size_t> (kind)];
     const SpaceKindRow& row = *s.row;
@@ -121,6 +128,9 @@ SpaceEngine::CallSettings SpaceEngine::beginCall (const SpaceParams& params) noe
     // −60 dB after T60 seconds: a pass through d samples is scaled by 10^(−3 d / (T60 fs)).
     s.decayPerSample = -3.0 / (static_cast<double> (t60) * fs);
     s.level = std::isfinite (params.level) ? params.level : 0.0f;
+    lastParams = params;
+    lastSettings = s;
+    lastSettingsValid = true;
     return s;
 }
 

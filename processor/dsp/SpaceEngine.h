@@ -84,9 +84,12 @@ private:
         int index = 0;
         int length = 1;
     };
+    // One cell past the end repeats the first, so a read between the last cell and the
+    // first needs no wrap.
     struct DelayLine
     {
         std::vector<float> line;
+        int length = 1;
         int write = 0;
         float damp = 0.0f;
     };
@@ -105,17 +108,20 @@ private:
     CallSettings beginCall (const SpaceParams& params) noexcept;
     // The mono input through SPRING or SHIMMER, the predelay and the diffusers.
     float networkInput (const CallSettings& s, float mid) noexcept;
-    // Every line read at its modulated length, damped and decayed.
-    void readLines (const CallSettings& s, float scale, std::array<float, kSpaceLines>& y) noexcept;
-    // The Hadamard mix of the reads plus the input, written back into the lines.
-    void feedLines (const std::array<float, kSpaceLines>& y, float x) noexcept;
     // SPRING's band-passed mid with a little of the side.
     void springOutput (const CallSettings& s, float& left, float& right) noexcept;
     float springChain (float x) noexcept;
     bool memoryIsFinite() const noexcept;
+    // Sets both modulation pointers from their phases.
+    void syncModulation() noexcept;
     float shimmerInput (float m, float cS, double window) noexcept;
 
     double sampleRate = kFallbackSampleRate;
+    // The settings of the last call and what was worked out from them: an insert slot calls
+    // every few samples with the same settings. Forgotten by prepare.
+    SpaceParams lastParams;
+    CallSettings lastSettings;
+    bool lastSettingsValid = false;
     // Coefficients of the rate alone, set in prepare: an insert slot starts a call on every
     // sample.
     float sizeGlideCoef = 0.0f, springLowCoef = 0.0f, springHighCoef = 0.0f, shimmerCoef = 0.0f;
@@ -129,6 +135,13 @@ private:
     std::array<DelayLine, kSpaceLines> lines;
     double modPhase = 0.0;
     double modPhaseSecond = 0.0;
+    // The two modulation sines as turning pointers (cosine, sine), set afresh from the
+    // phases at each of their wraps so that rounding never builds up; and the turn per
+    // sample of each, for the step they were made for.
+    double modCos = 1.0, modSin = 0.0, modCosSecond = 1.0, modSinSecond = 0.0;
+    double turnCos = 1.0, turnSin = 0.0, turnCosSecond = 1.0, turnSinSecond = 0.0, turnStep = -1.0;
+    // Per line: its length in samples at a size scale of 1, and the longest delay it reads.
+    std::array<double, kSpaceLines> lineSamples {}, longestDelay {};
     float smoothedSize = 0.5f;
     std::array<float, kSpringStages> springIn {}, springOut {};
     float springLow = 0.0f, springHigh = 0.0f;

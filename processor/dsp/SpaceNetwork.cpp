@@ -4,7 +4,9 @@
 #include "processor/dsp/FastMath.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 // The SPACE network's lines and samples: sizing, then the input, line reads, mixing and
@@ -39,99 +41,62 @@ constexpr float kOutputGain = 0.3f;
 // writes, so every line is read for the whole chunk before any is fed. Each sample takes
 // the same steps as when it runs alone: a run gives exactly what its samples give one by one.
 constexpr int kChunk = 8;
-using ChunkLines = std::array<std::array<float, kSpaceLines>, kChunk>;
-using ChunkDelays = std::array<std::array<double, kChunk>, kSpaceLines>;
+// Per sample of a chunk, a value for each line.
+using SampleValues = std::array<std::array<float, kSpaceLines>, kChunk>;
 
-// What turns from sample to sample ahead of the lines: the glided size and the two
-// modulation sines.
-struct Modulation
+// 10^e for e at most 0, as the decay gains need: no checks for what cannot come (NaN, a
+// positive exponent), and below about 10^−300 it stays there. Branch-free, so that a
+// chunk's gains are worked out side by side.
+inline double pow10Decay (double e) noexcept
 {
-    float size;
-    double phase, phaseSecond;
-    float slow, second;
-};
-
-// Every line's modulated length per sample of the chunk, up to `limit` samples; returns
-// how many fit: a sample whose lines would read what the chunk writes (a line shorter than
-// the chunk) starts the next one. `Settings` and `Lines` are the engine's own records.
-template <typename Settings, typename Lines>
-int chunkDelays (const Settings& s, const Lines& lines, int kind, double fs, Modulation& mod, int limit,
-                 ChunkDelays& d) noexcept
-{
-    const SpaceKindRow& row = *s.row;
-    for (int i = 0; i < limit; ++i)
-    {
-        const auto k = static_cast<size_t> (i);
-        const float size = mod.size + (s.sizeTarget - mod.size) * s.sizeGlide;
-        const float scale = std::min (row.sizeBase + row.sizeRange * size, kMaxSizeScale);
-        // The second sine keeps its own phase so that it stays continuous when the first
-        // wraps (1.53 turns per turn of the first would jump at every wrap).
-        const auto s1 = static_cast<float> (sinFast (kTwoPi * mod.phase));
-        const auto s2 = static_cast<float> (sinFast (kTwoPi * mod.phaseSecond + kSecondModOffset));
-
-        bool fits = true;
-        for (size_t j = 0; j < kSpaceLines; ++j)
-        {
-            double dj = kLineSeconds[j] * scale * fs;
-            if (kind == skCloud)
-                dj += (0.6 + 0.08 * static_cast<double> (j)) * row.modDepth * ((j & 1) != 0 ? s1 : s2);
-            else if (j == 0)
-                dj += row.modDepth * s1;
-            else if (j == 5)
-                dj += row.modDepth * s2;
-            d[j][k] = std::clamp (dj, 2.0, static_cast<double> (static_cast<int> (lines[j].line.size()) - 4));
-            fits = fits && d[j][k] > static_cast<double> (i + 1);
-        }
-        if (! fits)
-            return i; // never the first sample: every length is at least 2
-
-        mod = { size, advancePhase (mod.phase, s.modStep), advancePhase (mod.phaseSecond, kSecondModRatio * s.modStep),
-                s1, s2 };
-    }
-    return limit;
+    const double x = std::max (e * 3.32192809488736234787, -1000.0);
+    // Adding 1.5 × 2^52 rounds x to the nearest whole n, kept in the low bits of the sum;
+    // then x = n + f with f in −0.5..0.5, and 2^f by its series.
+    constexpr double roundingShift = 6755399441055744.0;
+    const double shifted = x + roundingShift;
+    const double f = (x - (shifted - roundingShift)) * 0.69314718055994530942;
+    const double p =
+        1.0 +
+        f * (1.0 + f * (1.0 / 2.0 +
+                        f * (1.0 / 6.0 +
+                             f * (1.0 / 24.0 +
+                                  f * (1.0 / 120.0 + f * (1.0 / 720.0 + f * (1.0 / 5040.0 + f * (1.0 / 40320.0))))))));
+    // 2^n built in the exponent field: the shift drops all but n's low bits.
+    return p * std::bit_cast<double> ((std::bit_cast<uint64_t> (shifted) + 1023u) << 52);
 }
 
-// Every line read at its length for each sample of the chunk, damped and decayed. The
-// decay gain of a line is kept while its length (so its exponent) repeats.
-template <typename Settings, typename Lines>
-void readChunk (const Settings& s, Lines& lines, std::array<double, kSpaceLines>& gainExponent,
-                std::array<float, kSpaceLines>& lineGain, const ChunkDelays& d, int count, ChunkLines& y) noexcept
+// Turns a pointer (cosine, sine) on by the angle whose cosine and sine are given.
+inline void turnPointer (double& c, double& s, double byCos, double bySin) noexcept
 {
-    ChunkLines gain;
-    for (size_t j = 0; j < kSpaceLines; ++j)
-    {
-        const auto& l = lines[j];
-        const int length = static_cast<int> (l.line.size());
-        int write = l.write;
-        for (int i = 0; i < count; ++i)
-        {
-            const auto k = static_cast<size_t> (i);
-            y[k][j] = readLinear (l.line.data(), length, write, d[j][k]);
-            write = write + 1 < length ? write + 1 : 0;
-            const double exponent = s.decayPerSample * d[j][k];
-            if (! s.freeze && exponent != gainExponent[j])
-            {
-                gainExponent[j] = exponent;
-                lineGain[j] = static_cast<float> (pow10Fast (exponent));
-            }
-            gain[k][j] = lineGain[j];
-        }
-    }
+    const double nextCos = c * byCos - s * bySin;
+    s = s * byCos + c * bySin;
+    c = nextCos;
+}
 
-    // Sample by sample, all eight lines' damping at once.
-    std::array<float, kSpaceLines> damp {};
-    for (size_t j = 0; j < kSpaceLines; ++j)
-        damp[j] = lines[j].damp;
-    for (size_t k = 0; k < static_cast<size_t> (count); ++k)
+// The Sylvester-order Hadamard mix (line j takes −y[k] where j AND k has an odd number of
+// set bits) by butterflies: three stages of sums and differences instead of a full matrix
+// product, written out as the loops over the stages are not unrolled.
+inline void hadamard (std::array<float, kSpaceLines>& h) noexcept
+{
+    static_assert (kSpaceLines == 8);
+    const auto butterfly = [&h] (size_t j, size_t k)
     {
-        for (size_t j = 0; j < kSpaceLines; ++j)
-        {
-            damp[j] += (y[k][j] - damp[j]) * s.dampCoef;
-            y[k][j] = s.freeze ? damp[j] : damp[j] * gain[k][j];
-        }
-    }
-    for (size_t j = 0; j < kSpaceLines; ++j)
-        lines[j].damp = damp[j];
+        const float a = h[j], b = h[k];
+        h[j] = a + b;
+        h[k] = a - b;
+    };
+    butterfly (0, 1);
+    butterfly (2, 3);
+    butterfly (4, 5);
+    butterfly (6, 7);
+    butterfly (0, 2);
+    butterfly (1, 3);
+    butterfly (4, 6);
+    butterfly (5, 7);
+    butterfly (0, 4);
+    butterfly (1, 5);
+    butterfly (2, 6);
+    butterfly (3, 7);
 }
 } // namespace
 
@@ -146,8 +111,13 @@ void SpaceEngine::prepare (double rate)
         diffusers[i].length = length;
     }
     for (size_t j = 0; j < lines.size(); ++j)
-        lines[j].line.assign (static_cast<size_t> (kLineMs[j] * kMaxSizeScale * sampleRate / 1000.0) + kLinePadding,
-                              0.0f);
+    {
+        const auto length = static_cast<int> (kLineMs[j] * kMaxSizeScale * sampleRate / 1000.0) + kLinePadding;
+        lines[j].line.assign (static_cast<size_t> (length) + 1, 0.0f);
+        lines[j].length = length;
+        lineSamples[j] = kLineSeconds[j] * sampleRate;
+        longestDelay[j] = static_cast<double> (length - 4);
+    }
     shimmerLine.assign (static_cast<size_t> (kShimmerSeconds * sampleRate) + kShimmerPadding, 0.0f);
     sizeGlideCoef = static_cast<float> (cornerCoefficient (2.0, sampleRate));
     springLowCoef = static_cast<float> (cornerCoefficient (4200.0, sampleRate));
@@ -155,7 +125,17 @@ void SpaceEngine::prepare (double rate)
     shimmerCoef = static_cast<float> (cornerCoefficient (300.0, sampleRate));
     // NaN equals nothing: every gain is worked out afresh.
     gainExponent.fill (std::numeric_limits<double>::quiet_NaN());
+    lastSettingsValid = false;
     clearMemory();
+}
+
+void SpaceEngine::syncModulation() noexcept
+{
+    constexpr double quarterTurn = 0.5 * kPi;
+    modSin = sinFast (kTwoPi * modPhase);
+    modCos = sinFast (kTwoPi * modPhase + quarterTurn);
+    modSinSecond = sinFast (kTwoPi * modPhaseSecond + kSecondModOffset);
+    modCosSecond = sinFast (kTwoPi * modPhaseSecond + kSecondModOffset + quarterTurn);
 }
 
 void SpaceEngine::process (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numSamples,
@@ -164,41 +144,212 @@ void SpaceEngine::process (const float* inLeft, const float* inRight, float* out
     if (lines[0].line.empty() || numSamples <= 0)
         return;
     const CallSettings s = beginCall (params);
+    const SpaceKindRow& row = *s.row;
+    if (s.modStep != turnStep)
+    {
+        turnStep = s.modStep;
+        turnCos = std::cos (kTwoPi * turnStep);
+        turnSin = std::sin (kTwoPi * turnStep);
+        turnCosSecond = std::cos (kTwoPi * kSecondModRatio * turnStep);
+        turnSinSecond = std::sin (kTwoPi * kSecondModRatio * turnStep);
+    }
+
+    // How far each line sways with each sine: CLOUD sways every line, the others two.
+    std::array<double, kSpaceLines> depthSlow {}, depthSecond {};
+    if (kind == skCloud)
+        for (size_t j = 0; j < kSpaceLines; ++j)
+            ((j & 1) != 0 ? depthSlow : depthSecond)[j] = (0.6 + 0.08 * static_cast<double> (j)) * row.modDepth;
+    else
+    {
+        depthSlow[0] = row.modDepth;
+        depthSecond[5] = row.modDepth;
+    }
+    // A chunk's reads lie behind its writes when no line can be shorter than the chunk (the
+    // size scale is at least its base); at rates so low that one could, each sample runs
+    // alone. SHIMMER feeds each sample's output back into the next sample's input.
+    double shortest = std::numeric_limits<double>::max();
+    for (size_t j = 0; j < kSpaceLines; ++j)
+        shortest = std::min (shortest, lineSamples[j] * row.sizeBase - depthSlow[j] - depthSecond[j]);
+    const int chunk = kind == skShimmer || ! (shortest > kChunk) ? 1 : kChunk;
 
     for (int from = 0; from < numSamples;)
     {
-        // SHIMMER feeds each sample's output back into the next sample's input.
-        const int limit = kind == skShimmer ? 1 : std::min (kChunk, numSamples - from);
-        Modulation mod { smoothedSize, modPhase, modPhaseSecond, lastMod1, lastMod2 };
-        ChunkDelays d;
-        const int count = chunkDelays (s, lines, kind, sampleRate, mod, limit, d);
-        smoothedSize = mod.size;
-        modPhase = mod.phase;
-        modPhaseSecond = mod.phaseSecond;
-        lastMod1 = mod.slow;
-        lastMod2 = mod.second;
+        const int count = std::min (chunk, numSamples - from);
+        const auto countSize = static_cast<size_t> (count);
+
+        // The glided size and the two modulation sines of each sample.
+        std::array<double, kChunk> scale {}, slow {}, second {};
+        float size = smoothedSize;
+        for (size_t i = 0; i < countSize; ++i)
+        {
+            size = size + (s.sizeTarget - size) * s.sizeGlide;
+            scale[i] = std::min (row.sizeBase + row.sizeRange * size, kMaxSizeScale);
+            lastMod1 = static_cast<float> (modSin);
+            lastMod2 = static_cast<float> (modSinSecond);
+            slow[i] = lastMod1;
+            second[i] = lastMod2;
+            turnPointer (modCos, modSin, turnCos, turnSin);
+            turnPointer (modCosSecond, modSinSecond, turnCosSecond, turnSinSecond);
+            // The second sine keeps its own phase so that it stays continuous when the
+            // first wraps (1.53 turns per turn of the first would jump at every wrap).
+            modPhase += s.modStep;
+            modPhaseSecond += kSecondModRatio * s.modStep;
+            if (modPhase >= 1.0 || modPhaseSecond >= 1.0)
+            {
+                modPhase -= std::floor (modPhase);
+                modPhaseSecond -= std::floor (modPhaseSecond);
+                syncModulation();
+            }
+        }
+        smoothedSize = size;
+
+        bool settled = true;
+        for (size_t i = 1; i < countSize; ++i)
+            settled = settled && scale[i] == scale[0];
 
         std::array<float, kChunk> x {};
-        for (int i = 0; i < count; ++i)
+        for (size_t i = 0; i < countSize; ++i)
         {
-            const float xL = inLeft != nullptr ? inLeft[from + i] : 0.0f;
-            const float xR = inRight != nullptr ? inRight[from + i] : 0.0f;
-            x[static_cast<size_t> (i)] = networkInput (s, 0.5f * (xL + xR));
+            const float xL = inLeft != nullptr ? inLeft[static_cast<size_t> (from) + i] : 0.0f;
+            const float xR = inRight != nullptr ? inRight[static_cast<size_t> (from) + i] : 0.0f;
+            x[i] = networkInput (s, 0.5f * (xL + xR));
         }
-        ChunkLines y;
-        readChunk (s, lines, gainExponent, lineGain, d, count, y);
 
-        for (int i = 0; i < count; ++i)
+        // Every line read at its length for each sample, damped later; the decay gain of a
+        // line is kept while its length (so its exponent) repeats. A read `d` behind the
+        // write lies between the cells whole(d) + 1 and whole(d) back, 1 − frac(d) of the
+        // way to the later one: a line whose length holds still through the chunk reads a
+        // run of cells with one fraction, and gives what it would give sample by sample.
+        SampleValues y, gain;
+        for (size_t j = 0; j < kSpaceLines; ++j)
         {
-            const auto& yi = y[static_cast<size_t> (i)];
-            feedLines (yi, x[static_cast<size_t> (i)]);
+            const DelayLine& l = lines[j];
+            const float* cells = l.line.data();
+            if (settled && depthSlow[j] == 0.0 && depthSecond[j] == 0.0)
+            {
+                const double d = std::min (std::max (lineSamples[j] * scale[0], 2.0), longestDelay[j]);
+                const int whole = static_cast<int> (d);
+                const auto t = static_cast<float> (1.0 - (d - static_cast<double> (whole)));
+                int at = l.write - whole - 1;
+                if (at < 0)
+                    at += l.length;
+                const int first = std::min (count, l.length - at);
+                for (int i = 0; i < first; ++i)
+                {
+                    const float a = cells[at + i];
+                    y[static_cast<size_t> (i)][j] = a + (cells[at + i + 1] - a) * t;
+                }
+                for (int i = first; i < count; ++i)
+                {
+                    const float a = cells[i - first];
+                    y[static_cast<size_t> (i)][j] = a + (cells[i - first + 1] - a) * t;
+                }
+                if (s.freeze)
+                    continue;
+                const double exponent = s.decayPerSample * d;
+                if (exponent != gainExponent[j])
+                {
+                    gainExponent[j] = exponent;
+                    lineGain[j] = static_cast<float> (pow10Decay (exponent));
+                }
+                for (size_t i = 0; i < countSize; ++i)
+                    gain[i][j] = lineGain[j];
+                continue;
+            }
+
+            // The samples past the count are worked out too, and unused.
+            std::array<double, kChunk> delay;
+            for (size_t i = 0; i < kChunk; ++i)
+                delay[i] = std::min (
+                    std::max (lineSamples[j] * scale[i] + depthSlow[j] * slow[i] + depthSecond[j] * second[i], 2.0),
+                    longestDelay[j]);
+            for (size_t i = 0; i < countSize; ++i)
+            {
+                const int whole = static_cast<int> (delay[i]);
+                const auto t = static_cast<float> (1.0 - (delay[i] - static_cast<double> (whole)));
+                // Within the chunk the write index runs on past the end, but the read stays
+                // behind it: below 0 is the same cell a length later.
+                int at = l.write + static_cast<int> (i) - whole - 1;
+                if (at < 0)
+                    at += l.length;
+                const float a = cells[at];
+                y[i][j] = a + (cells[at + 1] - a) * t;
+            }
+            if (s.freeze)
+                continue;
+            // A moving line (a glide, a sway) has every sample's gain worked out at once.
+            bool repeats = true;
+            for (size_t i = 0; i < countSize; ++i)
+                repeats = repeats && s.decayPerSample * delay[i] == gainExponent[j];
+            if (repeats)
+            {
+                for (size_t i = 0; i < countSize; ++i)
+                    gain[i][j] = lineGain[j];
+                continue;
+            }
+            std::array<double, kChunk> g;
+            for (size_t i = 0; i < kChunk; ++i)
+                g[i] = pow10Decay (s.decayPerSample * delay[i]);
+            for (size_t i = 0; i < countSize; ++i)
+                gain[i][j] = static_cast<float> (g[i]);
+            gainExponent[j] = s.decayPerSample * delay[countSize - 1];
+            lineGain[j] = gain[countSize - 1][j];
+        }
+
+        // Sample by sample, all eight lines' damping at once.
+        std::array<float, kSpaceLines> damp {};
+        for (size_t j = 0; j < kSpaceLines; ++j)
+            damp[j] = lines[j].damp;
+        if (s.freeze)
+            for (size_t i = 0; i < countSize; ++i)
+                for (size_t j = 0; j < kSpaceLines; ++j)
+                {
+                    damp[j] += (y[i][j] - damp[j]) * s.dampCoef;
+                    y[i][j] = damp[j];
+                }
+        else
+            for (size_t i = 0; i < countSize; ++i)
+                for (size_t j = 0; j < kSpaceLines; ++j)
+                {
+                    damp[j] += (y[i][j] - damp[j]) * s.dampCoef;
+                    y[i][j] = damp[j] * gain[i][j];
+                }
+        for (size_t j = 0; j < kSpaceLines; ++j)
+            lines[j].damp = damp[j];
+
+        // The mix of the reads plus the input, written back into the lines a run at a time.
+        SampleValues feed;
+        for (size_t i = 0; i < countSize; ++i)
+        {
+            std::array<float, kSpaceLines> h = y[i];
+            hadamard (h);
+            for (size_t j = 0; j < kSpaceLines; ++j)
+                feed[i][j] = kHadamardNorm * h[j] + ((j & 1) == 0 ? kInputGain : -kInputGain) * x[i];
+        }
+        for (size_t j = 0; j < kSpaceLines; ++j)
+        {
+            DelayLine& l = lines[j];
+            float* cells = l.line.data();
+            const int write = l.write;
+            const int first = std::min (count, l.length - write);
+            for (int i = 0; i < first; ++i)
+                cells[write + i] = feed[static_cast<size_t> (i)][j];
+            for (int i = first; i < count; ++i)
+                cells[i - first] = feed[static_cast<size_t> (i)][j];
+            cells[l.length] = cells[0];
+            l.write = first < count ? count - first : (write + count < l.length ? write + count : 0);
+        }
+
+        for (size_t i = 0; i < countSize; ++i)
+        {
+            const auto& yi = y[i];
             float left = kOutputGain * (yi[0] + yi[2] + yi[4] + yi[6]);
             float right = kOutputGain * (yi[1] + yi[3] + yi[5] + yi[7]);
             if (kind == skSpring)
                 springOutput (s, left, right);
             shimmerFeed = 0.5f * (left + right);
-            outLeft[from + i] += s.level * left;
-            outRight[from + i] += s.level * right;
+            outLeft[static_cast<size_t> (from) + i] += s.level * left;
+            outRight[static_cast<size_t> (from) + i] += s.level * right;
         }
         from += count;
     }
@@ -237,40 +388,6 @@ inline float SpaceEngine::networkInput (const CallSettings& s, float mid) noexce
         d.index = d.index + 1 < d.length ? d.index + 1 : 0;
     }
     return x;
-}
-
-inline void SpaceEngine::feedLines (const std::array<float, kSpaceLines>& y, float x) noexcept
-{
-    // The Sylvester-order Hadamard mix (line j takes −y[k] where j AND k has an odd number
-    // of set bits) by butterflies: three stages of sums and differences instead of a full
-    // matrix product.
-    // Written out, as the loops over the stages are not unrolled.
-    static_assert (kSpaceLines == 8);
-    std::array<float, kSpaceLines> h = y;
-    const auto butterfly = [&h] (size_t j, size_t k)
-    {
-        const float a = h[j], b = h[k];
-        h[j] = a + b;
-        h[k] = a - b;
-    };
-    butterfly (0, 1);
-    butterfly (2, 3);
-    butterfly (4, 5);
-    butterfly (6, 7);
-    butterfly (0, 2);
-    butterfly (1, 3);
-    butterfly (4, 6);
-    butterfly (5, 7);
-    butterfly (0, 4);
-    butterfly (1, 5);
-    butterfly (2, 6);
-    butterfly (3, 7);
-    for (size_t j = 0; j < kSpaceLines; ++j)
-    {
-        DelayLine& l = lines[j];
-        l.line[static_cast<size_t> (l.write)] = kHadamardNorm * h[j] + ((j & 1) == 0 ? kInputGain : -kInputGain) * x;
-        l.write = l.write + 1 < static_cast<int> (l.line.size()) ? l.write + 1 : 0;
-    }
 }
 
 inline void SpaceEngine::springOutput (const CallSettings& s, float& left, float& right) noexcept
