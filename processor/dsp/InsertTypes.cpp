@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 
@@ -312,21 +313,18 @@ namespace
 constexpr float kShifterPath1[4] = { 0.4794009f, 0.8762185f, 0.97659755f, 0.9974992f };
 constexpr float kShifterPath2[4] = { 0.1617585f, 0.7330289f, 0.94534963f, 0.99059916f };
 
-// One chain over `state` (per section: previous two inputs, previous two outputs).
-float runAllpassChain (const float (&coefs)[4], float* state, float u) noexcept
-{
-    for (int s = 0; s < 4; ++s)
-    {
-        float* z = state + 4 * s;
-        const float y = coefs[s] * (u + z[3]) - z[1];
-        z[1] = z[0];
-        z[0] = u;
-        z[3] = z[2];
-        z[2] = y;
-        u = y;
-    }
-    return u;
-}
+// The four chains (left path 1, left path 2, right path 1, right path 2) run side by side,
+// one lane each, as they take the same steps with their own coefficients.
+using ChainLanes = float __attribute__ ((vector_size (16)));
+constexpr ChainLanes kShifterLanes[4] = {
+    { kShifterPath1[0], kShifterPath2[0], kShifterPath1[0], kShifterPath2[0] },
+    { kShifterPath1[1], kShifterPath2[1], kShifterPath1[1], kShifterPath2[1] },
+    { kShifterPath1[2], kShifterPath2[2], kShifterPath1[2], kShifterPath2[2] },
+    { kShifterPath1[3], kShifterPath2[3], kShifterPath1[3], kShifterPath2[3] },
+};
+// The chains' memory: the last two values at each of the five points along them (the input
+// and each section's output), as a section's previous inputs are the one before's outputs.
+constexpr int kShifterPoints = 5;
 } // namespace
 
 void InsertFx::drive (const Pair& x, Pair& w, float a, float b) noexcept
@@ -385,17 +383,32 @@ void InsertFx::ring (const Pair& x, Pair& w, float a, float b) noexcept
 void InsertFx::freqShift (const Pair& x, Pair& w, float a, float b) noexcept
 {
     const double shiftHz = (2.0 * a - 1.0) * 1000.0;
-    const auto cosine = static_cast<float> (sinFast (kTwoPi * shiftPhase + 0.5 * kPi));
-    const auto sine = static_cast<float> (sinFast (kTwoPi * shiftPhase));
+    double sinePhase = 0.0, cosinePhase = 0.0;
+    sinCosFast (kTwoPi * shiftPhase, sinePhase, cosinePhase);
+    const auto cosine = static_cast<float> (cosinePhase);
+    const auto sine = static_cast<float> (sinePhase);
+
+    static_assert (sizeof (ChainLanes) * 2 * kShifterPoints <= sizeof (shifterState));
+    ChainLanes last[kShifterPoints], before[kShifterPoints];
+    std::memcpy (last, shifterState.data(), sizeof last);
+    std::memcpy (before, shifterState.data() + 4 * kShifterPoints, sizeof before);
+
+    const float uL = x[0] + 0.75f * b * shifterFeedback[0];
+    const float uR = x[1] + 0.75f * b * shifterFeedback[1];
+    ChainLanes now[kShifterPoints];
+    now[0] = ChainLanes { uL, uL, uR, uR };
+    for (int s = 0; s < kShifterSections; ++s)
+        now[s + 1] = kShifterLanes[s] * (now[s] + before[s + 1]) - before[s];
+    std::memcpy (shifterState.data(), now, sizeof now);
+    std::memcpy (shifterState.data() + 4 * kShifterPoints, last, sizeof last);
+
+    const ChainLanes& out = now[kShifterPoints - 1];
+    const float path1[2] = { out[0], out[2] }, path2[2] = { out[1], out[3] };
     for (size_t c = 0; c < 2; ++c)
     {
-        float* state = shifterState.data() + c * kShifterValuesPerChannel;
-        const float u = x[c] + 0.75f * b * shifterFeedback[c];
-        const float path1 = runAllpassChain (kShifterPath1, state, u);
-        const float path2 = runAllpassChain (kShifterPath2, state + kShifterValuesPerChannel / 2, u);
         // With this sign a positive SHIFT moves the spectrum up.
-        w[c] = cosine * shifterDelayed[c] + sine * path2;
-        shifterDelayed[c] = path1;
+        w[c] = cosine * shifterDelayed[c] + sine * path2[c];
+        shifterDelayed[c] = path1[c];
         shifterFeedback[c] = w[c];
     }
     shiftPhase = advancePhase (shiftPhase, shiftHz / sampleRate);
