@@ -427,7 +427,9 @@ constexpr double kLog2Of20 = 4.32192809488736234787;
 void InsertFx::chorus (const Pair& x, Pair& w, float a, float b) noexcept
 {
     const double depthMs = 0.3 + 7.0 * b;
-    const double sweep[2] = { sinFast (kTwoPi * modPhase), sinFast (kTwoPi * modPhase + 0.5 * kPi) };
+    // The right sweep runs a quarter turn ahead: the cosine of the left's phase.
+    double sweep[2] = {};
+    sinCosFast (kTwoPi * modPhase, sweep[0], sweep[1]);
     std::vector<float>* lines[2] = { &shortLineL, &shortLineR };
     for (size_t c = 0; c < 2; ++c)
     {
@@ -496,7 +498,11 @@ void InsertFx::phaser (const Pair& x, Pair& w, float a, float b) noexcept
 
 void InsertFx::flanger (const Pair& x, Pair& w, float a, float b) noexcept
 {
-    const double sweep[2] = { sinFast (kTwoPi * modPhase), sinFast (kTwoPi * modPhase + 0.5) };
+    // The right sweep runs 0.5 rad ahead: the left's sine and cosine turned by that angle.
+    constexpr double cosHalf = 0.87758256189037271612, sinHalf = 0.47942553860420300027;
+    double sine = 0.0, cosine = 0.0;
+    sinCosFast (kTwoPi * modPhase, sine, cosine);
+    const double sweep[2] = { sine, sine * cosHalf + cosine * sinHalf };
     std::vector<float>* lines[2] = { &shortLineL, &shortLineR };
     for (size_t c = 0; c < 2; ++c)
     {
