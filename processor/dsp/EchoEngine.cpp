@@ -28,6 +28,8 @@ constexpr double kFastWowHz = 6.3;
 constexpr double kSlowWowSeconds = 0.0035; // depth of each wobble in seconds of delay
 constexpr double kFastWowSeconds = 0.0006;
 constexpr double kMinReverseWindow = 64.0;
+// Samples between anchors of the wobble sines: their rotation drifts by a few ulps per step.
+constexpr int kWowAnchorPeriod = 64;
 
 // Beats of each synced division, "1/16" .. "1 BAR".
 constexpr std::array<double, 9> kDivisionBeats { 0.25, 1.0 / 3.0, 0.5, 2.0 / 3.0, 0.75, 1.0, 1.5, 2.0, 4.0 };
@@ -52,6 +54,15 @@ void EchoEngine::prepare (double rate)
     bucketHighCoef = static_cast<float> (cornerCoefficient (140.0, sampleRate));
     tapeHighCoef = static_cast<float> (cornerCoefficient (90.0, sampleRate));
     toneCoefOfHz.forget();
+    const auto turn = [this] (double hertz)
+    {
+        WowRotation r;
+        sinCosFast (kTwoPi * hertz / sampleRate, r.sine, r.cosine);
+        return r;
+    };
+    slowWowTurn = turn (kSlowWowHz);
+    bucketSlowWowTurn = turn (kBucketSlowWowHz);
+    fastWowTurn = turn (kFastWowHz);
     clearMemory();
 }
 
@@ -62,6 +73,7 @@ void EchoEngine::clearMemory() noexcept
     writeIndex = 0;
     smoothedDelay = 0.0;
     wowPhaseSlow = wowPhaseFast = 0.0;
+    wowAnchorIn = 0;
     toneL = toneR = highL = highR = bucketL = bucketR = 0.0f;
     reversePhase = 0.0;
 }
@@ -149,8 +161,31 @@ inline void EchoEngine::readRepeat (const CallSettings& s, float& readL, float& 
     // Without wow (DIGITAL, or WOW at 0) the sines would be scaled to nothing; the phases
     // still turn so that wow set later starts where it would have been.
     const bool wobbles = s.wowDepth != 0.0;
-    const double slowWow = wobbles ? sinFast (kTwoPi * wowPhaseSlow) : 0.0;
-    const double fastWow = wobbles ? sinFast (kTwoPi * wowPhaseFast) : 0.0;
+    double slowWow = 0.0, fastWow = 0.0;
+    if (! wobbles)
+    {
+        wowAnchorIn = 0;
+    }
+    else if (wowAnchorIn <= 0)
+    {
+        sinCosFast (kTwoPi * wowPhaseSlow, slowWowSin, slowWowCos);
+        sinCosFast (kTwoPi * wowPhaseFast, fastWowSin, fastWowCos);
+        wowAnchorIn = kWowAnchorPeriod;
+    }
+    if (wobbles)
+    {
+        slowWow = slowWowSin;
+        fastWow = fastWowSin;
+        --wowAnchorIn;
+        const auto rotate = [] (double& sine, double& cosine, const WowRotation& r)
+        {
+            const double s0 = sine;
+            sine = s0 * r.cosine + cosine * r.sine;
+            cosine = cosine * r.cosine - s0 * r.sine;
+        };
+        rotate (slowWowSin, slowWowCos, s.bucket ? bucketSlowWowTurn : slowWowTurn);
+        rotate (fastWowSin, fastWowCos, fastWowTurn);
+    }
     wowPhaseSlow = advancePhase (wowPhaseSlow, s.slowWowStep);
     wowPhaseFast = advancePhase (wowPhaseFast, s.fastWowStep);
 

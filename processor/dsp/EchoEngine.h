@@ -88,6 +88,16 @@ private:
     int writeIndex = 0;
     double smoothedDelay = 0.0;
     double wowPhaseSlow = 0.0, wowPhaseFast = 0.0;
+    // The wobbles' sines turn by a fixed rotation per sample between anchors worked out
+    // from the phases themselves every kWowAnchorPeriod samples, counted in the engine's
+    // own state so that the sines do not depend on how calls cut the samples.
+    struct WowRotation
+    {
+        double cosine = 1.0, sine = 0.0;
+    };
+    WowRotation slowWowTurn, bucketSlowWowTurn, fastWowTurn; // set in prepare
+    double slowWowSin = 0.0, slowWowCos = 1.0, fastWowSin = 0.0, fastWowCos = 1.0;
+    int wowAnchorIn = 0; // samples until the next anchor; 0 anchors at the next sample
     float toneL = 0.0f, toneR = 0.0f;
     float highL = 0.0f, highR = 0.0f;
     float bucketL = 0.0f, bucketR = 0.0f;

@@ -83,6 +83,31 @@ inline double sinFast (double x) noexcept
                                                               y2 * (-1.0 / 39916800.0 + y2 * (1.0 / 6227020800.0)))))));
 }
 
+// sin x and cos x at once for the same x as sinFast: one reduction, to the nearest quarter
+// turn, serves both series, which on −π/4..π/4 need fewer terms.
+inline void sinCosFast (double x, double& sine, double& cosine) noexcept
+{
+    constexpr double quarterTurn = 1.57079632679489661923;
+    if (! (x > -1.0e9 && x < 1.0e9))
+    {
+        sine = cosine = x - x; // NaN for NaN and the infinities
+        return;
+    }
+    const double t = x * (1.0 / quarterTurn);
+    const auto q = static_cast<int64_t> (t < 0.0 ? t - 0.5 : t + 0.5);
+    const double y = (t - static_cast<double> (q)) * quarterTurn;
+    const double y2 = y * y;
+    const double s = y * (1.0 + y2 * (-1.0 / 6.0 + y2 * (1.0 / 120.0 + y2 * (-1.0 / 5040.0 + y2 * (1.0 / 362880.0)))));
+    const double c =
+        1.0 +
+        y2 * (-1.0 / 2.0 + y2 * (1.0 / 24.0 + y2 * (-1.0 / 720.0 + y2 * (1.0 / 40320.0 + y2 * (-1.0 / 3628800.0)))));
+    // Quarter turn q moves (sin, cos) of y to (cos, −sin), (−sin, −cos) or (−cos, sin).
+    const bool swap = (q & 1) != 0;
+    const double first = swap ? c : s, second = swap ? s : c;
+    sine = (q & 2) != 0 ? -first : first;
+    cosine = ((q + 1) & 2) != 0 ? -second : second;
+}
+
 // The last input of a costly pure function with its result. Most such inputs repeat from
 // sample to sample (a knob that did not move, a glide that has settled), and a repeated
 // input (compared bit for bit, so NaN and −0 too) returns the stored result exactly.

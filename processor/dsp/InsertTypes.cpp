@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <type_traits>
 
 // An insert slot's signal path: the pair-by-pair and run calls, the steps around each wet
 // pair, every type's own step and the slot's side of the ECHO and SPACE engines. They share
@@ -26,21 +29,12 @@ float unitOrZero (float v) noexcept
 } // namespace
 
 //==============================================================================
+// A pair is a run of one: both calls go through the same steps, so they give the same
+// figures however a run is cut.
 void InsertFx::process (float& left, float& right, int type, float a, float b, float mix,
                         double samplesPerBeat) noexcept
 {
-    if (! (mix > 0.0f) || shortLineL.empty() || type <= itOff || type >= itCount)
-        return;
-
-    // A NaN or an infinity entering would settle in the slot's memories: it enters as
-    // silence. One that the memories still produce (a huge input overflowing) resets the
-    // slot, and that sample's wet pair is silent.
-    const Pair x { std::isfinite (left) ? left : 0.0f, std::isfinite (right) ? right : 0.0f };
-    Pair w {};
-    forgetCachesOnTypeChange (type);
-    if (! computeWet (type, x, w, unitOrZero (a), unitOrZero (b), samplesPerBeat))
-        return;
-    finishPair (left, right, x, w, insertTypeInfo[type].levelCompensated, mix);
+    processBlock (&left, &right, 1, type, a, b, mix, samplesPerBeat);
 }
 
 void InsertFx::forgetCachesOnTypeChange (int type) noexcept
@@ -55,9 +49,50 @@ void InsertFx::forgetCachesOnTypeChange (int type) noexcept
     cachedForType = type;
 }
 
+namespace
+{
+// Wet pairs are worked out this many at a time onto the stack before the level and the mix
+// take them.
+constexpr int kWetRun = 16;
+
+// A NaN or an infinity entering would settle in the slot's memories: it enters as silence.
+void sanitiseInput (float* left, float* right, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+    {
+        left[i] = std::isfinite (left[i]) ? left[i] : 0.0f;
+        right[i] = std::isfinite (right[i]) ? right[i] : 0.0f;
+    }
+}
+
+bool finitePair (float l, float r) noexcept
+{
+    // x − x is 0 for every finite x and NaN otherwise.
+    return (l - l) + (r - r) == 0.0f;
+}
+
+// A type's step that reads and writes the short lines at the write index, which must then
+// move on after each pair rather than once for the run.
+template <typename Step>
+struct ShortLineStep
+{
+    Step step;
+};
+template <typename Step>
+ShortLineStep (Step) -> ShortLineStep<Step>;
+
+template <typename T>
+inline constexpr bool isShortLineStep = false;
+template <typename Step>
+inline constexpr bool isShortLineStep<ShortLineStep<Step>> = true;
+} // namespace
+
+// The single-pair form of the steps after the wet pair, which the reset path takes: a wet
+// pair that is not finite resets the slot and is silent, the short lines move on, the level
+// is compensated and the pair mixed.
 void InsertFx::finishPair (float& left, float& right, const Pair& x, Pair& w, bool compensated, float mix) noexcept
 {
-    if (! std::isfinite (w[0]) || ! std::isfinite (w[1]))
+    if (! finitePair (w[0], w[1]))
     {
         reset();
         w = {};
@@ -75,21 +110,87 @@ void InsertFx::finishPair (float& left, float& right, const Pair& x, Pair& w, bo
     right = x[1] + m * (w[1] - x[1]);
 }
 
+// The wet pairs of a run go onto the stack first, each checked as it comes: one that is not
+// finite (a huge input overflowing a memory) stops the run there, so the reset it causes
+// comes before the next pair's step, as pair by pair.
 template <typename Wet>
 inline void InsertFx::runPairs (float* left, float* right, int count, int type, float mix, Wet&& wet) noexcept
 {
+    constexpr bool ownIndex = isShortLineStep<std::remove_cvref_t<Wet>>;
     const bool compensated = insertTypeInfo[type].levelCompensated;
-    for (int i = 0; i < count; ++i)
+    const int shortLength = static_cast<int> (shortLineL.size());
+    const float m = std::min (mix, 1.0f);
+    sanitiseInput (left, right, count);
+    for (int from = 0; from < count;)
     {
-        const Pair x { std::isfinite (left[i]) ? left[i] : 0.0f, std::isfinite (right[i]) ? right[i] : 0.0f };
-        Pair w {};
-        wet (x, w);
-        finishPair (left[i], right[i], x, w, compensated, mix);
+        const int n = std::min (kWetRun, count - from);
+        float* l = left + from;
+        float* r = right + from;
+        float wl[kWetRun], wr[kWetRun];
+        int done = 0;
+        for (; done < n; ++done)
+        {
+            Pair w {};
+            if constexpr (ownIndex)
+                wet.step (Pair { l[done], r[done] }, w);
+            else
+                wet (Pair { l[done], r[done] }, w);
+            if (! finitePair (w[0], w[1]))
+                break;
+            if constexpr (ownIndex)
+                shortWrite = shortWrite + 1 < shortLength ? shortWrite + 1 : 0;
+            wl[done] = w[0];
+            wr[done] = w[1];
+        }
+        if constexpr (! ownIndex)
+            shortWrite = (shortWrite + done) % shortLength;
+
+        if (compensated)
+        {
+            float pIn = powerIn, pOut = powerOut, gain = autoGain;
+            const float coef = autoGainCoef;
+            for (int i = 0; i < done; ++i)
+            {
+                const float pin = 0.5f * (l[i] * l[i] + r[i] * r[i]);
+                const float pout = 0.5f * (wl[i] * wl[i] + wr[i] * wr[i]);
+                pIn += (pin - pIn) * coef;
+                pOut += (pout - pOut) * coef;
+                if (pIn > 1e-7f && pOut > 1e-9f)
+                {
+                    const float target = std::clamp (std::sqrt (pIn / pOut), 0.125f, 4.0f);
+                    gain += (target - gain) * coef;
+                }
+                wl[i] *= gain;
+                wr[i] *= gain;
+            }
+            powerIn = pIn;
+            powerOut = pOut;
+            autoGain = gain;
+        }
+        else
+        {
+            autoGain = 1.0f;
+        }
+        for (int i = 0; i < done; ++i)
+        {
+            l[i] = l[i] + m * (wl[i] - l[i]);
+            r[i] = r[i] + m * (wr[i] - r[i]);
+        }
+
+        if (done < n)
+        {
+            // The pair whose wet step failed the check: the reset and the rest of its steps.
+            const Pair x { l[done], r[done] };
+            Pair w { std::numeric_limits<float>::quiet_NaN(), 0.0f };
+            finishPair (l[done], r[done], x, w, compensated, mix);
+            ++done;
+        }
+        from += done;
     }
 }
 
-// Flattened: the type's step and the per-pair steps around the wet pair (the level
-// follower, the mix) fold into each loop, as a call per pair costs as much as many steps.
+// Flattened: the type's step and the steps around the wet pair (the level follower, the
+// mix) fold into each loop, as a call per pair costs as much as many steps.
 [[gnu::flatten]] void InsertFx::processBlock (float* left, float* right, int count, int type, float a, float b,
                                               float mix, double samplesPerBeat) noexcept
 {
@@ -97,86 +198,49 @@ inline void InsertFx::runPairs (float* left, float* right, int count, int type, 
         return;
     forgetCachesOnTypeChange (type);
     const float ua = unitOrZero (a), ub = unitOrZero (b);
+    const auto run = [&] (auto&& wet) { runPairs (left, right, count, type, mix, wet); };
     // Each case is its own loop, so the type's step inlines into it.
     switch (type)
     {
-        case itDrive:
-            runPairs (left, right, count, type, mix, [&] (const Pair& x, Pair& w) { drive (x, w, ua, ub); });
-            break;
-        case itFold:
-            runPairs (left, right, count, type, mix, [&] (const Pair& x, Pair& w) { fold (x, w, ua, ub); });
-            break;
-        case itLofi:
-            runPairs (left, right, count, type, mix, [&] (const Pair& x, Pair& w) { lofi (x, w, ua, ub); });
-            break;
-        case itChorus:
-            runPairs (left, right, count, type, mix, [&] (const Pair& x, Pair& w) { chorus (x, w, ua, ub); });
-            break;
-        case itPhaser:
-            runPairs (left, right, count, type, mix, [&] (const Pair& x, Pair& w) { phaser (x, w, ua, ub); });
-            break;
-        case itFlanger:
-            runPairs (left, right, count, type, mix, [&] (const Pair& x, Pair& w) { flanger (x, w, ua, ub); });
-            break;
-        case itRing:
-            runPairs (left, right, count, type, mix, [&] (const Pair& x, Pair& w) { ring (x, w, ua, ub); });
-            break;
-        case itStutter:
-            runPairs (left, right, count, type, mix,
-                      [&] (const Pair& x, Pair& w) { stutter (x, w, ua, ub, samplesPerBeat); });
-            break;
-        case itResonator:
-            runPairs (left, right, count, type, mix, [&] (const Pair& x, Pair& w) { resonator (x, w, ua, ub); });
-            break;
-        case itTapeStop:
-            runPairs (left, right, count, type, mix, [&] (const Pair& x, Pair& w) { tapeStop (x, w, ua, ub); });
-            break;
-        case itFreqShift:
-            runPairs (left, right, count, type, mix, [&] (const Pair& x, Pair& w) { freqShift (x, w, ua, ub); });
-            break;
+        case itDrive: run ([&] (const Pair& x, Pair& w) { drive (x, w, ua, ub); }); break;
+        case itFold: run ([&] (const Pair& x, Pair& w) { fold (x, w, ua, ub); }); break;
+        case itLofi: run ([&] (const Pair& x, Pair& w) { lofi (x, w, ua, ub); }); break;
+        case itChorus: run (ShortLineStep { [&] (const Pair& x, Pair& w) { chorus (x, w, ua, ub); } }); break;
+        case itPhaser: run ([&] (const Pair& x, Pair& w) { phaser (x, w, ua, ub); }); break;
+        case itFlanger: run (ShortLineStep { [&] (const Pair& x, Pair& w) { flanger (x, w, ua, ub); } }); break;
+        case itRing: run ([&] (const Pair& x, Pair& w) { ring (x, w, ua, ub); }); break;
+        case itStutter: run ([&] (const Pair& x, Pair& w) { stutter (x, w, ua, ub, samplesPerBeat); }); break;
+        case itResonator: run (ShortLineStep { [&] (const Pair& x, Pair& w) { resonator (x, w, ua, ub); } }); break;
+        case itTapeStop: run ([&] (const Pair& x, Pair& w) { tapeStop (x, w, ua, ub); }); break;
+        case itFreqShift: run ([&] (const Pair& x, Pair& w) { freqShift (x, w, ua, ub); }); break;
         case itEcho:
         case itSpace: runEngineBlock (left, right, count, type, ua, ub, mix, samplesPerBeat); break;
-        default:
-            // FILTER and DJ FILTER choose their cutoff function per pair (computeWet).
-            runPairs (left, right, count, type, mix,
-                      [&] (const Pair& x, Pair& w) { computeWet (type, x, w, ua, ub, samplesPerBeat); });
-            break;
-    }
-}
-
-bool InsertFx::computeWet (int type, const Pair& x, Pair& w, float a, float b, double samplesPerBeat) noexcept
-{
-    switch (type)
-    {
-        case itDrive: drive (x, w, a, b); return true;
-        case itFold: fold (x, w, a, b); return true;
-        case itLofi: lofi (x, w, a, b); return true;
-        case itChorus: chorus (x, w, a, b); return true;
-        case itPhaser: phaser (x, w, a, b); return true;
-        case itFlanger: flanger (x, w, a, b); return true;
-        case itRing: ring (x, w, a, b); return true;
-        case itStutter: stutter (x, w, a, b, samplesPerBeat); return true;
-        case itResonator: resonator (x, w, a, b); return true;
-        case itTapeStop: tapeStop (x, w, a, b); return true;
-        case itFreqShift: freqShift (x, w, a, b); return true;
-        case itEcho: return echo (x, w, a, b, samplesPerBeat);
-        case itSpace: return space (x, w, a, b);
         case itFilter:
-            filter (x, w, cutoffOfA (a, [] (double v) { return 40.0 * std::pow (450.0, v); }), 2.0f - 1.97f * b,
-                    1.0f + 2.5f * b, false, true);
-            return true;
-        case itDjFilter:
-            // Each side of the dead band is its own function of A; one A is always on one side.
-            if (a < 0.47f)
-                filter (x, w, cutoffOfA (a, [] (double v) { return 60.0 * std::pow (300.0, v / 0.47); }),
-                        2.0f - 1.6f * b, 1.0f, false, false);
-            else if (a > 0.53f)
-                filter (x, w, cutoffOfA (a, [] (double v) { return 20.0 * std::pow (400.0, (v - 0.53) / 0.47); }),
-                        2.0f - 1.6f * b, 1.0f, true, false);
+        {
+            const double cutoff = cutoffOfA (ua, [] (double v) { return 40.0 * std::pow (450.0, v); });
+            const float dampingTarget = 2.0f - 1.97f * ub, drive = 1.0f + 2.5f * ub;
+            run ([&] (const Pair& x, Pair& w) { filter (x, w, cutoff, dampingTarget, drive, false, true); });
+            break;
+        }
+        default:
+            // DJ FILTER: each side of the dead band is its own function of A; one A is always
+            // on one side. In the dead band neither the pair nor the filter state moves.
+            if (ua < 0.47f)
+            {
+                const double cutoff = cutoffOfA (ua, [] (double v) { return 60.0 * std::pow (300.0, v / 0.47); });
+                run ([&] (const Pair& x, Pair& w) { filter (x, w, cutoff, 2.0f - 1.6f * ub, 1.0f, false, false); });
+            }
+            else if (ua > 0.53f)
+            {
+                const double cutoff =
+                    cutoffOfA (ua, [] (double v) { return 20.0 * std::pow (400.0, (v - 0.53) / 0.47); });
+                run ([&] (const Pair& x, Pair& w) { filter (x, w, cutoff, 2.0f - 1.6f * ub, 1.0f, true, false); });
+            }
             else
-                w = x; // the dead band: neither the pair nor the filter state moves
-            return true;
-        default: return false;
+            {
+                run ([] (const Pair& x, Pair& w) { w = x; });
+            }
+            break;
     }
 }
 
@@ -249,21 +313,18 @@ namespace
 constexpr float kShifterPath1[4] = { 0.4794009f, 0.8762185f, 0.97659755f, 0.9974992f };
 constexpr float kShifterPath2[4] = { 0.1617585f, 0.7330289f, 0.94534963f, 0.99059916f };
 
-// One chain over `state` (per section: previous two inputs, previous two outputs).
-float runAllpassChain (const float (&coefs)[4], float* state, float u) noexcept
-{
-    for (int s = 0; s < 4; ++s)
-    {
-        float* z = state + 4 * s;
-        const float y = coefs[s] * (u + z[3]) - z[1];
-        z[1] = z[0];
-        z[0] = u;
-        z[3] = z[2];
-        z[2] = y;
-        u = y;
-    }
-    return u;
-}
+// The four chains (left path 1, left path 2, right path 1, right path 2) run side by side,
+// one lane each, as they take the same steps with their own coefficients.
+using ChainLanes = float __attribute__ ((vector_size (16)));
+constexpr ChainLanes kShifterLanes[4] = {
+    { kShifterPath1[0], kShifterPath2[0], kShifterPath1[0], kShifterPath2[0] },
+    { kShifterPath1[1], kShifterPath2[1], kShifterPath1[1], kShifterPath2[1] },
+    { kShifterPath1[2], kShifterPath2[2], kShifterPath1[2], kShifterPath2[2] },
+    { kShifterPath1[3], kShifterPath2[3], kShifterPath1[3], kShifterPath2[3] },
+};
+// The chains' memory: the last two values at each of the five points along them (the input
+// and each section's output), as a section's previous inputs are the one before's outputs.
+constexpr int kShifterPoints = 5;
 } // namespace
 
 void InsertFx::drive (const Pair& x, Pair& w, float a, float b) noexcept
@@ -322,17 +383,32 @@ void InsertFx::ring (const Pair& x, Pair& w, float a, float b) noexcept
 void InsertFx::freqShift (const Pair& x, Pair& w, float a, float b) noexcept
 {
     const double shiftHz = (2.0 * a - 1.0) * 1000.0;
-    const auto cosine = static_cast<float> (sinFast (kTwoPi * shiftPhase + 0.5 * kPi));
-    const auto sine = static_cast<float> (sinFast (kTwoPi * shiftPhase));
+    double sinePhase = 0.0, cosinePhase = 0.0;
+    sinCosFast (kTwoPi * shiftPhase, sinePhase, cosinePhase);
+    const auto cosine = static_cast<float> (cosinePhase);
+    const auto sine = static_cast<float> (sinePhase);
+
+    static_assert (sizeof (ChainLanes) * 2 * kShifterPoints <= sizeof (shifterState));
+    ChainLanes last[kShifterPoints], before[kShifterPoints];
+    std::memcpy (last, shifterState.data(), sizeof last);
+    std::memcpy (before, shifterState.data() + 4 * kShifterPoints, sizeof before);
+
+    const float uL = x[0] + 0.75f * b * shifterFeedback[0];
+    const float uR = x[1] + 0.75f * b * shifterFeedback[1];
+    ChainLanes now[kShifterPoints];
+    now[0] = ChainLanes { uL, uL, uR, uR };
+    for (int s = 0; s < kShifterSections; ++s)
+        now[s + 1] = kShifterLanes[s] * (now[s] + before[s + 1]) - before[s];
+    std::memcpy (shifterState.data(), now, sizeof now);
+    std::memcpy (shifterState.data() + 4 * kShifterPoints, last, sizeof last);
+
+    const ChainLanes& out = now[kShifterPoints - 1];
+    const float path1[2] = { out[0], out[2] }, path2[2] = { out[1], out[3] };
     for (size_t c = 0; c < 2; ++c)
     {
-        float* state = shifterState.data() + c * kShifterValuesPerChannel;
-        const float u = x[c] + 0.75f * b * shifterFeedback[c];
-        const float path1 = runAllpassChain (kShifterPath1, state, u);
-        const float path2 = runAllpassChain (kShifterPath2, state + kShifterValuesPerChannel / 2, u);
         // With this sign a positive SHIFT moves the spectrum up.
-        w[c] = cosine * shifterDelayed[c] + sine * path2;
-        shifterDelayed[c] = path1;
+        w[c] = cosine * shifterDelayed[c] + sine * path2[c];
+        shifterDelayed[c] = path1[c];
         shifterFeedback[c] = w[c];
     }
     shiftPhase = advancePhase (shiftPhase, shiftHz / sampleRate);
@@ -351,7 +427,9 @@ constexpr double kLog2Of20 = 4.32192809488736234787;
 void InsertFx::chorus (const Pair& x, Pair& w, float a, float b) noexcept
 {
     const double depthMs = 0.3 + 7.0 * b;
-    const double sweep[2] = { sinFast (kTwoPi * modPhase), sinFast (kTwoPi * modPhase + 0.5 * kPi) };
+    // The right sweep runs a quarter turn ahead: the cosine of the left's phase.
+    double sweep[2] = {};
+    sinCosFast (kTwoPi * modPhase, sweep[0], sweep[1]);
     std::vector<float>* lines[2] = { &shortLineL, &shortLineR };
     for (size_t c = 0; c < 2; ++c)
     {
@@ -420,7 +498,11 @@ void InsertFx::phaser (const Pair& x, Pair& w, float a, float b) noexcept
 
 void InsertFx::flanger (const Pair& x, Pair& w, float a, float b) noexcept
 {
-    const double sweep[2] = { sinFast (kTwoPi * modPhase), sinFast (kTwoPi * modPhase + 0.5) };
+    // The right sweep runs 0.5 rad ahead: the left's sine and cosine turned by that angle.
+    constexpr double cosHalf = 0.87758256189037271612, sinHalf = 0.47942553860420300027;
+    double sine = 0.0, cosine = 0.0;
+    sinCosFast (kTwoPi * modPhase, sine, cosine);
+    const double sweep[2] = { sine, sine * cosHalf + cosine * sinHalf };
     std::vector<float>* lines[2] = { &shortLineL, &shortLineR };
     for (size_t c = 0; c < 2; ++c)
     {
