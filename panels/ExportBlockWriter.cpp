@@ -26,6 +26,11 @@ ExportBlockWriter::ExportBlockWriter (int channels, int frames, std::vector<Targ
     : juce::Thread ("QUAV export files")
     , targets (std::move (t))
 {
+    for (const auto& target : targets)
+        for (const int c : { target.firstChannel, target.firstChannel + 1 })
+            if (c >= 0 && c < channels && std::find (usedChannels.begin(), usedChannels.end(), c) == usedChannels.end())
+                usedChannels.push_back (c);
+    hot.setSize (channels, frames);
     const int count = slotCount (channels, frames);
     slots.reserve (static_cast<size_t> (count));
     for (int i = 0; i < count; ++i)
@@ -54,13 +59,16 @@ juce::AudioBuffer<float>* ExportBlockWriter::nextBlock()
     int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
     fifo->prepareToWrite (1, start1, size1, start2, size2);
     writing = size1 > 0 ? start1 : start2;
-    return &slots[static_cast<size_t> (writing)];
+    return &hot;
 }
 
 void ExportBlockWriter::publish()
 {
     if (writing < 0)
         return;
+    auto& slot = slots[static_cast<size_t> (writing)];
+    for (const int c : usedChannels)
+        slot.copyFrom (c, 0, hot, c, 0, std::min (slot.getNumSamples(), hot.getNumSamples()));
     writing = -1;
     fifo->finishedWrite (1);
     // Waking the file thread costs the render a system call: it is woken only once a

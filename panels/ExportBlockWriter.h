@@ -11,9 +11,10 @@
 namespace quav::exportfiles
 {
 // Writes the blocks of an export pass on a file thread of its own, so the render thread
-// spends its time rendering. The render renders each block straight into a slot of a fixed
-// ring made at construction and hands the slot over, so no block is copied; a full ring
-// makes the render wait for the disk.
+// spends its time rendering. The render renders into one buffer that stays in the cache
+// (rendering straight into the ring's slots, each cold in turn, made every block dearer
+// than the copy) and only the channels the files take are copied into a slot of a fixed
+// ring made at construction. A full ring makes the render wait for the disk.
 class ExportBlockWriter : private juce::Thread
 {
 public:
@@ -28,10 +29,11 @@ public:
     ~ExportBlockWriter() override;
 
     // Render thread: the buffer to render the next block into (`channels` by `frames`, its
-    // contents left from an earlier block), once a slot is free; null once a write has
+    // contents left from the block before), once a slot is free; null once a write has
     // failed. Each call is followed by `publish` before the next.
     juce::AudioBuffer<float>* nextBlock();
-    // Render thread: hands the block from `nextBlock` to the file thread.
+    // Render thread: copies the block from `nextBlock` into the free slot and hands it to
+    // the file thread.
     void publish();
     // Render thread: waits until every published block is written and ends the file
     // thread. Returns the writer that failed first, or none.
@@ -43,6 +45,8 @@ private:
     void run() override;
 
     std::vector<juce::AudioBuffer<float>> slots;
+    juce::AudioBuffer<float> hot;  // the buffer the render renders into
+    std::vector<int> usedChannels; // the channels the files take
     std::unique_ptr<juce::AbstractFifo> fifo;
     int writing = -1; // the slot handed out by nextBlock, until published
     int wakeAt = 1;   // blocks waiting before publish wakes an idle file thread

@@ -166,13 +166,13 @@ ExportResult renderPass (QUAVAudioProcessor& p, const ExportSettings& job, const
 
         clock.advanceTo (p, static_cast<double> (d) * 1000.0 / rate, cancel);
         head.set (bpm, static_cast<double> (d) / framesPerBeat, d, playing);
-        // The block is rendered straight into the file thread's ring.
+        // The block is rendered into the file thread's buffer, which copies it on.
         auto* block = files->nextBlock();
         if (block == nullptr)
             break; // the file that failed is named below
         auto& buffer = *block;
         // The render reads its input from the first channels and clears the rest itself: the
-        // input must be silence, not an older block of the ring.
+        // input must be silence, not the block before.
         for (int c = 0; c < inputChannels; ++c)
             buffer.clear (c, 0, buffer.getNumSamples());
         midi.clear();
