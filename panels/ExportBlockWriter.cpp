@@ -30,7 +30,6 @@ ExportBlockWriter::ExportBlockWriter (int channels, int frames, std::vector<Targ
         for (const int c : { target.firstChannel, target.firstChannel + 1 })
             if (c >= 0 && c < channels && std::find (usedChannels.begin(), usedChannels.end(), c) == usedChannels.end())
                 usedChannels.push_back (c);
-    hot.setSize (channels, frames);
     const int count = slotCount (channels, frames);
     slots.reserve (static_cast<size_t> (count));
     for (int i = 0; i < count; ++i)
@@ -45,36 +44,27 @@ ExportBlockWriter::~ExportBlockWriter()
     finish();
 }
 
-juce::AudioBuffer<float>* ExportBlockWriter::nextBlock()
+bool ExportBlockWriter::push (const juce::AudioBuffer<float>& block)
 {
-    jassert (writing < 0);
     while (fifo->getFreeSpace() == 0)
     {
         if (failed.load() != nullptr)
-            return nullptr;
+            return false;
         spaceReady.wait (kWaitMs);
     }
-    if (failed.load() != nullptr)
-        return nullptr;
-    int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
-    fifo->prepareToWrite (1, start1, size1, start2, size2);
-    writing = size1 > 0 ? start1 : start2;
-    return &hot;
-}
-
-void ExportBlockWriter::publish()
-{
-    if (writing < 0)
-        return;
-    auto& slot = slots[static_cast<size_t> (writing)];
-    for (const int c : usedChannels)
-        slot.copyFrom (c, 0, hot, c, 0, std::min (slot.getNumSamples(), hot.getNumSamples()));
-    writing = -1;
-    fifo->finishedWrite (1);
+    {
+        const auto scope = fifo->write (1);
+        auto& slot = slots[static_cast<size_t> (scope.blockSize1 > 0 ? scope.startIndex1 : scope.startIndex2)];
+        const int frames = std::min (slot.getNumSamples(), block.getNumSamples());
+        for (const int c : usedChannels)
+            if (c < block.getNumChannels())
+                slot.copyFrom (c, 0, block, c, 0, frames);
+    }
     // Waking the file thread costs the render a system call: it is woken only once a
     // quarter of the ring waits for it (it also looks on its own every few milliseconds).
     if (fileThreadIdle.load() && fifo->getNumReady() >= wakeAt)
         dataReady.signal();
+    return failed.load() == nullptr;
 }
 
 CheckedWavWriter* ExportBlockWriter::finish()

@@ -11,10 +11,10 @@
 namespace quav::exportfiles
 {
 // Writes the blocks of an export pass on a file thread of its own, so the render thread
-// spends its time rendering. The render renders into one buffer that stays in the cache
-// (rendering straight into the ring's slots, each cold in turn, made every block dearer
-// than the copy) and only the channels the files take are copied into a slot of a fixed
-// ring made at construction. A full ring makes the render wait for the disk.
+// spends its time rendering: it hands over a copy of the channels the files take and goes
+// on. (Rendering straight into the ring's slots, each cold in turn, made every block
+// dearer than the copy.) The copies sit in a fixed ring made at construction; a full ring
+// makes the render wait for the disk.
 class ExportBlockWriter : private juce::Thread
 {
 public:
@@ -28,28 +28,19 @@ public:
     ExportBlockWriter (int channels, int frames, std::vector<Target> targets);
     ~ExportBlockWriter() override;
 
-    // Render thread: the buffer to render the next block into (`channels` by `frames`, its
-    // contents left from the block before), once a slot is free; null once a write has
-    // failed. Each call is followed by `publish` before the next.
-    juce::AudioBuffer<float>* nextBlock();
-    // Render thread: copies the block from `nextBlock` into the free slot and hands it to
-    // the file thread.
-    void publish();
-    // Render thread: waits until every published block is written and ends the file
+    // Render thread: queues a copy of the block. False once a write has failed.
+    bool push (const juce::AudioBuffer<float>& block);
+    // Render thread: waits until every queued block is written and ends the file
     // thread. Returns the writer that failed first, or none.
     CheckedWavWriter* finish();
-
-    int getNumSlots() const noexcept { return static_cast<int> (slots.size()); }
 
 private:
     void run() override;
 
     std::vector<juce::AudioBuffer<float>> slots;
-    juce::AudioBuffer<float> hot;  // the buffer the render renders into
     std::vector<int> usedChannels; // the channels the files take
     std::unique_ptr<juce::AbstractFifo> fifo;
-    int writing = -1; // the slot handed out by nextBlock, until published
-    int wakeAt = 1;   // blocks waiting before publish wakes an idle file thread
+    int wakeAt = 1; // blocks waiting before push wakes an idle file thread
     std::atomic<bool> fileThreadIdle { false };
     juce::WaitableEvent dataReady, spaceReady;
     std::vector<Target> targets;

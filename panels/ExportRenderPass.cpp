@@ -90,6 +90,7 @@ ExportResult renderPass (QUAVAudioProcessor& p, const ExportSettings& job, const
 
     const int channels = std::max (p.getTotalNumOutputChannels(), 2);
     const int inputChannels = std::min (p.getTotalNumInputChannels(), channels);
+    juce::AudioBuffer<float> buffer (channels, kBlock);
     juce::MidiBuffer midi;
 
     const double framesPerStep = offline::stepsToFrames (1.0, rate, bpm);
@@ -166,17 +167,15 @@ ExportResult renderPass (QUAVAudioProcessor& p, const ExportSettings& job, const
 
         clock.advanceTo (p, static_cast<double> (d) * 1000.0 / rate, cancel);
         head.set (bpm, static_cast<double> (d) / framesPerBeat, d, playing);
-        // The block is rendered into the file thread's buffer, which copies it on.
-        auto* block = files->nextBlock();
-        if (block == nullptr)
-            break; // the file that failed is named below
-        auto& buffer = *block;
         // The render reads its input from the first channels and clears the rest itself: the
         // input must be silence, not the block before.
         for (int c = 0; c < inputChannels; ++c)
             buffer.clear (c, 0, buffer.getNumSamples());
         midi.clear();
         p.processBlock (buffer, midi);
+
+        if (! files->push (buffer))
+            break; // the file that failed is named below
         // Only a stem pass judges its file by the whole block; the mix pass judges each track
         // by its own bus and never drops the mix, so each pass scans the channels once.
         // Only whether a file sounds is judged, so a file already heard is not scanned again.
@@ -186,7 +185,6 @@ ExportResult renderPass (QUAVAudioProcessor& p, const ExportSettings& job, const
                 if (t.firstChannel >= 0 && ! isSounding (t.peak))
                     t.peak = std::max (t.peak, blockPeak (buffer, t.firstChannel, 2));
 
-        files->publish();
         d += kBlock;
 
         if (song.active && end < 0.0)
