@@ -16,7 +16,7 @@ int main (int argc, char** argv)
     constexpr double rate = 48000.0;
     constexpr int period = 8;
     const int total = only != 0 ? 48000 : 48000 * 4;
-    std::vector<float> srcL (total), srcR (total);
+    std::vector<float> srcL (static_cast<size_t> (total)), srcR (static_cast<size_t> (total));
     juce::Random random (7);
     for (int i = 0; i < total; ++i)
     {

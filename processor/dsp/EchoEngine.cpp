@@ -3,6 +3,7 @@
 #include "processor/dsp/CubicWeights.h"
 #include "processor/dsp/DspShared.h"
 #include "processor/dsp/FastMath.h"
+#include "processor/dsp/HotClones.h"
 
 #include <algorithm>
 #include <array>
@@ -80,7 +81,7 @@ void EchoEngine::clearMemory() noexcept
 
 // Flattened: the repeat's read and shaping fold into the sample loop rather than a call
 // per sample.
-[[gnu::flatten]] void EchoEngine::process (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
+[[gnu::flatten, QUAV_HOT_CLONES]] void EchoEngine::process (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
                                            int numSamples, const EchoParams& params) noexcept
 {
     if (lineL.empty() || numSamples <= 0)
@@ -178,11 +179,7 @@ inline void EchoEngine::readRepeat (const CallSettings& s, float& readL, float& 
         fastWow = fastWowSin;
         --wowAnchorIn;
         const auto rotate = [] (double& sine, double& cosine, const WowRotation& r)
-        {
-            const double s0 = sine;
-            sine = s0 * r.cosine + cosine * r.sine;
-            cosine = cosine * r.cosine - s0 * r.sine;
-        };
+        { turnPointer (cosine, sine, r.cosine, r.sine); };
         rotate (slowWowSin, slowWowCos, s.bucket ? bucketSlowWowTurn : slowWowTurn);
         rotate (fastWowSin, fastWowCos, fastWowTurn);
     }

@@ -1,14 +1,27 @@
 #pragma once
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // Per-sample stand-ins for libm's sin, pow and log in the effect loops: plain polynomials the
 // compiler inlines, accurate to about 1e-9 relative, far below anything audible or the
 // float the results end in.
 namespace quav
 {
+// x rounded to the nearest whole number, halves away from zero, for |x| below 2^62. Without
+// a branch: the sign of audio-rate phases changes unpredictably, and a missed guess costs more
+// than the whole series.
+inline int64_t nearestWhole (double x) noexcept
+{
+    return static_cast<int64_t> (x + std::copysign (0.5, x));
+}
+
 // 2^x for x in about −1000..1000 (beyond that the result is 0 or huge, as the exact one;
 // NaN stays NaN).
 inline double exp2Fast (double x) noexcept
@@ -17,7 +30,7 @@ inline double exp2Fast (double x) noexcept
         return x; // NaN
     x = x < -1000.0 ? -1000.0 : (x > 1000.0 ? 1000.0 : x);
     // x = n + f with f in −0.5..0.5, then 2^f = e^(f ln 2) by its series to the 8th term.
-    const auto n = static_cast<int64_t> (x < 0.0 ? x - 0.5 : x + 0.5);
+    const auto n = nearestWhole (x);
     const double f = (x - static_cast<double> (n)) * 0.69314718055994530942;
     const double p =
         1.0 +
@@ -70,11 +83,10 @@ inline double sinFast (double x) noexcept
         return x - x; // NaN for NaN and the infinities, as sin gives
     // Turns folded into −0.25..0.25, where sin is odd and its series converges fast.
     double t = x * (1.0 / twoPi);
-    t -= static_cast<double> (static_cast<int64_t> (t < 0.0 ? t - 0.5 : t + 0.5));
-    if (t > 0.25)
-        t = 0.5 - t;
-    else if (t < -0.25)
-        t = -0.5 - t;
+    t -= static_cast<double> (nearestWhole (t));
+    // Beyond a quarter turn, ±½ − t: the same figure as a branch on the sign would give.
+    const double size = std::fabs (t);
+    t = std::copysign (0.5 - size < size ? 0.5 - size : size, t);
     const double y = t * twoPi;
     const double y2 = y * y;
     return y * (1.0 + y2 * (-1.0 / 6.0 +
@@ -94,7 +106,7 @@ inline void sinCosFast (double x, double& sine, double& cosine) noexcept
         return;
     }
     const double t = x * (1.0 / quarterTurn);
-    const auto q = static_cast<int64_t> (t < 0.0 ? t - 0.5 : t + 0.5);
+    const auto q = nearestWhole (t);
     const double y = (t - static_cast<double> (q)) * quarterTurn;
     const double y2 = y * y;
     const double s = y * (1.0 + y2 * (-1.0 / 6.0 + y2 * (1.0 / 120.0 + y2 * (-1.0 / 5040.0 + y2 * (1.0 / 362880.0)))));
@@ -102,10 +114,31 @@ inline void sinCosFast (double x, double& sine, double& cosine) noexcept
         1.0 +
         y2 * (-1.0 / 2.0 + y2 * (1.0 / 24.0 + y2 * (-1.0 / 720.0 + y2 * (1.0 / 40320.0 + y2 * (-1.0 / 3628800.0)))));
     // Quarter turn q moves (sin, cos) of y to (cos, −sin), (−sin, −cos) or (−cos, sin).
-    const bool swap = (q & 1) != 0;
-    const double first = swap ? c : s, second = swap ? s : c;
-    sine = (q & 2) != 0 ? -first : first;
-    cosine = ((q + 1) & 2) != 0 ? -second : second;
+    // The choices are made on the bits, as q changes unpredictably from sample to sample.
+    const uint64_t swap = uint64_t { 0 } - static_cast<uint64_t> (q & 1);
+    const auto sBits = std::bit_cast<uint64_t> (s), cBits = std::bit_cast<uint64_t> (c);
+    const uint64_t first = (cBits & swap) | (sBits & ~swap), second = (sBits & swap) | (cBits & ~swap);
+    sine = std::bit_cast<double> (first ^ (static_cast<uint64_t> (q & 2) << 62));
+    cosine = std::bit_cast<double> (second ^ (static_cast<uint64_t> ((q + 1) & 2) << 62));
+}
+
+// Turns the pointer (c, s) = (cos φ, sin φ) on by the angle whose cosine and sine are given:
+// the step of a sine oscillator run by rotation. Written as two-lane products and one sum, as
+// the compiler would otherwise recognise a complex product and fuse it into multiply-adds in
+// the builds for newer processors, which round differently from the baseline build.
+inline void turnPointer (double& c, double& s, double byCos, double bySin) noexcept
+{
+#if defined(__SSE2__)
+    const __m128d straight = _mm_mul_pd (_mm_set_pd (s, c), _mm_set1_pd (byCos));
+    const __m128d crossed = _mm_mul_pd (_mm_set_pd (c, s), _mm_set_pd (bySin, -bySin));
+    const __m128d turned = _mm_add_pd (straight, crossed);
+    c = _mm_cvtsd_f64 (turned);
+    s = _mm_cvtsd_f64 (_mm_unpackhi_pd (turned, turned));
+#else
+    const double nextCos = c * byCos - s * bySin;
+    s = s * byCos + c * bySin;
+    c = nextCos;
+#endif
 }
 
 // The last input of a costly pure function with its result. Most such inputs repeat from

@@ -96,7 +96,7 @@ void InsertFx::reset() noexcept
     flangerFeedback = {};
     phaserStage = {};
     phaserFeedback = {};
-    phaserSpan.done = kPhaserSpan;
+    phaserSpan = {};
     for (auto* line : { &shortLineL, &shortLineR, &longLineL, &longLineR })
         std::fill (line->begin(), line->end(), 0.0f);
     stutterCount = 0;

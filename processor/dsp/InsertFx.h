@@ -125,7 +125,6 @@ public:
 private:
     using Pair = std::array<float, 2>;
 
-    bool computeWet (int type, const Pair& x, Pair& w, float a, float b, double samplesPerBeat) noexcept;
     void forgetCachesOnTypeChange (int type) noexcept;
     // The per-pair steps of `process` around the wet pair: the wet pair must be finite,
     // the short lines move on, the level is compensated and the pair mixed.
@@ -149,8 +148,6 @@ private:
     void updateResonatorDelays (float a) noexcept;
     void tapeStop (const Pair& x, Pair& w, float a, float b) noexcept;
     void freqShift (const Pair& x, Pair& w, float a, float b) noexcept;
-    bool echo (const Pair& x, Pair& w, float a, float b, double samplesPerBeat) noexcept;
-    bool space (const Pair& x, Pair& w, float a, float b) noexcept;
     SpaceParams insertSpaceParams (float a, float b) noexcept;
     void shapeSpaceReturn (Pair& r) noexcept;
     void filter (const Pair& x, Pair& w, double cutoff, float dampingTarget, float inputDrive, bool highPass,
@@ -175,12 +172,16 @@ private:
     Pair flangerFeedback {};
     std::array<Pair, 6> phaserStage {};
     Pair phaserFeedback {};
-    // PHASER's coefficients over the current span: the first pair's and the step per pair.
+    // PHASER's coefficients over the current span: the first pair's and the step per pair,
+    // and those at its far end with the sweep phase they were worked out at (−1: none), which
+    // the next span starts from when the sweep has arrived there.
     static constexpr int kPhaserSpan = 8;
     struct PhaserSpan
     {
         Pair first {}, slope {};
         int done = kPhaserSpan; // pairs of the span already run; a full span starts a new one
+        Pair end {};
+        double endPhase = -1.0;
     } phaserSpan;
     std::vector<float> longLineL, longLineR;
     int stutterCount = 0, stutterLength = 0, stutterTotal = 0;

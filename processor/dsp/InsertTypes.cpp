@@ -3,6 +3,7 @@
 #include "processor/dsp/CubicWeights.h"
 #include "processor/dsp/DspShared.h"
 #include "processor/dsp/EchoEngine.h"
+#include "processor/dsp/HotClones.h"
 #include "processor/dsp/SpaceEngine.h"
 
 #include <algorithm>
@@ -191,7 +192,7 @@ inline void InsertFx::runPairs (float* left, float* right, int count, int type, 
 
 // Flattened: the type's step and the steps around the wet pair (the level follower, the
 // mix) fold into each loop, as a call per pair costs as much as many steps.
-[[gnu::flatten]] void InsertFx::processBlock (float* left, float* right, int count, int type, float a, float b,
+[[gnu::flatten, QUAV_HOT_CLONES]] void InsertFx::processBlock (float* left, float* right, int count, int type, float a, float b,
                                               float mix, double samplesPerBeat) noexcept
 {
     if (! (mix > 0.0f) || shortLineL.empty() || type <= itOff || type >= itCount || count <= 0)
@@ -487,10 +488,15 @@ void InsertFx::phaser (const Pair& x, Pair& w, float a, float b) noexcept
     auto& span = phaserSpan;
     if (span.done >= kPhaserSpan)
     {
-        const Pair first = phaserCoefficients (modPhase);
-        const Pair last = phaserCoefficients (modPhase + step * kPhaserSpan);
+        // The last span's far end is where the sweep now is, to rounding far below what the
+        // coefficients resolve, unless the rate moved or another type turned the phase.
+        const double behind = span.endPhase - modPhase;
+        const bool arrived = span.endPhase >= 0.0 && std::abs (behind - std::round (behind)) < 1e-12;
+        const Pair first = arrived ? span.end : phaserCoefficients (modPhase);
+        const double endPhase = modPhase + step * kPhaserSpan;
+        const Pair last = phaserCoefficients (endPhase);
         constexpr float perPair = 1.0f / static_cast<float> (kPhaserSpan);
-        span = { first, { (last[0] - first[0]) * perPair, (last[1] - first[1]) * perPair }, 0 };
+        span = { first, { (last[0] - first[0]) * perPair, (last[1] - first[1]) * perPair }, 0, last, endPhase };
     }
     const auto f = static_cast<float> (span.done++);
     phaserStages (x, w, b, { span.first[0] + span.slope[0] * f, span.first[1] + span.slope[1] * f }, step);
@@ -656,18 +662,6 @@ EchoParams insertEchoParams (float a, float b, double samplesPerBeat) noexcept
 constexpr int kEngineRun = 16;
 } // namespace
 
-bool InsertFx::echo (const Pair& x, Pair& w, float a, float b, double samplesPerBeat) noexcept
-{
-    auto* engine = publishedEcho.load();
-    if (engine == nullptr)
-        return false;
-
-    float outL = 0.0f, outR = 0.0f;
-    engine->process (&x[0], &x[1], &outL, &outR, 1, insertEchoParams (a, b, samplesPerBeat));
-    w = { x[0] + outL, x[1] + outR };
-    return true;
-}
-
 SpaceParams InsertFx::insertSpaceParams (float a, float b) noexcept
 {
     SpaceParams params;
@@ -695,19 +689,6 @@ void InsertFx::shapeSpaceReturn (Pair& r) noexcept
         shelfHigh[c] += (r[c] - shelfHigh[c]) * shelfHighCoef;
         r[c] = r[c] + gl * shelfLow[c] + gh * (r[c] - shelfHigh[c]);
     }
-}
-
-bool InsertFx::space (const Pair& x, Pair& w, float a, float b) noexcept
-{
-    auto* engine = publishedSpace.load();
-    if (engine == nullptr)
-        return false;
-
-    Pair r {};
-    engine->process (&x[0], &x[1], &r[0], &r[1], 1, insertSpaceParams (a, b));
-    shapeSpaceReturn (r);
-    w = { x[0] + r[0], x[1] + r[1] };
-    return true;
 }
 
 bool InsertFx::runEngineBlock (float* left, float* right, int count, int type, float a, float b, float mix,

@@ -2,11 +2,13 @@
 
 #include "processor/dsp/DspShared.h"
 #include "processor/dsp/FastMath.h"
+#include "processor/dsp/HotClones.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 // The SPACE network's lines and samples: sizing, then the input, line reads, mixing and
@@ -35,6 +37,13 @@ constexpr double kSecondModRatio = 1.53;
 constexpr double kSecondModOffset = 1.1;
 constexpr float kHadamardNorm = 0.35355338f; // 1 / √8 keeps the mixing matrix lossless
 constexpr float kInputGain = 0.35f;
+// The input enters the even lines in phase and the odd ones inverted. The lines' feeds are
+// summed as one vector: summed line by line with the sign chosen in the loop, the compiler
+// fuses them into alternating multiply-adds in the build for newer processors, which round
+// differently from the baseline build.
+using LineLanes = float __attribute__ ((vector_size (4 * kSpaceLines)));
+constexpr LineLanes kLineInputGain { kInputGain, -kInputGain, kInputGain, -kInputGain,
+                                     kInputGain, -kInputGain, kInputGain, -kInputGain };
 constexpr float kOutputGain = 0.3f;
 
 // The network runs in chunks of samples whose line reads all lie behind the chunk's own
@@ -63,14 +72,6 @@ inline double pow10Decay (double e) noexcept
                                   f * (1.0 / 120.0 + f * (1.0 / 720.0 + f * (1.0 / 5040.0 + f * (1.0 / 40320.0))))))));
     // 2^n built in the exponent field: the shift drops all but n's low bits.
     return p * std::bit_cast<double> ((std::bit_cast<uint64_t> (shifted) + 1023u) << 52);
-}
-
-// Turns a pointer (cosine, sine) on by the angle whose cosine and sine are given.
-inline void turnPointer (double& c, double& s, double byCos, double bySin) noexcept
-{
-    const double nextCos = c * byCos - s * bySin;
-    s = s * byCos + c * bySin;
-    c = nextCos;
 }
 
 // The Sylvester-order Hadamard mix (line j takes −y[k] where j AND k has an odd number of
@@ -138,7 +139,7 @@ void SpaceEngine::syncModulation() noexcept
     modCosSecond = sinFast (kTwoPi * modPhaseSecond + kSecondModOffset + quarterTurn);
 }
 
-void SpaceEngine::process (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numSamples,
+[[QUAV_HOT_CLONES]] void SpaceEngine::process (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numSamples,
                            const SpaceParams& params) noexcept
 {
     if (lines[0].line.empty() || numSamples <= 0)
@@ -323,8 +324,10 @@ void SpaceEngine::process (const float* inLeft, const float* inRight, float* out
         {
             std::array<float, kSpaceLines> h = y[i];
             hadamard (h);
-            for (size_t j = 0; j < kSpaceLines; ++j)
-                feed[i][j] = kHadamardNorm * h[j] + ((j & 1) == 0 ? kInputGain : -kInputGain) * x[i];
+            LineLanes mixed;
+            std::memcpy (&mixed, h.data(), sizeof mixed);
+            const LineLanes fed = kHadamardNorm * mixed + kLineInputGain * x[i];
+            std::memcpy (feed[i].data(), &fed, sizeof fed);
         }
         for (size_t j = 0; j < kSpaceLines; ++j)
         {

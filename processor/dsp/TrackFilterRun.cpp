@@ -1,6 +1,7 @@
 #include "processor/dsp/TrackFilter.h"
 
 #include "processor/dsp/DspShared.h"
+#include "processor/dsp/HotClones.h"
 
 #include <algorithm>
 #include <cmath>
@@ -368,7 +369,7 @@ void runStateVariableKind (const Coefficients& c, std::array<Memory, 2>& memory,
 }
 } // namespace
 
-void TrackFilter::processRun (const TrackFilterControls& controls, const float* filterEnvelope, float* left,
+[[gnu::flatten, QUAV_HOT_CLONES]] void TrackFilter::processRun (const TrackFilterControls& controls, const float* filterEnvelope, float* left,
                               float* right, int count, bool filterOn) noexcept
 {
     if (! filterOn)
@@ -490,7 +491,7 @@ bool TrackFilter::holdsSteady (const TrackFilterControls& controls, const float*
 }
 
 // A settled run of one comb channel (processRun runs the other kinds' two channels together).
-void TrackFilter::runChannel (int channel, float* data, int count) noexcept
+[[gnu::flatten, QUAV_HOT_CLONES]] void TrackFilter::runChannel (int channel, float* data, int count) noexcept
 {
     if (coeffs.kind != fkCombPlus && coeffs.kind != fkCombMinus)
         return;

@@ -1,5 +1,7 @@
 #include "processor/render/VoiceSteps.h"
 
+#include "processor/dsp/HotClones.h"
+
 #include <cmath>
 
 #if defined(__SSE2__)
@@ -78,7 +80,7 @@ bool TrackRange::playsPlainly() const noexcept
                          ! (p.grainDisplayPos[t * kGrainsPerTrack].load (std::memory_order_relaxed) >= 0.0f)));
 }
 
-int TrackRange::runPlainly (int from, int to) noexcept
+[[gnu::flatten, QUAV_HOT_CLONES]] int TrackRange::runPlainly (int from, int to) noexcept
 {
     if (from >= to || ! playsPlainly() || (w.backwards ? v.position <= w.first : v.position >= w.last))
         return from;
