@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
@@ -15,6 +16,8 @@ int main (int argc, char** argv)
     using Clock = std::chrono::steady_clock;
     constexpr double rate = 48000.0;
     constexpr int period = 8;
+    // A second argument repeats one type's run, for a profiler to gather enough samples.
+    const int repeats = argc > 2 ? std::max (1, std::atoi (argv[2])) : 1;
     const int total = only != 0 ? 48000 : 48000 * 4;
     std::vector<float> srcL (static_cast<size_t> (total)), srcR (static_cast<size_t> (total));
     juce::Random random (7);
@@ -32,9 +35,11 @@ int main (int argc, char** argv)
         fx.ensureEngine (type);
         auto l = srcL, r = srcR;
         const auto t0 = Clock::now();
-        for (int i = 0; i < total; i += period)
-            fx.processBlock (l.data() + i, r.data() + i, period, type, 0.4f, 0.6f, 0.7f, 24000.0);
-        const double ns = std::chrono::duration<double, std::nano> (Clock::now() - t0).count() / total;
+        for (int repeat = 0; repeat < repeats; ++repeat)
+            for (int i = 0; i < total; i += period)
+                fx.processBlock (l.data() + i, r.data() + i, period, type, 0.4f, 0.6f, 0.7f, 24000.0);
+        const double ns =
+            std::chrono::duration<double, std::nano> (Clock::now() - t0).count() / (total * static_cast<double> (repeats));
         std::printf ("%-11s %6.1f ns per stereo sample\n", quav::getInsertTypeInfo (type).name, ns);
     }
     return 0;

@@ -75,51 +75,56 @@ inline double pow10Fast (double x) noexcept
     return exp2Fast (x * 3.32192809488736234787);
 }
 
+// Two-thirds of 2^53: adding it to a double below 2^51 in size leaves no fraction, so the
+// sum less it is the double rounded to the nearest whole number (halves to even), and the
+// sum's low bits hold that number. Two additions with no branch or conversion, so loops
+// that use it vectorise.
+inline constexpr double kWholeShifter = 6755399441055744.0; // 1.5 × 2^52
+
 // sin(x) for any finite x of moderate size (the phases here are a few turns at most).
+// Without a branch, so that loops over it vectorise and unpredictable signs cost nothing.
 inline double sinFast (double x) noexcept
 {
     constexpr double twoPi = 6.28318530717958647692;
-    if (! (x > -1.0e9 && x < 1.0e9))
-        return x - x; // NaN for NaN and the infinities, as sin gives
+    const bool inRange = x > -1.0e9 && x < 1.0e9;
     // Turns folded into −0.25..0.25, where sin is odd and its series converges fast.
-    double t = x * (1.0 / twoPi);
-    t -= static_cast<double> (nearestWhole (t));
-    // Beyond a quarter turn, ±½ − t: the same figure as a branch on the sign would give.
+    double t = (inRange ? x : 0.0) * (1.0 / twoPi);
+    t -= (t + kWholeShifter) - kWholeShifter;
+    // Beyond a quarter turn, ±½ − t.
     const double size = std::fabs (t);
     t = std::copysign (0.5 - size < size ? 0.5 - size : size, t);
     const double y = t * twoPi;
-    const double y2 = y * y;
-    return y * (1.0 + y2 * (-1.0 / 6.0 +
-                            y2 * (1.0 / 120.0 +
-                                  y2 * (-1.0 / 5040.0 + y2 * (1.0 / 362880.0 +
-                                                              y2 * (-1.0 / 39916800.0 + y2 * (1.0 / 6227020800.0)))))));
+    // The series in z = y² summed by pairs of terms, whose products overlap, rather than as
+    // one long chain of dependent steps.
+    const double z = y * y, z2 = z * z, z4 = z2 * z2;
+    const double series = ((1.0 - z * (1.0 / 6.0)) + z2 * (1.0 / 120.0 - z * (1.0 / 5040.0))) +
+                          z4 * ((1.0 / 362880.0 - z * (1.0 / 39916800.0)) + z2 * (1.0 / 6227020800.0));
+    return inRange ? y * series : x - x; // NaN for NaN and the infinities, as sin gives
 }
 
 // sin x and cos x at once for the same x as sinFast: one reduction, to the nearest quarter
-// turn, serves both series, which on −π/4..π/4 need fewer terms.
+// turn, serves both series, which on −π/4..π/4 need fewer terms. Without a branch too.
 inline void sinCosFast (double x, double& sine, double& cosine) noexcept
 {
     constexpr double quarterTurn = 1.57079632679489661923;
-    if (! (x > -1.0e9 && x < 1.0e9))
-    {
-        sine = cosine = x - x; // NaN for NaN and the infinities
-        return;
-    }
-    const double t = x * (1.0 / quarterTurn);
-    const auto q = nearestWhole (t);
-    const double y = (t - static_cast<double> (q)) * quarterTurn;
-    const double y2 = y * y;
-    const double s = y * (1.0 + y2 * (-1.0 / 6.0 + y2 * (1.0 / 120.0 + y2 * (-1.0 / 5040.0 + y2 * (1.0 / 362880.0)))));
-    const double c =
-        1.0 +
-        y2 * (-1.0 / 2.0 + y2 * (1.0 / 24.0 + y2 * (-1.0 / 720.0 + y2 * (1.0 / 40320.0 + y2 * (-1.0 / 3628800.0)))));
+    const bool inRange = x > -1.0e9 && x < 1.0e9;
+    const double t = (inRange ? x : 0.0) * (1.0 / quarterTurn);
+    const double shifted = t + kWholeShifter;
+    const double y = (t - (shifted - kWholeShifter)) * quarterTurn;
+    // The quarter turn's number q, from the sum's low bits (2^51 above it, a multiple of 4).
+    const auto q = std::bit_cast<uint64_t> (shifted);
+    const double z = y * y, z2 = z * z, z4 = z2 * z2;
+    const double s = y * (((1.0 - z * (1.0 / 6.0)) + z2 * (1.0 / 120.0 - z * (1.0 / 5040.0))) + z4 * (1.0 / 362880.0));
+    const double c = ((1.0 - z * 0.5) + z2 * (1.0 / 24.0 - z * (1.0 / 720.0))) +
+                     z4 * (1.0 / 40320.0 - z * (1.0 / 3628800.0));
     // Quarter turn q moves (sin, cos) of y to (cos, −sin), (−sin, −cos) or (−cos, sin).
     // The choices are made on the bits, as q changes unpredictably from sample to sample.
-    const uint64_t swap = uint64_t { 0 } - static_cast<uint64_t> (q & 1);
+    const uint64_t swap = uint64_t { 0 } - (q & 1);
     const auto sBits = std::bit_cast<uint64_t> (s), cBits = std::bit_cast<uint64_t> (c);
     const uint64_t first = (cBits & swap) | (sBits & ~swap), second = (sBits & swap) | (cBits & ~swap);
-    sine = std::bit_cast<double> (first ^ (static_cast<uint64_t> (q & 2) << 62));
-    cosine = std::bit_cast<double> (second ^ (static_cast<uint64_t> ((q + 1) & 2) << 62));
+    const double nan = x - x;
+    sine = inRange ? std::bit_cast<double> (first ^ ((q & 2) << 62)) : nan;
+    cosine = inRange ? std::bit_cast<double> (second ^ (((q + 1) & 2) << 62)) : nan;
 }
 
 // Turns the pointer (c, s) = (cos φ, sin φ) on by the angle whose cosine and sine are given:
