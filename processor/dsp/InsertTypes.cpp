@@ -443,14 +443,20 @@ void InsertFx::chorus (const Pair& x, Pair& w, float a, float b) noexcept
 // The allpass coefficient of each channel at sweep phase `phase` (in turns).
 InsertFx::Pair InsertFx::phaserCoefficients (double phase) const noexcept
 {
-    const double sweep[2] = { sinFast (kTwoPi * phase), sinFast (kTwoPi * phase + 0.7) };
+    // The right sweep runs 0.7 rad ahead: the left's sine and cosine turned by that angle.
+    constexpr double cos07 = 0.76484218728448842626, sin07 = 0.64421768723769105367;
+    double sine = 0.0, cosine = 0.0;
+    sinCosFast (kTwoPi * phase, sine, cosine);
+    const double sweep[2] = { sine, sine * cos07 + cosine * sin07 };
     Pair coef {};
     for (size_t c = 0; c < 2; ++c)
     {
         // 20^x as 2^(x log2 20).
         const double fc = std::min (0.45 * sampleRate, 200.0 * exp2Fast ((0.5 * sweep[c] + 0.5) * kLog2Of20));
-        const double t = tanFast (kPi * fc / sampleRate);
-        coef[c] = static_cast<float> ((t - 1.0) / (t + 1.0));
+        // (tan θ − 1) / (tan θ + 1) is (sin θ − cos θ) / (sin θ + cos θ).
+        double s = 0.0, k = 0.0;
+        sinCosFast (kPi * fc / sampleRate, s, k);
+        coef[c] = static_cast<float> ((s - k) / (s + k));
     }
     return coef;
 }
