@@ -428,6 +428,8 @@ constexpr double kLog2Of20 = 4.32192809488736234787;
 void InsertFx::chorus (const Pair& x, Pair& w, float a, float b) noexcept
 {
     const double depthMs = 0.3 + 7.0 * b;
+    // Samples per millisecond: a product per sample in place of a division.
+    const double perMs = sampleRate * 0.001;
     // The right sweep runs a quarter turn ahead: the cosine of the left's phase.
     double sweep[2] = {};
     sinCosFast (kTwoPi * modPhase, sweep[0], sweep[1]);
@@ -435,7 +437,7 @@ void InsertFx::chorus (const Pair& x, Pair& w, float a, float b) noexcept
     for (size_t c = 0; c < 2; ++c)
     {
         (*lines[c])[static_cast<size_t> (shortWrite)] = x[c];
-        w[c] = readShort (*lines[c], sampleRate * (14.0 + depthMs * sweep[c]) / 1000.0);
+        w[c] = readShort (*lines[c], perMs * (14.0 + depthMs * sweep[c]));
     }
     modPhase = advancePhase (modPhase, 0.05 * rateOfA (a, [] (double v) { return std::pow (100.0, v); }) / sampleRate);
 }
@@ -515,12 +517,13 @@ void InsertFx::flanger (const Pair& x, Pair& w, float a, float b) noexcept
     double sine = 0.0, cosine = 0.0;
     sinCosFast (kTwoPi * modPhase, sine, cosine);
     const double sweep[2] = { sine, sine * cosHalf + cosine * sinHalf };
+    const double perMs = sampleRate * 0.001;
     std::vector<float>* lines[2] = { &shortLineL, &shortLineR };
     for (size_t c = 0; c < 2; ++c)
     {
         (*lines[c])[static_cast<size_t> (shortWrite)] = x[c] + 0.88f * b * flangerFeedback[c];
         const double delayMs = 0.6 + 3.5 * (1.0 + sweep[c]);
-        const float tap = readShort (*lines[c], sampleRate * delayMs / 1000.0);
+        const float tap = readShort (*lines[c], perMs * delayMs);
         flangerFeedback[c] = tap;
         w[c] = 0.7f * (x[c] + tap);
     }
