@@ -223,9 +223,9 @@ void readRows (QUAVAudioProcessor& proc, int track, VoiceParams& p, bool audible
         p.filterSustain = m (tpFilterSustain);
         p.filterRelease = m (tpFilterRelease);
     }
-    p.grainMix = m (tpGrainMix);
     if (needs.grains)
     {
+        p.grainMix = m (tpGrainMix);
         p.grainSizeMs = m (tpGrainSize);
         p.grainPosition = m (tpGrainPos);
         p.grainSpray = m (tpGrainSpray);
