@@ -1,5 +1,6 @@
 #include "processor/render/TrackRange.h"
 
+#include "processor/dsp/HotClones.h"
 #include "processor/dsp/InsertFx.h"
 
 #include <cmath>
@@ -156,7 +157,7 @@ inline void TrackRange::writeOutputs (PeriodState& state, int i, float left, flo
 // The common case of writeOutputs over a whole period: voiced samples side by side, a flat
 // EQ, nothing analysed and every fade at rest, so each output takes the period as one run.
 // Gives what writeOutputs gives sample by sample.
-bool TrackRange::writePeriodAtOnce (PeriodState& state) noexcept
+[[gnu::flatten, QUAV_HOT_CLONES]] bool TrackRange::writePeriodAtOnce (PeriodState& state) noexcept
 {
     const int count = period.count;
     const int first = period.at[0];
@@ -177,13 +178,15 @@ bool TrackRange::writePeriodAtOnce (PeriodState& state) noexcept
     {
         const float* left = period.left.data();
         const float* right = period.right.data();
-        const auto add = [length, first] (float* to, const float* from) noexcept
+        // An output never overlaps the period's own samples: told so, the compiler drops its
+        // overlap tests and the scalar copies of each loop they guard.
+        const auto add = [length, first] (float* __restrict to, const float* __restrict from) noexcept
         {
             to += first;
             for (int k = 0; k < length; ++k)
                 to[k] += from[k];
         };
-        const auto addScaled = [length, first] (float* to, const float* from, float gain) noexcept
+        const auto addScaled = [length, first] (float* __restrict to, const float* __restrict from, float gain) noexcept
         {
             to += first;
             for (int k = 0; k < length; ++k)

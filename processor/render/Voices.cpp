@@ -1,4 +1,5 @@
 #include "processor/PluginProcessor.h"
+#include "processor/render/TrackRowFields.h"
 #include "processor/render/VoiceParameters.h"
 
 #include "processor/dsp/FastMath.h"
@@ -147,10 +148,11 @@ void readRows (QUAVAudioProcessor& proc, int track, VoiceParams& p, bool audible
     const double rate = std::max (proc.sampleRate.load (std::memory_order_relaxed), 1.0);
 
     const size_t rows = t * kNumTrackParams;
-    // getTrackParam without its bounds tests, which the rows here pass by construction.
-    const auto stored = [&] (int row)
+    // getTrackParam without its bounds tests, which the rows here pass by construction, and
+    // with each row's field found from the row at compile time.
+    const auto stored = [&](int row) __attribute__ ((always_inline))
     {
-        const auto* field = proc.trackParamFields[rows + static_cast<size_t> (row)];
+        const auto* field = storedTrackRow (proc, t, row);
         if (field == nullptr)
             return 0.0f;
         const float v = field->load (std::memory_order_relaxed);
@@ -221,9 +223,9 @@ void readRows (QUAVAudioProcessor& proc, int track, VoiceParams& p, bool audible
         p.filterSustain = m (tpFilterSustain);
         p.filterRelease = m (tpFilterRelease);
     }
-    p.grainMix = m (tpGrainMix);
     if (needs.grains)
     {
+        p.grainMix = m (tpGrainMix);
         p.grainSizeMs = m (tpGrainSize);
         p.grainPosition = m (tpGrainPos);
         p.grainSpray = m (tpGrainSpray);
@@ -232,9 +234,13 @@ void readRows (QUAVAudioProcessor& proc, int track, VoiceParams& p, bool audible
         p.grainStereo = m (tpGrainStereo);
     }
 
-    // QUAV IN and QUAV OUT hold no value: only their LFO offsets move the window edges.
-    const auto offsetOf = [&proc, t] (int row) {
-        return proc.lfoOffset[t * kNumTrackParams + static_cast<size_t> (row)].load (std::memory_order_relaxed);
+    // QUAV IN and QUAV OUT hold no value: only their LFO offsets move the window edges; a
+    // track whose offsets are all marked zero has nothing there to read.
+    const auto offsetOf = [&proc, t, noOffsets] (int row)
+    {
+        return noOffsets
+                   ? 0.0f
+                   : proc.lfoOffset[t * kNumTrackParams + static_cast<size_t> (row)].load (std::memory_order_relaxed);
     };
     p.windowInOffset = offsetOf (tpQuavIn);
     p.windowOutOffset = offsetOf (tpQuavOut);

@@ -152,27 +152,28 @@ void QUAVAudioProcessor::applyLfos (int track, int sampleOffset) noexcept
     // every control period, so it only tests (a destination with no row, the usual case,
     // costs one compare) and the destinations are read for use only when something moves.
     unsigned effective = 0;
+    // Unrolled: the three LFOs' tests are independent, and a loop of three costs its count.
+    const auto* on = &lfoOn[lfoAt (track, 0)];
+    const auto* places = &lfoParam[lfoAt (track, 0) * kLfoDestinations];
+    const auto* depths = &lfoDepthAmount[lfoAt (track, 0) * kLfoDestinations];
+#pragma GCC unroll 3
     for (int lfo = 0; lfo < kLfosPerTrack; ++lfo)
     {
-        const auto i = lfoAt (track, lfo);
-        if (! lfoOn[i].load (std::memory_order_relaxed))
+        if (! on[lfo].load (std::memory_order_relaxed))
             continue;
         // No destination has a row (all are −1, the usual case): their sign bits ANDed.
         static_assert (kLfoDestinations == 4);
-        const auto* places = &lfoParam[i * kLfoDestinations];
-        if ((places[0].load (std::memory_order_relaxed) & places[1].load (std::memory_order_relaxed) &
-             places[2].load (std::memory_order_relaxed) & places[3].load (std::memory_order_relaxed)) < 0)
+        const auto* place = places + lfo * kLfoDestinations;
+        if ((place[0].load (std::memory_order_relaxed) & place[1].load (std::memory_order_relaxed) &
+             place[2].load (std::memory_order_relaxed) & place[3].load (std::memory_order_relaxed)) < 0)
             continue;
-        for (size_t k = 0; k < kLfoDestinations; ++k)
-        {
-            const auto at = i * kLfoDestinations + k;
-            if (lfoParam[at].load (std::memory_order_relaxed) >= 0 &&
-                lfoDepthAmount[at].load (std::memory_order_relaxed) != 0.0f)
+        for (int k = 0; k < kLfoDestinations; ++k)
+            if (place[k].load (std::memory_order_relaxed) >= 0 &&
+                depths[lfo * kLfoDestinations + k].load (std::memory_order_relaxed) != 0.0f)
             {
                 effective |= 1u << lfo;
                 break;
             }
-        }
     }
     if (effective == 0 && zeroStored.load (std::memory_order_relaxed))
         return;
