@@ -1,5 +1,7 @@
 #include "processor/PluginProcessor.h"
 
+#include "processor/render/TrackRowFields.h"
+
 #include <cmath>
 
 using namespace quav;
@@ -12,68 +14,11 @@ bool storesNothing (int row) noexcept
 }
 } // namespace
 
-namespace
-{
-using TrackRowArray = QUAVAudioProcessor::AtomicArray<float, QUAVAudioProcessor::kTracks> QUAVAudioProcessor::*;
-
-// The per-track array each row lives in, looked up by row: the render reads some forty rows
-// of every playing track each control period, and a table costs one load where a switch
-// costs a chain of compares.
-std::array<TrackRowArray, kNumTrackParams> makeTrackRowArrays() noexcept
-{
-    using P = QUAVAudioProcessor;
-    std::array<TrackRowArray, kNumTrackParams> a {};
-    a[tpVolume] = &P::volume;
-    a[tpPan] = &P::pan;
-    a[tpPitch] = &P::pitch;
-    a[tpFine] = &P::fineTune;
-    a[tpSwing] = &P::swing;
-    a[tpCutoff] = &P::filterCutoff;
-    a[tpReso] = &P::filterResonance;
-    a[tpFilterEnvAmount] = &P::filterEnvAmount;
-    a[tpFilterAttack] = &P::filterEnvAttack;
-    a[tpFilterDecay] = &P::filterEnvDecay;
-    a[tpFilterSustain] = &P::filterEnvSustain;
-    a[tpFilterRelease] = &P::filterEnvRelease;
-    a[tpAmpAttack] = &P::ampAttack;
-    a[tpAmpDecay] = &P::ampDecay;
-    a[tpAmpSustain] = &P::ampSustain;
-    a[tpAmpRelease] = &P::ampRelease;
-    a[tpGrainSize] = &P::grainSizeMs;
-    a[tpGrainPos] = &P::grainPosition;
-    a[tpGrainSpray] = &P::grainSpray;
-    a[tpGrainMix] = &P::grainMix;
-    a[tpSampleGain] = &P::sampleGainDb;
-    a[tpAccentLevel] = &P::accentLevel;
-    a[tpGrainDensity] = &P::grainDensity;
-    a[tpGrainPitch] = &P::grainPitch;
-    a[tpGrainStereo] = &P::grainStereo;
-    a[tpSliceRandom] = &P::sliceRandom;
-    a[tpSliceReverse] = &P::sliceReverse;
-    a[tpSliceGap] = &P::sliceGap;
-    a[tpDrive] = &P::filterDrive;
-    a[tpSpacePre] = &P::spacePre;
-    a[tpSpaceLow] = &P::spaceLow;
-    a[tpSpaceHigh] = &P::spaceHigh;
-    a[tpPool] = &P::poolSlot;
-    a[tpStart] = &P::sampleStart;
-    return a;
-}
-
-const std::array<TrackRowArray, kNumTrackParams> trackRowArrays = makeTrackRowArrays();
-} // namespace
-
-// The atomic a track row reads and writes; null for rows 20..22, which only modulate.
+// The atomic a track row reads and writes; null for rows 20..22, which only modulate. One
+// mapping serves the render's reads and these writes.
 static std::atomic<float>* trackField (QUAVAudioProcessor& p, int track, int row) noexcept
 {
-    const auto t = static_cast<size_t> (track);
-    if (const auto array = trackRowArrays[static_cast<size_t> (row)])
-        return &(p.*array)[t];
-    if (row >= tpFx1A && row <= tpSendSpace)
-        return &p.fx[t * kTrackFxValues + static_cast<size_t> (row - tpFx1A)];
-    if (row >= tpEqLowFreq && row <= tpEqHcutSlope)
-        return &p.eq[t * kEqValues + static_cast<size_t> (row - tpEqLowFreq)];
-    return nullptr;
+    return const_cast<std::atomic<float>*> (storedTrackRow (p, static_cast<size_t> (track), row));
 }
 
 static std::atomic<float>* globalField (QUAVAudioProcessor& p, int row) noexcept
