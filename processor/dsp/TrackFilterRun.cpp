@@ -4,6 +4,8 @@
 #include "processor/dsp/HotClones.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 
@@ -19,6 +21,11 @@ namespace quav
 namespace
 {
 constexpr float kCombMix = 0.7f;
+
+inline std::uint32_t bitsOf (float x) noexcept
+{
+    return std::bit_cast<std::uint32_t> (x);
+}
 constexpr float kLadderMakeUp = 1.15f;
 
 using Coefficients = TrackFilterCoefficients;
@@ -479,15 +486,19 @@ bool TrackFilter::holdsSteady (const TrackFilterControls& controls, const float*
         probe += 0.0f * filterEnvelope[i];
     if (probe != 0.0f)
         return false;
-    const float ceiling = cutoffCeiling();
+    // cutoffCeiling's figure, made here: that one sits in another file, out of the inliner's reach.
+    const float ceiling = std::min (static_cast<float> (0.45 * rate), 20000.0f);
     const float target =
         std::isfinite (controls.cutoff) ? std::clamp (controls.cutoff, kLowestCutoff, ceiling) : ceiling;
     if (! (voiceCutoff > 0.0f) || voiceCutoff != lastGlide.from || target != lastGlide.target ||
         lastGlide.result != voiceCutoff)
         return false;
-    const CoefficientKey key { voiceCutoff, controls.resonance, controls.drive,
-                               std::clamp (controls.kind, 0, kNumFilterKinds - 1) };
-    return std::memcmp (&key, &madeFor, sizeof (key)) == 0;
+    // The key compared by bits as prepareSample compares it, field by field: a whole key built
+    // in memory and read back in wider pieces than it was written stalls every run.
+    const int kind = std::clamp (controls.kind, 0, kNumFilterKinds - 1);
+    return ((bitsOf (voiceCutoff) ^ bitsOf (madeFor.cutoff)) | (bitsOf (controls.resonance) ^ bitsOf (madeFor.resonance))
+            | (bitsOf (controls.drive) ^ bitsOf (madeFor.drive)) | static_cast<std::uint32_t> (kind ^ madeFor.kind))
+           == 0;
 }
 
 // A settled run of one comb channel (processRun runs the other kinds' two channels together).
