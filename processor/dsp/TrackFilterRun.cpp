@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -496,9 +496,9 @@ bool TrackFilter::holdsSteady (const TrackFilterControls& controls, const float*
     // The key compared by bits as prepareSample compares it, field by field: a whole key built
     // in memory and read back in wider pieces than it was written stalls every run.
     const int kind = std::clamp (controls.kind, 0, kNumFilterKinds - 1);
-    return ((bitsOf (voiceCutoff) ^ bitsOf (madeFor.cutoff)) | (bitsOf (controls.resonance) ^ bitsOf (madeFor.resonance))
-            | (bitsOf (controls.drive) ^ bitsOf (madeFor.drive)) | static_cast<std::uint32_t> (kind ^ madeFor.kind))
-           == 0;
+    return ((bitsOf (voiceCutoff) ^ bitsOf (madeFor.cutoff)) |
+            (bitsOf (controls.resonance) ^ bitsOf (madeFor.resonance)) |
+            (bitsOf (controls.drive) ^ bitsOf (madeFor.drive)) | static_cast<std::uint32_t> (kind ^ madeFor.kind)) == 0;
 }
 
 // A settled run of one comb channel (processRun runs the other kinds' two channels together).
