@@ -41,16 +41,39 @@ inline float driveStep (const Coefficients& c, float clippedBias, float y) noexc
     return (softClip (y * c.preGain + c.bias) - clippedBias) * c.postGain;
 }
 
+// One stage's band and low outputs, moving its memories. Unsaturated, the memories' 2b − ic1
+// and 2l − ic2 are made from doubled coefficients as the paired runs make them (doubling is
+// exact, so these are the same figures short of the underflow range, one product shorter on
+// each sample's chain); saturated, b is shaped before it is doubled.
+template <bool saturates>
+inline void stateVariableStage (float a1, float a2, float a3, float stateDrive, float& ic1, float& ic2, float y,
+                                float& b, float& l) noexcept
+{
+    const float v3 = y - ic2;
+    if constexpr (saturates)
+    {
+        b = a1 * ic1 + a2 * v3;
+        b = softClip (b * stateDrive) / stateDrive;
+        l = ic2 + a2 * ic1 + a3 * v3;
+        ic1 = 2.0f * b - ic1;
+        ic2 = 2.0f * l - ic2;
+    }
+    else
+    {
+        const float twoB = (2.0f * a1) * ic1 + (2.0f * a2) * v3;
+        const float twoL = (ic2 + ic2) + (2.0f * a2) * ic1 + (2.0f * a3) * v3;
+        ic1 = twoB - ic1;
+        ic2 = twoL - ic2;
+        b = 0.5f * twoB;
+        l = 0.5f * twoL;
+    }
+}
+
 template <int kind, bool saturates>
 inline float stateVariableStep (const Coefficients& c, float& ic1, float& ic2, float y) noexcept
 {
-    const float v3 = y - ic2;
-    float b = c.a1 * ic1 + c.a2 * v3;
-    if constexpr (saturates)
-        b = softClip (b * c.stateDrive) / c.stateDrive;
-    const float l = ic2 + c.a2 * ic1 + c.a3 * v3;
-    ic1 = 2.0f * b - ic1;
-    ic2 = 2.0f * l - ic2;
+    float b, l;
+    stateVariableStage<saturates> (c.a1, c.a2, c.a3, c.stateDrive, ic1, ic2, y, b, l);
     if constexpr (kind == fkHighPass)
         return y - c.k * b - l;
     else if constexpr (kind == fkBandPass)
@@ -63,21 +86,13 @@ template <bool saturates>
 inline float highPass24Step (const Coefficients& c, float& m0, float& m1, float& m2, float& m3, float y) noexcept
 {
     // First stage: Butterworth damping, never saturated.
-    const float v3 = y - m1;
-    const float b = c.a1 * m0 + c.a2 * v3;
-    const float l = m1 + c.a2 * m0 + c.a3 * v3;
-    m0 = 2.0f * b - m0;
-    m1 = 2.0f * l - m1;
+    float b, l;
+    stateVariableStage<false> (c.a1, c.a2, c.a3, c.stateDrive, m0, m1, y, b, l);
     const float h = y - c.k1 * b - l;
 
     // Second stage carries the resonant edge and the drive.
-    const float w3 = h - m3;
-    float b2 = c.a1b * m2 + c.a2b * w3;
-    if constexpr (saturates)
-        b2 = softClip (b2 * c.stateDrive) / c.stateDrive;
-    const float l2 = m3 + c.a2b * m2 + c.a3b * w3;
-    m2 = 2.0f * b2 - m2;
-    m3 = 2.0f * l2 - m3;
+    float b2, l2;
+    stateVariableStage<saturates> (c.a1b, c.a2b, c.a3b, c.stateDrive, m2, m3, h, b2, l2);
     return h - c.k2 * b2 - l2;
 }
 
@@ -244,30 +259,40 @@ inline __m128 softClipPair (__m128 x) noexcept
                        _mm_add_ps (_mm_set1_ps (27.0f), _mm_mul_ps (_mm_set1_ps (9.0f), x2)));
 }
 
-// One undriven, unsaturated state-variable stage's step for both lanes.
+// One undriven, unsaturated state-variable stage's step for both lanes, from the doubled
+// coefficients 2·a1, 2·a2, 2·a3. The memories move by 2b − ic1 and 2l − ic2; doubling is
+// exact, so 2b and 2l made from doubled terms are the same figures (short of the underflow
+// range), and each sample's chain through the memories is one product shorter.
 template <int kind>
-inline __m128 stateVariablePair (__m128 a1, __m128 a2, __m128 a3, __m128 k, __m128& ic1, __m128& ic2,
+inline __m128 stateVariablePair (__m128 twoA1, __m128 twoA2, __m128 twoA3, __m128 k, __m128& ic1, __m128& ic2,
                                  __m128 y) noexcept
 {
-    const __m128 two = _mm_set1_ps (2.0f);
     const __m128 v3 = _mm_sub_ps (y, ic2);
-    const __m128 b = _mm_add_ps (_mm_mul_ps (a1, ic1), _mm_mul_ps (a2, v3));
-    const __m128 l = _mm_add_ps (_mm_add_ps (ic2, _mm_mul_ps (a2, ic1)), _mm_mul_ps (a3, v3));
-    ic1 = _mm_sub_ps (_mm_mul_ps (two, b), ic1);
-    ic2 = _mm_sub_ps (_mm_mul_ps (two, l), ic2);
+    const __m128 twoB = _mm_add_ps (_mm_mul_ps (twoA1, ic1), _mm_mul_ps (twoA2, v3));
+    const __m128 twoL = _mm_add_ps (_mm_add_ps (_mm_add_ps (ic2, ic2), _mm_mul_ps (twoA2, ic1)), _mm_mul_ps (twoA3, v3));
+    ic1 = _mm_sub_ps (twoB, ic1);
+    ic2 = _mm_sub_ps (twoL, ic2);
+    const __m128 half = _mm_set1_ps (0.5f);
+    const __m128 b = _mm_mul_ps (half, twoB);
     if constexpr (kind == fkHighPass)
-        return _mm_sub_ps (_mm_sub_ps (y, _mm_mul_ps (k, b)), l);
+        return _mm_sub_ps (_mm_sub_ps (y, _mm_mul_ps (k, b)), _mm_mul_ps (half, twoL));
     else if constexpr (kind == fkBandPass)
         return b;
     else
-        return l;
+        return _mm_mul_ps (half, twoL);
+}
+
+// The doubled coefficients of one stage, as stateVariablePair takes them.
+inline __m128 doubled (float a) noexcept
+{
+    return _mm_set1_ps (2.0f * a);
 }
 
 template <int kind>
 void runStateVariablePair (const Coefficients& c, std::array<Memory, 2>& memory, float* left, float* right,
                            int count) noexcept
 {
-    const __m128 a1 = _mm_set1_ps (c.a1), a2 = _mm_set1_ps (c.a2), a3 = _mm_set1_ps (c.a3), k = _mm_set1_ps (c.k);
+    const __m128 a1 = doubled (c.a1), a2 = doubled (c.a2), a3 = doubled (c.a3), k = _mm_set1_ps (c.k);
     __m128 ic1 = _mm_setr_ps (memory[0][0], memory[1][0], 0.0f, 0.0f);
     __m128 ic2 = _mm_setr_ps (memory[0][1], memory[1][1], 0.0f, 0.0f);
     for (int i = 0; i < count; ++i)
@@ -283,8 +308,8 @@ void runStateVariablePair (const Coefficients& c, std::array<Memory, 2>& memory,
 void runHighPass24Pair (const Coefficients& c, std::array<Memory, 2>& memory, float* left, float* right,
                         int count) noexcept
 {
-    const __m128 a1 = _mm_set1_ps (c.a1), a2 = _mm_set1_ps (c.a2), a3 = _mm_set1_ps (c.a3), k1 = _mm_set1_ps (c.k1);
-    const __m128 a1b = _mm_set1_ps (c.a1b), a2b = _mm_set1_ps (c.a2b), a3b = _mm_set1_ps (c.a3b),
+    const __m128 a1 = doubled (c.a1), a2 = doubled (c.a2), a3 = doubled (c.a3), k1 = _mm_set1_ps (c.k1);
+    const __m128 a1b = doubled (c.a1b), a2b = doubled (c.a2b), a3b = doubled (c.a3b),
                  k2 = _mm_set1_ps (c.k2);
     __m128 m0 = _mm_setr_ps (memory[0][0], memory[1][0], 0.0f, 0.0f);
     __m128 m1 = _mm_setr_ps (memory[0][1], memory[1][1], 0.0f, 0.0f);
