@@ -236,6 +236,32 @@ void runComb (const Coefficients& c, float* line, int* writeIndex, int length, f
     *writeIndex = write;
 }
 
+// Both comb channels sample by sample in one loop. Each line's step waits on what that line
+// wrote a few samples back (a short delay reads its own last writes), so the two channels'
+// waits overlap here where one channel after the other would wait twice. The lines are
+// apart, so this gives what one channel after the other gives.
+template <bool driven>
+void runCombPair (const Coefficients& c, float* lineLeft, float* lineRight, int* writeLeft, int* writeRight,
+                  int length, float* left, float* right, int count) noexcept
+{
+    const float clippedBias = softClip (c.bias);
+    int wl = std::clamp (*writeLeft, 0, length - 1);
+    int wr = std::clamp (*writeRight, 0, length - 1);
+    for (int i = 0; i < count; ++i)
+    {
+        float x = left[i], y = right[i];
+        if constexpr (driven)
+        {
+            x = driveStep (c, clippedBias, x);
+            y = driveStep (c, clippedBias, y);
+        }
+        left[i] = combStepWithin (c, lineLeft, length, wl, x);
+        right[i] = combStepWithin (c, lineRight, length, wr, y);
+    }
+    *writeLeft = wl;
+    *writeRight = wr;
+}
+
 #if defined(__SSE2__)
 // Both channels of a settled run in the two low lanes of one register: each lane makes the
 // scalar step's operations in its order, so the figures are the same as channel by channel.
@@ -426,6 +452,16 @@ void runStateVariableKind (const Coefficients& c, std::array<Memory, 2>& memory,
     {
         case fkCombPlus:
         case fkCombMinus:
+            if (combLine[0] != nullptr && combLine[1] != nullptr)
+            {
+                if (c.preGain > 1.0f)
+                    runCombPair<true> (c, combLine[0], combLine[1], combWrite[0], combWrite[1], combLength, left,
+                                       right, count);
+                else
+                    runCombPair<false> (c, combLine[0], combLine[1], combWrite[0], combWrite[1], combLength, left,
+                                        right, count);
+                break;
+            }
             // Each line keeps its own memory, so one channel after the other gives what
             // sample by sample gives.
             runChannel (0, left, count);
