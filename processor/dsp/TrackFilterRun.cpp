@@ -247,6 +247,40 @@ void runCombPair (const Coefficients& c, float* lineLeft, float* lineRight, int*
     const float clippedBias = softClip (c.bias);
     int wl = std::clamp (*writeLeft, 0, length - 1);
     int wr = std::clamp (*writeRight, 0, length - 1);
+    if (wl == wr)
+    {
+        // The lines move together (they always do, short of a clear between them): one
+        // read position serves both, as readCombLine would make it for each.
+        for (int i = 0; i < count; ++i)
+        {
+            float x = left[i], y = right[i];
+            if constexpr (driven)
+            {
+                x = driveStep (c, clippedBias, x);
+                y = driveStep (c, clippedBias, y);
+            }
+            double position = static_cast<double> (wl) - c.combDelay;
+            while (position < 0.0)
+                position += length;
+            int at = static_cast<int> (position);
+            const auto t = static_cast<float> (position - static_cast<double> (at));
+            if (at >= length)
+                at %= length;
+            const int next = at + 1 < length ? at + 1 : 0;
+            const float al = lineLeft[at], bl = lineLeft[next];
+            const float ar = lineRight[at], br = lineRight[next];
+            const float delayedLeft = al + (bl - al) * t;
+            const float delayedRight = ar + (br - ar) * t;
+            lineLeft[wl] = c.combFeedback * delayedLeft + x;
+            lineRight[wl] = c.combFeedback * delayedRight + y;
+            wl = wl + 1 < length ? wl + 1 : 0;
+            left[i] = kCombMix * x + kCombMix * delayedLeft;
+            right[i] = kCombMix * y + kCombMix * delayedRight;
+        }
+        *writeLeft = wl;
+        *writeRight = wl;
+        return;
+    }
     for (int i = 0; i < count; ++i)
     {
         float x = left[i], y = right[i];
