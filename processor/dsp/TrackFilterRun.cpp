@@ -310,13 +310,19 @@ inline void storePair (__m128 pair, float* left, float* right, int i) noexcept
     _mm_store_ss (right + i, _mm_shuffle_ps (pair, pair, _MM_SHUFFLE (1, 1, 1, 1)));
 }
 
-// softClip lane by lane (std::clamp's order of tests, so a NaN passes as it does there).
+// softClip lane by lane. The clip at ±3 is made after the curve instead of before it: the
+// curve is exactly ±1 there, so lanes beyond ±3 (infinities too) take ±1 and the rest the
+// curve of their own figure, as clamping first gives, and a NaN passes as it does there.
+// The curve's wait on its input is two steps shorter for it.
 inline __m128 softClipPair (__m128 x) noexcept
 {
-    x = _mm_min_ps (_mm_set1_ps (3.0f), _mm_max_ps (_mm_set1_ps (-3.0f), x));
+    const __m128 sign = _mm_set1_ps (-0.0f);
+    const __m128 beyond = _mm_cmpgt_ps (_mm_andnot_ps (sign, x), _mm_set1_ps (3.0f));
+    const __m128 unit = _mm_or_ps (_mm_and_ps (sign, x), _mm_set1_ps (1.0f));
     const __m128 x2 = _mm_mul_ps (x, x);
-    return _mm_div_ps (_mm_mul_ps (x, _mm_add_ps (_mm_set1_ps (27.0f), x2)),
-                       _mm_add_ps (_mm_set1_ps (27.0f), _mm_mul_ps (_mm_set1_ps (9.0f), x2)));
+    const __m128 curve = _mm_div_ps (_mm_mul_ps (x, _mm_add_ps (_mm_set1_ps (27.0f), x2)),
+                                     _mm_add_ps (_mm_set1_ps (27.0f), _mm_mul_ps (_mm_set1_ps (9.0f), x2)));
+    return _mm_or_ps (_mm_and_ps (beyond, unit), _mm_andnot_ps (beyond, curve));
 }
 
 // One undriven, unsaturated state-variable stage's step for both lanes, from the doubled
