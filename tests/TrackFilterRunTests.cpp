@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -142,4 +143,54 @@ TEST (TrackFilterRun, CombWithoutLinesGivesWhatSampleBySampleGives)
 TEST (TrackFilterRun, OffLeavesTheSamplesAndMovesTheLfoAsSampleBySample)
 {
     expectRunsMatchSamples ({ fkLowPass, 0.0f, Modulation::none, false });
+}
+
+// Inputs far beyond the soft clip's knee, infinities and a NaN: the run shapes them as the
+// single-sample path does, for every kind (a NaN matches a NaN).
+TEST (TrackFilterRun, ExtremeInputsGiveWhatSampleBySampleGives)
+{
+    constexpr int kExtremeLength = 400;
+    const float infinity = std::numeric_limits<float>::infinity();
+    for (int kind = 0; kind < kNumFilterKinds; ++kind)
+        for (const float drive : { 0.0f, 1.0f })
+        {
+            SCOPED_TRACE ("kind " + std::to_string (kind) + ", drive " + std::to_string (drive));
+            std::vector<float> inLeft (kExtremeLength), inRight (kExtremeLength), envelope (kExtremeLength, 0.0f);
+            for (size_t k = 0; k < inLeft.size(); ++k)
+            {
+                // Loud swings, then single infinities, then a NaN on the right near the end.
+                const float swing = std::sin (0.09f * static_cast<float> (k));
+                inLeft[k] = k < 300 ? 40.0f * swing : (k % 17 == 0 ? -infinity : swing);
+                inRight[k] = k < 300 ? -1.0e6f * swing : (k == 380 ? std::nanf ("") : (k % 23 == 0 ? infinity : swing));
+            }
+            TrackFilterControls controls;
+            controls.kind = kind;
+            controls.cutoff = 2000.0f;
+            controls.resonance = 8.0f;
+            controls.drive = drive;
+
+            FilterWithLines bySample, byRun;
+            std::vector<float> left = inLeft, right = inRight;
+            for (size_t k = 0; k < left.size(); ++k)
+            {
+                bySample.filter.prepareSample (controls, envelope[k], true);
+                left[k] = bySample.filter.process (0, left[k]);
+                right[k] = bySample.filter.process (1, right[k]);
+            }
+            std::vector<float> runLeft = inLeft, runRight = inRight;
+            for (int from = 0; from < kExtremeLength; from += 8)
+            {
+                const auto k = static_cast<size_t> (from);
+                byRun.filter.processRun (controls, envelope.data() + k, runLeft.data() + k, runRight.data() + k,
+                                         std::min (8, kExtremeLength - from), true);
+            }
+            const auto same = [] (float a, float b) { return a == b || (std::isnan (a) && std::isnan (b)); };
+            for (size_t k = 0; k < left.size(); ++k)
+            {
+                ASSERT_TRUE (same (runLeft[k], left[k]))
+                    << "left sample " << k << ": " << runLeft[k] << " vs " << left[k];
+                ASSERT_TRUE (same (runRight[k], right[k]))
+                    << "right sample " << k << ": " << runRight[k] << " vs " << right[k];
+            }
+        }
 }

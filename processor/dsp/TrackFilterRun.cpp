@@ -4,7 +4,9 @@
 #include "processor/dsp/HotClones.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -19,6 +21,11 @@ namespace quav
 namespace
 {
 constexpr float kCombMix = 0.7f;
+
+inline std::uint32_t bitsOf (float x) noexcept
+{
+    return std::bit_cast<std::uint32_t> (x);
+}
 constexpr float kLadderMakeUp = 1.15f;
 
 using Coefficients = TrackFilterCoefficients;
@@ -34,16 +41,39 @@ inline float driveStep (const Coefficients& c, float clippedBias, float y) noexc
     return (softClip (y * c.preGain + c.bias) - clippedBias) * c.postGain;
 }
 
+// One stage's band and low outputs, moving its memories. Unsaturated, the memories' 2b − ic1
+// and 2l − ic2 are made from doubled coefficients as the paired runs make them (doubling is
+// exact, so these are the same figures short of the underflow range, one product shorter on
+// each sample's chain); saturated, b is shaped before it is doubled.
+template <bool saturates>
+inline void stateVariableStage (float a1, float a2, float a3, float stateDrive, float& ic1, float& ic2, float y,
+                                float& b, float& l) noexcept
+{
+    const float v3 = y - ic2;
+    if constexpr (saturates)
+    {
+        b = a1 * ic1 + a2 * v3;
+        b = softClip (b * stateDrive) / stateDrive;
+        l = ic2 + a2 * ic1 + a3 * v3;
+        ic1 = 2.0f * b - ic1;
+        ic2 = 2.0f * l - ic2;
+    }
+    else
+    {
+        const float twoB = (2.0f * a1) * ic1 + (2.0f * a2) * v3;
+        const float twoL = (ic2 + ic2) + (2.0f * a2) * ic1 + (2.0f * a3) * v3;
+        ic1 = twoB - ic1;
+        ic2 = twoL - ic2;
+        b = 0.5f * twoB;
+        l = 0.5f * twoL;
+    }
+}
+
 template <int kind, bool saturates>
 inline float stateVariableStep (const Coefficients& c, float& ic1, float& ic2, float y) noexcept
 {
-    const float v3 = y - ic2;
-    float b = c.a1 * ic1 + c.a2 * v3;
-    if constexpr (saturates)
-        b = softClip (b * c.stateDrive) / c.stateDrive;
-    const float l = ic2 + c.a2 * ic1 + c.a3 * v3;
-    ic1 = 2.0f * b - ic1;
-    ic2 = 2.0f * l - ic2;
+    float b, l;
+    stateVariableStage<saturates> (c.a1, c.a2, c.a3, c.stateDrive, ic1, ic2, y, b, l);
     if constexpr (kind == fkHighPass)
         return y - c.k * b - l;
     else if constexpr (kind == fkBandPass)
@@ -56,21 +86,13 @@ template <bool saturates>
 inline float highPass24Step (const Coefficients& c, float& m0, float& m1, float& m2, float& m3, float y) noexcept
 {
     // First stage: Butterworth damping, never saturated.
-    const float v3 = y - m1;
-    const float b = c.a1 * m0 + c.a2 * v3;
-    const float l = m1 + c.a2 * m0 + c.a3 * v3;
-    m0 = 2.0f * b - m0;
-    m1 = 2.0f * l - m1;
+    float b, l;
+    stateVariableStage<false> (c.a1, c.a2, c.a3, c.stateDrive, m0, m1, y, b, l);
     const float h = y - c.k1 * b - l;
 
     // Second stage carries the resonant edge and the drive.
-    const float w3 = h - m3;
-    float b2 = c.a1b * m2 + c.a2b * w3;
-    if constexpr (saturates)
-        b2 = softClip (b2 * c.stateDrive) / c.stateDrive;
-    const float l2 = m3 + c.a2b * m2 + c.a3b * w3;
-    m2 = 2.0f * b2 - m2;
-    m3 = 2.0f * l2 - m3;
+    float b2, l2;
+    stateVariableStage<saturates> (c.a1b, c.a2b, c.a3b, c.stateDrive, m2, m3, h, b2, l2);
     return h - c.k2 * b2 - l2;
 }
 
@@ -214,6 +236,66 @@ void runComb (const Coefficients& c, float* line, int* writeIndex, int length, f
     *writeIndex = write;
 }
 
+// Both comb channels sample by sample in one loop. Each line's step waits on what that line
+// wrote a few samples back (a short delay reads its own last writes), so the two channels'
+// waits overlap here where one channel after the other would wait twice. The lines are
+// apart, so this gives what one channel after the other gives.
+template <bool driven>
+void runCombPair (const Coefficients& c, float* lineLeft, float* lineRight, int* writeLeft, int* writeRight,
+                  int length, float* left, float* right, int count) noexcept
+{
+    const float clippedBias = softClip (c.bias);
+    int wl = std::clamp (*writeLeft, 0, length - 1);
+    int wr = std::clamp (*writeRight, 0, length - 1);
+    if (wl == wr)
+    {
+        // The lines move together (they always do, short of a clear between them): one
+        // read position serves both, as readCombLine would make it for each.
+        for (int i = 0; i < count; ++i)
+        {
+            float x = left[i], y = right[i];
+            if constexpr (driven)
+            {
+                x = driveStep (c, clippedBias, x);
+                y = driveStep (c, clippedBias, y);
+            }
+            double position = static_cast<double> (wl) - c.combDelay;
+            while (position < 0.0)
+                position += length;
+            int at = static_cast<int> (position);
+            const auto t = static_cast<float> (position - static_cast<double> (at));
+            if (at >= length)
+                at %= length;
+            const int next = at + 1 < length ? at + 1 : 0;
+            const float al = lineLeft[at], bl = lineLeft[next];
+            const float ar = lineRight[at], br = lineRight[next];
+            const float delayedLeft = al + (bl - al) * t;
+            const float delayedRight = ar + (br - ar) * t;
+            lineLeft[wl] = c.combFeedback * delayedLeft + x;
+            lineRight[wl] = c.combFeedback * delayedRight + y;
+            wl = wl + 1 < length ? wl + 1 : 0;
+            left[i] = kCombMix * x + kCombMix * delayedLeft;
+            right[i] = kCombMix * y + kCombMix * delayedRight;
+        }
+        *writeLeft = wl;
+        *writeRight = wl;
+        return;
+    }
+    for (int i = 0; i < count; ++i)
+    {
+        float x = left[i], y = right[i];
+        if constexpr (driven)
+        {
+            x = driveStep (c, clippedBias, x);
+            y = driveStep (c, clippedBias, y);
+        }
+        left[i] = combStepWithin (c, lineLeft, length, wl, x);
+        right[i] = combStepWithin (c, lineRight, length, wr, y);
+    }
+    *writeLeft = wl;
+    *writeRight = wr;
+}
+
 #if defined(__SSE2__)
 // Both channels of a settled run in the two low lanes of one register: each lane makes the
 // scalar step's operations in its order, so the figures are the same as channel by channel.
@@ -228,39 +310,55 @@ inline void storePair (__m128 pair, float* left, float* right, int i) noexcept
     _mm_store_ss (right + i, _mm_shuffle_ps (pair, pair, _MM_SHUFFLE (1, 1, 1, 1)));
 }
 
-// softClip lane by lane (std::clamp's order of tests, so a NaN passes as it does there).
+// softClip lane by lane. The clip at ±3 is made after the curve instead of before it: the
+// curve is exactly ±1 there, so lanes beyond ±3 (infinities too) take ±1 and the rest the
+// curve of their own figure, as clamping first gives, and a NaN passes as it does there.
+// The curve's wait on its input is two steps shorter for it.
 inline __m128 softClipPair (__m128 x) noexcept
 {
-    x = _mm_min_ps (_mm_set1_ps (3.0f), _mm_max_ps (_mm_set1_ps (-3.0f), x));
+    const __m128 sign = _mm_set1_ps (-0.0f);
+    const __m128 beyond = _mm_cmpgt_ps (_mm_andnot_ps (sign, x), _mm_set1_ps (3.0f));
+    const __m128 unit = _mm_or_ps (_mm_and_ps (sign, x), _mm_set1_ps (1.0f));
     const __m128 x2 = _mm_mul_ps (x, x);
-    return _mm_div_ps (_mm_mul_ps (x, _mm_add_ps (_mm_set1_ps (27.0f), x2)),
-                       _mm_add_ps (_mm_set1_ps (27.0f), _mm_mul_ps (_mm_set1_ps (9.0f), x2)));
+    const __m128 curve = _mm_div_ps (_mm_mul_ps (x, _mm_add_ps (_mm_set1_ps (27.0f), x2)),
+                                     _mm_add_ps (_mm_set1_ps (27.0f), _mm_mul_ps (_mm_set1_ps (9.0f), x2)));
+    return _mm_or_ps (_mm_and_ps (beyond, unit), _mm_andnot_ps (beyond, curve));
 }
 
-// One undriven, unsaturated state-variable stage's step for both lanes.
+// One undriven, unsaturated state-variable stage's step for both lanes, from the doubled
+// coefficients 2·a1, 2·a2, 2·a3. The memories move by 2b − ic1 and 2l − ic2; doubling is
+// exact, so 2b and 2l made from doubled terms are the same figures (short of the underflow
+// range), and each sample's chain through the memories is one product shorter.
 template <int kind>
-inline __m128 stateVariablePair (__m128 a1, __m128 a2, __m128 a3, __m128 k, __m128& ic1, __m128& ic2,
+inline __m128 stateVariablePair (__m128 twoA1, __m128 twoA2, __m128 twoA3, __m128 k, __m128& ic1, __m128& ic2,
                                  __m128 y) noexcept
 {
-    const __m128 two = _mm_set1_ps (2.0f);
     const __m128 v3 = _mm_sub_ps (y, ic2);
-    const __m128 b = _mm_add_ps (_mm_mul_ps (a1, ic1), _mm_mul_ps (a2, v3));
-    const __m128 l = _mm_add_ps (_mm_add_ps (ic2, _mm_mul_ps (a2, ic1)), _mm_mul_ps (a3, v3));
-    ic1 = _mm_sub_ps (_mm_mul_ps (two, b), ic1);
-    ic2 = _mm_sub_ps (_mm_mul_ps (two, l), ic2);
+    const __m128 twoB = _mm_add_ps (_mm_mul_ps (twoA1, ic1), _mm_mul_ps (twoA2, v3));
+    const __m128 twoL = _mm_add_ps (_mm_add_ps (_mm_add_ps (ic2, ic2), _mm_mul_ps (twoA2, ic1)), _mm_mul_ps (twoA3, v3));
+    ic1 = _mm_sub_ps (twoB, ic1);
+    ic2 = _mm_sub_ps (twoL, ic2);
+    const __m128 half = _mm_set1_ps (0.5f);
+    const __m128 b = _mm_mul_ps (half, twoB);
     if constexpr (kind == fkHighPass)
-        return _mm_sub_ps (_mm_sub_ps (y, _mm_mul_ps (k, b)), l);
+        return _mm_sub_ps (_mm_sub_ps (y, _mm_mul_ps (k, b)), _mm_mul_ps (half, twoL));
     else if constexpr (kind == fkBandPass)
         return b;
     else
-        return l;
+        return _mm_mul_ps (half, twoL);
+}
+
+// The doubled coefficients of one stage, as stateVariablePair takes them.
+inline __m128 doubled (float a) noexcept
+{
+    return _mm_set1_ps (2.0f * a);
 }
 
 template <int kind>
 void runStateVariablePair (const Coefficients& c, std::array<Memory, 2>& memory, float* left, float* right,
                            int count) noexcept
 {
-    const __m128 a1 = _mm_set1_ps (c.a1), a2 = _mm_set1_ps (c.a2), a3 = _mm_set1_ps (c.a3), k = _mm_set1_ps (c.k);
+    const __m128 a1 = doubled (c.a1), a2 = doubled (c.a2), a3 = doubled (c.a3), k = _mm_set1_ps (c.k);
     __m128 ic1 = _mm_setr_ps (memory[0][0], memory[1][0], 0.0f, 0.0f);
     __m128 ic2 = _mm_setr_ps (memory[0][1], memory[1][1], 0.0f, 0.0f);
     for (int i = 0; i < count; ++i)
@@ -276,8 +374,8 @@ void runStateVariablePair (const Coefficients& c, std::array<Memory, 2>& memory,
 void runHighPass24Pair (const Coefficients& c, std::array<Memory, 2>& memory, float* left, float* right,
                         int count) noexcept
 {
-    const __m128 a1 = _mm_set1_ps (c.a1), a2 = _mm_set1_ps (c.a2), a3 = _mm_set1_ps (c.a3), k1 = _mm_set1_ps (c.k1);
-    const __m128 a1b = _mm_set1_ps (c.a1b), a2b = _mm_set1_ps (c.a2b), a3b = _mm_set1_ps (c.a3b),
+    const __m128 a1 = doubled (c.a1), a2 = doubled (c.a2), a3 = doubled (c.a3), k1 = _mm_set1_ps (c.k1);
+    const __m128 a1b = doubled (c.a1b), a2b = doubled (c.a2b), a3b = doubled (c.a3b),
                  k2 = _mm_set1_ps (c.k2);
     __m128 m0 = _mm_setr_ps (memory[0][0], memory[1][0], 0.0f, 0.0f);
     __m128 m1 = _mm_setr_ps (memory[0][1], memory[1][1], 0.0f, 0.0f);
@@ -394,6 +492,16 @@ void runStateVariableKind (const Coefficients& c, std::array<Memory, 2>& memory,
     {
         case fkCombPlus:
         case fkCombMinus:
+            if (combLine[0] != nullptr && combLine[1] != nullptr)
+            {
+                if (c.preGain > 1.0f)
+                    runCombPair<true> (c, combLine[0], combLine[1], combWrite[0], combWrite[1], combLength, left,
+                                       right, count);
+                else
+                    runCombPair<false> (c, combLine[0], combLine[1], combWrite[0], combWrite[1], combLength, left,
+                                        right, count);
+                break;
+            }
             // Each line keeps its own memory, so one channel after the other gives what
             // sample by sample gives.
             runChannel (0, left, count);
@@ -479,15 +587,19 @@ bool TrackFilter::holdsSteady (const TrackFilterControls& controls, const float*
         probe += 0.0f * filterEnvelope[i];
     if (probe != 0.0f)
         return false;
-    const float ceiling = cutoffCeiling();
+    // cutoffCeiling's figure, made here: that one sits in another file, out of the inliner's reach.
+    const float ceiling = std::min (static_cast<float> (0.45 * rate), 20000.0f);
     const float target =
         std::isfinite (controls.cutoff) ? std::clamp (controls.cutoff, kLowestCutoff, ceiling) : ceiling;
     if (! (voiceCutoff > 0.0f) || voiceCutoff != lastGlide.from || target != lastGlide.target ||
         lastGlide.result != voiceCutoff)
         return false;
-    const CoefficientKey key { voiceCutoff, controls.resonance, controls.drive,
-                               std::clamp (controls.kind, 0, kNumFilterKinds - 1) };
-    return std::memcmp (&key, &madeFor, sizeof (key)) == 0;
+    // The key compared by bits as prepareSample compares it, field by field: a whole key built
+    // in memory and read back in wider pieces than it was written stalls every run.
+    const int kind = std::clamp (controls.kind, 0, kNumFilterKinds - 1);
+    return ((bitsOf (voiceCutoff) ^ bitsOf (madeFor.cutoff)) |
+            (bitsOf (controls.resonance) ^ bitsOf (madeFor.resonance)) |
+            (bitsOf (controls.drive) ^ bitsOf (madeFor.drive)) | static_cast<std::uint32_t> (kind ^ madeFor.kind)) == 0;
 }
 
 // A settled run of one comb channel (processRun runs the other kinds' two channels together).
