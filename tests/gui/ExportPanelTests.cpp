@@ -85,6 +85,9 @@ struct ExportWindow
         return key.findColour (juce::TextButton::buttonColourId) == shown (kSelected);
     }
     void click (juce::Component& c) { clickInWindow (c); }
+    // A click whose own effect is checked before anything else runs: a short export may
+    // already be done once the message loop has run.
+    void clickOnly (juce::Component& c) { clickInWindow (c, c.getLocalBounds().getCentre(), 0); }
     void chooseLoop (int cycles)
     {
         click (panel->loopKey);
@@ -163,7 +166,7 @@ TEST (ExportPanel, ExportShowsDoneTheGreenBarAndRevealsTheFolder)
     w.loadHit (0);
     auto& pn = *w.panel;
     w.chooseLoop (1);
-    w.click (pn.exportKey);
+    w.clickOnly (pn.exportKey);
     EXPECT_EQ (pn.exportKey.getButtonText(), "CANCEL");
     ASSERT_TRUE (waitFor ([&] { return w.finished(); }));
 

@@ -22,7 +22,9 @@ template <typename Content> Content* contentOf (juce::DialogWindow* window)
 
 // A left click at a point of `target` (its own coordinates), sent to the peer of the window
 // that holds it.
-inline void clickInWindow (juce::Component& target, juce::Point<int> at)
+// Clicks through the window's peer, then lets the message loop run for `settleMilliseconds`
+// (0: not at all, for a test that must see the state the click itself left).
+inline void clickInWindow (juce::Component& target, juce::Point<int> at, int settleMilliseconds = 10)
 {
     auto* top = target.getTopLevelComponent();
     auto* peer = top != nullptr ? top->getPeer() : nullptr;
@@ -38,7 +40,8 @@ inline void clickInWindow (juce::Component& target, juce::Point<int> at)
     };
     send (juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
     send (juce::ModifierKeys());
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    if (settleMilliseconds > 0)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (settleMilliseconds);
 }
 
 inline void clickInWindow (juce::Component& target)
