@@ -74,6 +74,31 @@ inline double pow10Decay (double e) noexcept
     return p * std::bit_cast<double> ((std::bit_cast<uint64_t> (shifted) + 1023u) << 52);
 }
 
+// The same for a chunk's eight exponents side by side, step for step, so that each lane
+// gives what pow10Decay gives alone.
+// Four lanes of doubles: the widest the newer build handles whole (wider vectors have their
+// selects taken apart lane by lane).
+using Quad = double __attribute__ ((vector_size (32)));
+using QuadBits = uint64_t __attribute__ ((vector_size (32)));
+constexpr size_t kQuads = kChunk / 4;
+using ChunkDoubles = std::array<Quad, kQuads>;
+inline void pow10Decay (const Quad& e, Quad& result) noexcept
+{
+    const Quad scaled = e * 3.32192809488736234787;
+    const Quad lowest = Quad {} - 1000.0;
+    const Quad x = scaled < lowest ? lowest : scaled;
+    constexpr double roundingShift = 6755399441055744.0;
+    const Quad shifted = x + roundingShift;
+    const Quad f = (x - (shifted - roundingShift)) * 0.69314718055994530942;
+    const Quad p =
+        1.0 +
+        f * (1.0 + f * (1.0 / 2.0 +
+                        f * (1.0 / 6.0 +
+                             f * (1.0 / 24.0 +
+                                  f * (1.0 / 120.0 + f * (1.0 / 720.0 + f * (1.0 / 5040.0 + f * (1.0 / 40320.0))))))));
+    result = p * __builtin_bit_cast(Quad, (__builtin_bit_cast(QuadBits, shifted) + 1023u) << 52);
+}
+
 // The Sylvester-order Hadamard mix (line j takes −y[k] where j AND k has an odd number of
 // set bits) by butterflies: three stages of sums and differences instead of a full matrix
 // product, written out as the loops over the stages are not unrolled.
@@ -98,6 +123,61 @@ inline void hadamard (std::array<float, kSpaceLines>& h) noexcept
     butterfly (1, 5);
     butterfly (2, 6);
     butterfly (3, 7);
+}
+
+// A whole chunk is worked line by line, each line's eight samples in one vector, and turned
+// sample by sample (the lines side by side) only for the damping, whose state runs from
+// sample to sample. Every lane takes the steps its sample takes alone.
+using ChunkFloats = float __attribute__ ((vector_size (4 * kChunk)));
+static_assert (kChunk == kSpaceLines && sizeof (ChunkFloats) == sizeof (LineLanes));
+using ChunkInts = int __attribute__ ((vector_size (4 * kChunk)));
+using Block = std::array<ChunkFloats, kChunk>;
+
+// The 8 × 8 transpose by unpacks, in-lane shuffles and half swaps.
+inline void transpose (const Block& r, Block& out) noexcept
+{
+    constexpr ChunkInts lowPairs { 0, 8, 1, 9, 4, 12, 5, 13 }, highPairs { 2, 10, 3, 11, 6, 14, 7, 15 };
+    constexpr ChunkInts lowQuads { 0, 1, 8, 9, 4, 5, 12, 13 }, highQuads { 2, 3, 10, 11, 6, 7, 14, 15 };
+    constexpr ChunkInts lowHalves { 0, 1, 2, 3, 8, 9, 10, 11 }, highHalves { 4, 5, 6, 7, 12, 13, 14, 15 };
+    Block t, u;
+    for (size_t k = 0; k < kChunk; k += 2)
+    {
+        t[k] = __builtin_shuffle (r[k], r[k + 1], lowPairs);
+        t[k + 1] = __builtin_shuffle (r[k], r[k + 1], highPairs);
+    }
+    for (size_t k = 0; k < kChunk; k += 4)
+        for (size_t m = 0; m < 2; ++m)
+        {
+            u[k + 2 * m] = __builtin_shuffle (t[k + m], t[k + m + 2], lowQuads);
+            u[k + 2 * m + 1] = __builtin_shuffle (t[k + m], t[k + m + 2], highQuads);
+        }
+    for (size_t k = 0; k < 4; ++k)
+    {
+        out[k] = __builtin_shuffle (u[k], u[k + 4], lowHalves);
+        out[k + 4] = __builtin_shuffle (u[k], u[k + 4], highHalves);
+    }
+}
+
+// By reference: a vector value crossing a call would differ between the two builds' ABIs.
+inline void loadChunk (ChunkFloats& v, const float* from) noexcept
+{
+    std::memcpy (&v, from, sizeof v);
+}
+
+inline void storeChunk (float* to, const ChunkFloats& v) noexcept
+{
+    std::memcpy (to, &v, sizeof v);
+}
+
+// A value in every lane, built in registers: the baseline build would otherwise build a wide
+// vector from a variable in memory and read it back whole, which waits on the stores.
+inline void splat (Quad& q, double v) noexcept
+{
+    q = Quad { v, v, v, v };
+}
+inline void splat (ChunkFloats& q, float v) noexcept
+{
+    q = ChunkFloats { v, v, v, v, v, v, v, v };
 }
 } // namespace
 
@@ -216,6 +296,188 @@ void SpaceEngine::syncModulation() noexcept
             x[i] = networkInput (s, 0.5f * (xL + xR));
         }
 
+        if (count == kChunk)
+        {
+            Block y, gain;
+            ChunkDoubles scaleV, slowV, secondV;
+            std::memcpy (scaleV.data(), scale.data(), sizeof scaleV);
+            std::memcpy (slowV.data(), slow.data(), sizeof slowV);
+            std::memcpy (secondV.data(), second.data(), sizeof secondV);
+            for (size_t j = 0; j < kSpaceLines; ++j)
+            {
+                const DelayLine& l = lines[j];
+                const float* cells = l.line.data();
+                if (settled && depthSlow[j] == 0.0 && depthSecond[j] == 0.0)
+                {
+                    const double d = std::min (std::max (lineSamples[j] * scale[0], 2.0), longestDelay[j]);
+                    const int whole = static_cast<int> (d);
+                    const auto t = static_cast<float> (1.0 - (d - static_cast<double> (whole)));
+                    int at = l.write - whole - 1;
+                    if (at < 0)
+                        at += l.length;
+                    ChunkFloats a, b;
+                    if (at + kChunk <= l.length)
+                    {
+                        loadChunk (a, cells + at);
+                        loadChunk (b, cells + at + 1);
+                    }
+                    else
+                    {
+                        // The run wraps: the cells in order, then the same step.
+                        std::array<float, kChunk + 1> run;
+                        const int first = l.length - at;
+                        for (int i = 0; i < first; ++i)
+                            run[static_cast<size_t> (i)] = cells[at + i];
+                        for (int i = first; i <= kChunk; ++i)
+                            run[static_cast<size_t> (i)] = cells[i - first];
+                        loadChunk (a, run.data());
+                        loadChunk (b, run.data() + 1);
+                    }
+                    ChunkFloats ts;
+                    splat (ts, t);
+                    y[j] = a + (b - a) * ts;
+                    if (s.freeze)
+                        continue;
+                    const double exponent = s.decayPerSample * d;
+                    if (exponent != gainExponent[j])
+                    {
+                        gainExponent[j] = exponent;
+                        lineGain[j] = static_cast<float> (pow10Decay (exponent));
+                    }
+                    splat (gain[j], lineGain[j]);
+                    continue;
+                }
+
+                std::array<double, kChunk> delay;
+                for (size_t q = 0; q < kQuads; ++q)
+                {
+                    Quad base, depth, depthOther, nearest, longest;
+                    splat (base, lineSamples[j]);
+                    splat (depth, depthSlow[j]);
+                    splat (depthOther, depthSecond[j]);
+                    splat (nearest, 2.0);
+                    splat (longest, longestDelay[j]);
+                    Quad v = base * scaleV[q] + depth * slowV[q] + depthOther * secondV[q];
+                    v = v < nearest ? nearest : v;
+                    v = longest < v ? longest : v;
+                    std::memcpy (delay.data() + 4 * q, &v, sizeof v);
+                }
+                // Built in registers: eight single stores read back as one vector would wait.
+                const auto read = [&l, cells, &delay] (size_t i)
+                {
+                    const int whole = static_cast<int> (delay[i]);
+                    const auto t = static_cast<float> (1.0 - (delay[i] - static_cast<double> (whole)));
+                    int at = l.write + static_cast<int> (i) - whole - 1;
+                    if (at < 0)
+                        at += l.length;
+                    const float a = cells[at];
+                    return a + (cells[at + 1] - a) * t;
+                };
+                y[j] = ChunkFloats { read (0), read (1), read (2), read (3), read (4), read (5), read (6), read (7) };
+                if (s.freeze)
+                    continue;
+                bool repeats = true;
+                for (size_t i = 0; i < kChunk; ++i)
+                    repeats = repeats && s.decayPerSample * delay[i] == gainExponent[j];
+                if (repeats)
+                {
+                    splat (gain[j], lineGain[j]);
+                    continue;
+                }
+                std::array<float, kChunk> g;
+                Quad perSample;
+                splat (perSample, s.decayPerSample);
+                for (size_t q = 0; q < kQuads; ++q)
+                {
+                    Quad exponents, quarter;
+                    std::memcpy (&exponents, delay.data() + 4 * q, sizeof exponents);
+                    pow10Decay (perSample * exponents, quarter);
+                    for (size_t k = 0; k < 4; ++k)
+                        g[4 * q + k] = static_cast<float> (quarter[k]);
+                }
+                loadChunk (gain[j], g.data());
+                gainExponent[j] = s.decayPerSample * delay[kChunk - 1];
+                lineGain[j] = g[kChunk - 1];
+            }
+
+            // Sample by sample, all eight lines' damping at once.
+            Block bySample;
+            transpose (y, bySample);
+            LineLanes damp;
+            for (size_t j = 0; j < kSpaceLines; ++j)
+                damp[j] = lines[j].damp;
+            ChunkFloats coef;
+            splat (coef, s.dampCoef);
+            for (auto& v : bySample)
+            {
+                damp += (v - damp) * coef;
+                v = damp;
+            }
+            for (size_t j = 0; j < kSpaceLines; ++j)
+                lines[j].damp = damp[j];
+            transpose (bySample, y);
+            if (! s.freeze)
+                for (size_t j = 0; j < kSpaceLines; ++j)
+                    y[j] *= gain[j];
+
+            // The mix by butterflies, each line's eight samples at once.
+            Block h = y;
+            const auto butterfly = [&h] (size_t j, size_t k)
+            {
+                const ChunkFloats a = h[j], b = h[k];
+                h[j] = a + b;
+                h[k] = a - b;
+            };
+            butterfly (0, 1);
+            butterfly (2, 3);
+            butterfly (4, 5);
+            butterfly (6, 7);
+            butterfly (0, 2);
+            butterfly (1, 3);
+            butterfly (4, 6);
+            butterfly (5, 7);
+            butterfly (0, 4);
+            butterfly (1, 5);
+            butterfly (2, 6);
+            butterfly (3, 7);
+            ChunkFloats xs, norm;
+            loadChunk (xs, x.data());
+            splat (norm, kHadamardNorm);
+            for (size_t j = 0; j < kSpaceLines; ++j)
+            {
+                ChunkFloats inGain;
+                splat (inGain, kLineInputGain[j]);
+                const ChunkFloats fed = norm * h[j] + inGain * xs;
+                DelayLine& l = lines[j];
+                float* cells = l.line.data();
+                const int write = l.write;
+                if (write + kChunk <= l.length)
+                    storeChunk (cells + write, fed);
+                else
+                    for (int i = 0; i < kChunk; ++i)
+                        cells[(write + i) % l.length] = fed[i];
+                cells[l.length] = cells[0];
+                l.write = write + kChunk < l.length ? write + kChunk : write + kChunk - l.length;
+            }
+
+            const ChunkFloats leftV = kOutputGain * (y[0] + y[2] + y[4] + y[6]);
+            const ChunkFloats rightV = kOutputGain * (y[1] + y[3] + y[5] + y[7]);
+            std::array<float, kChunk> lefts, rights;
+            storeChunk (lefts.data(), leftV);
+            storeChunk (rights.data(), rightV);
+            for (size_t i = 0; i < kChunk; ++i)
+            {
+                float left = lefts[i], right = rights[i];
+                if (kind == skSpring)
+                    springOutput (s, left, right);
+                shimmerFeed = 0.5f * (left + right);
+                outLeft[static_cast<size_t> (from) + i] += s.level * left;
+                outRight[static_cast<size_t> (from) + i] += s.level * right;
+            }
+            from += count;
+            continue;
+        }
+
         // Every line read at its length for each sample, damped later; the decay gain of a
         // line is kept while its length (so its exponent) repeats. A read `d` behind the
         // write lies between the cells whole(d) + 1 and whole(d) back, 1 − frac(d) of the
@@ -289,8 +551,13 @@ void SpaceEngine::syncModulation() noexcept
                 continue;
             }
             std::array<double, kChunk> g;
-            for (size_t i = 0; i < kChunk; ++i)
-                g[i] = pow10Decay (s.decayPerSample * delay[i]);
+            for (size_t q = 0; q < kQuads; ++q)
+            {
+                Quad exponents, quarter;
+                std::memcpy (&exponents, delay.data() + 4 * q, sizeof exponents);
+                pow10Decay (s.decayPerSample * exponents, quarter);
+                std::memcpy (g.data() + 4 * q, &quarter, sizeof quarter);
+            }
             for (size_t i = 0; i < countSize; ++i)
                 gain[i][j] = static_cast<float> (g[i]);
             gainExponent[j] = s.decayPerSample * delay[countSize - 1];
