@@ -252,6 +252,11 @@ void SpaceEngine::syncModulation() noexcept
     for (size_t j = 0; j < kSpaceLines; ++j)
         shortest = std::min (shortest, lineSamples[j] * row.sizeBase - depthSlow[j] - depthSecond[j]);
     const int chunk = kind == skShimmer || ! (shortest > kChunk) ? 1 : kChunk;
+    // A whole chunk's input can pass the predelay and each diffuser as one vector when no
+    // sample of it reads a cell another of its samples writes.
+    bool wholeInput = chunk == kChunk && s.predelay <= static_cast<int> (predelayLine.size()) - kChunk;
+    for (const auto& d : diffusers)
+        wholeInput = wholeInput && d.length >= kChunk;
 
     for (int from = 0; from < numSamples;)
     {
@@ -289,12 +294,77 @@ void SpaceEngine::syncModulation() noexcept
             settled = settled && scale[i] == scale[0];
 
         std::array<float, kChunk> x {};
-        for (size_t i = 0; i < countSize; ++i)
+        if (count == kChunk && wholeInput)
         {
-            const float xL = inLeft != nullptr ? inLeft[static_cast<size_t> (from) + i] : 0.0f;
-            const float xR = inRight != nullptr ? inRight[static_cast<size_t> (from) + i] : 0.0f;
-            x[i] = networkInput (s, 0.5f * (xL + xR));
+            for (size_t i = 0; i < kChunk; ++i)
+            {
+                const float xL = inLeft != nullptr ? inLeft[static_cast<size_t> (from) + i] : 0.0f;
+                const float xR = inRight != nullptr ? inRight[static_cast<size_t> (from) + i] : 0.0f;
+                const float mid = 0.5f * (xL + xR);
+                x[i] = s.freeze ? 0.0f : kind == skSpring ? springChain (mid) : mid;
+            }
+            // The predelay: the chunk written, then read (a read at most the chunk behind
+            // finds what this chunk wrote, as sample by sample).
+            const int predelayLength = static_cast<int> (predelayLine.size());
+            float* delayCells = predelayLine.data();
+            for (int i = 0; i < kChunk; ++i)
+            {
+                const int at =
+                    predelayWrite + i < predelayLength ? predelayWrite + i : predelayWrite + i - predelayLength;
+                delayCells[at] = x[static_cast<size_t> (i)];
+            }
+            int readAt = wrapIndex (predelayWrite - s.predelay, predelayLength);
+            ChunkFloats v;
+            if (readAt + kChunk <= predelayLength)
+                loadChunk (v, delayCells + readAt);
+            else
+            {
+                std::array<float, kChunk> run;
+                for (size_t i = 0; i < kChunk; ++i)
+                {
+                    run[i] = delayCells[readAt];
+                    readAt = readAt + 1 < predelayLength ? readAt + 1 : 0;
+                }
+                loadChunk (v, run.data());
+            }
+            predelayWrite = predelayWrite + kChunk < predelayLength ? predelayWrite + kChunk
+                                                                    : predelayWrite + kChunk - predelayLength;
+
+            ChunkFloats g;
+            splat (g, row.diffusion);
+            for (auto& d : diffusers)
+            {
+                float* cells = d.line.data();
+                if (d.index + kChunk <= d.length)
+                {
+                    ChunkFloats cell;
+                    loadChunk (cell, cells + d.index);
+                    const ChunkFloats out = cell - g * v;
+                    storeChunk (cells + d.index, v + g * out);
+                    v = out;
+                    d.index = d.index + kChunk < d.length ? d.index + kChunk : 0;
+                    continue;
+                }
+                std::array<float, kChunk> in, out;
+                storeChunk (in.data(), v);
+                for (size_t i = 0; i < kChunk; ++i)
+                {
+                    float& cell = cells[d.index];
+                    out[i] = cell - row.diffusion * in[i];
+                    cell = in[i] + row.diffusion * out[i];
+                    d.index = d.index + 1 < d.length ? d.index + 1 : 0;
+                }
+                loadChunk (v, out.data());
+            }
+            storeChunk (x.data(), v);
         }
+        else
+            for (size_t i = 0; i < countSize; ++i)
+            {
+                const float xL = inLeft != nullptr ? inLeft[static_cast<size_t> (from) + i] : 0.0f;
+                const float xR = inRight != nullptr ? inRight[static_cast<size_t> (from) + i] : 0.0f;
+                x[i] = networkInput (s, 0.5f * (xL + xR));
+            }
 
         if (count == kChunk)
         {
