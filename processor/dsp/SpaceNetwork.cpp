@@ -169,15 +169,17 @@ inline void storeChunk (float* to, const ChunkFloats& v) noexcept
     std::memcpy (to, &v, sizeof v);
 }
 
-// A value in every lane, built in registers: the baseline build would otherwise build a wide
-// vector from a variable in memory and read it back whole, which waits on the stores.
+// A value in every lane, built in registers (a wide vector put together in memory and read
+// back whole waits on the single stores). Floats by a shuffle of the first lane: one
+// broadcast in the newer build, where the list of eight gives a chain of inserts; doubles by
+// the list, which the baseline build handles better than the shuffle.
 inline void splat (Quad& q, double v) noexcept
 {
     q = Quad { v, v, v, v };
 }
 inline void splat (ChunkFloats& q, float v) noexcept
 {
-    q = ChunkFloats { v, v, v, v, v, v, v, v };
+    q = __builtin_shuffle (ChunkFloats { v }, ChunkInts {});
 }
 } // namespace
 
