@@ -298,23 +298,27 @@ void SpaceEngine::syncModulation() noexcept
         std::array<float, kChunk> x {};
         if (count == kChunk && wholeInput)
         {
-            for (size_t i = 0; i < kChunk; ++i)
-            {
-                const float xL = inLeft != nullptr ? inLeft[static_cast<size_t> (from) + i] : 0.0f;
-                const float xR = inRight != nullptr ? inRight[static_cast<size_t> (from) + i] : 0.0f;
-                const float mid = 0.5f * (xL + xR);
-                x[i] = s.freeze ? 0.0f : kind == skSpring ? springChain (mid) : mid;
-            }
+            ChunkFloats left {}, right {};
+            if (inLeft != nullptr)
+                loadChunk (left, inLeft + from);
+            if (inRight != nullptr)
+                loadChunk (right, inRight + from);
+            ChunkFloats mid = 0.5f * (left + right);
+            if (s.freeze)
+                mid = ChunkFloats {};
+            else if (kind == skSpring)
+                for (size_t i = 0; i < kChunk; ++i)
+                    mid[i] = springChain (mid[i]);
             // The predelay: the chunk written, then read (a read at most the chunk behind
             // finds what this chunk wrote, as sample by sample).
             const int predelayLength = static_cast<int> (predelayLine.size());
             float* delayCells = predelayLine.data();
-            for (int i = 0; i < kChunk; ++i)
-            {
-                const int at =
-                    predelayWrite + i < predelayLength ? predelayWrite + i : predelayWrite + i - predelayLength;
-                delayCells[at] = x[static_cast<size_t> (i)];
-            }
+            if (predelayWrite + kChunk <= predelayLength)
+                storeChunk (delayCells + predelayWrite, mid);
+            else
+                for (int i = 0; i < kChunk; ++i)
+                    delayCells[predelayWrite + i < predelayLength ? predelayWrite + i
+                                                                  : predelayWrite + i - predelayLength] = mid[i];
             int readAt = wrapIndex (predelayWrite - s.predelay, predelayLength);
             ChunkFloats v;
             if (readAt + kChunk <= predelayLength)
@@ -534,18 +538,25 @@ void SpaceEngine::syncModulation() noexcept
 
             const ChunkFloats leftV = kOutputGain * (y[0] + y[2] + y[4] + y[6]);
             const ChunkFloats rightV = kOutputGain * (y[1] + y[3] + y[5] + y[7]);
-            std::array<float, kChunk> lefts, rights;
-            storeChunk (lefts.data(), leftV);
-            storeChunk (rights.data(), rightV);
-            for (size_t i = 0; i < kChunk; ++i)
+            if (kind != skSpring)
             {
-                float left = lefts[i], right = rights[i];
-                if (kind == skSpring)
-                    springOutput (s, left, right);
-                shimmerFeed = 0.5f * (left + right);
-                outLeft[static_cast<size_t> (from) + i] += s.level * left;
-                outRight[static_cast<size_t> (from) + i] += s.level * right;
+                shimmerFeed = 0.5f * (leftV[kChunk - 1] + rightV[kChunk - 1]);
+                ChunkFloats level, outL, outR;
+                splat (level, s.level);
+                loadChunk (outL, outLeft + from);
+                loadChunk (outR, outRight + from);
+                storeChunk (outLeft + from, outL + level * leftV);
+                storeChunk (outRight + from, outR + level * rightV);
             }
+            else
+                for (size_t i = 0; i < kChunk; ++i)
+                {
+                    float left = leftV[i], right = rightV[i];
+                    springOutput (s, left, right);
+                    shimmerFeed = 0.5f * (left + right);
+                    outLeft[static_cast<size_t> (from) + i] += s.level * left;
+                    outRight[static_cast<size_t> (from) + i] += s.level * right;
+                }
             from += count;
             continue;
         }
