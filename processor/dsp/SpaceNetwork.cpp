@@ -82,6 +82,8 @@ using Quad = double __attribute__ ((vector_size (32)));
 using QuadBits = uint64_t __attribute__ ((vector_size (32)));
 constexpr size_t kQuads = kChunk / 4;
 using ChunkDoubles = std::array<Quad, kQuads>;
+using Floats4 = float __attribute__ ((vector_size (16)));
+using Ints4 = int __attribute__ ((vector_size (16)));
 inline void pow10Decay (const Quad& e, Quad& result) noexcept
 {
     const Quad scaled = e * 3.32192809488736234787;
@@ -425,6 +427,7 @@ void SpaceEngine::syncModulation() noexcept
                 }
 
                 std::array<double, kChunk> delay;
+                ChunkDoubles delays;
                 for (size_t q = 0; q < kQuads; ++q)
                 {
                     Quad base, depth, depthOther, nearest, longest;
@@ -436,20 +439,25 @@ void SpaceEngine::syncModulation() noexcept
                     Quad v = base * scaleV[q] + depth * slowV[q] + depthOther * secondV[q];
                     v = v < nearest ? nearest : v;
                     v = longest < v ? longest : v;
+                    delays[q] = v;
                     std::memcpy (delay.data() + 4 * q, &v, sizeof v);
                 }
-                // Built in registers: eight single stores read back as one vector would wait.
-                const auto read = [&l, cells, &delay] (size_t i)
+                // Four samples at a time: the whole cells and fractions side by side, the cells
+                // read one by one into lanes built in registers (single stores read back as one
+                // vector would wait).
+                std::array<Floats4, kQuads> reads;
+                for (size_t q = 0; q < kQuads; ++q)
                 {
-                    const int whole = static_cast<int> (delay[i]);
-                    const auto t = static_cast<float> (1.0 - (delay[i] - static_cast<double> (whole)));
-                    int at = l.write + static_cast<int> (i) - whole - 1;
-                    if (at < 0)
-                        at += l.length;
-                    const float a = cells[at];
-                    return a + (cells[at + 1] - a) * t;
-                };
-                y[j] = ChunkFloats { read (0), read (1), read (2), read (3), read (4), read (5), read (6), read (7) };
+                    const Ints4 whole = __builtin_convertvector(delays[q], Ints4);
+                    const Floats4 t =
+                        __builtin_convertvector(1.0 - (delays[q] - __builtin_convertvector(whole, Quad)), Floats4);
+                    Ints4 at = (l.write + 4 * static_cast<int> (q) - 1 + Ints4 { 0, 1, 2, 3 }) - whole;
+                    at = at < 0 ? at + l.length : at;
+                    const Floats4 a { cells[at[0]], cells[at[1]], cells[at[2]], cells[at[3]] };
+                    const Floats4 b { cells[at[0] + 1], cells[at[1] + 1], cells[at[2] + 1], cells[at[3] + 1] };
+                    reads[q] = a + (b - a) * t;
+                }
+                y[j] = __builtin_shufflevector (reads[0], reads[1], 0, 1, 2, 3, 4, 5, 6, 7);
                 if (s.freeze)
                     continue;
                 bool repeats = true;
