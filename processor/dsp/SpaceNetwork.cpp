@@ -270,27 +270,56 @@ void SpaceEngine::syncModulation() noexcept
         // The glided size and the two modulation sines of each sample.
         std::array<double, kChunk> scale {}, slow {}, second {};
         float size = smoothedSize;
+        if (size + (s.sizeTarget - size) * s.sizeGlide == size)
+        {
+            // The glide has come to rest (a step gives the size it starts from): every
+            // sample keeps this size.
+            const double still = std::min (row.sizeBase + row.sizeRange * size, kMaxSizeScale);
+            for (size_t i = 0; i < countSize; ++i)
+                scale[i] = still;
+        }
+        else
+            for (size_t i = 0; i < countSize; ++i)
+            {
+                size = size + (s.sizeTarget - size) * s.sizeGlide;
+                scale[i] = std::min (row.sizeBase + row.sizeRange * size, kMaxSizeScale);
+            }
+        // The pointers and phases in locals through the chunk, back in the members at a wrap
+        // and at its end.
+        double cosSlow = modCos, sinSlow = modSin, cosSecond = modCosSecond, sinSecond = modSinSecond;
+        double phase = modPhase, phaseSecond = modPhaseSecond;
+        const double stepSecond = kSecondModRatio * s.modStep;
         for (size_t i = 0; i < countSize; ++i)
         {
-            size = size + (s.sizeTarget - size) * s.sizeGlide;
-            scale[i] = std::min (row.sizeBase + row.sizeRange * size, kMaxSizeScale);
-            lastMod1 = static_cast<float> (modSin);
-            lastMod2 = static_cast<float> (modSinSecond);
-            slow[i] = lastMod1;
-            second[i] = lastMod2;
-            turnPointer (modCos, modSin, turnCos, turnSin);
-            turnPointer (modCosSecond, modSinSecond, turnCosSecond, turnSinSecond);
+            slow[i] = static_cast<float> (sinSlow);
+            second[i] = static_cast<float> (sinSecond);
+            turnPointer (cosSlow, sinSlow, turnCos, turnSin);
+            turnPointer (cosSecond, sinSecond, turnCosSecond, turnSinSecond);
             // The second sine keeps its own phase so that it stays continuous when the
             // first wraps (1.53 turns per turn of the first would jump at every wrap).
-            modPhase += s.modStep;
-            modPhaseSecond += kSecondModRatio * s.modStep;
-            if (modPhase >= 1.0 || modPhaseSecond >= 1.0)
+            phase += s.modStep;
+            phaseSecond += stepSecond;
+            if (phase >= 1.0 || phaseSecond >= 1.0)
             {
-                modPhase -= std::floor (modPhase);
-                modPhaseSecond -= std::floor (modPhaseSecond);
+                modPhase = phase - std::floor (phase);
+                modPhaseSecond = phaseSecond - std::floor (phaseSecond);
                 syncModulation();
+                cosSlow = modCos;
+                sinSlow = modSin;
+                cosSecond = modCosSecond;
+                sinSecond = modSinSecond;
+                phase = modPhase;
+                phaseSecond = modPhaseSecond;
             }
         }
+        modCos = cosSlow;
+        modSin = sinSlow;
+        modCosSecond = cosSecond;
+        modSinSecond = sinSecond;
+        modPhase = phase;
+        modPhaseSecond = phaseSecond;
+        lastMod1 = static_cast<float> (slow[countSize - 1]);
+        lastMod2 = static_cast<float> (second[countSize - 1]);
         smoothedSize = size;
 
         bool settled = true;
