@@ -256,6 +256,10 @@ void SpaceEngine::syncModulation() noexcept
     for (size_t j = 0; j < kSpaceLines; ++j)
         shortest = std::min (shortest, lineSamples[j] * row.sizeBase - depthSlow[j] - depthSecond[j]);
     const int chunk = kind == skShimmer || ! (shortest > kChunk) ? 1 : kChunk;
+    // Whole chunks run their lines as vectors of eight floats or four doubles where the
+    // processor holds them in one register (the newer build); the baseline build would take
+    // their selects and shuffles apart lane by lane, slower than the loops below.
+    const bool wideLanes = __builtin_cpu_supports ("avx2");
     // A whole chunk's input can pass the predelay and each diffuser as one vector when no
     // sample of it reads a cell another of its samples writes.
     bool wholeInput = chunk == kChunk && s.predelay <= static_cast<int> (predelayLine.size()) - kChunk;
@@ -403,7 +407,7 @@ void SpaceEngine::syncModulation() noexcept
                 x[i] = networkInput (s, 0.5f * (xL + xR));
             }
 
-        if (count == kChunk)
+        if (count == kChunk && wideLanes)
         {
             Block y, gain;
             ChunkDoubles scaleV, slowV, secondV;
@@ -671,13 +675,8 @@ void SpaceEngine::syncModulation() noexcept
                 continue;
             }
             std::array<double, kChunk> g;
-            for (size_t q = 0; q < kQuads; ++q)
-            {
-                Quad exponents, quarter;
-                std::memcpy (&exponents, delay.data() + 4 * q, sizeof exponents);
-                pow10Decay (s.decayPerSample * exponents, quarter);
-                std::memcpy (g.data() + 4 * q, &quarter, sizeof quarter);
-            }
+            for (size_t i = 0; i < kChunk; ++i)
+                g[i] = pow10Decay (s.decayPerSample * delay[i]);
             for (size_t i = 0; i < countSize; ++i)
                 gain[i][j] = static_cast<float> (g[i]);
             gainExponent[j] = s.decayPerSample * delay[countSize - 1];
