@@ -274,6 +274,7 @@ void SpaceEngine::syncModulation() noexcept
         // The glided size and the two modulation sines of each sample.
         std::array<double, kChunk> scale {}, slow {}, second {};
         float size = smoothedSize;
+        bool settled = true;
         if (size + (s.sizeTarget - size) * s.sizeGlide == size)
         {
             // The glide has come to rest (a step gives the size it starts from): every
@@ -283,11 +284,15 @@ void SpaceEngine::syncModulation() noexcept
                 scale[i] = still;
         }
         else
+        {
             for (size_t i = 0; i < countSize; ++i)
             {
                 size = size + (s.sizeTarget - size) * s.sizeGlide;
                 scale[i] = std::min (row.sizeBase + row.sizeRange * size, kMaxSizeScale);
             }
+            for (size_t i = 1; i < countSize; ++i)
+                settled = settled && scale[i] == scale[0];
+        }
         // The pointers and phases in locals through the chunk, back in the members at a wrap
         // and at its end.
         double cosSlow = modCos, sinSlow = modSin, cosSecond = modCosSecond, sinSecond = modSinSecond;
@@ -325,10 +330,6 @@ void SpaceEngine::syncModulation() noexcept
         lastMod1 = static_cast<float> (slow[countSize - 1]);
         lastMod2 = static_cast<float> (second[countSize - 1]);
         smoothedSize = size;
-
-        bool settled = true;
-        for (size_t i = 1; i < countSize; ++i)
-            settled = settled && scale[i] == scale[0];
 
         std::array<float, kChunk> x {};
         if (count == kChunk && wholeInput)
@@ -537,8 +538,11 @@ void SpaceEngine::syncModulation() noexcept
                 for (size_t j = 0; j < kSpaceLines; ++j)
                     y[j] *= gain[j];
 
+            const ChunkFloats leftV = kOutputGain * (y[0] + y[2] + y[4] + y[6]);
+            const ChunkFloats rightV = kOutputGain * (y[1] + y[3] + y[5] + y[7]);
+
             // The mix by butterflies, each line's eight samples at once.
-            Block h = y;
+            Block& h = y;
             const auto butterfly = [&h] (size_t j, size_t k)
             {
                 const ChunkFloats a = h[j], b = h[k];
@@ -577,8 +581,6 @@ void SpaceEngine::syncModulation() noexcept
                 l.write = write + kChunk < l.length ? write + kChunk : write + kChunk - l.length;
             }
 
-            const ChunkFloats leftV = kOutputGain * (y[0] + y[2] + y[4] + y[6]);
-            const ChunkFloats rightV = kOutputGain * (y[1] + y[3] + y[5] + y[7]);
             if (kind != skSpring)
             {
                 shimmerFeed = 0.5f * (leftV[kChunk - 1] + rightV[kChunk - 1]);
