@@ -298,29 +298,43 @@ void SpaceEngine::syncModulation() noexcept
         double cosSlow = modCos, sinSlow = modSin, cosSecond = modCosSecond, sinSecond = modSinSecond;
         double phase = modPhase, phaseSecond = modPhaseSecond;
         const double stepSecond = kSecondModRatio * s.modStep;
-        for (size_t i = 0; i < countSize; ++i)
-        {
-            slow[i] = static_cast<float> (sinSlow);
-            second[i] = static_cast<float> (sinSecond);
-            turnPointer (cosSlow, sinSlow, turnCos, turnSin);
-            turnPointer (cosSecond, sinSecond, turnCosSecond, turnSinSecond);
-            // The second sine keeps its own phase so that it stays continuous when the
-            // first wraps (1.53 turns per turn of the first would jump at every wrap).
-            phase += s.modStep;
-            phaseSecond += stepSecond;
-            if (phase >= 1.0 || phaseSecond >= 1.0)
+        // Far from a wrap (a step's margin is far above the rounding of the sums), the
+        // chunk's samples need no check.
+        const double stepsAhead = static_cast<double> (count + 1);
+        if (phase + stepsAhead * s.modStep < 1.0 && phaseSecond + stepsAhead * stepSecond < 1.0)
+            for (size_t i = 0; i < countSize; ++i)
             {
-                modPhase = phase - std::floor (phase);
-                modPhaseSecond = phaseSecond - std::floor (phaseSecond);
-                syncModulation();
-                cosSlow = modCos;
-                sinSlow = modSin;
-                cosSecond = modCosSecond;
-                sinSecond = modSinSecond;
-                phase = modPhase;
-                phaseSecond = modPhaseSecond;
+                slow[i] = static_cast<float> (sinSlow);
+                second[i] = static_cast<float> (sinSecond);
+                turnPointer (cosSlow, sinSlow, turnCos, turnSin);
+                turnPointer (cosSecond, sinSecond, turnCosSecond, turnSinSecond);
+                phase += s.modStep;
+                phaseSecond += stepSecond;
             }
-        }
+        else
+            for (size_t i = 0; i < countSize; ++i)
+            {
+                slow[i] = static_cast<float> (sinSlow);
+                second[i] = static_cast<float> (sinSecond);
+                turnPointer (cosSlow, sinSlow, turnCos, turnSin);
+                turnPointer (cosSecond, sinSecond, turnCosSecond, turnSinSecond);
+                // The second sine keeps its own phase so that it stays continuous when the
+                // first wraps (1.53 turns per turn of the first would jump at every wrap).
+                phase += s.modStep;
+                phaseSecond += stepSecond;
+                if (phase >= 1.0 || phaseSecond >= 1.0)
+                {
+                    modPhase = phase - std::floor (phase);
+                    modPhaseSecond = phaseSecond - std::floor (phaseSecond);
+                    syncModulation();
+                    cosSlow = modCos;
+                    sinSlow = modSin;
+                    cosSecond = modCosSecond;
+                    sinSecond = modSinSecond;
+                    phase = modPhase;
+                    phaseSecond = modPhaseSecond;
+                }
+            }
         modCos = cosSlow;
         modSin = sinSlow;
         modCosSecond = cosSecond;
