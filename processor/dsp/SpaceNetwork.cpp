@@ -74,10 +74,9 @@ inline double pow10Decay (double e) noexcept
     return p * std::bit_cast<double> ((std::bit_cast<uint64_t> (shifted) + 1023u) << 52);
 }
 
-// The same for a chunk's eight exponents side by side, step for step, so that each lane
-// gives what pow10Decay gives alone.
-// Four lanes of doubles: the widest the newer build handles whole (wider vectors have their
-// selects taken apart lane by lane).
+// The same for four exponents side by side, step for step, so that each lane gives what
+// pow10Decay gives alone. Four doubles are what one register of the newer build holds (wider
+// vectors have their selects taken apart lane by lane).
 using Quad = double __attribute__ ((vector_size (32)));
 using QuadBits = uint64_t __attribute__ ((vector_size (32)));
 constexpr size_t kQuads = kChunk / 4;
@@ -173,8 +172,7 @@ inline void storeChunk (float* to, const ChunkFloats& v) noexcept
 
 // A value in every lane, built in registers (a wide vector put together in memory and read
 // back whole waits on the single stores). Floats by a shuffle of the first lane: one
-// broadcast in the newer build, where the list of eight gives a chain of inserts; doubles by
-// the list, which the baseline build handles better than the shuffle.
+// broadcast, where the list of eight gives a chain of inserts.
 inline void splat (Quad& q, double v) noexcept
 {
     q = Quad { v, v, v, v };
