@@ -74,6 +74,32 @@ inline double pow10Decay (double e) noexcept
     return p * std::bit_cast<double> ((std::bit_cast<uint64_t> (shifted) + 1023u) << 52);
 }
 
+// The same for four exponents side by side, step for step, so that each lane gives what
+// pow10Decay gives alone. Four doubles are what one register of the newer build holds (wider
+// vectors have their selects taken apart lane by lane).
+using Quad = double __attribute__ ((vector_size (32)));
+using QuadBits = uint64_t __attribute__ ((vector_size (32)));
+constexpr size_t kQuads = kChunk / 4;
+using ChunkDoubles = std::array<Quad, kQuads>;
+using Floats4 = float __attribute__ ((vector_size (16)));
+using Ints4 = int __attribute__ ((vector_size (16)));
+inline void pow10Decay (const Quad& e, Quad& result) noexcept
+{
+    const Quad scaled = e * 3.32192809488736234787;
+    const Quad lowest = Quad {} - 1000.0;
+    const Quad x = scaled < lowest ? lowest : scaled;
+    constexpr double roundingShift = 6755399441055744.0;
+    const Quad shifted = x + roundingShift;
+    const Quad f = (x - (shifted - roundingShift)) * 0.69314718055994530942;
+    const Quad p =
+        1.0 +
+        f * (1.0 + f * (1.0 / 2.0 +
+                        f * (1.0 / 6.0 +
+                             f * (1.0 / 24.0 +
+                                  f * (1.0 / 120.0 + f * (1.0 / 720.0 + f * (1.0 / 5040.0 + f * (1.0 / 40320.0))))))));
+    result = p * __builtin_bit_cast(Quad, (__builtin_bit_cast(QuadBits, shifted) + 1023u) << 52);
+}
+
 // The Sylvester-order Hadamard mix (line j takes −y[k] where j AND k has an odd number of
 // set bits) by butterflies: three stages of sums and differences instead of a full matrix
 // product, written out as the loops over the stages are not unrolled.
@@ -98,6 +124,62 @@ inline void hadamard (std::array<float, kSpaceLines>& h) noexcept
     butterfly (1, 5);
     butterfly (2, 6);
     butterfly (3, 7);
+}
+
+// A whole chunk is worked line by line, each line's eight samples in one vector, and turned
+// sample by sample (the lines side by side) only for the damping, whose state runs from
+// sample to sample. Every lane takes the steps its sample takes alone.
+using ChunkFloats = float __attribute__ ((vector_size (4 * kChunk)));
+static_assert (kChunk == kSpaceLines && sizeof (ChunkFloats) == sizeof (LineLanes));
+using ChunkInts = int __attribute__ ((vector_size (4 * kChunk)));
+using Block = std::array<ChunkFloats, kChunk>;
+
+// The 8 × 8 transpose by unpacks, in-lane shuffles and half swaps.
+inline void transpose (const Block& r, Block& out) noexcept
+{
+    constexpr ChunkInts lowPairs { 0, 8, 1, 9, 4, 12, 5, 13 }, highPairs { 2, 10, 3, 11, 6, 14, 7, 15 };
+    constexpr ChunkInts lowQuads { 0, 1, 8, 9, 4, 5, 12, 13 }, highQuads { 2, 3, 10, 11, 6, 7, 14, 15 };
+    constexpr ChunkInts lowHalves { 0, 1, 2, 3, 8, 9, 10, 11 }, highHalves { 4, 5, 6, 7, 12, 13, 14, 15 };
+    Block t, u;
+    for (size_t k = 0; k < kChunk; k += 2)
+    {
+        t[k] = __builtin_shuffle (r[k], r[k + 1], lowPairs);
+        t[k + 1] = __builtin_shuffle (r[k], r[k + 1], highPairs);
+    }
+    for (size_t k = 0; k < kChunk; k += 4)
+        for (size_t m = 0; m < 2; ++m)
+        {
+            u[k + 2 * m] = __builtin_shuffle (t[k + m], t[k + m + 2], lowQuads);
+            u[k + 2 * m + 1] = __builtin_shuffle (t[k + m], t[k + m + 2], highQuads);
+        }
+    for (size_t k = 0; k < 4; ++k)
+    {
+        out[k] = __builtin_shuffle (u[k], u[k + 4], lowHalves);
+        out[k + 4] = __builtin_shuffle (u[k], u[k + 4], highHalves);
+    }
+}
+
+// By reference: a vector value crossing a call would differ between the two builds' ABIs.
+inline void loadChunk (ChunkFloats& v, const float* from) noexcept
+{
+    std::memcpy (&v, from, sizeof v);
+}
+
+inline void storeChunk (float* to, const ChunkFloats& v) noexcept
+{
+    std::memcpy (to, &v, sizeof v);
+}
+
+// A value in every lane, built in registers (a wide vector put together in memory and read
+// back whole waits on the single stores). Floats by a shuffle of the first lane: one
+// broadcast, where the list of eight gives a chain of inserts.
+inline void splat (Quad& q, double v) noexcept
+{
+    q = Quad { v, v, v, v };
+}
+inline void splat (ChunkFloats& q, float v) noexcept
+{
+    q = __builtin_shuffle (ChunkFloats { v }, ChunkInts {});
 }
 } // namespace
 
@@ -172,6 +254,15 @@ void SpaceEngine::syncModulation() noexcept
     for (size_t j = 0; j < kSpaceLines; ++j)
         shortest = std::min (shortest, lineSamples[j] * row.sizeBase - depthSlow[j] - depthSecond[j]);
     const int chunk = kind == skShimmer || ! (shortest > kChunk) ? 1 : kChunk;
+    // Whole chunks run their lines as vectors of eight floats or four doubles where the
+    // processor holds them in one register (the newer build); the baseline build would take
+    // their selects and shuffles apart lane by lane, slower than the loops below.
+    const bool wideLanes = __builtin_cpu_supports ("avx2");
+    // A whole chunk's input can pass the predelay and each diffuser as one vector when no
+    // sample of it reads a cell another of its samples writes.
+    bool wholeInput = chunk == kChunk && s.predelay <= static_cast<int> (predelayLine.size()) - kChunk;
+    for (const auto& d : diffusers)
+        wholeInput = wholeInput && d.length >= kChunk;
 
     for (int from = 0; from < numSamples;)
     {
@@ -181,39 +272,348 @@ void SpaceEngine::syncModulation() noexcept
         // The glided size and the two modulation sines of each sample.
         std::array<double, kChunk> scale {}, slow {}, second {};
         float size = smoothedSize;
-        for (size_t i = 0; i < countSize; ++i)
+        bool settled = true;
+        if (size + (s.sizeTarget - size) * s.sizeGlide == size)
         {
-            size = size + (s.sizeTarget - size) * s.sizeGlide;
-            scale[i] = std::min (row.sizeBase + row.sizeRange * size, kMaxSizeScale);
-            lastMod1 = static_cast<float> (modSin);
-            lastMod2 = static_cast<float> (modSinSecond);
-            slow[i] = lastMod1;
-            second[i] = lastMod2;
-            turnPointer (modCos, modSin, turnCos, turnSin);
-            turnPointer (modCosSecond, modSinSecond, turnCosSecond, turnSinSecond);
-            // The second sine keeps its own phase so that it stays continuous when the
-            // first wraps (1.53 turns per turn of the first would jump at every wrap).
-            modPhase += s.modStep;
-            modPhaseSecond += kSecondModRatio * s.modStep;
-            if (modPhase >= 1.0 || modPhaseSecond >= 1.0)
-            {
-                modPhase -= std::floor (modPhase);
-                modPhaseSecond -= std::floor (modPhaseSecond);
-                syncModulation();
-            }
+            // The glide has come to rest (a step gives the size it starts from): every
+            // sample keeps this size.
+            const double still = std::min (row.sizeBase + row.sizeRange * size, kMaxSizeScale);
+            for (size_t i = 0; i < countSize; ++i)
+                scale[i] = still;
         }
+        else
+        {
+            for (size_t i = 0; i < countSize; ++i)
+            {
+                size = size + (s.sizeTarget - size) * s.sizeGlide;
+                scale[i] = std::min (row.sizeBase + row.sizeRange * size, kMaxSizeScale);
+            }
+            for (size_t i = 1; i < countSize; ++i)
+                settled = settled && scale[i] == scale[0];
+        }
+        // The pointers and phases in locals through the chunk, back in the members at a wrap
+        // and at its end.
+        double cosSlow = modCos, sinSlow = modSin, cosSecond = modCosSecond, sinSecond = modSinSecond;
+        double phase = modPhase, phaseSecond = modPhaseSecond;
+        const double stepSecond = kSecondModRatio * s.modStep;
+        // Far from a wrap (a step's margin is far above the rounding of the sums), the
+        // chunk's samples need no check.
+        const double stepsAhead = static_cast<double> (count + 1);
+        if (phase + stepsAhead * s.modStep < 1.0 && phaseSecond + stepsAhead * stepSecond < 1.0)
+            for (size_t i = 0; i < countSize; ++i)
+            {
+                slow[i] = static_cast<float> (sinSlow);
+                second[i] = static_cast<float> (sinSecond);
+                turnPointer (cosSlow, sinSlow, turnCos, turnSin);
+                turnPointer (cosSecond, sinSecond, turnCosSecond, turnSinSecond);
+                phase += s.modStep;
+                phaseSecond += stepSecond;
+            }
+        else
+            for (size_t i = 0; i < countSize; ++i)
+            {
+                slow[i] = static_cast<float> (sinSlow);
+                second[i] = static_cast<float> (sinSecond);
+                turnPointer (cosSlow, sinSlow, turnCos, turnSin);
+                turnPointer (cosSecond, sinSecond, turnCosSecond, turnSinSecond);
+                // The second sine keeps its own phase so that it stays continuous when the
+                // first wraps (1.53 turns per turn of the first would jump at every wrap).
+                phase += s.modStep;
+                phaseSecond += stepSecond;
+                if (phase >= 1.0 || phaseSecond >= 1.0)
+                {
+                    modPhase = phase - std::floor (phase);
+                    modPhaseSecond = phaseSecond - std::floor (phaseSecond);
+                    syncModulation();
+                    cosSlow = modCos;
+                    sinSlow = modSin;
+                    cosSecond = modCosSecond;
+                    sinSecond = modSinSecond;
+                    phase = modPhase;
+                    phaseSecond = modPhaseSecond;
+                }
+            }
+        modCos = cosSlow;
+        modSin = sinSlow;
+        modCosSecond = cosSecond;
+        modSinSecond = sinSecond;
+        modPhase = phase;
+        modPhaseSecond = phaseSecond;
+        lastMod1 = static_cast<float> (slow[countSize - 1]);
+        lastMod2 = static_cast<float> (second[countSize - 1]);
         smoothedSize = size;
 
-        bool settled = true;
-        for (size_t i = 1; i < countSize; ++i)
-            settled = settled && scale[i] == scale[0];
-
         std::array<float, kChunk> x {};
-        for (size_t i = 0; i < countSize; ++i)
+        if (count == kChunk && wholeInput)
         {
-            const float xL = inLeft != nullptr ? inLeft[static_cast<size_t> (from) + i] : 0.0f;
-            const float xR = inRight != nullptr ? inRight[static_cast<size_t> (from) + i] : 0.0f;
-            x[i] = networkInput (s, 0.5f * (xL + xR));
+            ChunkFloats left {}, right {};
+            if (inLeft != nullptr)
+                loadChunk (left, inLeft + from);
+            if (inRight != nullptr)
+                loadChunk (right, inRight + from);
+            ChunkFloats mid = 0.5f * (left + right);
+            if (s.freeze)
+                mid = ChunkFloats {};
+            else if (kind == skSpring)
+                for (size_t i = 0; i < kChunk; ++i)
+                    mid[i] = springChain (mid[i]);
+            // The predelay: the chunk written, then read (a read at most the chunk behind
+            // finds what this chunk wrote, as sample by sample).
+            const int predelayLength = static_cast<int> (predelayLine.size());
+            float* delayCells = predelayLine.data();
+            if (predelayWrite + kChunk <= predelayLength)
+                storeChunk (delayCells + predelayWrite, mid);
+            else
+                for (int i = 0; i < kChunk; ++i)
+                    delayCells[predelayWrite + i < predelayLength ? predelayWrite + i
+                                                                  : predelayWrite + i - predelayLength] = mid[i];
+            int readAt = wrapIndex (predelayWrite - s.predelay, predelayLength);
+            ChunkFloats v;
+            if (readAt + kChunk <= predelayLength)
+                loadChunk (v, delayCells + readAt);
+            else
+            {
+                std::array<float, kChunk> run;
+                for (size_t i = 0; i < kChunk; ++i)
+                {
+                    run[i] = delayCells[readAt];
+                    readAt = readAt + 1 < predelayLength ? readAt + 1 : 0;
+                }
+                loadChunk (v, run.data());
+            }
+            predelayWrite = predelayWrite + kChunk < predelayLength ? predelayWrite + kChunk
+                                                                    : predelayWrite + kChunk - predelayLength;
+
+            ChunkFloats g;
+            splat (g, row.diffusion);
+            for (auto& d : diffusers)
+            {
+                float* cells = d.line.data();
+                if (d.index + kChunk <= d.length)
+                {
+                    ChunkFloats cell;
+                    loadChunk (cell, cells + d.index);
+                    const ChunkFloats out = cell - g * v;
+                    storeChunk (cells + d.index, v + g * out);
+                    v = out;
+                    d.index = d.index + kChunk < d.length ? d.index + kChunk : 0;
+                    continue;
+                }
+                std::array<float, kChunk> in, out;
+                storeChunk (in.data(), v);
+                for (size_t i = 0; i < kChunk; ++i)
+                {
+                    float& cell = cells[d.index];
+                    out[i] = cell - row.diffusion * in[i];
+                    cell = in[i] + row.diffusion * out[i];
+                    d.index = d.index + 1 < d.length ? d.index + 1 : 0;
+                }
+                loadChunk (v, out.data());
+            }
+            storeChunk (x.data(), v);
+        }
+        else
+            for (size_t i = 0; i < countSize; ++i)
+            {
+                const float xL = inLeft != nullptr ? inLeft[static_cast<size_t> (from) + i] : 0.0f;
+                const float xR = inRight != nullptr ? inRight[static_cast<size_t> (from) + i] : 0.0f;
+                x[i] = networkInput (s, 0.5f * (xL + xR));
+            }
+
+        if (count == kChunk && wideLanes)
+        {
+            Block y, gain;
+            ChunkDoubles scaleV, slowV, secondV;
+            std::memcpy (scaleV.data(), scale.data(), sizeof scaleV);
+            std::memcpy (slowV.data(), slow.data(), sizeof slowV);
+            std::memcpy (secondV.data(), second.data(), sizeof secondV);
+            for (size_t j = 0; j < kSpaceLines; ++j)
+            {
+                const DelayLine& l = lines[j];
+                const float* cells = l.line.data();
+                if (settled && depthSlow[j] == 0.0 && depthSecond[j] == 0.0)
+                {
+                    const double d = std::min (std::max (lineSamples[j] * scale[0], 2.0), longestDelay[j]);
+                    const int whole = static_cast<int> (d);
+                    const auto t = static_cast<float> (1.0 - (d - static_cast<double> (whole)));
+                    int at = l.write - whole - 1;
+                    if (at < 0)
+                        at += l.length;
+                    ChunkFloats a, b;
+                    if (at + kChunk <= l.length)
+                    {
+                        loadChunk (a, cells + at);
+                        loadChunk (b, cells + at + 1);
+                    }
+                    else
+                    {
+                        // The run wraps: the cells in order, then the same step.
+                        std::array<float, kChunk + 1> run;
+                        const int first = l.length - at;
+                        for (int i = 0; i < first; ++i)
+                            run[static_cast<size_t> (i)] = cells[at + i];
+                        for (int i = first; i <= kChunk; ++i)
+                            run[static_cast<size_t> (i)] = cells[i - first];
+                        loadChunk (a, run.data());
+                        loadChunk (b, run.data() + 1);
+                    }
+                    ChunkFloats ts;
+                    splat (ts, t);
+                    y[j] = a + (b - a) * ts;
+                    if (s.freeze)
+                        continue;
+                    const double exponent = s.decayPerSample * d;
+                    if (exponent != gainExponent[j])
+                    {
+                        gainExponent[j] = exponent;
+                        lineGain[j] = static_cast<float> (pow10Decay (exponent));
+                    }
+                    splat (gain[j], lineGain[j]);
+                    continue;
+                }
+
+                std::array<double, kChunk> delay;
+                ChunkDoubles delays;
+                for (size_t q = 0; q < kQuads; ++q)
+                {
+                    Quad base, depth, depthOther, nearest, longest;
+                    splat (base, lineSamples[j]);
+                    splat (depth, depthSlow[j]);
+                    splat (depthOther, depthSecond[j]);
+                    splat (nearest, 2.0);
+                    splat (longest, longestDelay[j]);
+                    Quad v = base * scaleV[q] + depth * slowV[q] + depthOther * secondV[q];
+                    v = v < nearest ? nearest : v;
+                    v = longest < v ? longest : v;
+                    delays[q] = v;
+                    std::memcpy (delay.data() + 4 * q, &v, sizeof v);
+                }
+                // Four samples at a time: the whole cells and fractions side by side, the cells
+                // read one by one into lanes built in registers (single stores read back as one
+                // vector would wait).
+                std::array<Floats4, kQuads> reads;
+                for (size_t q = 0; q < kQuads; ++q)
+                {
+                    const Ints4 whole = __builtin_convertvector(delays[q], Ints4);
+                    const Floats4 t =
+                        __builtin_convertvector(1.0 - (delays[q] - __builtin_convertvector(whole, Quad)), Floats4);
+                    Ints4 at = (l.write + 4 * static_cast<int> (q) - 1 + Ints4 { 0, 1, 2, 3 }) - whole;
+                    at = at < 0 ? at + l.length : at;
+                    const Floats4 a { cells[at[0]], cells[at[1]], cells[at[2]], cells[at[3]] };
+                    const Floats4 b { cells[at[0] + 1], cells[at[1] + 1], cells[at[2] + 1], cells[at[3] + 1] };
+                    reads[q] = a + (b - a) * t;
+                }
+                y[j] = __builtin_shufflevector (reads[0], reads[1], 0, 1, 2, 3, 4, 5, 6, 7);
+                if (s.freeze)
+                    continue;
+                bool repeats = true;
+                for (size_t i = 0; i < kChunk; ++i)
+                    repeats = repeats && s.decayPerSample * delay[i] == gainExponent[j];
+                if (repeats)
+                {
+                    splat (gain[j], lineGain[j]);
+                    continue;
+                }
+                std::array<float, kChunk> g;
+                Quad perSample;
+                splat (perSample, s.decayPerSample);
+                for (size_t q = 0; q < kQuads; ++q)
+                {
+                    Quad exponents, quarter;
+                    std::memcpy (&exponents, delay.data() + 4 * q, sizeof exponents);
+                    pow10Decay (perSample * exponents, quarter);
+                    for (size_t k = 0; k < 4; ++k)
+                        g[4 * q + k] = static_cast<float> (quarter[k]);
+                }
+                loadChunk (gain[j], g.data());
+                gainExponent[j] = s.decayPerSample * delay[kChunk - 1];
+                lineGain[j] = g[kChunk - 1];
+            }
+
+            // Sample by sample, all eight lines' damping at once.
+            Block bySample;
+            transpose (y, bySample);
+            LineLanes damp;
+            for (size_t j = 0; j < kSpaceLines; ++j)
+                damp[j] = lines[j].damp;
+            ChunkFloats coef;
+            splat (coef, s.dampCoef);
+            for (auto& v : bySample)
+            {
+                damp += (v - damp) * coef;
+                v = damp;
+            }
+            for (size_t j = 0; j < kSpaceLines; ++j)
+                lines[j].damp = damp[j];
+            transpose (bySample, y);
+            if (! s.freeze)
+                for (size_t j = 0; j < kSpaceLines; ++j)
+                    y[j] *= gain[j];
+
+            const ChunkFloats leftV = kOutputGain * (y[0] + y[2] + y[4] + y[6]);
+            const ChunkFloats rightV = kOutputGain * (y[1] + y[3] + y[5] + y[7]);
+
+            // The mix by butterflies, each line's eight samples at once.
+            Block& h = y;
+            const auto butterfly = [&h] (size_t j, size_t k)
+            {
+                const ChunkFloats a = h[j], b = h[k];
+                h[j] = a + b;
+                h[k] = a - b;
+            };
+            butterfly (0, 1);
+            butterfly (2, 3);
+            butterfly (4, 5);
+            butterfly (6, 7);
+            butterfly (0, 2);
+            butterfly (1, 3);
+            butterfly (4, 6);
+            butterfly (5, 7);
+            butterfly (0, 4);
+            butterfly (1, 5);
+            butterfly (2, 6);
+            butterfly (3, 7);
+            ChunkFloats xs, norm;
+            loadChunk (xs, x.data());
+            splat (norm, kHadamardNorm);
+            for (size_t j = 0; j < kSpaceLines; ++j)
+            {
+                ChunkFloats inGain;
+                splat (inGain, kLineInputGain[j]);
+                const ChunkFloats fed = norm * h[j] + inGain * xs;
+                DelayLine& l = lines[j];
+                float* cells = l.line.data();
+                const int write = l.write;
+                if (write + kChunk <= l.length)
+                    storeChunk (cells + write, fed);
+                else
+                    for (int i = 0; i < kChunk; ++i)
+                        cells[(write + i) % l.length] = fed[i];
+                cells[l.length] = cells[0];
+                l.write = write + kChunk < l.length ? write + kChunk : write + kChunk - l.length;
+            }
+
+            if (kind != skSpring)
+            {
+                shimmerFeed = 0.5f * (leftV[kChunk - 1] + rightV[kChunk - 1]);
+                ChunkFloats level, outL, outR;
+                splat (level, s.level);
+                loadChunk (outL, outLeft + from);
+                loadChunk (outR, outRight + from);
+                storeChunk (outLeft + from, outL + level * leftV);
+                storeChunk (outRight + from, outR + level * rightV);
+            }
+            else
+                for (size_t i = 0; i < kChunk; ++i)
+                {
+                    float left = leftV[i], right = rightV[i];
+                    springOutput (s, left, right);
+                    shimmerFeed = 0.5f * (left + right);
+                    outLeft[static_cast<size_t> (from) + i] += s.level * left;
+                    outRight[static_cast<size_t> (from) + i] += s.level * right;
+                }
+            from += count;
+            continue;
         }
 
         // Every line read at its length for each sample, damped later; the decay gain of a
