@@ -249,7 +249,34 @@ int TrackRange::runPlainlyWith (int from, int to) noexcept
             std::array<float, kControlPeriod> sumLeft {}, sumRight {};
             gatherGrains (from, i - from, mono, sumLeft.data(), sumRight.data());
             const float mix = grainMixNow;
-            for (int j = 0; j < i - from; ++j)
+            int j = 0;
+#if defined(__SSE2__)
+            // Four samples at a time (each lane as the loop below works it out), the whole
+            // period in the common case: the divisions by the root then go four to one.
+            const __m128 dry = _mm_set1_ps (1.0f - mix), wet = _mm_set1_ps (mix), root = _mm_set1_ps (grainRoot);
+            for (; j + 4 <= i - from; j += 4)
+            {
+                const auto h = static_cast<size_t> (j);
+                const auto k = static_cast<size_t> (firstSlot + j);
+                const __m128 x0 = _mm_add_ps (_mm_mul_ps (_mm_loadu_ps (&held.left[h]), dry),
+                                              _mm_div_ps (_mm_mul_ps (_mm_loadu_ps (&sumLeft[h]), wet), root));
+                const __m128 x1 = _mm_add_ps (_mm_mul_ps (_mm_loadu_ps (&held.right[h]), dry),
+                                              _mm_div_ps (_mm_mul_ps (_mm_loadu_ps (&sumRight[h]), wet), root));
+                const __m128 common = _mm_loadu_ps (&held.common[h]);
+                const __m128 left = _mm_mul_ps (_mm_mul_ps (common, x0), _mm_loadu_ps (&held.panLeft[h]));
+                const __m128 right = _mm_mul_ps (_mm_mul_ps (common, x1), _mm_loadu_ps (&held.panRight[h]));
+                _mm_storeu_ps (&period.left[k], left);
+                _mm_storeu_ps (&period.right[k], right);
+                if constexpr (tails)
+                    for (size_t m = 0; m < 4; ++m)
+                        if (held.withTails[h + m])
+                        {
+                            period.left[k + m] += held.tailLeft[h + m];
+                            period.right[k + m] += held.tailRight[h + m];
+                        }
+            }
+#endif
+            for (; j < i - from; ++j)
             {
                 const auto h = static_cast<size_t> (j);
                 const auto k = static_cast<size_t> (firstSlot + j);
