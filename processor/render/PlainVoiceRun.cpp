@@ -104,14 +104,67 @@ bool TrackRange::playsPlainly() const noexcept
     return end;
 }
 
+namespace
+{
+// An envelope's moving part in plain values that the run keeps in registers: as a struct
+// in the run's frame its level went through memory on every sample, and that store and
+// load lengthened the chain from one sample's level to the next. Steps as
+// VoiceEnvelope::step does, operation for operation.
+struct EnvelopeSteps
+{
+    int stage;
+    float level;
+    const float sustainLevel, attackCoef, decayCoef;
+
+    explicit EnvelopeSteps (const VoiceEnvelope& envelope) noexcept
+        : stage (envelope.stage), level (envelope.level), sustainLevel (envelope.sustainLevel),
+          attackCoef (envelope.attackCoef), decayCoef (envelope.decayCoef)
+    {
+    }
+
+    float step() noexcept
+    {
+        if (stage == 2)
+        {
+            level = sustainLevel + (level - sustainLevel) * decayCoef;
+            if (level - sustainLevel < 0.0001f)
+            {
+                level = sustainLevel;
+                stage = 3;
+            }
+        }
+        else if (stage == 1)
+        {
+            level = 1.5f + (level - 1.5f) * attackCoef;
+            if (level >= 1.0f)
+            {
+                level = 1.0f;
+                stage = 2;
+            }
+        }
+        else if (stage == 3)
+        {
+            level = sustainLevel;
+        }
+        return level;
+    }
+
+    void storeIn (VoiceEnvelope& envelope) const noexcept
+    {
+        envelope.stage = stage;
+        envelope.level = level;
+    }
+};
+} // namespace
+
 template <bool grains, bool tails>
 int TrackRange::runPlainlyWith (int from, int to) noexcept
 {
     if (filterOn)
         v.filterEnvelope.setParameters (params.filterAttack, params.filterDecay, params.filterSustain,
                                         params.filterRelease);
-    VoiceEnvelope amp = v.ampEnvelope;
-    VoiceEnvelope filterEnv = v.filterEnvelope;
+    EnvelopeSteps amp (v.ampEnvelope);
+    EnvelopeSteps filterEnv (v.filterEnvelope);
     double position = v.position;
     float volume = v.volumeNow, panLeft = v.panLeftNow, panRight = v.panRightNow, level = v.level;
     int accentLeft = v.accentLeft;
@@ -301,8 +354,8 @@ int TrackRange::runPlainlyWith (int from, int to) noexcept
         v.level = level;
         v.increment = params.rate;
         v.accentLeft = accentLeft;
-        v.ampEnvelope = amp;
-        v.filterEnvelope = filterEnv;
+        amp.storeIn (v.ampEnvelope);
+        filterEnv.storeIn (v.filterEnvelope);
     }
     return i;
 }
