@@ -117,8 +117,11 @@ struct EnvelopeSteps
     const float sustainLevel, attackCoef, decayCoef;
 
     explicit EnvelopeSteps (const VoiceEnvelope& envelope) noexcept
-        : stage (envelope.stage), level (envelope.level), sustainLevel (envelope.sustainLevel),
-          attackCoef (envelope.attackCoef), decayCoef (envelope.decayCoef)
+        : stage (envelope.stage)
+        , level (envelope.level)
+        , sustainLevel (envelope.sustainLevel)
+        , attackCoef (envelope.attackCoef)
+        , decayCoef (envelope.decayCoef)
     {
     }
 
