@@ -104,14 +104,70 @@ bool TrackRange::playsPlainly() const noexcept
     return end;
 }
 
+namespace
+{
+// An envelope's moving part in plain values that the run keeps in registers: as a struct
+// in the run's frame its level went through memory on every sample, and that store and
+// load lengthened the chain from one sample's level to the next. Steps as
+// VoiceEnvelope::step does, operation for operation.
+struct EnvelopeSteps
+{
+    int stage;
+    float level;
+    const float sustainLevel, attackCoef, decayCoef;
+
+    explicit EnvelopeSteps (const VoiceEnvelope& envelope) noexcept
+        : stage (envelope.stage)
+        , level (envelope.level)
+        , sustainLevel (envelope.sustainLevel)
+        , attackCoef (envelope.attackCoef)
+        , decayCoef (envelope.decayCoef)
+    {
+    }
+
+    float step() noexcept
+    {
+        if (stage == 2)
+        {
+            level = sustainLevel + (level - sustainLevel) * decayCoef;
+            if (level - sustainLevel < 0.0001f)
+            {
+                level = sustainLevel;
+                stage = 3;
+            }
+        }
+        else if (stage == 1)
+        {
+            level = 1.5f + (level - 1.5f) * attackCoef;
+            if (level >= 1.0f)
+            {
+                level = 1.0f;
+                stage = 2;
+            }
+        }
+        else if (stage == 3)
+        {
+            level = sustainLevel;
+        }
+        return level;
+    }
+
+    void storeIn (VoiceEnvelope& envelope) const noexcept
+    {
+        envelope.stage = stage;
+        envelope.level = level;
+    }
+};
+} // namespace
+
 template <bool grains, bool tails>
 int TrackRange::runPlainlyWith (int from, int to) noexcept
 {
     if (filterOn)
         v.filterEnvelope.setParameters (params.filterAttack, params.filterDecay, params.filterSustain,
                                         params.filterRelease);
-    VoiceEnvelope amp = v.ampEnvelope;
-    VoiceEnvelope filterEnv = v.filterEnvelope;
+    EnvelopeSteps amp (v.ampEnvelope);
+    EnvelopeSteps filterEnv (v.filterEnvelope);
     double position = v.position;
     float volume = v.volumeNow, panLeft = v.panLeftNow, panRight = v.panRightNow, level = v.level;
     int accentLeft = v.accentLeft;
@@ -249,7 +305,34 @@ int TrackRange::runPlainlyWith (int from, int to) noexcept
             std::array<float, kControlPeriod> sumLeft {}, sumRight {};
             gatherGrains (from, i - from, mono, sumLeft.data(), sumRight.data());
             const float mix = grainMixNow;
-            for (int j = 0; j < i - from; ++j)
+            int j = 0;
+#if defined(__SSE2__)
+            // Four samples at a time (each lane as the loop below works it out), the whole
+            // period in the common case: the divisions by the root then go four to one.
+            const __m128 dry = _mm_set1_ps (1.0f - mix), wet = _mm_set1_ps (mix), root = _mm_set1_ps (grainRoot);
+            for (; j + 4 <= i - from; j += 4)
+            {
+                const auto h = static_cast<size_t> (j);
+                const auto k = static_cast<size_t> (firstSlot + j);
+                const __m128 x0 = _mm_add_ps (_mm_mul_ps (_mm_loadu_ps (&held.left[h]), dry),
+                                              _mm_div_ps (_mm_mul_ps (_mm_loadu_ps (&sumLeft[h]), wet), root));
+                const __m128 x1 = _mm_add_ps (_mm_mul_ps (_mm_loadu_ps (&held.right[h]), dry),
+                                              _mm_div_ps (_mm_mul_ps (_mm_loadu_ps (&sumRight[h]), wet), root));
+                const __m128 common = _mm_loadu_ps (&held.common[h]);
+                const __m128 left = _mm_mul_ps (_mm_mul_ps (common, x0), _mm_loadu_ps (&held.panLeft[h]));
+                const __m128 right = _mm_mul_ps (_mm_mul_ps (common, x1), _mm_loadu_ps (&held.panRight[h]));
+                _mm_storeu_ps (&period.left[k], left);
+                _mm_storeu_ps (&period.right[k], right);
+                if constexpr (tails)
+                    for (size_t m = 0; m < 4; ++m)
+                        if (held.withTails[h + m])
+                        {
+                            period.left[k + m] += held.tailLeft[h + m];
+                            period.right[k + m] += held.tailRight[h + m];
+                        }
+            }
+#endif
+            for (; j < i - from; ++j)
             {
                 const auto h = static_cast<size_t> (j);
                 const auto k = static_cast<size_t> (firstSlot + j);
@@ -274,8 +357,8 @@ int TrackRange::runPlainlyWith (int from, int to) noexcept
         v.level = level;
         v.increment = params.rate;
         v.accentLeft = accentLeft;
-        v.ampEnvelope = amp;
-        v.filterEnvelope = filterEnv;
+        amp.storeIn (v.ampEnvelope);
+        filterEnv.storeIn (v.filterEnvelope);
     }
     return i;
 }
