@@ -102,13 +102,15 @@ inline void pow10Decay (const Quad& e, Quad& result) noexcept
 
 // The Sylvester-order Hadamard mix (line j takes −y[k] where j AND k has an odd number of
 // set bits) by butterflies: three stages of sums and differences instead of a full matrix
-// product, written out as the loops over the stages are not unrolled.
-inline void hadamard (std::array<float, kSpaceLines>& h) noexcept
+// product, written out as the loops over the stages are not unrolled. The lines' values are
+// single samples or vectors of a chunk's samples.
+template <typename Lines>
+inline void hadamard (Lines& h) noexcept
 {
     static_assert (kSpaceLines == 8);
     const auto butterfly = [&h] (size_t j, size_t k)
     {
-        const float a = h[j], b = h[k];
+        const auto a = h[j], b = h[k];
         h[j] = a + b;
         h[k] = a - b;
     };
@@ -555,24 +557,7 @@ void SpaceEngine::syncModulation() noexcept
 
             // The mix by butterflies, each line's eight samples at once.
             Block& h = y;
-            const auto butterfly = [&h] (size_t j, size_t k)
-            {
-                const ChunkFloats a = h[j], b = h[k];
-                h[j] = a + b;
-                h[k] = a - b;
-            };
-            butterfly (0, 1);
-            butterfly (2, 3);
-            butterfly (4, 5);
-            butterfly (6, 7);
-            butterfly (0, 2);
-            butterfly (1, 3);
-            butterfly (4, 6);
-            butterfly (5, 7);
-            butterfly (0, 4);
-            butterfly (1, 5);
-            butterfly (2, 6);
-            butterfly (3, 7);
+            hadamard (h);
             ChunkFloats xs, norm;
             loadChunk (xs, x.data());
             splat (norm, kHadamardNorm);
