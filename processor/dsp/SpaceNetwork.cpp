@@ -259,7 +259,11 @@ void SpaceEngine::syncModulation() noexcept
     // Whole chunks run their lines as vectors of eight floats or four doubles where the
     // processor holds them in one register (the newer build); the baseline build would take
     // their selects and shuffles apart lane by lane, slower than the loops below.
+#if defined(__GNUC__) && defined(__x86_64__)
     const bool wideLanes = __builtin_cpu_supports ("avx2");
+#else
+    constexpr bool wideLanes = false;
+#endif
     // A whole chunk's input can pass the predelay and each diffuser as one vector when no
     // sample of it reads a cell another of its samples writes.
     bool wholeInput = chunk == kChunk && s.predelay <= static_cast<int> (predelayLine.size()) - kChunk;
