@@ -85,8 +85,8 @@ struct ExportWindow
         return key.findColour (juce::TextButton::buttonColourId) == shown (kSelected);
     }
     void click (juce::Component& c) { clickInWindow (c); }
-    // A click whose own effect is checked before anything else runs: a short export may
-    // already be done once the message loop has run.
+    // A click whose own effect is checked before the message loop runs: a short export may
+    // be finished and collected by the panel's timer within the loop's few milliseconds.
     void clickOnly (juce::Component& c) { clickInWindow (c, c.getLocalBounds().getCentre(), 0); }
     void chooseLoop (int cycles)
     {
@@ -226,7 +226,7 @@ TEST (ExportPanel, StemsWithFxOnePassPerSoundingTrack)
         auto& pn = *w.panel;
         w.chooseLoop (1);
         w.click (pn.stemsKey);
-        w.click (pn.exportKey);
+        w.clickOnly (pn.exportKey);
         int passes = 0;
         QUAVAudioProcessor* seen = nullptr;
         ASSERT_TRUE (waitFor (
@@ -285,7 +285,7 @@ TEST (ExportPanel, CancelAsAPassFinishesStartsNoNewExport)
     w.loadHit (0);
     auto& pn = *w.panel;
     w.chooseLoop (1);
-    w.click (pn.exportKey);
+    w.clickOnly (pn.exportKey);
     // The pass ends on its thread; the timer has not collected it yet.
     while (! (pn.renderDone.load() && ! pn.isThreadRunning()))
         std::this_thread::sleep_for (std::chrono::milliseconds (2));
