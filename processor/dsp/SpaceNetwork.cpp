@@ -426,6 +426,26 @@ void SpaceEngine::syncModulation() noexcept
                 x[i] = networkInput (s, 0.5f * (xL + xR));
             }
 
+        // Where a line whose length holds still through the chunk reads: a read `d` behind
+        // the write lies between the cells whole(d) + 1 and whole(d) back, 1 − frac(d) of
+        // the way to the later one.
+        struct SettledRead
+        {
+            double d;
+            int at;
+            float t;
+        };
+        const auto settledRead = [this, &scale] (size_t j) noexcept
+        {
+            const double d = std::min (std::max (lineSamples[j] * scale[0], 2.0), longestDelay[j]);
+            const int whole = static_cast<int> (d);
+            const auto t = static_cast<float> (1.0 - (d - static_cast<double> (whole)));
+            int at = lines[j].write - whole - 1;
+            if (at < 0)
+                at += lines[j].length;
+            return SettledRead { d, at, t };
+        };
+
         if (count == kChunk && wideLanes)
         {
             Block y, gain;
@@ -439,12 +459,7 @@ void SpaceEngine::syncModulation() noexcept
                 const float* cells = l.line.data();
                 if (settled && depthSlow[j] == 0.0 && depthSecond[j] == 0.0)
                 {
-                    const double d = std::min (std::max (lineSamples[j] * scale[0], 2.0), longestDelay[j]);
-                    const int whole = static_cast<int> (d);
-                    const auto t = static_cast<float> (1.0 - (d - static_cast<double> (whole)));
-                    int at = l.write - whole - 1;
-                    if (at < 0)
-                        at += l.length;
+                    const auto [d, at, t] = settledRead (j);
                     ChunkFloats a, b;
                     if (at + kChunk <= l.length)
                     {
@@ -617,12 +632,7 @@ void SpaceEngine::syncModulation() noexcept
             const float* cells = l.line.data();
             if (settled && depthSlow[j] == 0.0 && depthSecond[j] == 0.0)
             {
-                const double d = std::min (std::max (lineSamples[j] * scale[0], 2.0), longestDelay[j]);
-                const int whole = static_cast<int> (d);
-                const auto t = static_cast<float> (1.0 - (d - static_cast<double> (whole)));
-                int at = l.write - whole - 1;
-                if (at < 0)
-                    at += l.length;
+                const auto [d, at, t] = settledRead (j);
                 const int first = std::min (count, l.length - at);
                 for (int i = 0; i < first; ++i)
                 {
