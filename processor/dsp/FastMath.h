@@ -22,6 +22,19 @@ inline int64_t nearestWhole (double x) noexcept
     return static_cast<int64_t> (x + std::copysign (0.5, x));
 }
 
+// e^f for f in about −0.35..0.35 (2^x's fraction of a whole, times ln 2) by its series to the
+// 8th term. For a double or a vector of them: every lane takes the same steps.
+template <typename T>
+inline T expSeries (T f) noexcept
+{
+    return
+        1.0 +
+        f * (1.0 + f * (1.0 / 2.0 +
+                        f * (1.0 / 6.0 +
+                             f * (1.0 / 24.0 +
+                                  f * (1.0 / 120.0 + f * (1.0 / 720.0 + f * (1.0 / 5040.0 + f * (1.0 / 40320.0))))))));
+}
+
 // 2^x for x in about −1000..1000 (beyond that the result is 0 or huge, as the exact one;
 // NaN stays NaN).
 inline double exp2Fast (double x) noexcept
@@ -32,12 +45,7 @@ inline double exp2Fast (double x) noexcept
     // x = n + f with f in −0.5..0.5, then 2^f = e^(f ln 2) by its series to the 8th term.
     const auto n = nearestWhole (x);
     const double f = (x - static_cast<double> (n)) * 0.69314718055994530942;
-    const double p =
-        1.0 +
-        f * (1.0 + f * (1.0 / 2.0 +
-                        f * (1.0 / 6.0 +
-                             f * (1.0 / 24.0 +
-                                  f * (1.0 / 120.0 + f * (1.0 / 720.0 + f * (1.0 / 5040.0 + f * (1.0 / 40320.0))))))));
+    const double p = expSeries (f);
     // 2^n built in the exponent field, in two halves so that no half leaves the range.
     const int64_t half = n / 2;
     const auto scale1 = std::bit_cast<double> (static_cast<uint64_t> (half + 1023) << 52);

@@ -61,15 +61,9 @@ inline double pow10Decay (double e) noexcept
     const double x = std::max (e * 3.32192809488736234787, -1000.0);
     // Adding 1.5 × 2^52 rounds x to the nearest whole n, kept in the low bits of the sum;
     // then x = n + f with f in −0.5..0.5, and 2^f by its series.
-    constexpr double roundingShift = 6755399441055744.0;
-    const double shifted = x + roundingShift;
-    const double f = (x - (shifted - roundingShift)) * 0.69314718055994530942;
-    const double p =
-        1.0 +
-        f * (1.0 + f * (1.0 / 2.0 +
-                        f * (1.0 / 6.0 +
-                             f * (1.0 / 24.0 +
-                                  f * (1.0 / 120.0 + f * (1.0 / 720.0 + f * (1.0 / 5040.0 + f * (1.0 / 40320.0))))))));
+    const double shifted = x + kWholeShifter;
+    const double f = (x - (shifted - kWholeShifter)) * 0.69314718055994530942;
+    const double p = expSeries (f);
     // 2^n built in the exponent field: the shift drops all but n's low bits.
     return p * std::bit_cast<double> ((std::bit_cast<uint64_t> (shifted) + 1023u) << 52);
 }
@@ -88,15 +82,9 @@ inline void pow10Decay (const Quad& e, Quad& result) noexcept
     const Quad scaled = e * 3.32192809488736234787;
     const Quad lowest = Quad {} - 1000.0;
     const Quad x = scaled < lowest ? lowest : scaled;
-    constexpr double roundingShift = 6755399441055744.0;
-    const Quad shifted = x + roundingShift;
-    const Quad f = (x - (shifted - roundingShift)) * 0.69314718055994530942;
-    const Quad p =
-        1.0 +
-        f * (1.0 + f * (1.0 / 2.0 +
-                        f * (1.0 / 6.0 +
-                             f * (1.0 / 24.0 +
-                                  f * (1.0 / 120.0 + f * (1.0 / 720.0 + f * (1.0 / 5040.0 + f * (1.0 / 40320.0))))))));
+    const Quad shifted = x + kWholeShifter;
+    const Quad f = (x - (shifted - kWholeShifter)) * 0.69314718055994530942;
+    const Quad p = expSeries (f);
     result = p * __builtin_bit_cast(Quad, (__builtin_bit_cast(QuadBits, shifted) + 1023u) << 52);
 }
 
