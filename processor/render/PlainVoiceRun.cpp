@@ -108,8 +108,8 @@ namespace
 {
 // An envelope's moving part in plain values that the run keeps in registers: as a struct
 // in the run's frame its level went through memory on every sample, and that store and
-// load lengthened the chain from one sample's level to the next. Steps as
-// VoiceEnvelope::step does, operation for operation.
+// load lengthened the chain from one sample's level to the next. Steps by VoiceEnvelope's
+// own step on these values.
 struct EnvelopeSteps
 {
     int stage;
@@ -125,32 +125,7 @@ struct EnvelopeSteps
     {
     }
 
-    float step() noexcept
-    {
-        if (stage == 2)
-        {
-            level = sustainLevel + (level - sustainLevel) * decayCoef;
-            if (level - sustainLevel < 0.0001f)
-            {
-                level = sustainLevel;
-                stage = 3;
-            }
-        }
-        else if (stage == 1)
-        {
-            level = 1.5f + (level - 1.5f) * attackCoef;
-            if (level >= 1.0f)
-            {
-                level = 1.0f;
-                stage = 2;
-            }
-        }
-        else if (stage == 3)
-        {
-            level = sustainLevel;
-        }
-        return level;
-    }
+    float step() noexcept { return VoiceEnvelope::stepStage (stage, level, sustainLevel, attackCoef, decayCoef); }
 
     void storeIn (VoiceEnvelope& envelope) const noexcept
     {

@@ -90,7 +90,10 @@ struct VoiceEnvelope
         level = 0.0f;
     }
     // One sample (inline: every playing voice calls it on every sample).
-    float step() noexcept
+    float step() noexcept { return stepStage (stage, level, sustainLevel, attackCoef, decayCoef); }
+
+    // The step on plain values, which a run of samples keeps in registers.
+    static float stepStage (int& stage, float& level, float sustainLevel, float attackCoef, float decayCoef) noexcept
     {
         switch (stage)
         {
