@@ -1,7 +1,7 @@
 #include "browser/QuavBrowser.h"
 
 #include "browser/PreviewText.h"
-#include "editor/EditorClock.h"
+#include "editor/shell/EditorClock.h"
 #include "platform/CloudFiles.h"
 #include "processor/PluginProcessor.h"
 #include "state/SafeXml.h"

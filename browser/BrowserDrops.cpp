@@ -2,7 +2,7 @@
 
 #include "browser/DragText.h"
 #include "browser/FolderAudioFiles.h"
-#include "editor/EditorClock.h"
+#include "editor/shell/EditorClock.h"
 #include "processor/PluginProcessor.h"
 
 // Drags into and out of the browser: the text the file list's rows carry, the targets

@@ -2,7 +2,7 @@
 
 #include "browser/SampleTypeColours.h"
 #include "browser/SonicMap.h"
-#include "editor/EditorClock.h"
+#include "editor/shell/EditorClock.h"
 #include "processor/PluginProcessor.h"
 #include "state/Folders.h"
 

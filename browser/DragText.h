@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/DragDescriptions.h"
+#include "editor/tracks/DragDescriptions.h"
 
 #include <juce_core/juce_core.h>
 

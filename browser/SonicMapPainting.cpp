@@ -3,7 +3,7 @@
 #include "browser/SampleTypeColours.h"
 #include "browser/SampleTypes.h"
 #include "browser/SonicMapNavigation.h"
-#include "editor/EditorClock.h"
+#include "editor/shell/EditorClock.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #include "browser/SonicMap.h"
 
 #include "browser/SonicMapNavigation.h"
-#include "editor/EditorClock.h"
+#include "editor/shell/EditorClock.h"
 #include "processor/PluginProcessor.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "look/ChangeFlash.h"
 
-#include "editor/EditorClock.h"
+#include "editor/shell/EditorClock.h"
 #include "look/QuavHardwareLookAndFeel.h"
 
 #include <cmath>

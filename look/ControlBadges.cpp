@@ -1,6 +1,6 @@
 #include "look/QuavHardwareLookAndFeel.h"
 
-#include "editor/EditorClock.h"
+#include "editor/shell/EditorClock.h"
 
 // The small marks on a control: linked to MIDI (top left), waiting for MIDI learn (a ring
 // that blinks while the editor repaints it), locked on the current step (top right, in the

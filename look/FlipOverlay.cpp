@@ -1,6 +1,6 @@
 #include "look/FlipOverlay.h"
 
-#include "editor/EditorClock.h"
+#include "editor/shell/EditorClock.h"
 
 namespace quav::editorparts
 {

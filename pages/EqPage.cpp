@@ -1,6 +1,6 @@
 #include "editor/PluginEditor.h"
 
-#include "editor/SoundValueTexts.h"
+#include "editor/sound/SoundValueTexts.h"
 #include "look/Fonts.h"
 #include "processor/ParamTables.h"
 #include "processor/PluginProcessor.h"

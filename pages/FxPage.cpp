@@ -1,7 +1,7 @@
 #include "editor/PluginEditor.h"
 
-#include "editor/PatternGenerators.h"
-#include "editor/SoundValueTexts.h"
+#include "editor/steps/PatternGenerators.h"
+#include "editor/sound/SoundValueTexts.h"
 #include "processor/ParamTables.h"
 #include "processor/PluginProcessor.h"
 

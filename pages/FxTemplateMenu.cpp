@@ -1,7 +1,7 @@
 #include "editor/PluginEditor.h"
 
-#include "editor/FxNames.h"
-#include "editor/UiSettings.h"
+#include "editor/sound/FxNames.h"
+#include "editor/shell/UiSettings.h"
 #include "pages/TemplateMenuBuilder.h"
 #include "processor/ParamTables.h"
 #include "processor/PluginProcessor.h"

@@ -1,6 +1,6 @@
 #include "editor/PluginEditor.h"
 
-#include "editor/LfoStripTexts.h"
+#include "editor/sound/LfoStripTexts.h"
 #include "processor/ParamTables.h"
 #include "processor/PluginProcessor.h"
 

@@ -1,7 +1,7 @@
 #include "editor/PluginEditor.h"
 
-#include "editor/LfoStripTexts.h"
-#include "editor/PatternGenerators.h"
+#include "editor/sound/LfoStripTexts.h"
+#include "editor/steps/PatternGenerators.h"
 #include "pages/LfoTemplates.h"
 #include "processor/ParamTables.h"
 #include "processor/PluginProcessor.h"

@@ -1,6 +1,6 @@
 #include "editor/PluginEditor.h"
 
-#include "editor/FxNames.h"
+#include "editor/sound/FxNames.h"
 #include "processor/ParamTables.h"
 #include "processor/PluginProcessor.h"
 

@@ -1,6 +1,6 @@
 #include "editor/PluginEditor.h"
 
-#include "editor/UiSettings.h"
+#include "editor/shell/UiSettings.h"
 #include "pages/XyPadLines.h"
 #include "processor/PluginProcessor.h"
 

@@ -1,6 +1,6 @@
 #include "editor/PluginEditor.h"
 
-#include "editor/UiSettings.h"
+#include "editor/shell/UiSettings.h"
 #include "pages/TemplateMenuBuilder.h"
 #include "pages/XyTargetTables.h"
 #include "processor/PluginProcessor.h"

@@ -1,6 +1,6 @@
 #include "panels/QuavPlayView.h"
 
-#include "editor/EditorClock.h"
+#include "editor/shell/EditorClock.h"
 #include "panels/ChordTypes.h"
 #include "processor/PluginProcessor.h"
 

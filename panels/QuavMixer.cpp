@@ -1,7 +1,7 @@
 #include "panels/QuavMixer.h"
 
-#include "editor/MeterDecay.h"
-#include "editor/MouseState.h"
+#include "editor/refresh/MeterDecay.h"
+#include "editor/shell/MouseState.h"
 #include "panels/MixerLayout.h"
 #include "panels/MixerMeters.h"
 #include "panels/MixerTexts.h"

@@ -1,7 +1,7 @@
 #include "panels/QuavPlayView.h"
 
-#include "editor/DragDescriptions.h"
-#include "editor/EditorClock.h"
+#include "editor/tracks/DragDescriptions.h"
+#include "editor/shell/EditorClock.h"
 #include "processor/PluginProcessor.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "panels/QuavSampleIn.h"
 
-#include "editor/MeterDecay.h"
+#include "editor/refresh/MeterDecay.h"
 #include "panels/SampleInTakeFiles.h"
 #include "processor/PluginProcessor.h"
 #include "state/Folders.h"

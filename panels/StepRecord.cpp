@@ -1,6 +1,6 @@
 #include "panels/StepRecord.h"
 
-#include "editor/StepFieldAccess.h"
+#include "editor/steps/StepFieldAccess.h"
 #include "processor/PluginProcessor.h"
 
 namespace quav

@@ -1,6 +1,6 @@
 #include "processor/PluginProcessor.h"
 
-#include "../editor/PluginEditor.h"
+#include "editor/PluginEditor.h"
 #include "../state/StateReader.h"
 #include "../state/StateWriter.h"
 

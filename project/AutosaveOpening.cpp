@@ -1,6 +1,6 @@
 #include "editor/PluginEditor.h"
 
-#include "editor/AutosaveFiles.h"
+#include "editor/history/AutosaveFiles.h"
 #include "processor/PluginProcessor.h"
 #include "project/ProjectTexts.h"
 

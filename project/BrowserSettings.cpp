@@ -1,6 +1,6 @@
 #include "project/BrowserSettings.h"
 
-#include "editor/UiSettings.h"
+#include "editor/shell/UiSettings.h"
 
 namespace quav::browsersettings
 {

@@ -1,4 +1,4 @@
-#include "../editor/AutosaveFiles.h"
+#include "editor/history/AutosaveFiles.h"
 #include "../processor/PluginProcessor.h"
 
 #if JucePlugin_Build_Standalone

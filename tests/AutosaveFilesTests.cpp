@@ -2,7 +2,7 @@
 // pattern, a second autosave in the same second that overwrites the first or leaves the
 // pattern, an order that is not newest first or puts an unreadable file anywhere but last,
 // and pruning after a failed write.
-#include "editor/AutosaveFiles.h"
+#include "editor/history/AutosaveFiles.h"
 #include "processor/PluginProcessor.h"
 #include "tests/support/TestAudioFiles.h"
 

@@ -2,7 +2,7 @@
 // never-stored list that gives a folder, line ends of another system that merge folders,
 // a store that another copy of the settings file overwrites, and column widths that change
 // on the way.
-#include "editor/UiSettings.h"
+#include "editor/shell/UiSettings.h"
 #include "project/BrowserSettings.h"
 #include "tests/support/ScopedEnvironment.h"
 

@@ -1,7 +1,7 @@
 // Guards what a parameter knob returns to on a double-click: the row's default, not a value
 // mapped across a narrower range of the same unit (which put SIZE at 84.24 ms instead of
 // 80), while a knob that shows its row in percent still takes the same fraction.
-#include "editor/DoubleClickDefaults.h"
+#include "editor/sound/DoubleClickDefaults.h"
 
 #include <gtest/gtest.h>
 

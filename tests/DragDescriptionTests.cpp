@@ -1,7 +1,7 @@
 // Guards the drag texts the panel reads: a file line missed or a foreign line taken as a
 // file, a slice number read from a text that is not a slice drag, a hostile number that
 // turns negative or overflows, and audio names judged by case or by the wrong extension.
-#include "editor/DragDescriptions.h"
+#include "editor/tracks/DragDescriptions.h"
 
 #include <gtest/gtest.h>
 

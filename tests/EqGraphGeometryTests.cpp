@@ -1,7 +1,7 @@
 // Guards the EQ graph's handles as the mouse meets them: dots off their logarithmic place,
 // a pick at exactly 16 px (or the higher band on a tie), a drag past the graph's edges, and
 // wheel steps of Q and slope that run past their ends.
-#include "editor/EqGraphGeometry.h"
+#include "editor/sound/EqGraphGeometry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Guards the names the effect controls and the MASTER page show for stored values: a value
 // from a file or a host past either end of a table must show a defined name and never read
 // past the table.
-#include "editor/FxNames.h"
+#include "editor/sound/FxNames.h"
 
 #include <gtest/gtest.h>
 

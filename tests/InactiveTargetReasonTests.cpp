@@ -2,7 +2,7 @@
 // rule checked in the wrong order (ENV AMOUNT 0 shown for a filter that is off), a slot
 // read from the wrong effect, a level threshold off by one step, a track target answered
 // for a track that does not exist, and a global target answered with a track's rule.
-#include "editor/InactiveTargetReason.h"
+#include "editor/sound/InactiveTargetReason.h"
 
 #include "processor/PluginProcessor.h"
 

@@ -1,7 +1,7 @@
 // Guards where a knob shows a stored parameter value: a percent knob that shows a 0..1 row
 // raw (0.25 instead of 25), a knob on the row's own scale that is rescaled by rounding
 // noise, and a row without a range that moves the knob at all.
-#include "editor/KnobScale.h"
+#include "editor/sound/KnobScale.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // when audio blocks stop coming (knobs would race ahead of the sound) or runs backwards,
 // and a lane value mapped to a pad position on another curve than the one the pad writes
 // with (the XY dot and a lane-driven knob would show a value the lane does not hold).
-#include "editor/LanePosition.h"
+#include "editor/refresh/LanePosition.h"
 
 #include "processor/ParamTables.h"
 #include "processor/PluginProcessor.h"

@@ -2,7 +2,7 @@
 // file, a host, a controller): a wave, trigger or destination past its table read past the
 // end or showed a wrong name, a division out of range showed nothing, a follower shown as
 // the wrong track.
-#include "editor/LfoStripTexts.h"
+#include "editor/sound/LfoStripTexts.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // naming the wrong scope, factory projects sorted by letter case or uncapped, skin ids that
 // collide with fixed ids, the UI size ticks and percentages rounded the wrong way, and the
 // fit-to-screen zoom computed from the wrong area or host scale.
-#include "editor/MainMenuModel.h"
+#include "editor/menus/MainMenuModel.h"
 #include "look/AboutBox.h"
 #include "look/Skins.h"
 #include "processor/ParamTables.h"

@@ -1,7 +1,7 @@
 // Guards how a MIDI learn link is found and named: a link of another track or scope taken
 // for the control's own, a later link shown before the first one in the table, the wrong
 // channel or controller read from the index, and target names taken from the wrong table.
-#include "editor/MidiLearnLinks.h"
+#include "editor/learn/MidiLearnLinks.h"
 #include "processor/PluginProcessor.h"
 #include "processor/host/ControllerMap.h"
 

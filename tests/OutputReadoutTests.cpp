@@ -1,7 +1,7 @@
 // Guards the MASTER page's output display rules: the peak readout's text and its -inf limit,
 // the CEILING lamp's threshold, and where levels land on the meter scale (the -6 dB point
 // where the hot segment starts, the clamps at both ends).
-#include "editor/OutputReadout.h"
+#include "editor/sound/OutputReadout.h"
 
 #include <gtest/gtest.h>
 

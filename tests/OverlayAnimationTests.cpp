@@ -3,7 +3,7 @@
 // that moves early, overshoots, notifies or outlives its slider, frames that show before
 // their delay or linger, a marker frame that breathes like a plain one, and a dice key that
 // ignores its disabled or on state. Time is the editor clock, set by each test.
-#include "editor/EditorClock.h"
+#include "editor/shell/EditorClock.h"
 #include "look/ChangeFlash.h"
 #include "look/FlipOverlay.h"
 #include "look/IconKey.h"

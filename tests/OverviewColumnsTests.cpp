@@ -2,7 +2,7 @@
 // fewer than one per frame for a short one, lowest and highest values that start from
 // zero instead of the full-scale edges, values beyond +-4 left unclamped, RMS not taken
 // over every channel, and a pass done in parts that differs from a pass done at once.
-#include "editor/OverviewColumns.h"
+#include "editor/waveform/OverviewColumns.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // with no named sample shadowing the track's own sample, slot numbers without their leading
 // zero, long names cut at the wrong place (or counted in bytes), and the format lists
 // leaving out OGG, which the instrument loads.
-#include "editor/TrackPadText.h"
+#include "editor/tracks/TrackPadText.h"
 #include "look/Fonts.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // length or fields the tools must not touch being written, MUTATE counting changes that a
 // clamp undid, values leaving their ranges, an off step that keeps its accent, and a
 // generator whose draws cannot be repeated from a seed.
-#include "editor/PatternGenerators.h"
+#include "editor/steps/PatternGenerators.h"
 #include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Guards where the pattern map puts its cells, its length bar and its focus frame: cells
 // that drift from the block gaps, a bar on the wrong side of the last played cell, a frame
 // that misses the sixteen keys' steps, and cells that vanish on a narrow panel.
-#include "editor/PatternMapGeometry.h"
+#include "editor/steps/PatternMapGeometry.h"
 
 #include <gtest/gtest.h>
 

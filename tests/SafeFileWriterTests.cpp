@@ -1,7 +1,7 @@
 // Guards the writer every project, autosave, sound and kit goes through: a failed write of
 // any stage, a full disk or a crash between the temporary file and the rename must leave
 // the old file byte for byte, and no leftover may look like an autosave or a project.
-#include "editor/AutosaveFiles.h"
+#include "editor/history/AutosaveFiles.h"
 #include "processor/PluginProcessor.h"
 #include "project/SafeFileWriter.h"
 #include "tests/support/ChildProcess.h"

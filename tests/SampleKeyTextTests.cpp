@@ -2,7 +2,7 @@
 // sign on MICRO 0, beats written with stray decimals, a bar count on a beat count that is
 // not a bar, a pool slot without its leading zero, a choke group naming the wrong tracks,
 // QUANT rounding 12.5 % up, and the warp mode rule misjudging a loop or a pad at its edges.
-#include "editor/SampleKeyTexts.h"
+#include "editor/sound/SampleKeyTexts.h"
 
 #include <gtest/gtest.h>
 

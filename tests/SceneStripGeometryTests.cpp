@@ -2,7 +2,7 @@
 // drift from where they are drawn, song keys answering on a panel too short to show them,
 // chips past the right edge or past the add chip answering, scrolling past the list, and a
 // cycle length that counts tracks with no step on.
-#include "editor/SceneStripGeometry.h"
+#include "editor/scenes/SceneStripGeometry.h"
 
 #include <gtest/gtest.h>
 

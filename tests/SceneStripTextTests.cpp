@@ -1,7 +1,7 @@
 // Guards the words of the scene strip and of a SONG REC take: the SONG box's status line in
 // each mode with one and many parts, and the take report's list (six parts, then "...",
 // with a scene read from a file outside A..P shown as "?").
-#include "editor/SceneStripTexts.h"
+#include "editor/scenes/SceneStripTexts.h"
 
 #include "look/Fonts.h"
 

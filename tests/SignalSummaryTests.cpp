@@ -2,7 +2,7 @@
 // capped at 100, verdict rows that switch at the wrong figure, MOTION and VARIATION from
 // the wrong fields or steps, slices counted on silent steps, steps past the length left
 // out, and lines for lanes that are not bound.
-#include "editor/SignalSummary.h"
+#include "editor/steps/SignalSummary.h"
 #include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // the wrong end for its range, a pan thumb on a range that does not cross zero, and status
 // marks that do not follow their properties. Every control is painted into an image and
 // read at points computed from its geometry.
-#include "editor/EditorClock.h"
+#include "editor/shell/EditorClock.h"
 #include "look/QuavHardwareLookAndFeel.h"
 #include "tests/PaintProbes.h"
 

@@ -2,7 +2,7 @@
 // wrong part, a part appended with the wrong length or past 64 parts, moves and copies
 // at the list's ends that reach outside it, and items of a part that is gone that change
 // something anyway.
-#include "editor/SongListEdits.h"
+#include "editor/scenes/SongListEdits.h"
 
 #include <gtest/gtest.h>
 

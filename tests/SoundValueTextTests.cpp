@@ -2,7 +2,7 @@
 // values: a unit switched on the rounded value instead of the value (999.6 Hz, 0.9996 s),
 // halves rounded away where they go to the even neighbour, a sign on a value that shows as
 // zero, a typed minus sign that makes a negative amount, and the accent boost's decibels.
-#include "editor/SoundValueTexts.h"
+#include "editor/sound/SoundValueTexts.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // a read position that goes negative or past the ring instead of wrapping, smoothing that
 // rises or falls at the wrong rate, levels above +6 dB or below -100 dB, a rate below
 // 8000 Hz mapping bands to bins past the spectrum, and a tick that takes memory.
-#include "editor/SpectrumBands.h"
+#include "editor/refresh/SpectrumBands.h"
 #include "tests/support/AllocationCounter.h"
 
 #include <juce_dsp/juce_dsp.h>

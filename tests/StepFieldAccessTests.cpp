@@ -3,7 +3,7 @@
 // below -1, a velocity or condition out of range reaching the render), a write outside the
 // sixteen tracks or 64 steps touching another step, and a read there giving anything but
 // the defaults.
-#include "editor/StepFieldAccess.h"
+#include "editor/steps/StepFieldAccess.h"
 #include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>

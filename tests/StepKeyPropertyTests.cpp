@@ -2,7 +2,7 @@
 // texts in the wrong slot order or number format, a stale help text after the last lock
 // goes, the pattern length not clamped or off by one at its end, ratchets not limited, and
 // a track outside 0..15 showing anything but an empty step.
-#include "editor/StepKeyProperties.h"
+#include "editor/steps/StepKeyProperties.h"
 #include "look/LockGroups.h"
 #include "processor/PluginProcessor.h"
 

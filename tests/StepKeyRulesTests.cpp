@@ -2,7 +2,7 @@
 // pitch the wrong way or shows a zero pitch; beat roles on the wrong steps; a playing step
 // that does not win over bar and beat colours; fixed colours leaking into other skins; a
 // pan text that rounds halves away from even or shows "L0" near the centre.
-#include "editor/StepKeyRules.h"
+#include "editor/steps/StepKeyRules.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // that holds nothing), a wrong number format (sign, percent, decimals of a hold), the
 // wrong item ticked in the HOLD, VELOCITY and CONDITION sub-menus, and status texts that
 // misreport the level a velocity plays at.
-#include "editor/StepMenuItems.h"
-#include "editor/StepMenuTexts.h"
+#include "editor/steps/StepMenuItems.h"
+#include "editor/steps/StepMenuTexts.h"
 
 #include <gtest/gtest.h>
 

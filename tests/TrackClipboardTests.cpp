@@ -2,7 +2,7 @@
 // brings the wrong side's pattern keys or sound, loses child elements or the track's place
 // in the state, or keeps the copied track's index; a swap that misses a TRACK or touches
 // a third one.
-#include "editor/TrackClipboard.h"
+#include "editor/tracks/TrackClipboard.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // location (JUCE alone would pick ~/TRELK), defaults lost when the file is missing, a write
 // that is only scheduled and never reaches the disk, a predecessor's file copied more than
 // once or moved instead of copied, and stored values taken unclamped.
-#include "editor/UiSettings.h"
+#include "editor/shell/UiSettings.h"
 #include "project/SettingsFiles.h"
 #include "support/ScopedEnvironment.h"
 

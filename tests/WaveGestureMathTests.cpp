@@ -2,7 +2,7 @@
 // outside their reach (or not inside it), an edge grabbed from too far, a snap that reaches
 // past its radius, cards beyond the 32nd answering, and slice pitches that step at the
 // wrong distance, round halves the wrong way or leave +-24.
-#include "editor/WaveGestureMath.h"
+#include "editor/waveform/WaveGestureMath.h"
 
 #include <gtest/gtest.h>
 

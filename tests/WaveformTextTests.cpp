@@ -1,6 +1,6 @@
 // Guards the drop hint over the waveform: a hint that names a track that does not exist
 // ("T17") when no track is selected.
-#include "editor/WaveformView.h"
+#include "editor/waveform/WaveformView.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // going back to the start, SNAP and the transient jumps picking a transient that leaves no
 // room for the window (or one within the jump margin), SCATTER changing the wrong number of
 // steps or giving a step its own slice again, and a scattered window outside 0.02..0.75.
-#include "editor/WindowRules.h"
+#include "editor/waveform/WindowRules.h"
 
 #include <gtest/gtest.h>
 

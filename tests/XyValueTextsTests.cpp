@@ -2,7 +2,7 @@
 // (a slope shown in hertz, the master transpose as a percent), the CUTOFF and RESO spans
 // taken from their rows instead of the pad's own, kHz decimals, the PAN and PITCH signs and
 // an out-of-range id that reads past the row table.
-#include "editor/XyValueTexts.h"
+#include "editor/xy/XyValueTexts.h"
 
 #include "processor/ParamTables.h"
 

@@ -7,7 +7,7 @@
 #include "tests/gui/BrowserHarness.h"
 
 #include "browser/PreviewText.h"
-#include "editor/EditorClock.h"
+#include "editor/shell/EditorClock.h"
 #include "tests/support/FakeCloudProvider.h"
 #include "tests/support/TestAudioFiles.h"
 

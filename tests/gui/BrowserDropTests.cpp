@@ -5,7 +5,7 @@
 // name order, and folders dropped on the places column that are not pinned.
 #include "tests/gui/BrowserHarness.h"
 
-#include "editor/EditorClock.h"
+#include "editor/shell/EditorClock.h"
 
 #include <gtest/gtest.h>
 

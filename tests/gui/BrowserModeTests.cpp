@@ -4,7 +4,7 @@
 // early or never, and load and save captions that do not name the target track.
 #include "tests/gui/BrowserHarness.h"
 
-#include "editor/EditorClock.h"
+#include "editor/shell/EditorClock.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // or when nothing changed; a check that does not wait a full period after a skip; more
 // than ten files kept, the wrong ones removed, files of other names touched, and two
 // autosaves in one second overwriting each other.
-#include "editor/AutosaveFiles.h"
+#include "editor/history/AutosaveFiles.h"
 #include "tests/gui/EditorHarness.h"
 
 #include <gtest/gtest.h>

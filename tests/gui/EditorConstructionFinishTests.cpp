@@ -2,7 +2,7 @@
 // controller layout out of range), user skins registered twice by a second panel, the
 // switch list in the wrong order or size, a right-click that flips or runs a switch, and a
 // QUANTIZE choice landing on the wrong track or amount.
-#include "editor/UiSettings.h"
+#include "editor/shell/UiSettings.h"
 #include "look/Skins.h"
 #include "tests/gui/EditorHarness.h"
 

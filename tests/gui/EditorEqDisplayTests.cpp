@@ -3,8 +3,8 @@
 // graph's curve, its limit and its dots, the MASTER page's meters, hot segment, CEILING lamp
 // and echo labels, and the effect controls following their state, shown, enabled and dimmed
 // as the pages and slots say. Pixels are read from the window's painted image.
-#include "editor/OutputReadout.h"
-#include "editor/SpectrumBands.h"
+#include "editor/sound/OutputReadout.h"
+#include "editor/refresh/SpectrumBands.h"
 #include "processor/ParamTables.h"
 #include "tests/gui/EditorHarness.h"
 

@@ -3,7 +3,7 @@
 // one made gentler), a double-click that resets the wrong value or goes on to drag, wheel
 // steps of Q and slope, the MASTER page acting on the track's EQ, and a drag whose end
 // leaves the lane record marks of the stroke behind.
-#include "editor/EqGraphGeometry.h"
+#include "editor/sound/EqGraphGeometry.h"
 #include "tests/gui/EditorHarness.h"
 #include "tests/gui/PanelPointer.h"
 

@@ -4,8 +4,8 @@
 // ECHO or SPACE in a slot, a slot off, values outside their ranges or taking more than one
 // undo step; the knobs' value texts and double-click values; and SYNC not swapping the echo
 // TIME knob for the division key.
-#include "editor/FxNames.h"
-#include "editor/PatternGenerators.h"
+#include "editor/sound/FxNames.h"
+#include "editor/steps/PatternGenerators.h"
 #include "processor/ParamTables.h"
 #include "tests/gui/FxPageTestSupport.h"
 

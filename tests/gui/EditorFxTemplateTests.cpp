@@ -3,7 +3,7 @@
 // and deleting the user's own (names, status, no undo step), menu ids that would overlap
 // past 200 templates, a save or delete that erases another panel's templates, and a key
 // refresh that reads the settings file on every tick.
-#include "editor/UiSettings.h"
+#include "editor/shell/UiSettings.h"
 #include "processor/ParamTables.h"
 #include "tests/gui/FxPageTestSupport.h"
 

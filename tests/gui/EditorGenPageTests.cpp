@@ -2,7 +2,7 @@
 // selected one, keys that do not follow the written steps, a status line whose counts or
 // accent list disagree with what was written, a signal summary left stale, MUTATE acting
 // without a tick, and settings that a new panel does not start from.
-#include "editor/PatternGenerators.h"
+#include "editor/steps/PatternGenerators.h"
 #include "tests/gui/EditorHarness.h"
 
 #include <gtest/gtest.h>

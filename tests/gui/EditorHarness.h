@@ -6,7 +6,7 @@
 // fresh HOME and XDG_CONFIG_HOME, so no settings of a person or an earlier test leak in.
 // Needs a display: run under xvfb-run.
 
-#include "editor/EditorClock.h"
+#include "editor/shell/EditorClock.h"
 #include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
 #include "tests/support/ScopedEnvironment.h"

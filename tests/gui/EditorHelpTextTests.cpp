@@ -2,7 +2,7 @@
 // text, a track number off by one or padded, a format list without OGG, a text or name the
 // control already had being overwritten, and a name set on a control that takes none. The
 // checks run on a real editor in a window.
-#include "editor/ControlHelpTexts.h"
+#include "editor/help/ControlHelpTexts.h"
 #include "tests/gui/EditorHarness.h"
 
 #include <gtest/gtest.h>

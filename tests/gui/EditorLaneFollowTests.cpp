@@ -3,8 +3,8 @@
 // user), a position that runs on past the last audio block, a knob moved under the hand
 // that holds it, the selected track's knobs pulled off the step locks an open lock view
 // shows, and an XY dot that does not follow its targets' lanes.
-#include "editor/KnobScale.h"
-#include "editor/LanePosition.h"
+#include "editor/sound/KnobScale.h"
+#include "editor/refresh/LanePosition.h"
 #include "processor/ParamTables.h"
 #include "tests/gui/KnobTestSupport.h"
 

@@ -3,7 +3,7 @@
 // does not say what it switched on, a roll that rolls the wrong LFOs, in the wrong order,
 // more than once or as several undo steps, status lines that misreport, and a TEMPLATES key
 // that does not name the setup in use.
-#include "editor/LfoStripTexts.h"
+#include "editor/sound/LfoStripTexts.h"
 #include "pages/LfoTemplates.h"
 #include "tests/gui/EditorHarness.h"
 #include "tests/gui/MenuPick.h"

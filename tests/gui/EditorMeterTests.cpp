@@ -3,7 +3,7 @@
 // that does not hold again, a CPU peak that falls below the load, pulses that never end or
 // light the wrong pad, and flashes of slices beyond 32 or of another track. The test runs
 // every tick itself.
-#include "editor/MeterDecay.h"
+#include "editor/refresh/MeterDecay.h"
 #include "tests/gui/EditorHarness.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // arming that links the wrong scope, track or id, a capture that is not reported or leaves
 // the knob marked as waiting, a forget that removes links of other tracks, the EQ key
 // learning the wrong switch on the MASTER page, and a fader whose link shows no mark.
-#include "editor/MidiLearnLinks.h"
-#include "editor/SwitchLearnEntry.h"
-#include "editor/UiSettings.h"
+#include "editor/learn/MidiLearnLinks.h"
+#include "editor/learn/SwitchLearnEntry.h"
+#include "editor/shell/UiSettings.h"
 #include "processor/host/ControllerMap.h"
 #include "tests/gui/EditorHarness.h"
 #include "tests/gui/MenuPick.h"

@@ -2,7 +2,7 @@
 // fresh processor's state, that UNDO cannot take back with its samples, that keeps the
 // old file as the save target or the randomiser's ORIGINAL; an autosave whose stamp is
 // misread, whose failure changes the state, or that changes the project record.
-#include "editor/AutosaveFiles.h"
+#include "editor/history/AutosaveFiles.h"
 #include "tests/StateTestFixtures.h"
 #include "tests/gui/EditorHarness.h"
 #include "tests/support/TestAudioFiles.h"

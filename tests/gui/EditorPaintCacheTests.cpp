@@ -3,7 +3,7 @@
 // something they are made from changed must show what a paint with nothing kept shows. A
 // picture or shape kept past a change of its sample, gain, play position, effect type, knob
 // or sample rate shows the old one.
-#include "editor/PaintCaches.h"
+#include "editor/shell/PaintCaches.h"
 #include "tests/gui/EditorHarness.h"
 
 #include <gtest/gtest.h>

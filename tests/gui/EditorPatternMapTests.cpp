@@ -2,7 +2,7 @@
 // track's steps and length, a playing step that is not lit while a pattern plays, a length
 // bar missing or misplaced, accents without their cap, and a map that shows steps when no
 // track is selected. Pixels are read from the painted window.
-#include "editor/PatternMapGeometry.h"
+#include "editor/steps/PatternMapGeometry.h"
 #include "look/Skins.h"
 #include "tests/gui/EditorHarness.h"
 

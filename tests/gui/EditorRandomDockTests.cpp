@@ -5,7 +5,7 @@
 // The open dock is also painted in DARK and probed.
 #include "tests/gui/EditorHarness.h"
 
-#include "editor/UiSettings.h"
+#include "editor/shell/UiSettings.h"
 #include "look/Skins.h"
 #include "tests/PaintProbes.h"
 #include "tests/gui/WindowFocus.h"

@@ -4,7 +4,7 @@
 // outside the sixteen) must leave the screen alone.
 #include "tests/gui/EditorHarness.h"
 
-#include "editor/SmoothLengthMenu.h"
+#include "editor/waveform/SmoothLengthMenu.h"
 
 #include <gtest/gtest.h>
 

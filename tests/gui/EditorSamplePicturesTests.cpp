@@ -2,7 +2,7 @@
 // sample gain, QUAV window handles in the wrong place, grains the render reports that are
 // not drawn, and slice pads that do not wrap into a second row or flash. Pixels are read
 // from the painted window at positions worked out from the layout.
-#include "editor/WaveformView.h"
+#include "editor/waveform/WaveformView.h"
 #include "tests/gui/EditorHarness.h"
 #include "tests/support/TestAudioFiles.h"
 

@@ -2,7 +2,7 @@
 // leaves or stores onto the scene it stays on, the modifier keys choosing the wrong action,
 // COPY of the scene being played missing what was played since its last store, and PASTE
 // of a scene that was never copied or is no longer there.
-#include "editor/SceneStripGeometry.h"
+#include "editor/scenes/SceneStripGeometry.h"
 #include "tests/gui/EditorHarness.h"
 #include "tests/gui/PanelPointer.h"
 

@@ -1,7 +1,7 @@
 // Guards the scene strip as the window shows it: more chips than fit at 1400 px (or fewer),
 // the lit and next scene pads taken from the editor while a chain runs, the miniature of a
 // short stored pattern, and the SONG, LOOP and REC boxes not showing their state.
-#include "editor/SceneStripGeometry.h"
+#include "editor/scenes/SceneStripGeometry.h"
 #include "tests/PaintProbes.h"
 #include "tests/gui/EditorHarness.h"
 

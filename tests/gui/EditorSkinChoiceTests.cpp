@@ -3,7 +3,7 @@
 // file out of step, a deletion reaching files outside the skins folder, and a skin from a
 // photo that is named, stored, copied or cleaned up wrongly, or saved for a panel that has
 // closed while its name dialog waited.
-#include "editor/UiSettings.h"
+#include "editor/shell/UiSettings.h"
 #include "look/SkinFromPhoto.h"
 #include "look/Skins.h"
 #include "project/SettingsFiles.h"

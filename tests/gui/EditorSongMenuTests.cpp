@@ -3,7 +3,7 @@
 // wrong way, offer what cannot be done (moving the first part left, a 65th part), leave the
 // list in the editor only, are not exactly one undo step each, or change anything when the
 // menu is dismissed.
-#include "editor/SceneStripGeometry.h"
+#include "editor/scenes/SceneStripGeometry.h"
 #include "tests/gui/EditorHarness.h"
 #include "tests/gui/MenuPick.h"
 #include "tests/gui/PanelPointer.h"

@@ -2,7 +2,7 @@
 // the song plays, that repaints more of the panel than its own strip (or repaints on ticks
 // where it did not move), and a bar left behind on a chip the song has left or after the
 // song stopped.
-#include "editor/SceneStripGeometry.h"
+#include "editor/scenes/SceneStripGeometry.h"
 #include "tests/gui/EditorHarness.h"
 #include "tests/gui/PanelPointer.h"
 

@@ -3,7 +3,7 @@
 // not stop everything it started, SONG REC that stays armed after the key that ends it or
 // commits a take twice, a take reported more than once or not as exactly one undo step, and
 // wheel edits that leave a part outside 1..64 cycles or scroll past the list.
-#include "editor/SceneStripGeometry.h"
+#include "editor/scenes/SceneStripGeometry.h"
 #include "look/Fonts.h"
 #include "tests/gui/EditorHarness.h"
 #include "tests/gui/PanelPointer.h"

@@ -4,7 +4,7 @@
 // FIXED or missing on CYCLE, and captions that keep an earlier track's setting.
 #include "tests/gui/EditorHarness.h"
 
-#include "editor/UiSettings.h"
+#include "editor/shell/UiSettings.h"
 
 #include <gtest/gtest.h>
 

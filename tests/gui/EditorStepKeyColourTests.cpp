@@ -5,7 +5,7 @@
 #include "look/Skins.h"
 #include "tests/gui/EditorHarness.h"
 
-#include "editor/StepKeyRules.h"
+#include "editor/steps/StepKeyRules.h"
 
 #include <gtest/gtest.h>
 

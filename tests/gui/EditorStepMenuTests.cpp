@@ -3,9 +3,9 @@
 // that eats a later click, the release of a long press that toggles the step, a choice
 // that writes the wrong field or no undo step (or one before the change), a clear that
 // leaves locks, and pastes that copy or drop locks or land on the wrong page or track.
-#include "editor/StepFieldAccess.h"
-#include "editor/StepKeyProperties.h"
-#include "editor/StepMenuItems.h"
+#include "editor/steps/StepFieldAccess.h"
+#include "editor/steps/StepKeyProperties.h"
+#include "editor/steps/StepMenuItems.h"
 #include "tests/gui/EditorHarness.h"
 
 #include <gtest/gtest.h>

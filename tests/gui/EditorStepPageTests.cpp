@@ -4,8 +4,8 @@
 // and the keys that do not turn (or are coloured wrongly) while the pattern plays on.
 #include "tests/gui/EditorHarness.h"
 
-#include "editor/StepKeyRules.h"
-#include "editor/UiSettings.h"
+#include "editor/steps/StepKeyRules.h"
+#include "editor/shell/UiSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // moving that fills the following rows with itself, a note taken as a controller, a
 // cancelled teach that changes the layout, and a stored layout text other than six
 // "channel:controller" tokens.
-#include "editor/UiSettings.h"
+#include "editor/shell/UiSettings.h"
 #include "tests/gui/EditorHarness.h"
 
 #include <gtest/gtest.h>

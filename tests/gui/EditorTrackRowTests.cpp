@@ -5,7 +5,7 @@
 // surface pad request that selects nothing, or selects a track outside 0..15.
 #include "tests/gui/EditorHarness.h"
 
-#include "editor/StepKeyRules.h"
+#include "editor/steps/StepKeyRules.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // acting on another, the assistant switches leaving more than one tooltip window or
 // writing the settings file when told not to, and opening and closing the fully built
 // panel many times (listeners left on destroyed controls, timers or menus outliving it).
-#include "editor/UiSettings.h"
+#include "editor/shell/UiSettings.h"
 #include "tests/gui/EditorHarness.h"
 #include "tests/gui/MenuPick.h"
 

@@ -3,7 +3,7 @@
 // a stop that does not release the pad, the SIZE slider writing the processor on every
 // step of a drag instead of once at its end, and a follow tick that leaves the dot where it
 // was or never stops.
-#include "editor/UiSettings.h"
+#include "editor/shell/UiSettings.h"
 #include "processor/ParamTables.h"
 #include "tests/gui/EditorHarness.h"
 #include "tests/gui/PanelPointer.h"

@@ -4,7 +4,7 @@
 // RESET and CLEAR with wrong defaults or counts, RANDOM and templates that pick the wrong
 // targets, and target and template keys that show stale captions.
 #include "tests/RecordingClock.h"
-#include "editor/UiSettings.h"
+#include "editor/shell/UiSettings.h"
 #include "pages/XyPadLines.h"
 #include "pages/XyTargetTables.h"
 #include "processor/ParamTables.h"

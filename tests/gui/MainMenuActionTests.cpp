@@ -4,8 +4,8 @@
 // again (so a file removed meanwhile loads its neighbour) or saved over the project open
 // before, fit to screen measured from the wrong area or host scale, the custom layout that
 // keeps a taught one in the settings, and ids that reach the wrong feature.
-#include "editor/MainMenuModel.h"
-#include "editor/UiSettings.h"
+#include "editor/menus/MainMenuModel.h"
+#include "editor/shell/UiSettings.h"
 #include "look/Skins.h"
 #include "processor/ParamTables.h"
 #include "state/Folders.h"

@@ -6,7 +6,7 @@
 // key events sent through the window's peer. Needs a display: run under xvfb-run.
 
 #include "browser/SonicMap.h"
-#include "editor/EditorClock.h"
+#include "editor/shell/EditorClock.h"
 #include "processor/PluginProcessor.h"
 #include "tests/support/ScopedEnvironment.h"
 

@@ -1,0 +1,64 @@
+#include "editor/PluginEditor.h"
+
+#include "editor/shell/EditorClock.h"
+#include "editor/refresh/StatusTexts.h"
+#include "processor/PluginProcessor.h"
+
+// Refresh steps of what the panel shows beside the controls: work that belonged to an
+// earlier state, the INFO box, the step keys while recording, the TEXTURE page's grain
+// picture and the slice a LOCK can take.
+
+namespace
+{
+constexpr double kInfoBoxLingerMs = 150.0;
+const juce::Rectangle<int> kGrainCloudArea { 28, 568, 1080, 62 };
+} // namespace
+
+void QUAVAudioProcessorEditor::forgetWorkOfAnEarlierState()
+{
+    // Only a whole new state (a project, the host, undo) makes the ORIGINAL of a random roll
+    // and the XY pad's working list stale; a scene recall keeps both.
+    const int loads = audioProcessor.loadGeneration.load();
+    if (loads == stateLoadSeen)
+        return;
+    stateLoadSeen = loads;
+    if (randomMixSnapshots[0] != nullptr)
+        forgetOriginal();
+    xyEditList.clear();
+}
+
+void QUAVAudioProcessorEditor::hideInfoBoxAfterLeaving()
+{
+    // A hovered control is described again every tick, so its value follows a turning knob.
+    if (hoveredComponent != nullptr)
+    {
+        describeHoveredControl();
+        return;
+    }
+    if (infoPanel.isVisible() && quav::editorNowMs() - hoverEndTime > kInfoBoxLingerMs)
+        infoPanel.setVisible (false);
+}
+
+void QUAVAudioProcessorEditor::showRecordedSteps()
+{
+    // Steps played in while recording light up as they land.
+    if (audioProcessor.transportRunning.load() && audioProcessor.recording.load())
+        showStepStates();
+}
+
+void QUAVAudioProcessorEditor::repaintTextureWhileShown()
+{
+    if (currentPage == quav::pageTexture)
+        repaintPanelArea (kGrainCloudArea);
+}
+
+void QUAVAudioProcessorEditor::reportSliceReady()
+{
+    const int count = audioProcessor.sliceTriggerCount.load();
+    if (count == triggerCountSeen)
+        return;
+    triggerCountSeen = count;
+    const int slice = audioProcessor.lastTriggeredSlice.load();
+    if (slice >= 0)
+        showStatusLine (quav::status::sliceReady (slice, sliceLockMode));
+}

@@ -1,0 +1,122 @@
+#include "editor/PluginEditor.h"
+
+#include "editor/refresh/StatusTexts.h"
+#include "processor/PluginProcessor.h"
+
+// The SONG box's keys: SONG starts and stops the song list, REC arms SONG REC and turns the
+// take into the song list, LOOP makes the list start again after its last part.
+
+void QUAVAudioProcessorEditor::stopSongFromKey()
+{
+    auto& p = audioProcessor;
+    songRunning = false;
+    p.songListPlaying.store (false);
+    p.songCurrentEntry.store (-1);
+    p.songEntryIndex.store (-1);
+    p.songProgress.store (0.0f);
+    p.songPlaying.store (false);
+    p.songEntryStarted.store (false);
+    p.morphOn.store (false);
+    songPosition = -1;
+    showStatusLine ("SONG  |  STOP");
+}
+
+void QUAVAudioProcessorEditor::pressSongKey()
+{
+    auto& p = audioProcessor;
+    if (songRunning)
+    {
+        stopSongFromKey();
+        repaint();
+        return;
+    }
+
+    if (p.songRecording.load())
+    {
+        // Starting the song ends the take; a take that became the list is reported first.
+        const int before = p.songChangeCounter.load();
+        p.setSongRecording (false);
+        if (const int after = p.songChangeCounter.load(); after != before)
+        {
+            songTakeSeen = after;
+            reportSongTake();
+        }
+    }
+
+    if (p.getSongEntries().empty() && p.getDefaultSongEntries().size() < 2)
+    {
+        songRunning = false;
+        p.songListPlaying.store (false);
+        showStatusLine ("SONG  |  SAVE TWO SCENES (SHIFT+CLICK A PAD), OR ADD THEM WITH + SONG");
+    }
+    else if (p.startSong())
+    {
+        songRunning = true;
+        const auto entries = p.getSongEntries();
+        const int count = (int)entries.size();
+        // A single looping part follows itself.
+        const int next = count > 0 ? 1 % count : 0;
+        const int first = count > 0 ? entries.front().scene : -1;
+        selectedScene = first;
+        songPosition = 0;
+        songScroll = 0;
+        syncStepKeys();
+        showStatusLine (quav::status::songRunStep (first, count > 0 ? entries[(size_t)next].scene : -1));
+    }
+    else
+    {
+        songRunning = false;
+        p.songListPlaying.store (false);
+        songPosition = -1;
+        showStatusLine ("SONG  |  THE FIRST TWO PARTS NEED SAVED SCENES (OR ONE PART + LOOP)");
+    }
+    repaint();
+}
+
+void QUAVAudioProcessorEditor::pressSongRecKey()
+{
+    auto& p = audioProcessor;
+    if (p.songRecording.load())
+    {
+        const int before = p.songChangeCounter.load();
+        {
+            // The processor's timer may commit the same take as the transport stops: the
+            // lock makes one of the two find it already taken.
+            const juce::ScopedLock lock (p.songRecordLock);
+            if (p.songRecording.load())
+                p.commitSongTake();
+        }
+        if (const int after = p.songChangeCounter.load(); after != before)
+        {
+            songTakeSeen = after;
+            reportSongTake();
+        }
+        else
+        {
+            showStatusLine ("SONG REC  |  OFF  |  NOTHING TAKEN - THE SONG LIST IS AS IT WAS");
+        }
+        repaint();
+        return;
+    }
+
+    if (songRunning)
+        showStatusLine ("SONG REC  |  STOP THE SONG FIRST - THEN PLAY THE SCENES BY HAND");
+    else
+    {
+        p.setSongRecording (true);
+        showStatusLine (
+            juce::String ("SONG REC  |  ARMED  |  PLAY, THEN JUMP BETWEEN THE SCENE PADS - EACH ONE PLAYS AS "
+                          "LONG AS YOU STAY") +
+            (selectedScene < 0 ? "  |  CLICK A SCENE PAD TO BEGIN" : "") + "  |  STOP = YOUR TAKE BECOMES THE SONG");
+    }
+    repaint();
+}
+
+void QUAVAudioProcessorEditor::pressSongLoopKey()
+{
+    const bool on = ! audioProcessor.songLoop.load();
+    audioProcessor.songLoop.store (on);
+    showStatusLine (on ? "SONG  |  LOOP ON  |  AFTER THE LAST PART IT STARTS AGAIN"
+                       : "SONG  |  LOOP OFF  |  THE LAST PART KEEPS PLAYING");
+    repaint();
+}

@@ -1,0 +1,111 @@
+#include "editor/PluginEditor.h"
+
+#include "editor/refresh/StatusTexts.h"
+#include "processor/PluginProcessor.h"
+
+// The computer keyboard: undo and redo, the space bar in the standalone program (in the
+// plug-in it belongs to the host), Esc back to the main view, K for the play view, and
+// copying and pasting the selected scene. The command
+// modifier is Ctrl here. Keys not listed go on to the host or the window.
+
+namespace
+{
+bool isLetter (const juce::KeyPress& key, juce::juce_wchar upper)
+{
+    const auto lower = juce::CharacterFunctions::toLowerCase (upper);
+    const auto text = key.getTextCharacter();
+    const auto code = key.getKeyCode();
+    return text == upper || text == lower || code == (int)upper || code == (int)lower;
+}
+
+} // namespace
+
+bool QUAVAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
+{
+    if (closeLockViewByKey (key))
+        return true;
+    const auto mods = key.getModifiers();
+    if (mods.isCommandDown() && isLetter (key, 'Z'))
+    {
+        if (mods.isShiftDown())
+            redoStep();
+        else
+            undoStep();
+        return true;
+    }
+    if (key.getKeyCode() == juce::KeyPress::spaceKey && ! mods.isAnyModifierKeyDown() &&
+        audioProcessor.isStandaloneShell())
+    {
+        togglePlay();
+        return true;
+    }
+    if (key.getKeyCode() == juce::KeyPress::escapeKey && ! mods.isAnyModifierKeyDown() && sidePanelOpen())
+    {
+        closeOverlay();
+        return true;
+    }
+    if (! mods.isAnyModifierKeyDown() && isLetter (key, 'K'))
+    {
+        showPlayView (playView == nullptr || ! playView->isVisible());
+        return true;
+    }
+    if (mods.isCommandDown() && isLetter (key, 'V'))
+    {
+        pasteCopiedScene();
+        return true;
+    }
+    if (mods.isCommandDown() && isLetter (key, 'C'))
+    {
+        copySelectedScene();
+        return true;
+    }
+    return false;
+}
+
+void QUAVAudioProcessorEditor::copySelectedScene()
+{
+    if (selectedScene < 0 || selectedScene >= quav::kNumScenes)
+    {
+        showStatusLine ("SCENE COPY | SELECT A SCENE");
+        return;
+    }
+    audioProcessor.storeScene (selectedScene);
+    copiedScene = selectedScene;
+    // Storing overwrites the scene: one undo step gives the old one back.
+    pushHistory();
+    showStatusLine ("SCENE " + quav::status::sceneLetter (selectedScene) + " | COPIED");
+    repaint();
+}
+
+void QUAVAudioProcessorEditor::pasteCopiedScene()
+{
+    const int source = copiedScene;
+    const int destination = selectedScene;
+    if (source < 0 || source >= quav::kNumScenes)
+    {
+        showStatusLine ("SCENE PASTE | COPY FIRST");
+        return;
+    }
+    if (destination < 0 || destination >= quav::kNumScenes)
+    {
+        showStatusLine ("SCENE PASTE | SELECT DESTINATION");
+        return;
+    }
+    if (! audioProcessor.scenes.isUsed (source))
+    {
+        showStatusLine ("SCENE PASTE | FAILED");
+        return;
+    }
+    if (source != destination)
+    {
+        auto copy = std::make_unique<QUAVAudioProcessor::Scene>();
+        audioProcessor.scenes.read (source, [&copy] (const QUAVAudioProcessor::Scene& scene) { *copy = scene; });
+        audioProcessor.setScene (destination, *copy);
+    }
+    audioProcessor.recallScene (destination);
+    syncStepKeys();
+    // The paste replaces a scene and the live tracks at once: one undo step takes both back.
+    pushHistory();
+    showStatusLine ("SCENE " + quav::status::sceneLetter (source) + " > " + quav::status::sceneLetter (destination) + " | PASTED");
+    repaint();
+}

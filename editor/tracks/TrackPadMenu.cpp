@@ -1,0 +1,181 @@
+#include "editor/PluginEditor.h"
+
+#include "editor/tracks/TrackClipboard.h"
+#include "processor/PluginProcessor.h"
+#include "state/Folders.h"
+
+// The track pad's right-click menu: copy a whole track, paste it (whole, sound only or
+// pattern only) or swap it with another, mute, solo, unload, clear the pattern, reset the
+// sound, save the sound. Copy and paste work on the state XML, so every part of a track
+// travels, and the state is written back keeping the samples already loaded.
+
+namespace
+{
+enum PadMenuId
+{
+    copyTrack = 1,
+    pasteTrack,
+    pasteSound,
+    pastePattern,
+    swapTrack,
+    muteTrack,
+    soloTrack,
+    unloadSample,
+    clearPattern,
+    resetSound,
+    saveSound
+};
+
+juce::String trackName (int t)
+{
+    return "T" + juce::String (t + 1);
+}
+} // namespace
+
+juce::PopupMenu QUAVAudioProcessorEditor::trackPadMenu (int track) const
+{
+    juce::PopupMenu menu;
+    if (! quav::validTrack (track))
+        return menu;
+    const int c = padClipboardTrack;
+    const bool clip = padClipboard != nullptr && c >= 0;
+    const bool other = clip && track != c;
+    const auto from = clip ? " FROM " + trackName (c) : juce::String();
+
+    auto name = audioProcessor.getTrackSampleName (track);
+    if (name.containsChar ('.'))
+        name = name.upToLastOccurrenceOf (".", false, false);
+    menu.addSectionHeader (trackName (track) + "  |  " + (name.isEmpty() ? "EMPTY" : name.toUpperCase()));
+    menu.addItem (copyTrack, "COPY TRACK  (sample, sound, pattern, locks, LFOs, automation)");
+    menu.addItem (pasteTrack, clip ? "PASTE TRACK FROM " + trackName (c) + "  (everything)" : "PASTE TRACK", other);
+    menu.addItem (pasteSound, "PASTE SOUND ONLY" + from + "  (this pattern stays)", other);
+    menu.addItem (pastePattern, "PASTE PATTERN ONLY" + from + "  (this sound stays)", other);
+    menu.addItem (swapTrack, clip ? "SWAP WITH " + trackName (c) : "SWAP  (copy another track first)", other);
+    menu.addSeparator();
+    menu.addItem (muteTrack, audioProcessor.mute[(size_t)track].load() ? "UNMUTE" : "MUTE");
+    menu.addItem (soloTrack, audioProcessor.solo[(size_t)track].load() ? "UNSOLO" : "SOLO");
+    menu.addSeparator();
+    const bool hasPath = audioProcessor.getTrackSamplePath (track).isNotEmpty();
+    menu.addItem (unloadSample, "UNLOAD SAMPLE  (sound and pattern stay)", hasPath);
+    menu.addItem (clearPattern, "CLEAR PATTERN  (the sound stays)");
+    menu.addItem (resetSound, "RESET SOUND  (sample and pattern stay)");
+    menu.addSeparator();
+    menu.addItem (saveSound, "SAVE SOUND...", hasPath);
+    return menu;
+}
+
+void QUAVAudioProcessorEditor::showTrackPadMenu (int track)
+{
+    if (! quav::validTrack (track))
+        return;
+    juce::Component::SafePointer<QUAVAudioProcessorEditor> editor (this);
+    trackPadMenu (track).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&trackPads[(size_t)track]),
+                                        [editor, track] (int id)
+                                        {
+                                            if (editor != nullptr && id > 0)
+                                                editor->applyTrackPadChoice (track, id);
+                                        });
+}
+
+void QUAVAudioProcessorEditor::applyTrackPadChoice (int d, int id)
+{
+    if (! quav::validTrack (d) || id <= 0)
+        return;
+    auto& p = audioProcessor;
+    const int c = padClipboardTrack;
+    juce::String done;
+
+    const auto readState = [&p]
+    {
+        juce::MemoryBlock blob;
+        p.getStateInformation (blob);
+        return juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int)blob.getSize());
+    };
+    const auto writeState = [&p] (const juce::XmlElement& state)
+    {
+        juce::MemoryBlock blob;
+        juce::AudioProcessor::copyXmlToBinary (state, blob);
+        p.reuseLoadedSamples.store (true);
+        p.setStateInformation (blob.getData(), (int)blob.getSize());
+        p.reuseLoadedSamples.store (false);
+    };
+
+    if (id == copyTrack)
+    {
+        const auto state = readState();
+        const auto* track = state != nullptr ? quav::trackclip::findTrack (*state, d) : nullptr;
+        padClipboard = track != nullptr ? std::make_unique<juce::XmlElement> (*track) : nullptr;
+        padClipboardTrack = track != nullptr ? d : -1;
+        showStatusLine ("TRACK  |  " + trackName (d) + " COPIED  |  RIGHT-CLICK ANOTHER PAD > PASTE");
+        repaint();
+        return;
+    }
+    if (id >= pasteTrack && id <= pastePattern)
+    {
+        if (padClipboard == nullptr || ! padClipboard->hasTagName ("TRACK") || c < 0 || c == d)
+            return;
+        auto state = readState();
+        auto* target = state != nullptr ? quav::trackclip::findTrack (*state, d) : nullptr;
+        if (target == nullptr)
+            return;
+        using quav::trackclip::Paste;
+        const auto kind = id == pasteTrack   ? Paste::wholeTrack
+                          : id == pasteSound ? Paste::soundOnly
+                                             : Paste::patternOnly;
+        quav::trackclip::replaceTrack (*state, *target, quav::trackclip::pastedTrack (kind, *padClipboard, *target, d));
+        writeState (*state);
+        done = juce::String (id == pasteTrack   ? "TRACK"
+                             : id == pasteSound ? "SOUND"
+                                                : "PATTERN") +
+               " " + trackName (c) + " -> " + trackName (d);
+    }
+    else if (id == swapTrack)
+    {
+        if (padClipboard == nullptr || ! quav::validTrack (c) || c == d)
+            return;
+        auto state = readState();
+        if (state == nullptr)
+            return;
+        quav::trackclip::swapTracks (*state, c, d);
+        writeState (*state);
+        done = trackName (c) + " <-> " + trackName (d) + " SWAPPED";
+        padClipboard.reset();
+        padClipboardTrack = -1;
+    }
+    else if (id == muteTrack || id == soloTrack)
+    {
+        auto& flag = (id == muteTrack ? p.mute : p.solo)[(size_t)d];
+        const bool now = ! flag.load();
+        flag.store (now);
+        done = trackName (d) + (id == muteTrack ? (now ? " MUTED" : " UNMUTED") : (now ? " SOLO" : " SOLO OFF"));
+    }
+    else if (id >= unloadSample && id <= resetSound)
+    {
+        if (id == unloadSample && p.getTrackSamplePath (d).isEmpty())
+            return;
+        QUAVAudioProcessor::ResetParts parts;
+        parts.resetSamples = id == unloadSample;
+        parts.resetSteps = id == clearPattern;
+        parts.resetSound = id == resetSound;
+        p.resetTrack (d, parts);
+        done = trackName (d) + (id == unloadSample   ? "  |  SAMPLE UNLOADED"
+                                : id == clearPattern ? "  |  PATTERN CLEARED"
+                                                     : "  |  SOUND RESET");
+    }
+    else if (id == saveSound)
+    {
+        if (d != selectedTrack && trackPads[(size_t)d].onClick)
+            trackPads[(size_t)d].onClick();
+        askNameAndSave (false, quav::getUserLibraryFolder().getChildFile ("Sounds"));
+        return;
+    }
+    else
+    {
+        return;
+    }
+
+    refreshAll();
+    pushHistory();
+    showStatusLine ("TRACK  |  " + done + "  |  UNDO TAKES IT BACK");
+    repaint();
+}
