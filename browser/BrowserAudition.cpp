@@ -4,6 +4,7 @@
 #include "editor/shell/EditorClock.h"
 #include "platform/CloudFiles.h"
 #include "processor/PluginProcessor.h"
+#include "processor/samples/AudioDecoding.h"
 #include "state/SafeXml.h"
 
 #include <algorithm>
@@ -46,6 +47,14 @@ void QuavBrowser::audition (const juce::File& file)
     }
 
     const bool audio = hasAudioExtension (file);
+    if (audio && ! quav::isPlausibleAudioFile (file))
+    {
+        // A FIFO would block the window, a link to a device would never end: never opened,
+        // and what plays goes on playing.
+        statusText = file.getFileName().toUpperCase() + "  |  NOT A PLAIN SAMPLE FILE  |  SKIPPED";
+        repaint();
+        return;
+    }
     const bool cloud = audio && quav::platform::isCloudPlaceholder (file.getFullPathName());
     if (mode == modeKits && kitCardFile != juce::File() && kitCardFile.existsAsFile() && audio)
     {

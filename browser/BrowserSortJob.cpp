@@ -4,6 +4,8 @@
 #include "processor/PluginProcessor.h"
 #include "state/Folders.h"
 
+#include <atomic>
+
 // The TYPE menu's "sort this folder into types": collecting the samples, refusing what
 // cannot be sorted, asking, and the job that copies behind a modal progress window.
 
@@ -11,21 +13,47 @@ using namespace quav::browser;
 
 namespace
 {
-constexpr int kCancelWaitMs = 10000;
+constexpr int kWindowTickMs = 100;
 
-class SortJob final : public juce::ThreadWithProgressWindow
+// The copying runs on its own thread behind a modal progress window with a Cancel key.
+// Cancel only asks the thread to stop: the window stays up, the message loop keeps
+// running, and the window's own timer notices when the thread has ended (between two
+// files, or two chunks of the file being copied). Nothing waits for the thread on the
+// message thread and nothing kills it.
+class SortJob final : private juce::Thread, private juce::Timer
 {
 public:
     SortJob (juce::StringArray paths, juce::File sorted, std::shared_ptr<quav::SampleLibrary> lib,
              juce::Component::SafePointer<QuavBrowser> owner)
-        : juce::ThreadWithProgressWindow ("QUAV - Sort into types", true, true, kCancelWaitMs)
+        : juce::Thread ("QUAV sort into types")
         , files (std::move (paths))
         , sortedFolder (std::move (sorted))
         , library (std::move (lib))
         , browser (owner)
     {
+        window.setEscapeKeyCancels (false);
+        window.addProgressBarComponent (shownProgress);
+        cancelKey.setSize (120, 28);
+        cancelKey.onClick = [this] { cancel(); };
+        window.addCustomComponent (&cancelKey);
     }
 
+    ~SortJob() override
+    {
+        // Reached only after the thread has ended (the timer deletes the job then).
+        stopTimer();
+        stopThread (-1);
+    }
+
+    void launch()
+    {
+        startThread (juce::Thread::Priority::normal);
+        startTimer (kWindowTickMs);
+        window.setMessage (currentMessage());
+        window.enterModalState();
+    }
+
+private:
     void run() override
     {
         const auto shouldStop = [this] { return threadShouldExit(); };
@@ -35,31 +63,64 @@ public:
             files, sortedFolder, typeOf, shouldStop,
             [this] (double fraction, const juce::String& text)
             {
-                setProgress (fraction);
-                setStatusMessage (text);
+                progress = fraction;
+                const juce::ScopedLock lock (messageLock);
+                message = text;
             },
             stopped);
     }
 
-    void threadComplete (bool userPressedCancel) override
+    void cancel()
     {
+        if (cancelled)
+            return;
+        cancelled = true;
+        signalThreadShouldExit();
+        cancelKey.setEnabled (false);
+        cancelKey.setButtonText ("Stopping...");
+    }
+
+    juce::String currentMessage()
+    {
+        const juce::ScopedLock lock (messageLock);
+        return message;
+    }
+
+    void timerCallback() override
+    {
+        shownProgress = progress.load();
+        window.setMessage (currentMessage());
+        if (isThreadRunning())
+            return;
+
+        stopTimer();
+        window.exitModalState (0);
+        window.setVisible (false);
         if (auto* owner = browser.getComponent())
         {
-            owner->statusText = sortStatusText (counts, stopped || userPressedCancel);
+            owner->statusText = sortStatusText (counts, stopped || cancelled);
             owner->buildPlaces();
             owner->openFolder (sortedFolder);
             owner->repaint();
         }
-        delete this;
+        delete this; // a timer may delete itself in its callback
     }
 
-private:
     const juce::StringArray files;
     const juce::File sortedFolder;
     const std::shared_ptr<quav::SampleLibrary> library;
     const juce::Component::SafePointer<QuavBrowser> browser;
+    // Written by the job's thread; read by the window's timer once the thread has ended.
     SortCounts counts;
     bool stopped = false;
+    std::atomic<double> progress { 0.0 };
+    juce::CriticalSection messageLock;
+    juce::String message;
+    // Message thread only.
+    bool cancelled = false;
+    double shownProgress = 0.0;
+    juce::AlertWindow window { "QUAV - Sort into types", {}, juce::MessageBoxIconType::NoIcon };
+    juce::TextButton cancelKey { TRANS ("Cancel") };
 };
 } // namespace
 
@@ -103,5 +164,5 @@ void QuavBrowser::startSortJob (const juce::StringArray& files, const juce::File
     playKey.setButtonText ("PLAY");
     // The job deletes itself when it has ended.
     auto* job = new SortJob (files, sortedFolder, library, juce::Component::SafePointer<QuavBrowser> (this));
-    job->launchThread (juce::Thread::Priority::normal);
+    job->launch();
 }

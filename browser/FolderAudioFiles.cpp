@@ -1,6 +1,7 @@
 #include "browser/FolderAudioFiles.h"
 
 #include "browser/BrowserListing.h"
+#include "processor/samples/AudioDecoding.h"
 
 #include <algorithm>
 
@@ -12,7 +13,9 @@ juce::Array<juce::File> folderAudioFiles (const juce::File& folder)
     if (! folder.isDirectory())
         return files;
     for (const auto& file : folder.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, false))
-        if (hasAudioExtension (file))
+        // A FIFO or a link to a device named like a sample would block or never end
+        // whoever opens it next.
+        if (hasAudioExtension (file) && isPlausibleAudioFile (file))
             files.add (file);
     std::stable_sort (files.begin(), files.end(),
                       [] (const juce::File& a, const juce::File& b)

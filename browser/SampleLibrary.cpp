@@ -57,9 +57,10 @@ SampleLibrary::~SampleLibrary()
     stopTimer();
     signalThreadShouldExit();
     notify();
-    // The thread checks for exit between files and between reads, so it ends well within
-    // the time-out (after which JUCE would kill it).
-    stopThread (kStopTimeoutMs);
+    // The thread checks for exit between files and between reads of a few thousand frames,
+    // and opens only regular files of a plausible size, so it ends within moments. No
+    // time-out: a thread JUCE kills on Linux takes the whole program with it.
+    stopThread (-1);
     if (hasUnsavedChanges())
         save();
 }

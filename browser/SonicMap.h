@@ -23,7 +23,10 @@ class QUAVAudioProcessor;
 // writes what is surfed into the pattern as pool-slot locks (MAP REC).
 //
 // Threads: the analysis thread touches only `dots` (swapped whole under `dotLock`) and the
-// three progress atomics; everything else runs on the message thread. Members are public so
+// progress atomics; everything else runs on the message thread. The thread is never
+// stopped from the message thread's side by waiting: a new folder only tells the running
+// analysis to give up (it checks between files and between reads, and opens only regular
+// files of a plausible size), and the thread then takes up the newest folder itself. Members are public so
 // tests can reach them, as on the browser.
 class QuavSonicMap : public juce::Component, public juce::Timer, public juce::Thread
 {
@@ -70,8 +73,9 @@ public:
     void timerCallback() override;
     void run() override;
 
-    // Shows a folder: a new one (or the same one without dots) stops the running analysis
-    // (waiting up to 4000 ms), forgets the dots and starts again.
+    // Shows a folder: a new one (or the same one without dots) tells the running analysis to
+    // give up, forgets the dots and has the thread start again on the new folder. Returns at
+    // once: the message thread never waits for the analysis.
     void setFolder (const juce::File& folder);
     void setMessage (const juce::String& text);
     // The dot nearest a point in map pixels, closer than `maxDistance`, of the shown type.
@@ -101,6 +105,8 @@ public:
     juce::String dotPath (int dot) const;
     int targetTrack() const;
     juce::Colour skin (juce::uint32 design) const;
+    // The title line: folder, progress or sound count, what was skipped, the target track.
+    juce::String titleText (int numDots) const;
     // The timer's repaint rule: still only when nothing is listening, flashing or showing a
     // message.
     bool needsRepaint() const;
@@ -118,7 +124,12 @@ public:
     juce::CriticalSection dotLock;
     std::vector<MapDot> dots;
     std::atomic<int> filesDone { 0 }, filesTotal { 0 };
+    // Files named like sounds that the analysis left alone: FIFOs, devices, links to them
+    // and files of an implausible size. The title says how many.
+    std::atomic<int> filesSkipped { 0 };
     std::atomic<bool> analysisDone { true };
+    // True while the thread works on a folder (it idles between folders).
+    std::atomic<bool> analysing { false };
     int hoveredDot = -1, currentDot = -1, pendingDot = -1;
     double lastStepMs = 0.0, lastSlotTriggerMs = 0.0;
     bool mapRecorded = false;
@@ -153,7 +164,17 @@ private:
     void mapRecStep (const MapDot& dot);
     void trialStep (const MapDot& dot);
     void dragDotOut();
-    void publish (std::vector<MapDot> list);
+    // Replaces the dots, unless a newer folder has been asked for since `generation`.
+    void publish (std::vector<MapDot> list, int generation);
+    // The analysis of one folder; gives up when the thread must exit or a newer folder is
+    // asked for.
+    void analyseFolder (const juce::File& folder, int generation);
+    bool isCurrent (int generation) const;
+    // The folder the thread is to analyse next and its number; a new request raises the
+    // number, which is what tells a running analysis to give up. Guarded by `dotLock`.
+    juce::File requestedFolder;
+    int requestedGeneration = 0;
+    int handledGeneration = 0; // the analysis thread's own
     void paintFrame (juce::Graphics& g);
     void paintTitle (juce::Graphics& g, int numDots);
     void paintDots (juce::Graphics& g, const std::vector<MapDot>& list);

@@ -1,7 +1,11 @@
 #include "browser/SonicMapAnalysis.h"
 
+#include "processor/samples/AudioDecoding.h"
+
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <new>
 #include <numeric>
 
 namespace quav::sonic
@@ -17,6 +21,8 @@ constexpr double kAttackShare = 0.9;
 constexpr double kRmsFloor = 0.000001;
 constexpr double kAttackWeight = 0.02;
 constexpr double kAttackCapMs = 100.0;
+// Frames read between two checks for a stop.
+constexpr int kReadChunk = 16384;
 
 double punchOf (const float* m, int n, double rate, double peak)
 {
@@ -77,9 +83,11 @@ std::optional<SoundMeasures> measureSound (const float* m, int n, double rate)
     return result;
 }
 
-juce::Array<juce::File> collectMapFiles (const juce::File& folder, int cap, const ShouldStop& shouldStop, bool& stopped)
+juce::Array<juce::File> collectMapFiles (const juce::File& folder, int cap, const ShouldStop& shouldStop, bool& stopped,
+                                         int& skipped)
 {
     stopped = false;
+    skipped = 0;
     juce::Array<juce::File> found;
     for (const auto& entry :
          juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFiles | juce::File::ignoreHiddenFiles,
@@ -91,31 +99,60 @@ juce::Array<juce::File> collectMapFiles (const juce::File& folder, int cap, cons
             return {};
         }
         const auto file = entry.getFile();
-        if (file.hasFileExtension ("wav;aif;aiff;flac;mp3;ogg"))
-            found.add (file);
+        if (! file.hasFileExtension ("wav;aif;aiff;flac;mp3;ogg"))
+            continue;
+        if (! isPlausibleAudioFile (file))
+        {
+            ++skipped;
+            continue;
+        }
+        found.add (file);
         if (found.size() >= cap)
             break;
     }
     return found;
 }
 
-std::optional<MapDot> analyseMapFile (juce::AudioFormatManager& formats, const juce::File& file)
+std::optional<MapDot> analyseMapFile (juce::AudioFormatManager& formats, const juce::File& file,
+                                      const ShouldStop& shouldStop)
 {
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-    if (reader == nullptr || reader->lengthInSamples < 1 || ! (reader->sampleRate > 0.0))
+    const auto stopped = [&shouldStop] { return shouldStop && shouldStop(); };
+    const auto reader = openAudioFileReader (formats, file);
+    if (reader == nullptr || reader->lengthInSamples < 1 || ! (reader->sampleRate > 0.0) ||
+        ! std::isfinite (reader->sampleRate))
         return std::nullopt;
 
     const double rate = reader->sampleRate;
     const bool stereo = reader->numChannels >= 2;
-    const auto n = static_cast<int> (
-        std::min<juce::int64> (reader->lengthInSamples, static_cast<juce::int64> (kSecondsRead * rate)));
-    if (n < 2)
+    const auto wanted =
+        std::min<double> (static_cast<double> (reader->lengthInSamples), std::trunc (kSecondsRead * rate));
+    if (wanted < 2.0 || wanted > static_cast<double> (std::numeric_limits<int>::max()))
+        return std::nullopt;
+    const auto n = static_cast<int> (wanted);
+    if (! claimedFramesArePlausible (*reader, n, file.getSize()))
         return std::nullopt;
 
-    juce::AudioBuffer<float> buffer (stereo ? 2 : 1, n);
-    buffer.clear();
-    if (! reader->read (&buffer, 0, n, 0, true, stereo))
+    juce::AudioBuffer<float> buffer;
+    try
+    {
+        buffer.setSize (stereo ? 2 : 1, n);
+    }
+    catch (const std::bad_alloc&)
+    {
         return std::nullopt;
+    }
+    buffer.clear();
+    for (int start = 0; start < n; start += kReadChunk)
+    {
+        if (stopped())
+            return std::nullopt;
+        const int count = std::min (kReadChunk, n - start);
+        if (! reader->read (&buffer, start, count, start, true, stereo))
+            return std::nullopt;
+    }
+    if (stopped())
+        return std::nullopt;
+    replaceNonFiniteSamples (buffer);
     if (stereo)
     {
         // The mono mix in single precision, as the measures expect it.

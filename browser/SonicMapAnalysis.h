@@ -47,15 +47,25 @@ struct SoundMeasures
 // than two frames.
 std::optional<SoundMeasures> measureSound (const float* mono, int n, double rate);
 
-// The audio files below `folder` (hidden ones skipped, symbolic link cycles not followed),
-// at most `cap`, in the walk's order. None when `shouldStop` fires during the walk
-// (`stopped` tells).
-juce::Array<juce::File> collectMapFiles (const juce::File& folder, int cap, const ShouldStop& shouldStop,
-                                         bool& stopped);
+// The audio files below `folder` (hidden ones skipped, links to folders followed as
+// subfolders, link cycles not), at most `cap`, in the walk's order. Only regular files of
+// a plausible size are taken: a FIFO would block the reader that opens it and a link to a
+// device would never end; each one named like a sound counts in `skipped`. None when
+// `shouldStop` fires during the walk (`stopped` tells).
+juce::Array<juce::File> collectMapFiles (const juce::File& folder, int cap, const ShouldStop& shouldStop, bool& stopped,
+                                         int& skipped);
+inline juce::Array<juce::File> collectMapFiles (const juce::File& folder, int cap, const ShouldStop& shouldStop,
+                                                bool& stopped)
+{
+    int skipped = 0;
+    return collectMapFiles (folder, cap, shouldStop, stopped, skipped);
+}
 
-// Reads at most the first two seconds of one file (its first two channels mixed) and
-// measures it. None for an unreadable, empty or silent file; the dot's type is left 0.
-std::optional<MapDot> analyseMapFile (juce::AudioFormatManager& formats, const juce::File& file);
+// Reads at most the first two seconds of one file (its first two channels mixed), a few
+// thousand frames at a time with `shouldStop` asked in between, and measures it. None for
+// an unreadable, empty or silent file, or when stopped; the dot's type is left 0.
+std::optional<MapDot> analyseMapFile (juce::AudioFormatManager& formats, const juce::File& file,
+                                      const ShouldStop& shouldStop = {});
 
 // Fills x and y of every dot from its rank in brightness and in punch; equal values keep
 // their order in the list.

@@ -116,17 +116,24 @@ void QuavSonicMap::paintFrame (juce::Graphics& g)
     g.drawText ("SOFT", midX - 40, bottom + 1, 80, 14, juce::Justification::centred);
 }
 
-void QuavSonicMap::paintTitle (juce::Graphics& g, int numDots)
+juce::String QuavSonicMap::titleText (int numDots) const
 {
     juce::String title = "SONIC MAP  |  " + mapFolder.getFileName().toUpperCase();
     if (analysisDone)
         title << "  |  " << numDots << " SOUNDS";
     else
         title << "  |  LISTENING " << filesDone.load() << " / " << std::max (filesTotal.load(), filesDone.load());
+    if (const int skipped = filesSkipped.load(); skipped > 0)
+        title << "  |  " << skipped << " SKIPPED (NOT PLAIN FILES)";
     title << "  |  PRESS + DRAG TO SURF  ->  T" << (targetTrack() + 1);
+    return title;
+}
+
+void QuavSonicMap::paintTitle (juce::Graphics& g, int numDots)
+{
     g.setColour (skin (kAccent));
     g.setFont (bold (11.0f));
-    g.drawText (title, 8, 4, getWidth() - 16, 18, juce::Justification::centredLeft, true);
+    g.drawText (titleText (numDots), 8, 4, getWidth() - 16, 18, juce::Justification::centredLeft, true);
 }
 
 void QuavSonicMap::paintDots (juce::Graphics& g, const std::vector<MapDot>& list)

@@ -22,7 +22,12 @@ QuavSonicMap::QuavSonicMap (QUAVAudioProcessor& p)
 
 QuavSonicMap::~QuavSonicMap()
 {
-    stopThread (kStopWaitMs);
+    // Every step of the analysis is bounded (regular files of a plausible size, reads of a
+    // few thousand frames with a check in between), so the wait is short; with no time-out
+    // the thread is never killed, which on Linux would end the whole program.
+    signalThreadShouldExit();
+    notify();
+    stopThread (-1);
     stopTimer();
     // Only the slot is let go here: the editor may be half gone, so no callback is called.
     if (mapRecTrack >= 0)
@@ -42,69 +47,121 @@ void QuavSonicMap::setFolder (const juce::File& folder)
                           folder.getFullPathName().equalsIgnoreCase (mapFolder.getFullPathName());
         if (same && ! dots.empty())
             return;
-    }
-    stopThread (kStopWaitMs);
 
-    mapFolder = folder;
-    {
-        const juce::ScopedLock lock (dotLock);
+        // A new request is what tells a running analysis to give up; under the same lock as
+        // the dots, so it can publish nothing from now on.
+        mapFolder = folder;
+        requestedFolder = folder;
+        ++requestedGeneration;
         dots.clear();
+        filesDone = 0;
+        filesTotal = 0;
+        filesSkipped = 0;
+        analysisDone = false;
     }
     hoveredDot = currentDot = pendingDot = -1;
     triedDots.clear();
-    filesDone = 0;
-    filesTotal = 0;
-    analysisDone = false;
-    if (folder.isDirectory() && ! isThreadRunning())
-        startThread (juce::Thread::Priority::low);
+    if (folder.isDirectory())
+    {
+        if (isThreadRunning())
+            notify();
+        else
+            startThread (juce::Thread::Priority::low);
+    }
     repaint();
 }
 
-void QuavSonicMap::publish (std::vector<MapDot> list)
+bool QuavSonicMap::isCurrent (int generation) const
+{
+    const juce::ScopedLock lock (dotLock);
+    return generation == requestedGeneration;
+}
+
+void QuavSonicMap::publish (std::vector<MapDot> list, int generation)
 {
     layoutByRank (list);
     const juce::ScopedLock lock (dotLock);
-    std::swap (dots, list);
+    if (generation == requestedGeneration)
+        std::swap (dots, list);
 } // the previous list is freed outside the lock
 
 void QuavSonicMap::run()
 {
-    const auto folder = mapFolder;
+    while (! threadShouldExit())
+    {
+        juce::File folder;
+        int generation = 0;
+        {
+            const juce::ScopedLock lock (dotLock);
+            folder = requestedFolder;
+            generation = requestedGeneration;
+        }
+        if (generation == handledGeneration)
+        {
+            // Idle until the next folder or the end; notify() is not lost if it came first.
+            wait (-1);
+            continue;
+        }
+        handledGeneration = generation;
+        if (! folder.isDirectory())
+            continue;
+        analysing = true;
+        analyseFolder (folder, generation);
+        analysing = false;
+    }
+}
+
+void QuavSonicMap::analyseFolder (const juce::File& folder, int generation)
+{
+    const auto shouldStop = [this, generation] { return threadShouldExit() || ! isCurrent (generation); };
+    // Progress counters belong to the folder being shown; a run that lost its folder
+    // writes none of them.
+    const auto whileCurrent = [this, generation] (auto&& write)
+    {
+        const juce::ScopedLock lock (dotLock);
+        if (generation == requestedGeneration)
+            write();
+    };
+
     bool stopped = false;
-    const auto files = collectMapFiles (
-        folder, kMaxMapFiles, [this] { return threadShouldExit(); }, stopped);
+    int skipped = 0;
+    const auto files = collectMapFiles (folder, kMaxMapFiles, shouldStop, stopped, skipped);
     if (stopped)
         return;
-    filesTotal = files.size();
+    whileCurrent (
+        [&]
+        {
+            filesTotal = files.size();
+            filesSkipped = skipped;
+        });
 
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
     std::vector<MapDot> found;
+    int done = 0;
     for (const auto& file : files)
     {
-        if (threadShouldExit())
+        if (shouldStop())
             return;
-        if (quav::platform::isCloudPlaceholder (file.getFullPathName()))
+        if (! quav::platform::isCloudPlaceholder (file.getFullPathName()))
+            if (auto dot = analyseMapFile (formats, file, shouldStop))
+            {
+                dot->type = static_cast<int> (library->getType (dot->path).type);
+                found.push_back (std::move (*dot));
+            }
+        ++done;
+        whileCurrent ([&] { filesDone = done; });
+        if (done % kPublishEvery == 0)
         {
-            ++filesDone;
-            continue;
-        }
-        if (auto dot = analyseMapFile (formats, file))
-        {
-            dot->type = static_cast<int> (library->getType (dot->path).type);
-            found.push_back (std::move (*dot));
-        }
-        if (++filesDone % kPublishEvery == 0)
-        {
-            if (threadShouldExit())
+            if (shouldStop())
                 return;
-            publish (found);
+            publish (found, generation);
         }
     }
-    if (threadShouldExit())
+    if (shouldStop())
         return;
-    publish (std::move (found));
-    analysisDone = true;
+    publish (std::move (found), generation);
+    whileCurrent ([&] { analysisDone = true; });
 }
 
 void QuavSonicMap::timerCallback()
@@ -139,7 +196,7 @@ void QuavSonicMap::retypeDots()
 bool QuavSonicMap::needsRepaint() const
 {
     const double now = quav::editorNowMs();
-    const bool still = analysisDone && ! isThreadRunning() && now >= flashUntilMs && now >= mapMessageUntilMs + 100.0;
+    const bool still = analysisDone && ! analysing && now >= flashUntilMs && now >= mapMessageUntilMs + 100.0;
     return ! still;
 }
 

@@ -1,8 +1,13 @@
 #include "browser/SortIntoTypes.h"
 
 #include "browser/SoundFeatures.h"
-#include "platform/PlatformFiles.h"
-#include "state/FileCompare.h"
+#include "processor/samples/AudioDecoding.h"
+
+#if ! JUCE_WINDOWS
+#include <unistd.h>
+#endif
+#include <cerrno>
+#include <cstring>
 
 namespace quav::browser
 {
@@ -10,6 +15,50 @@ namespace
 {
 constexpr const char* kSortExtensions = "wav;wave;aif;aiff;flac;mp3;ogg";
 constexpr int kMaxNumberedCopies = 999;
+// Bytes read between two checks for a stop.
+constexpr int kCopyChunkBytes = 1 << 20;
+
+bool stopAsked (const StopCheck& shouldStop)
+{
+    return shouldStop && shouldStop();
+}
+
+// Equal content, read a chunk at a time with a stop check in between. Both must be plain
+// files of a plausible size; a stop counts as "not equal".
+bool sameContent (const juce::File& a, const juce::File& b, const StopCheck& shouldStop)
+{
+    if (! isPlausibleAudioFile (a) || ! isPlausibleAudioFile (b) || a.getSize() != b.getSize())
+        return false;
+    juce::FileInputStream sa (a), sb (b);
+    if (sa.failedToOpen() || sb.failedToOpen())
+        return false;
+    juce::HeapBlock<char> ba (kCopyChunkBytes), bb (kCopyChunkBytes);
+    for (;;)
+    {
+        if (stopAsked (shouldStop))
+            return false;
+        const int na = sa.read (ba.get(), kCopyChunkBytes);
+        const int nb = sb.read (bb.get(), kCopyChunkBytes);
+        if (na != nb || (na > 0 && std::memcmp (ba.get(), bb.get(), static_cast<size_t> (na)) != 0))
+            return false;
+        if (na <= 0)
+            return true;
+    }
+}
+
+// Gives `from` the name `to` unless something is there already. A hard link fails when the
+// name is taken, so no copy ever replaces one; file systems without links fall back to a
+// rename after a check.
+bool renameWithoutReplacing (const juce::File& from, const juce::File& to)
+{
+#if ! JUCE_WINDOWS
+    if (::link (from.getFullPathName().toRawUTF8(), to.getFullPathName().toRawUTF8()) == 0)
+        return from.deleteFile();
+    if (errno == EEXIST)
+        return false;
+#endif
+    return ! to.exists() && from.moveFileTo (to);
+}
 
 // The n-th name of a copy row: the source's own name first, then "name (2).ext" and on.
 juce::File numberedCopy (const juce::File& dir, const juce::File& source, int n)
@@ -68,8 +117,56 @@ juce::String sortQuestion (int count, const juce::File& folder, const juce::File
            "are.";
 }
 
-SortCopy copyIntoTypeFolder (const juce::File& source, const juce::File& sortedFolder, SampleType type)
+SortCopy copyWholeFile (const juce::File& source, const juce::File& target, const StopCheck& shouldStop)
 {
+    if (! isPlausibleAudioFile (source) || target.exists())
+        return SortCopy::failed;
+    const auto partial =
+        target.getParentDirectory().getNonexistentChildFile ("." + target.getFileName(), ".partial", false);
+
+    auto outcome = SortCopy::failed;
+    {
+        juce::FileInputStream in (source);
+        juce::FileOutputStream out (partial);
+        if (in.failedToOpen() || out.failedToOpen())
+            return SortCopy::failed;
+        juce::HeapBlock<char> buffer (kCopyChunkBytes);
+        juce::int64 total = 0;
+        for (;;)
+        {
+            if (stopAsked (shouldStop))
+            {
+                outcome = SortCopy::stopped;
+                break;
+            }
+            const int n = in.read (buffer.get(), kCopyChunkBytes);
+            if (n < 0)
+                break;
+            if (n == 0)
+            {
+                out.flush();
+                if (out.getStatus().wasOk() && total == source.getSize())
+                    outcome = SortCopy::copied;
+                break;
+            }
+            total += n;
+            // A file that grows while it is copied is no sample to keep.
+            if (total > kMaxAudioFileBytes || ! out.write (buffer.get(), static_cast<size_t> (n)))
+                break;
+        }
+    } // both files are closed here, before the rename or the clean-up
+
+    if (outcome == SortCopy::copied && renameWithoutReplacing (partial, target))
+        return SortCopy::copied;
+    partial.deleteFile();
+    return outcome == SortCopy::stopped ? SortCopy::stopped : SortCopy::failed;
+}
+
+SortCopy copyIntoTypeFolder (const juce::File& source, const juce::File& sortedFolder, SampleType type,
+                             const StopCheck& shouldStop)
+{
+    if (! isPlausibleAudioFile (source))
+        return SortCopy::failed;
     const auto folder = sortedFolder.getChildFile (typeFolderName (type));
     if (! folder.createDirectory())
         return SortCopy::failed;
@@ -85,12 +182,14 @@ SortCopy copyIntoTypeFolder (const juce::File& source, const juce::File& sortedF
             target = candidate;
             break;
         }
-        if (platform::isRegularFile (candidate) && files::sameBytes (candidate, source))
+        if (sameContent (candidate, source, shouldStop))
             return SortCopy::alreadyThere;
+        if (stopAsked (shouldStop))
+            return SortCopy::stopped;
     }
     if (target == juce::File())
         target = folder.getNonexistentChildFile (source.getFileNameWithoutExtension(), source.getFileExtension());
-    return source.copyFileTo (target) ? SortCopy::copied : SortCopy::failed;
+    return copyWholeFile (source, target, shouldStop);
 }
 
 SampleType typeForSorting (SampleLibrary& library, const juce::File& file, const StopCheck& shouldStop)
@@ -130,6 +229,12 @@ SortCounts sortFilesIntoTypes (const juce::StringArray& files, const juce::File&
                                                            juce::String (total) + "   " + file.getFileName());
         if (files[i].isEmpty() || ! juce::File::isAbsolutePath (files[i]) || ! file.existsAsFile())
             continue;
+        // Asked again here: what was a file at the walk may be a FIFO by now.
+        if (! isPlausibleAudioFile (file))
+        {
+            ++counts.skipped;
+            continue;
+        }
         const auto type = typeOf (file);
         if (shouldStop && shouldStop())
         {
@@ -137,7 +242,13 @@ SortCounts sortFilesIntoTypes (const juce::StringArray& files, const juce::File&
             stopped = true;
             return counts;
         }
-        const auto outcome = copyIntoTypeFolder (file, sortedFolder, type);
+        const auto outcome = copyIntoTypeFolder (file, sortedFolder, type, shouldStop);
+        if (outcome == SortCopy::stopped)
+        {
+            // The unfinished copy is gone: a stop leaves only whole copies.
+            stopped = true;
+            return counts;
+        }
         if (outcome == SortCopy::copied)
             ++counts.copied;
         else if (outcome == SortCopy::alreadyThere)
@@ -151,6 +262,8 @@ juce::String sortStatusText (const SortCounts& counts, bool stopped)
     juce::String text = juce::String (counts.copied) + " COPIED INTO SORTED BY TYPE";
     if (counts.alreadyThere >= 1)
         text << "  |  " << counts.alreadyThere << " WERE THERE";
+    if (counts.skipped >= 1)
+        text << "  |  " << counts.skipped << " SKIPPED (NOT PLAIN FILES)";
     if (stopped)
         text << "  |  STOPPED";
     return text;

@@ -21,8 +21,10 @@ using StopCheck = std::function<bool()>;
 // True when `file` is `folder` or lies anywhere below it, letter case ignored.
 bool isSameOrInside (const juce::File& file, const juce::File& folder);
 
-// The audio files below `folder` (hidden files and folders left out, symbolic link cycles
-// not followed, nothing below `sortedFolder`), at most `cap`: the walk ends at the cap.
+// Everything named like a sample below `folder` (hidden files and folders left out, links
+// to folders followed as subfolders, link cycles not, nothing below `sortedFolder`), at
+// most `cap`: the walk ends at the cap. FIFOs, devices and links to them are listed too, so
+// that the sort can say how many it skipped; nothing here opens a file.
 juce::StringArray collectSortFiles (const juce::File& folder, const juce::File& sortedFolder, int cap);
 
 // The question asked before sorting.
@@ -32,13 +34,22 @@ enum class SortCopy
 {
     copied,
     alreadyThere,
-    failed
+    failed,
+    stopped
 };
 
 // Copies one file into its type's folder. A file whose bytes equal the target of its name
 // or one of that target's numbered copies ("name (2).wav", ...) is already there; otherwise
-// it is copied under the first free name of that row.
-SortCopy copyIntoTypeFolder (const juce::File& source, const juce::File& sortedFolder, SampleType type);
+// it is copied under the first free name of that row. `shouldStop` is asked between chunks
+// of every read, so a stop never waits for a whole large file.
+SortCopy copyIntoTypeFolder (const juce::File& source, const juce::File& sortedFolder, SampleType type,
+                             const StopCheck& shouldStop = {});
+
+// Copies `source` to `target` in chunks, asking `shouldStop` between them, through a
+// hidden temporary name in the target's folder that takes the target's name only when the
+// copy is whole; a target that appeared meanwhile is never replaced. Only a regular file
+// of a plausible size is read. A stopped or failed copy leaves nothing behind.
+SortCopy copyWholeFile (const juce::File& source, const juce::File& target, const StopCheck& shouldStop);
 
 // The type a sort files a sample under: what the library says, or, for a file still
 // waiting to be listened to, what listening now finds (stored in the library). Any thread.
@@ -48,14 +59,19 @@ struct SortCounts
 {
     int copied = 0;
     int alreadyThere = 0;
+    // Named like samples but not regular files of a plausible size (FIFOs, devices, links
+    // to them): never opened.
+    int skipped = 0;
 };
 
 // Sorts every file in order, reporting progress before each; ends early, between two
-// files, when `shouldStop` fires (`stopped` tells). Paths that are not files are skipped.
+// files or two chunks of a copy, when `shouldStop` fires (`stopped` tells). Paths that are
+// not there are passed over; ones that are there but not plain files are counted skipped.
 SortCounts sortFilesIntoTypes (const juce::StringArray& files, const juce::File& sortedFolder,
                                const std::function<SampleType (const juce::File&)>& typeOf, const StopCheck& shouldStop,
                                const std::function<void (double, const juce::String&)>& progress, bool& stopped);
 
-// "n COPIED INTO SORTED BY TYPE", then "  |  n WERE THERE" and "  |  STOPPED" as they apply.
+// "n COPIED INTO SORTED BY TYPE", then "  |  n WERE THERE", "  |  n SKIPPED (NOT PLAIN
+// FILES)" and "  |  STOPPED" as they apply.
 juce::String sortStatusText (const SortCounts& counts, bool stopped);
 } // namespace quav::browser

@@ -195,7 +195,7 @@ bool analyseFile (juce::AudioFormatManager& formats, const juce::File& file, Sou
                   const StopCheck& shouldStop)
 {
     const auto stopped = [&shouldStop] { return shouldStop != nullptr && shouldStop(); };
-    const auto reader = openManagedReader (formats, file);
+    const auto reader = openAudioFileReader (formats, file);
     if (reader == nullptr)
         return false;
     const double rate = reader->sampleRate;

@@ -6,6 +6,7 @@
 #include "SampleLibraryTestHelpers.h"
 
 #include "support/FakeCloudProvider.h"
+#include "support/HostileFiles.h"
 
 #include <chrono>
 
@@ -223,4 +224,49 @@ TEST_F (SampleLibraryTest, ClosingWithAFullQueueReturnsInTimeAndSaves)
     EXPECT_EQ (reread.getEntry (chosen).type, SampleType::tom);
     EXPECT_EQ (reread.getEntry (chosen).source, TypeSource::user);
     EXPECT_EQ (reread.getWaitingCount(), 0);
+}
+
+// A queue with a FIFO and a link to /dev/zero named like samples, and an AIFF file named
+// ".wav": the thread never opens the first two (they are stored as listened, with no type),
+// hears the third by its content, and closing the library while it works returns in time.
+TEST_F (SampleLibraryTest, HostileFilesInTheQueueNeitherStallTheThreadNorItsStop)
+{
+    const auto plain = test::plainFolder (folder);
+    plain.createDirectory();
+    const auto fifo = plain.getChildFile ("pipe.wav");
+    ASSERT_TRUE (test::makeFifo (fifo));
+    const auto zero = plain.getChildFile ("endless.wav");
+    ASSERT_TRUE (test::makeLinkToZeroDevice (zero));
+    const auto lying = plain.getChildFile ("take.wav");
+    ASSERT_TRUE (test::writeAudioUnderWrongName (lying, ".aiff", 1, 44100.0, 3 * 44100, test::sine (100.0, 44100.0)));
+    const auto good = tone ("take two.wav", 3.0);
+
+    auto library = std::make_unique<SampleLibrary> (database, false);
+    for (const auto& f : { fifo.getFullPathName(), zero.getFullPathName(), lying.getFullPathName(), good })
+        library->getType (f);
+    library->startListening();
+    ASSERT_TRUE (test::finishesWithin (10000, folder.path(),
+                                       [&]
+                                       {
+                                           while (library->getWaitingCount() > 0)
+                                               juce::Thread::sleep (5);
+                                       }));
+    EXPECT_EQ (library->getType (fifo.getFullPathName()).type, SampleType::none);
+    EXPECT_EQ (library->getType (fifo.getFullPathName()).source, TypeSource::sound);
+    EXPECT_EQ (library->getType (zero.getFullPathName()).source, TypeSource::sound);
+    EXPECT_EQ (library->getType (lying.getFullPathName()).type, SampleType::bass);
+    EXPECT_EQ (library->getType (good).type, SampleType::bass);
+
+    // Closing while the thread is busy with a queue of hostile files and long takes.
+    for (int i = 0; i < 20; ++i)
+    {
+        const auto f = plain.getChildFile ("pipe " + juce::String (i) + ".wav");
+        ASSERT_TRUE (test::makeFifo (f));
+        library->getType (f.getFullPathName());
+        library->getType (tone ("queued " + juce::String (i) + ".wav", 6.0));
+    }
+    // On this thread: the library's timer must end where it was made.
+    const auto start = std::chrono::steady_clock::now();
+    library.reset();
+    EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::milliseconds (SampleLibrary::kStopTimeoutMs));
 }

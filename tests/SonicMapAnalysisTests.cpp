@@ -1,4 +1,5 @@
 #include "browser/SonicMapAnalysis.h"
+#include "tests/support/HostileFiles.h"
 #include "tests/support/TestAudioFiles.h"
 
 #include <gtest/gtest.h>
@@ -231,5 +232,60 @@ TEST (SonicMapCollect, ALinkBackToAParentIsNotFollowed)
     const auto files = collectMapFiles (temp.path(), kMaxMapFiles, {}, stopped);
     EXPECT_LE (files.size(), 2) << "a cycle would list the file again and again";
     EXPECT_GE (files.size(), 1);
+}
+
+//==============================================================================
+// A folder as users have them: good samples beside a FIFO and a link to /dev/zero named
+// like samples, and an AIFF file named ".wav". The walk never lists what it must not open
+// and says how many it left out; the lying file is measured like the others.
+TEST (SonicMapHostileFolder, TheWalkSkipsWhatIsNotAPlainFileAndTheLyingFileIsMeasured)
+{
+    quav::test::TempFolder temp;
+    const double rate = 44100.0;
+    temp.file ("sub").createDirectory();
+    for (const char* name : { "a.wav", "sub/b.aiff" })
+        ASSERT_TRUE (quav::test::writeAudioFile (temp.file (name), 1, rate, 22050, quav::test::sine (300.0, rate)));
+    ASSERT_TRUE (quav::test::writeAudioUnderWrongName (temp.file ("sub/lying.wav"), ".aiff", 1, rate, 22050,
+                                                       quav::test::sine (900.0, rate)));
+    ASSERT_TRUE (quav::test::makeFifo (temp.file ("pipe.wav")));
+    ASSERT_TRUE (quav::test::makeLinkToZeroDevice (temp.file ("sub/zero.flac")));
+
+    bool stopped = true;
+    int skipped = 0;
+    juce::Array<juce::File> files;
+    juce::StringArray dots;
+    ASSERT_TRUE (quav::test::finishesWithin (10000, temp.path(),
+                                             [&]
+                                             {
+                                                 files =
+                                                     collectMapFiles (temp.path(), kMaxMapFiles, {}, stopped, skipped);
+                                                 juce::AudioFormatManager formats;
+                                                 formats.registerBasicFormats();
+                                                 for (const auto& f : files)
+                                                     if (analyseMapFile (formats, f))
+                                                         dots.add (f.getFileName());
+                                             }));
+    EXPECT_FALSE (stopped);
+    EXPECT_EQ (skipped, 2);
+    juce::StringArray names;
+    for (const auto& f : files)
+        names.add (f.getFileName());
+    names.sort (true);
+    EXPECT_EQ (names.joinIntoString (","), "a.wav,b.aiff,lying.wav");
+    dots.sort (true);
+    EXPECT_EQ (dots.joinIntoString (","), "a.wav,b.aiff,lying.wav");
+}
+
+TEST (SonicMapHostileFolder, AStopCutsAFileShortBetweenReads)
+{
+    quav::test::TempFolder temp;
+    const auto tone = temp.file ("long.wav");
+    ASSERT_TRUE (quav::test::writeAudioFile (tone, 2, 48000.0, 96000, quav::test::sine (440.0, 48000.0)));
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    int asked = 0;
+    EXPECT_FALSE (analyseMapFile (formats, tone, [&asked] { return ++asked > 1; }).has_value());
+    EXPECT_EQ (asked, 2) << "asked before the first read and stopped before the second";
+    EXPECT_TRUE (analyseMapFile (formats, tone, [] { return false; }).has_value());
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "browser/SortIntoTypes.h"
+#include "tests/support/HostileFiles.h"
 #include "tests/support/TestAudioFiles.h"
 
 #include <gtest/gtest.h>
@@ -179,5 +180,88 @@ TEST (SortTyping, UntypedFilesAreHeardAndTheAnswerIsStored)
     const auto junk = temp.file ("qq.wav");
     junk.replaceWithText ("not audio");
     EXPECT_EQ (typeForSorting (library, junk, {}), SampleType::none);
+}
+
+//==============================================================================
+// A folder as users have them: good samples beside a FIFO and a link to /dev/zero named
+// like samples. The FIFO would block the copy for ever and the link would be copied until
+// the disk is full; both are skipped and counted, the user's folder stays as it was.
+TEST_F (SortIntoTypes, FifosAndLinksToDevicesAreSkippedAndTheSourceStaysAsItWas)
+{
+    write ("kick 1.wav", "k1");
+    write ("pack/hat 2.wav", "h2");
+    ASSERT_TRUE (quav::test::makeFifo (source.getChildFile ("kick pipe.wav")));
+    ASSERT_TRUE (quav::test::makeLinkToZeroDevice (source.getChildFile ("pack/hat zero.wav")));
+    const auto before = quav::test::snapshotTree (source);
+
+    SortCounts counts;
+    bool stopped = true;
+    std::atomic<bool> giveUp { false };
+    EXPECT_TRUE (quav::test::finishesWithin (
+        10000, source,
+        [&]
+        {
+            const auto files = collectSortFiles (source, sorted, kMaxSortFiles);
+            counts = sortFilesIntoTypes (
+                files, sorted, typeByName, [&giveUp] { return giveUp.load(); }, {}, stopped);
+        },
+        &giveUp));
+    EXPECT_FALSE (stopped);
+    EXPECT_EQ (counts.copied, 2);
+    EXPECT_EQ (counts.skipped, 2);
+    EXPECT_EQ (sortStatusText (counts, false), "2 COPIED INTO SORTED BY TYPE  |  2 SKIPPED (NOT PLAIN FILES)");
+    EXPECT_EQ (sortedTree().joinIntoString ("|"), "HAT/hat 2.wav|KICK/kick 1.wav");
+    EXPECT_EQ (quav::test::snapshotTree (source), before);
+}
+
+// A stop in the middle of a large file: the copy is abandoned between two chunks and its
+// temporary file removed, so Sorted holds only whole copies.
+TEST_F (SortIntoTypes, AStopDuringACopyLeavesNoPartOfIt)
+{
+    const auto big = source.getChildFile ("kick big.wav");
+    source.createDirectory();
+    {
+        juce::FileOutputStream out (big);
+        juce::HeapBlock<char> block (1 << 20, true);
+        for (int i = 0; i < 5; ++i)
+            out.write (block.get(), 1 << 20);
+    }
+    int asked = 0;
+    const auto target = sorted.getChildFile ("KICK/kick big.wav");
+    sorted.getChildFile ("KICK").createDirectory();
+    EXPECT_EQ (copyWholeFile (big, target, [&asked] { return ++asked > 2; }), SortCopy::stopped);
+    EXPECT_FALSE (target.exists());
+    EXPECT_TRUE (
+        sorted.getChildFile ("KICK").findChildFiles (juce::File::findFilesAndDirectories, false, "*").isEmpty())
+        << "no temporary file is left";
+
+    EXPECT_EQ (copyWholeFile (big, target, {}), SortCopy::copied);
+    EXPECT_EQ (target.getSize(), big.getSize());
+    EXPECT_EQ (sorted.getChildFile ("KICK").findChildFiles (juce::File::findFilesAndDirectories, false, "*").size(), 1);
+}
+
+// A copy never takes the name of a file that is already there, even when it appeared
+// after the free name was chosen.
+TEST_F (SortIntoTypes, ACopyNeverReplacesAFileInSorted)
+{
+    const auto sample = write ("kick.wav", "new bytes");
+    const auto target = sorted.getChildFile ("KICK/kick.wav");
+    target.getParentDirectory().createDirectory();
+    ASSERT_TRUE (target.replaceWithText ("the user's own"));
+    EXPECT_EQ (copyWholeFile (sample, target, {}), SortCopy::failed);
+    EXPECT_EQ (target.loadFileAsString(), "the user's own");
+    EXPECT_EQ (target.getParentDirectory().findChildFiles (juce::File::findFilesAndDirectories, false, "*").size(), 1);
+}
+
+// Real audio named as another format is heard like any other file when its name gives no
+// type.
+TEST (SortTyping, AnAiffNamedWavIsHeard)
+{
+    quav::test::TempFolder temp;
+    quav::SampleLibrary library (temp.file ("types.xml"), false);
+    const auto file = temp.file ("zq.wav");
+    ASSERT_TRUE (
+        quav::test::writeAudioUnderWrongName (file, ".aiff", 1, 44100.0, 3 * 44100, quav::test::sine (100.0, 44100.0)));
+    EXPECT_EQ (typeForSorting (library, file, {}), SampleType::bass);
 }
 } // namespace

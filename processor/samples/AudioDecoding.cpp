@@ -1,6 +1,7 @@
 #include "processor/samples/AudioDecoding.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -39,6 +40,78 @@ juce::int64 cappedFrames (juce::int64 length, double rate, double maxSeconds)
         return static_cast<juce::int64> (cap);
     return length;
 }
+
+// The first bytes of a file, zero-filled when the file is shorter.
+struct FileHead
+{
+    std::array<juce::uint8, 16> bytes {};
+
+    bool at (size_t offset, const char* text) const noexcept
+    {
+        for (size_t i = 0; text[i] != 0; ++i)
+            if (offset + i >= bytes.size() || bytes[offset + i] != static_cast<juce::uint8> (text[i]))
+                return false;
+        return true;
+    }
+};
+
+bool readHead (const juce::File& file, FileHead& head)
+{
+    juce::FileInputStream stream (file);
+    if (stream.failedToOpen())
+        return false;
+    stream.read (head.bytes.data(), static_cast<int> (head.bytes.size()));
+    return true;
+}
+
+// An MPEG audio frame header at the very start: the sync bits, a layer, a bit rate that
+// is not "bad" and a sample rate that is not "reserved".
+bool startsWithMpegFrame (const FileHead& head) noexcept
+{
+    const auto b1 = head.bytes[1], b2 = head.bytes[2];
+    return head.bytes[0] == 0xff && (b1 & 0xe0) == 0xe0 && ((b1 >> 1) & 3) != 0 && ((b2 >> 4) & 0xf) != 0xf &&
+           ((b2 >> 2) & 3) != 3;
+}
+
+enum class Signature
+{
+    unknown, // a format this code cannot recognise by its first bytes
+    absent,
+    present
+};
+
+Signature signatureOf (juce::AudioFormat& format, const FileHead& head)
+{
+    const auto result = [] (bool present) { return present ? Signature::present : Signature::absent; };
+    if (dynamic_cast<juce::WavAudioFormat*> (&format) != nullptr)
+        return result ((head.at (0, "RIFF") || head.at (0, "RF64") || head.at (0, "BW64")) && head.at (8, "WAVE"));
+    if (dynamic_cast<juce::AiffAudioFormat*> (&format) != nullptr)
+        return result (head.at (0, "FORM") && (head.at (8, "AIFF") || head.at (8, "AIFC")));
+#if JUCE_USE_FLAC
+    if (dynamic_cast<juce::FlacAudioFormat*> (&format) != nullptr)
+        return result (head.at (0, "fLaC"));
+#endif
+#if JUCE_USE_OGGVORBIS
+    if (dynamic_cast<juce::OggVorbisAudioFormat*> (&format) != nullptr)
+        return result (head.at (0, "OggS"));
+#endif
+#if JUCE_USE_MP3AUDIOFORMAT
+    if (dynamic_cast<juce::MP3AudioFormat*> (&format) != nullptr)
+        return result (head.at (0, "ID3") || startsWithMpegFrame (head));
+#endif
+    return Signature::unknown;
+}
+
+// A reader that cannot be used is dropped so that the next format gets its turn. The AIFF
+// reader hands out readers without a rate or channels for damaged headers.
+std::unique_ptr<juce::AudioFormatReader> openUsable (juce::AudioFormat& format, const juce::File& file)
+{
+    auto reader = openWith (format, file);
+    if (reader != nullptr && dynamic_cast<juce::AiffAudioFormat*> (&format) != nullptr &&
+        (! (reader->sampleRate > 0.0) || reader->numChannels < 1))
+        reader.reset();
+    return reader;
+}
 } // namespace
 
 bool isRegularFile (const juce::File& file)
@@ -50,44 +123,42 @@ bool isRegularFile (const juce::File& file)
     return std::filesystem::is_regular_file (p, error) && ! error;
 }
 
-std::unique_ptr<juce::AudioFormatReader> openTrackSampleReader (juce::AudioFormatManager& formats,
-                                                                const juce::File& file)
+bool isPlausibleAudioFile (const juce::File& file)
 {
     if (! isRegularFile (file))
-        return nullptr;
-
-    const auto extension = file.getFileExtension().toLowerCase();
-    std::unique_ptr<juce::AudioFormatReader> reader;
-
-    if (extension == ".wav" || extension == ".wave")
-    {
-        juce::WavAudioFormat wav;
-        reader = openWith (wav, file);
-    }
-    else if (extension == ".aif" || extension == ".aiff")
-    {
-        juce::AiffAudioFormat aiff;
-        reader = openWith (aiff, file);
-        if (reader != nullptr && (! (reader->sampleRate > 0.0) || reader->numChannels < 1))
-            reader.reset();
-    }
-    else if (extension == ".flac")
-    {
-        juce::FlacAudioFormat flac;
-        reader = openWith (flac, file);
-    }
-
-    if (reader == nullptr)
-        reader.reset (formats.createReaderFor (file));
-    return reader;
+        return false;
+    std::error_code error;
+    const auto bytes = std::filesystem::file_size (std::filesystem::path (file.getFullPathName().toStdString()), error);
+    return ! error && bytes <= static_cast<std::uintmax_t> (kMaxAudioFileBytes);
 }
 
-std::unique_ptr<juce::AudioFormatReader> openManagedReader (juce::AudioFormatManager& formats,
-                                                            const juce::File& file)
+std::unique_ptr<juce::AudioFormatReader> openAudioFileReader (juce::AudioFormatManager& formats, const juce::File& file)
 {
-    if (! isRegularFile (file))
+    if (! isPlausibleAudioFile (file))
         return nullptr;
-    return std::unique_ptr<juce::AudioFormatReader> (formats.createReaderFor (file));
+    FileHead head;
+    if (! readHead (file, head))
+        return nullptr;
+
+    auto* byExtension = formats.findFormatForFileExtension (file.getFileExtension());
+    const auto carriesItsOwnSignature = [&head] (juce::AudioFormat* format)
+    { return format != nullptr && signatureOf (*format, head) == Signature::present; };
+
+    bool anotherSignature = false;
+    for (auto* format : formats)
+        if (format != byExtension && carriesItsOwnSignature (format))
+            anotherSignature = true;
+
+    if (byExtension != nullptr && ! (anotherSignature && signatureOf (*byExtension, head) == Signature::absent))
+        if (auto reader = openUsable (*byExtension, file))
+            return reader;
+
+    // The extension lied (or named no registered format): the content decides.
+    for (auto* format : formats)
+        if (format != byExtension && carriesItsOwnSignature (format))
+            if (auto reader = openUsable (*format, file))
+                return reader;
+    return nullptr;
 }
 
 bool claimedFramesArePlausible (const juce::AudioFormatReader& reader, juce::int64 frames, juce::int64 fileBytes)
@@ -212,7 +283,7 @@ std::vector<float> findTransientMarkers (const juce::AudioBuffer<float>& audio, 
 TrackDecode decodeTrackSampleFile (juce::AudioFormatManager& formats, const juce::File& file)
 {
     TrackDecode result;
-    auto reader = openTrackSampleReader (formats, file);
+    auto reader = openAudioFileReader (formats, file);
     if (reader == nullptr)
         return result;
 
@@ -245,7 +316,7 @@ CappedDecode decodeCappedFile (juce::AudioFormatManager& formats, const juce::Fi
                                bool removeMean)
 {
     CappedDecode result;
-    auto reader = openManagedReader (formats, file);
+    auto reader = openAudioFileReader (formats, file);
     if (reader == nullptr || reader->lengthInSamples < 1)
         return result;
 

@@ -25,16 +25,26 @@ inline constexpr int kMaxDecodedChannels = 2;
 // FIFO named like an audio file would block the caller until something writes into it.
 bool isRegularFile (const juce::File& file);
 
-// A reader chosen by extension (.wav/.wave, .aif/.aiff, .flac), falling back to the format
-// manager for anything else or when the chosen reader cannot be made. Null when the file
-// is not a regular file or no format reads it.
-std::unique_ptr<juce::AudioFormatReader> openTrackSampleReader (juce::AudioFormatManager& formats,
-                                                                const juce::File& file);
+// The largest file any reader opens. Far above any real sample (an hour of 32-bit stereo
+// at 96 kHz is 2.8 GB); a larger "sample" is a damaged or hostile file, and a lenient
+// decoder could spend minutes scanning it.
+inline constexpr juce::int64 kMaxAudioFileBytes = 4LL * 1024 * 1024 * 1024;
 
-// A reader from the format manager alone (pool and preview). Null for anything that is not
-// a regular file or that no registered format reads.
-std::unique_ptr<juce::AudioFormatReader> openManagedReader (juce::AudioFormatManager& formats,
-                                                            const juce::File& file);
+// True for a regular file (after following links) of at most kMaxAudioFileBytes.
+// Reads only the file's attributes. Any thread.
+bool isPlausibleAudioFile (const juce::File& file);
+
+// The one way every reader of a user's file is opened (tracks, pool, preview, the sample
+// library's listening, the sort job, the sonic map). The format registered for the file's
+// extension is tried first; when it cannot read the file, every registered format whose
+// signature the first bytes carry is tried on the content, so an AIFF file named ".wav"
+// reads as AIFF. A file whose first bytes clearly belong to another format than its
+// extension's skips the extension's reader (an MP3 decoder finds "frames" in any PCM
+// data). Formats without a known signature are tried for their own extension only.
+// Null for anything that is not a plausible audio file or that no format reads. Calling
+// thread; never blocks beyond reading the file's first bytes.
+std::unique_ptr<juce::AudioFormatReader> openAudioFileReader (juce::AudioFormatManager& formats,
+                                                              const juce::File& file);
 
 // Whether `frames` frames of the reader's channels can really be in a file of `fileBytes`
 // bytes: for WAV and AIFF the file must be large enough to hold them; for compressed

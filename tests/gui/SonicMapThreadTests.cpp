@@ -5,6 +5,7 @@
 #include "tests/gui/SonicMapHarness.h"
 
 #include "tests/support/FakeCloudProvider.h"
+#include "tests/support/HostileFiles.h"
 #include "tests/support/TestAudioFiles.h"
 
 #include <gtest/gtest.h>
@@ -125,4 +126,46 @@ TEST (SonicMapAnalysisThread, RunsWhileTheMapIsPaintedRetypedAndSurfed)
     ASSERT_TRUE (waitForAnalysis (h));
     EXPECT_EQ (m.copyDots().size(), 72u);
     EXPECT_EQ (m.filesDone.load(), 72);
+}
+
+// A folder with a FIFO and a link to /dev/zero named like samples beside good ones and an
+// AIFF file named ".wav": the analysis finishes, maps the good and the lying files, and
+// the title says what it skipped. Switching folders and closing never wait for the thread.
+TEST (SonicMapAnalysisThread, AHostileFolderIsMappedAndNeverHoldsUpAStop)
+{
+    auto h = std::make_unique<SonicMapHarness>();
+    auto& m = h->map();
+    const auto folder = toneFolder (*h, "Drums", 3);
+    ASSERT_TRUE (quav::test::makeFifo (folder.getChildFile ("pipe.wav")));
+    ASSERT_TRUE (quav::test::makeLinkToZeroDevice (folder.getChildFile ("zero.wav")));
+    ASSERT_TRUE (quav::test::writeAudioUnderWrongName (folder.getChildFile ("lying.wav"), ".aiff", 1, 44100.0, 22050,
+                                                       quav::test::sine (700.0, 44100.0)));
+    m.setFolder (folder);
+    const bool done = waitForAnalysis (*h, 10000);
+    if (! done)
+        quav::test::releaseFifoReaders (folder);
+    ASSERT_TRUE (done) << "the analysis must not block on the FIFO";
+    EXPECT_EQ (m.copyDots().size(), 4u);
+    EXPECT_EQ (m.filesTotal.load(), 4);
+    EXPECT_TRUE (m.titleText (4).contains ("  |  4 SOUNDS  |  2 SKIPPED (NOT PLAIN FILES)  |  ")) << m.titleText (4);
+
+    // A busy analysis, stopped by a new folder and then by closing the map.
+    const auto busy = toneFolder (*h, "Busy", 60);
+    ASSERT_TRUE (quav::test::makeFifo (busy.getChildFile ("pipe.wav")));
+    m.setFolder (busy);
+    h->pump (20);
+    const auto timed = [] (const std::function<void()>& work)
+    {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        work();
+        return juce::Time::getMillisecondCounterHiRes() - start;
+    };
+    EXPECT_LT (timed ([&] { m.setFolder (folder); }), 50.0) << "a new folder never waits for the old analysis";
+    EXPECT_TRUE (m.titleText (0).contains ("LISTENING")) << "the old run's count is gone";
+    ASSERT_TRUE (waitForAnalysis (*h, 10000));
+    EXPECT_EQ (m.copyDots().size(), 4u) << "nothing of the busy folder is shown";
+
+    m.setFolder (busy);
+    h->pump (20);
+    EXPECT_LT (timed ([&] { h.reset(); }), 1000.0) << "closing stops the analysis between two reads";
 }

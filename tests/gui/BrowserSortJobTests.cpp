@@ -1,0 +1,156 @@
+// Guards the sort job behind its progress window when the folder is hostile: a FIFO named
+// like a sample that blocked the copy for ever, a link to /dev/zero that was copied until
+// the disk was full, an AIFF file named ".wav" that was filed as unreadable; and a Cancel
+// that froze the window and then killed the thread (which ends a Linux process). The
+// window must stay responsive, the user's folder unchanged and Sorted hold whole copies.
+#include "tests/gui/BrowserHarness.h"
+#include "tests/gui/ModalWindows.h"
+
+#include "state/Folders.h"
+#include "tests/support/HostileFiles.h"
+#include "tests/support/TestAudioFiles.h"
+
+#include <gtest/gtest.h>
+
+using namespace quav;
+using quav::test::BrowserHarness;
+
+namespace
+{
+constexpr const char* kWindowTitle = "QUAV - Sort into types";
+
+bool waitFor (BrowserHarness& h, const std::function<bool()>& done, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
+    while (! done() && juce::Time::getMillisecondCounter() < end)
+        h.pump (10);
+    return done();
+}
+
+juce::AlertWindow* progressWindow()
+{
+    for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+        if (auto* w = dynamic_cast<juce::AlertWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
+            if (w->getName() == kWindowTitle && w->isVisible())
+                return w;
+    return nullptr;
+}
+
+juce::TextButton* cancelKeyOf (juce::AlertWindow& window)
+{
+    for (auto* child : window.getChildren())
+        if (auto* key = dynamic_cast<juce::TextButton*> (child))
+            if (key->getButtonText() == "Cancel")
+                return key;
+    return nullptr;
+}
+
+// Every regular file below `folder`, hidden ones included.
+juce::Array<juce::File> filesBelow (const juce::File& folder)
+{
+    return folder.findChildFiles (juce::File::findFiles, true, "*");
+}
+
+// Ends a job that got stuck (a failing build): asks it to stop and frees a blocked open,
+// so that the test fails instead of hanging.
+void unstick (BrowserHarness& h, const juce::File& folder)
+{
+    if (auto* w = progressWindow())
+        if (auto* key = cancelKeyOf (*w))
+            key->triggerClick();
+    for (int i = 0; i < 50 && progressWindow() != nullptr; ++i)
+    {
+        quav::test::releaseFifoReaders (folder);
+        h.pump (100);
+    }
+}
+} // namespace
+
+TEST (BrowserSortJob, AHostileFolderSortsItsGoodFilesAndSaysWhatWasSkipped)
+{
+    BrowserHarness h;
+    auto& b = h.browser();
+    const auto folder = h.home().getChildFile ("Downloads");
+    BrowserHarness::touch (folder.getChildFile ("kick 1.wav"), "k");
+    BrowserHarness::touch (folder.getChildFile ("pack/hat 9.wav"), "h");
+    ASSERT_TRUE (quav::test::writeAudioUnderWrongName (folder.getChildFile ("pack/snare lying.wav"), ".aiff", 1,
+                                                       44100.0, 4410, quav::test::sine (200.0, 44100.0)));
+    ASSERT_TRUE (quav::test::makeFifo (folder.getChildFile ("kick pipe.wav")));
+    ASSERT_TRUE (quav::test::makeLinkToZeroDevice (folder.getChildFile ("pack/hat zero.wav")));
+    const auto before = quav::test::snapshotTree (folder);
+
+    b.openFolder (folder);
+    b.applyTypeMenuResult (3);
+    ASSERT_TRUE (b.answerSort != nullptr);
+    b.answerSort (true);
+    ASSERT_NE (progressWindow(), nullptr) << "the job runs behind its progress window";
+
+    const bool ended = waitFor (
+        h, [&b] { return b.statusText.contains ("COPIED"); }, 10000);
+    if (! ended)
+        unstick (h, folder);
+    ASSERT_TRUE (ended) << "the job must not stall on the FIFO or the endless link";
+    EXPECT_EQ (b.statusText, "3 COPIED INTO SORTED BY TYPE  |  2 SKIPPED (NOT PLAIN FILES)");
+    EXPECT_EQ (progressWindow(), nullptr);
+
+    const auto sorted = getUserLibraryFolder().getChildFile ("Sorted");
+    juce::StringArray copies;
+    for (const auto& f : filesBelow (sorted))
+        copies.add (f.getRelativePathFrom (sorted));
+    copies.sort (false);
+    EXPECT_EQ (copies.joinIntoString ("|"), "HAT/hat 9.wav|KICK/kick 1.wav|SNARE/snare lying.wav");
+    EXPECT_EQ (quav::test::snapshotTree (folder), before) << "the user's folder stays exactly as it was";
+}
+
+TEST (BrowserSortJob, CancelStopsSoonWithTheWindowAliveAndLeavesOnlyWholeCopies)
+{
+    BrowserHarness h;
+    auto& b = h.browser();
+    const auto folder = h.home().getChildFile ("Takes");
+    // Names that say nothing: every file is listened to before it is copied, so the job
+    // is still busy when Cancel comes.
+    constexpr int kFiles = 150;
+    ASSERT_TRUE (folder.createDirectory());
+    for (int i = 0; i < kFiles; ++i)
+        ASSERT_TRUE (quav::test::writeAudioFile (folder.getChildFile ("take " + juce::String (i) + ".wav"), 2, 44100.0,
+                                                 3 * 44100, quav::test::sine (100.0 + i, 44100.0), 16));
+    ASSERT_TRUE (quav::test::makeFifo (folder.getChildFile ("take pipe.wav")));
+    const auto sorted = getUserLibraryFolder().getChildFile ("Sorted");
+
+    b.openFolder (folder);
+    b.applyTypeMenuResult (3);
+    ASSERT_TRUE (b.answerSort != nullptr);
+    b.answerSort (true);
+    auto* window = progressWindow();
+    ASSERT_NE (window, nullptr);
+    auto* cancel = cancelKeyOf (*window);
+    ASSERT_NE (cancel, nullptr);
+
+    ASSERT_TRUE (waitFor (
+        h, [&] { return filesBelow (sorted).size() >= 2; }, 20000));
+    quav::test::clickInWindow (*cancel, cancel->getLocalBounds().getCentre(), 0);
+    // The click only asks: the window is still up and says so until the thread has ended.
+    EXPECT_EQ (progressWindow(), window);
+    EXPECT_EQ (cancel->getButtonText(), "Stopping...");
+
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    const bool ended = waitFor (
+        h, [&b] { return b.statusText.contains ("STOPPED"); }, 5000);
+    const double took = juce::Time::getMillisecondCounterHiRes() - start;
+    if (! ended)
+        unstick (h, folder);
+    ASSERT_TRUE (ended);
+    EXPECT_LT (took, 2000.0) << "a Cancel ends the job between two reads, not after a time-out";
+    EXPECT_TRUE (b.statusText.endsWith ("  |  STOPPED"));
+    EXPECT_EQ (progressWindow(), nullptr);
+
+    const auto copies = filesBelow (sorted);
+    EXPECT_LT (copies.size(), kFiles);
+    for (const auto& copy : copies)
+    {
+        EXPECT_FALSE (copy.getFileName().startsWithChar ('.'))
+            << "a temporary file was left: " << copy.getFullPathName();
+        const auto source = folder.getChildFile (copy.getFileName());
+        EXPECT_EQ (copy.getSize(), source.getSize()) << copy.getFileName() << " is not a whole copy";
+    }
+}
