@@ -1,6 +1,6 @@
 #include "editor/PluginEditor.h"
 
-#include "editor/WholeStateHistory.h"
+#include "editor/history/WholeStateHistory.h"
 #include "processor/PluginProcessor.h"
 
 // A factory project chosen in the main menu: loaded as one undo step, so UNDO returns to

@@ -1,7 +1,7 @@
 #include "editor/PluginEditor.h"
 
 #include "editor/AutosaveFiles.h"
-#include "editor/WholeStateHistory.h"
+#include "editor/history/WholeStateHistory.h"
 #include "processor/PluginProcessor.h"
 #include "project/ProjectTexts.h"
 

@@ -1,6 +1,6 @@
 #include "editor/PluginEditor.h"
 
-#include "editor/WholeStateHistory.h"
+#include "editor/history/WholeStateHistory.h"
 #include "processor/PluginProcessor.h"
 
 // NEW PROJECT: after a question, the instrument takes the state of a freshly built

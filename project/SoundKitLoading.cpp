@@ -1,7 +1,7 @@
 #include "editor/PluginEditor.h"
 
 #include "browser/QuavBrowser.h"
-#include "editor/WholeStateHistory.h"
+#include "editor/history/WholeStateHistory.h"
 #include "platform/PlatformFiles.h"
 #include "processor/PluginProcessor.h"
 #include "state/SafeXml.h"

@@ -1,6 +1,6 @@
 #include "editor/PluginEditor.h"
 
-#include "editor/WholeStateHistory.h"
+#include "editor/history/WholeStateHistory.h"
 #include "processor/PluginProcessor.h"
 #include "templates/SongTemplateTexts.h"
 #include "templates/SongTemplateWriter.h"
