@@ -1,12 +1,14 @@
 #include "editor/PluginEditor.h"
 
 #include "editor/history/AutosaveFiles.h"
+#include "editor/history/WholeStateHistory.h"
 #include "processor/PluginProcessor.h"
 #include "project/ProjectTexts.h"
 
-// Opening an autosave: the dialog starts in the autosave folder; the file loads as a
-// project but leaves the record of the current project alone, so a plain save still goes
-// to the project that was open.
+// Opening an autosave: the dialog starts in the autosave folder and the file loads as a
+// project. It is not the project that was open, so the record keeps no path: the next SAVE
+// asks where to save instead of writing the autosave's state over that project. The name
+// and folder stay, so SAVE AS offers them.
 
 void QUAVAudioProcessorEditor::openAutosave()
 {
@@ -25,14 +27,16 @@ void QUAVAudioProcessorEditor::finishAutosaveOpen (const juce::File& file)
 {
     if (file == juce::File() || file.isDirectory())
         return;
+    quav::history::recordStateBeforeReplacing (*this);
     if (! audioProcessor.loadProject (file))
     {
         showStatusLine ("AUTOSAVE  |  COULD NOT OPEN IT");
         return;
     }
+    projectPath = {};
     selectedTrack = juce::jlimit (0, quav::kNumTracks - 1, audioProcessor.sequencerTrack.load());
     refreshAll();
-    pushHistory();
+    quav::history::pushWholeStateStep (*this, "autosave opened");
     showStatusLine ("AUTOSAVE  |  " + quav::project::autosaveStamp (file) +
                     "  |  OPENED (SAVE AS to keep it as a project)");
 }

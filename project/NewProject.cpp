@@ -1,5 +1,6 @@
 #include "editor/PluginEditor.h"
 
+#include "editor/history/WholeStateHistory.h"
 #include "processor/PluginProcessor.h"
 
 // NEW PROJECT: after a question, the instrument takes the state of a freshly built
@@ -38,12 +39,13 @@ void QUAVAudioProcessorEditor::startNewProject (int result)
     }
     if (fresh.isEmpty())
         return;
+    quav::history::recordStateBeforeReplacing (*this);
     audioProcessor.setStateInformation (fresh.getData(), (int)fresh.getSize());
 
     projectPath = {};
     selectedTrack = juce::jlimit (0, quav::kNumTracks - 1, audioProcessor.sequencerTrack.load());
     closeOverlay();
     refreshAll();
-    pushHistory();
+    quav::history::pushWholeStateStep (*this, "new project");
     showStatusLine ("NEW PROJECT  |  EMPTY QUAV  |  DROP SAMPLES ON THE PADS, OR MENU > PROJECT > SONG TEMPLATE");
 }

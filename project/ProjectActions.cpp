@@ -1,7 +1,9 @@
 #include "editor/PluginEditor.h"
 
+#include "editor/history/WholeStateHistory.h"
 #include "processor/PluginProcessor.h"
 #include "project/ProjectTexts.h"
+#include "project/SafeFileWriter.h"
 #include "state/ProjectFiles.h"
 
 // The project keys: open a project through a dialog, save to the file it came from, save
@@ -17,6 +19,26 @@ int countMissingSamples (QUAVAudioProcessor& p)
     for (const auto& path : p.missingSamplePath)
         n += path.isNotEmpty() ? 1 : 0;
     return n;
+}
+
+// The state blob into the project file, as the processor's saveProject writes it, with the
+// reason when it fails.
+quav::files::WriteFailure writeProject (QUAVAudioProcessor& p, const juce::File& target)
+{
+    juce::MemoryBlock bytes;
+    p.getStateInformation (bytes);
+    if (bytes.isEmpty())
+        return quav::files::WriteFailure::other;
+    return quav::files::writeFileContents (target, bytes);
+}
+
+// The first save offers Documents; an account that has none gets it made when the offer
+// is taken. Any other missing folder is the user's to make, and the save says it is missing.
+void makeOfferedFolder (const juce::File& target)
+{
+    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    if (target.getParentDirectory() == documents && ! documents.exists())
+        documents.createDirectory();
 }
 } // namespace
 
@@ -72,6 +94,7 @@ void QUAVAudioProcessorEditor::finishProjectLoad (const juce::File& file)
 {
     if (file == juce::File())
         return;
+    quav::history::recordStateBeforeReplacing (*this);
     if (! audioProcessor.loadProject (file))
     {
         showStatusLine ("PROJECT LOAD FAILED");
@@ -84,7 +107,7 @@ void QUAVAudioProcessorEditor::finishProjectLoad (const juce::File& file)
     showStatusLine ("PROJECT  |  " + projectName + "  |  LOADED" +
                     quav::project::missingSamplesText (countMissingSamples (audioProcessor)));
     // The load is one step of its own, so the next edit's UNDO does not take it back too.
-    pushHistory();
+    quav::history::pushWholeStateStep (*this, "project opened");
     repaint();
 }
 
@@ -116,9 +139,10 @@ void QUAVAudioProcessorEditor::saveProjectToCurrentFile()
         return;
     }
     const juce::File file (projectPath);
-    if (! audioProcessor.saveProject (file))
+    if (const auto failure = writeProject (audioProcessor, quav::state::withProjectExtension (file));
+        failure != quav::files::WriteFailure::none)
     {
-        showStatusLine ("PROJECT SAVE FAILED");
+        showStatusLine (quav::project::saveFailedText (failure));
         return;
     }
     projectName = file.getFileNameWithoutExtension();
@@ -142,9 +166,10 @@ void QUAVAudioProcessorEditor::finishSaveAs (const juce::File& file)
     if (file == juce::File())
         return;
     const auto target = quav::state::withProjectExtension (file);
-    if (! audioProcessor.saveProject (target))
+    makeOfferedFolder (target);
+    if (const auto failure = writeProject (audioProcessor, target); failure != quav::files::WriteFailure::none)
     {
-        showStatusLine ("PROJECT SAVE FAILED");
+        showStatusLine (quav::project::saveFailedText (failure));
         return;
     }
     projectPath = target.getFullPathName();

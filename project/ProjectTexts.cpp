@@ -31,6 +31,21 @@ juce::String stillMissingText (int count)
     return count > 0 ? "  |  " + juce::String (count) + " STILL MISSING" : juce::String();
 }
 
+juce::String saveFailedText (files::WriteFailure failure)
+{
+    const char* reason = "COULD NOT WRITE THE FILE";
+    switch (failure)
+    {
+        case files::WriteFailure::folderMissing: reason = "FOLDER MISSING"; break;
+        case files::WriteFailure::notWritable: reason = "FOLDER NOT WRITABLE"; break;
+        case files::WriteFailure::diskFull: reason = "DISK FULL"; break;
+        case files::WriteFailure::isFolder: reason = "A FOLDER HAS THAT NAME"; break;
+        case files::WriteFailure::none:
+        case files::WriteFailure::other: break;
+    }
+    return juce::String ("PROJECT SAVE FAILED  |  ") + reason;
+}
+
 juce::String autosaveStamp (const juce::File& file)
 {
     const auto name = file.getFileNameWithoutExtension();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "project/SafeFileWriter.h"
+
 #include <juce_core/juce_core.h>
 
 // The small rules of the project keys: where their dialogs start, what save as offers,
@@ -21,6 +23,9 @@ juce::String missingSamplesText (int count);
 
 // "  |  2 STILL MISSING" when count > 0, else "".
 juce::String stillMissingText (int count);
+
+// "PROJECT SAVE FAILED  |  " and the reason, such as "FOLDER MISSING" or "DISK FULL".
+juce::String saveFailedText (files::WriteFailure failure);
 
 // The part of the file's name (no extension) after the first "QUAV Autosave ", or "".
 juce::String autosaveStamp (const juce::File& file);

@@ -1,6 +1,7 @@
 #include "editor/PluginEditor.h"
 
 #include "browser/QuavBrowser.h"
+#include "editor/history/WholeStateHistory.h"
 #include "platform/PlatformFiles.h"
 #include "processor/PluginProcessor.h"
 #include "state/SafeXml.h"
@@ -100,6 +101,7 @@ void QUAVAudioProcessorEditor::loadSound (const juce::File& file)
         showStatusLine (unreadable);
         return;
     }
+    quav::history::recordStateBeforeReplacing (*this);
     const auto folder = file.getParentDirectory();
     const int slot = takePoolSample (audioProcessor, *sound, folder);
 
@@ -126,6 +128,7 @@ void QUAVAudioProcessorEditor::loadKit (const juce::File& file, bool withMaster,
 {
     const auto unreadable = "KIT  |  COULD NOT READ " + file.getFileName();
     const auto kit = readXmlFile (file);
+    quav::history::recordStateBeforeReplacing (*this);
     auto state = kit != nullptr && quav::state::tagNameIs (*kit, "QUAV_KIT") ? currentState (audioProcessor) : nullptr;
     if (state == nullptr)
     {

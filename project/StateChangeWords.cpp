@@ -208,6 +208,30 @@ std::vector<std::pair<juce::String, juce::StringArray>> recordedTracks (const ju
     return recorded;
 }
 
+// The pool slots whose sample came, went or changed: "POOL: slot 3", "POOL: slots 3, 7".
+juce::String poolPart (const juce::XmlElement& oldRoot, const juce::XmlElement& newRoot)
+{
+    const auto slotFiles = [] (const juce::XmlElement& root)
+    {
+        std::map<int, juce::String> files;
+        if (const auto* pool = root.getChildByName ("POOL"))
+            for (const auto* slot : pool->getChildWithTagNameIterator ("SLOT"))
+                files[slot->getIntAttribute ("index")] = slot->getStringAttribute ("file");
+        return files;
+    };
+    const auto oldFiles = slotFiles (oldRoot);
+    auto newFiles = slotFiles (newRoot);
+    for (const auto& [index, file] : oldFiles)
+        newFiles.try_emplace (index); // a slot that was emptied
+    juce::StringArray slots;
+    for (const auto& [index, file] : newFiles)
+        if (const auto old = oldFiles.find (index); old == oldFiles.end() ? file.isNotEmpty() : old->second != file)
+            slots.add (juce::String (index));
+    if (slots.isEmpty())
+        return {};
+    return (slots.size() == 1 ? "POOL: slot " : "POOL: slots ") + joinChangeWords (slots);
+}
+
 juce::String tracksPart (std::vector<std::pair<juce::String, juce::StringArray>> recorded)
 {
     if (recorded.empty())
@@ -249,6 +273,7 @@ juce::String describeStateChange (const juce::MemoryBlock& oldState, const juce:
     const auto master = masterWords (*oldRoot, *newRoot);
     if (! master.isEmpty())
         parts.add ("MASTER: " + joinChangeWords (master));
+    parts.add (poolPart (*oldRoot, *newRoot));
     parts.removeEmptyStrings();
     return parts.joinIntoString ("  /  ");
 }

@@ -4,12 +4,14 @@
 
 namespace quav::history
 {
-Recorded record (Lists lists, juce::MemoryBlock snapshot, juce::int64 timeMs)
+Recorded record (Lists lists, juce::MemoryBlock snapshot, juce::int64 timeMs, const juce::String& wordWhenUndescribed)
 {
     if (snapshot == lists.baseline)
         return Recorded::unchanged;
 
-    const auto label = describeStateChange (lists.baseline, snapshot);
+    auto label = describeStateChange (lists.baseline, snapshot);
+    if (label.isEmpty())
+        label = wordWhenUndescribed;
     if (label.isEmpty())
     {
         lists.baseline = std::move (snapshot);

@@ -39,8 +39,11 @@ enum class Recorded
     pushed     // the old baseline is a new undo step and the redo list is empty
 };
 
-// Records the snapshot against the baseline as one undo step made at timeMs.
-Recorded record (Lists lists, juce::MemoryBlock snapshot, juce::int64 timeMs);
+// Records the snapshot against the baseline as one undo step made at timeMs. A change that
+// has no words of its own is absorbed, unless `wordWhenUndescribed` is given: then it is a
+// step under that word, as a replacement of the whole state must be.
+Recorded record (Lists lists, juce::MemoryBlock snapshot, juce::int64 timeMs,
+                 const juce::String& wordWhenUndescribed = {});
 
 // Moves the newest step of `from` onto `to`: `to` gets the baseline with the step's label
 // and time, and the step's state becomes the baseline. The step's label, or nothing when

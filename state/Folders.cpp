@@ -76,6 +76,26 @@ juce::File resolveSampleFile (const juce::String& storedPath)
     return platform::isRegularFile (file) ? file : juce::File();
 }
 
+namespace
+{
+// A copy is dated now; the autosave list sorts by modification time, so each copied file
+// takes its original's time, or the first prune removes arbitrary files.
+void keepModificationTimes (const juce::File& oldLocation, const juce::File& newLocation)
+{
+    if (! oldLocation.isDirectory())
+    {
+        newLocation.setLastModificationTime (oldLocation.getLastModificationTime());
+        return;
+    }
+    for (const auto& entry : juce::RangedDirectoryIterator (oldLocation, true, "*", juce::File::findFiles))
+    {
+        const auto copy = newLocation.getChildFile (entry.getFile().getRelativePathFrom (oldLocation));
+        if (copy.existsAsFile())
+            copy.setLastModificationTime (entry.getModificationTime());
+    }
+}
+} // namespace
+
 void migrateOldLocation (const juce::File& oldLocation, const juce::File& newLocation)
 {
     if (newLocation.getFullPathName().isEmpty() || newLocation.exists())
@@ -89,6 +109,7 @@ void migrateOldLocation (const juce::File& oldLocation, const juce::File& newLoc
         oldLocation.copyDirectoryTo (newLocation);
     else
         oldLocation.copyFileTo (newLocation);
+    keepModificationTimes (oldLocation, newLocation);
 }
 
 juce::File getUserFolder()

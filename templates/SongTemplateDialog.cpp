@@ -1,5 +1,6 @@
 #include "editor/PluginEditor.h"
 
+#include "editor/history/WholeStateHistory.h"
 #include "processor/PluginProcessor.h"
 #include "templates/SongTemplateTexts.h"
 #include "templates/SongTemplateWriter.h"
@@ -38,6 +39,7 @@ void QUAVAudioProcessorEditor::askToApplySongTemplate (int index)
 void QUAVAudioProcessorEditor::applySongTemplate (int index)
 {
     const auto& t = templateAt (index);
+    quav::history::recordStateBeforeReplacing (*this);
     if (randomMixSnapshots[0] != nullptr)
         forgetOriginal();
     quav::writeSongTemplate (audioProcessor, t, templatePatternsOnly);

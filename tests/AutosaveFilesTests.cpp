@@ -1,9 +1,11 @@
 // Guards the autosave files apart from the panel: a name that does not follow the time
 // pattern, a second autosave in the same second that overwrites the first or leaves the
 // pattern, an order that is not newest first or puts an unreadable file anywhere but last,
-// and pruning after a failed write.
+// and pruning after a failed write; a prune that removes the file just written when older
+// files carry later times, and an old autosave folder moved over with its files' times lost.
 #include "editor/history/AutosaveFiles.h"
 #include "processor/PluginProcessor.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TestAudioFiles.h"
 
 #include <gtest/gtest.h>
@@ -70,4 +72,84 @@ TEST (AutosaveFiles, AFailedWriteDeletesNothing)
     EXPECT_TRUE (autosave::writeAndPrune (folder.path(), state, juce::Time::getCurrentTime()));
     EXPECT_EQ (folder.path().findChildFiles (juce::File::findFiles, false, autosave::kFilePattern).size(),
                autosave::kKeptFiles);
+}
+
+namespace
+{
+juce::MemoryBlock freshState()
+{
+    QUAVAudioProcessor p;
+    juce::MemoryBlock state;
+    p.getStateInformation (state);
+    return state;
+}
+
+// The autosaves in `dir`, each named by the text after its last blank.
+juce::StringArray autosaveTags (const juce::File& dir)
+{
+    juce::StringArray tags;
+    for (const auto& f : dir.findChildFiles (juce::File::findFiles, false, autosave::kFilePattern))
+        tags.add (f.getFileNameWithoutExtension().fromLastOccurrenceOf (" ", false, false));
+    tags.sort (true);
+    return tags;
+}
+} // namespace
+
+TEST (AutosaveFiles, TheFileJustWrittenStaysWhenOlderFilesCarryLaterTimes)
+{
+    TempFolder folder;
+    // Restored from a backup or copied from a machine whose clock runs ahead.
+    const auto ahead = juce::Time::getCurrentTime() + juce::RelativeTime::days (3);
+    for (int i = 0; i < autosave::kKeptFiles; ++i)
+    {
+        const auto f = folder.file ("QUAV Autosave ahead" + juce::String (i) + ".quavproj");
+        ASSERT_TRUE (f.replaceWithText ("x"));
+        ASSERT_TRUE (f.setLastModificationTime (ahead + juce::RelativeTime::minutes (i)));
+    }
+    const auto state = freshState();
+    const juce::Time now (2026, 0, 5, 9, 0, 0, 0, true);
+    ASSERT_TRUE (autosave::writeAndPrune (folder.path(), state, now));
+    const auto written = folder.file (autosave::fileNameFor (now));
+    ASSERT_TRUE (written.existsAsFile()) << "the autosave just written was pruned";
+    juce::MemoryBlock back;
+    ASSERT_TRUE (written.loadFileAsData (back));
+    EXPECT_EQ (back, state);
+    const auto tags = autosaveTags (folder.path());
+    EXPECT_EQ (tags.size(), autosave::kKeptFiles);
+    EXPECT_FALSE (tags.contains ("ahead0")) << "the oldest of the others goes";
+}
+
+TEST (AutosaveFiles, AnOldAutosaveFolderMovesOverWithItsTimesAndPrunesTheOldest)
+{
+    ScopedTempHome home;
+    const auto current = autosave::folder();
+    ASSERT_FALSE (current.exists());
+    const auto old = current.getSiblingFile ("QUAV 2 Autosave");
+    ASSERT_TRUE (old.createDirectory());
+    const auto day0 = juce::Time::getCurrentTime() - juce::RelativeTime::days (30);
+    // Written in an order unrelated to their days, so directory order gives no hint.
+    for (const int day : { 7, 0, 11, 3, 9, 1, 5, 10, 2, 8, 4, 6 })
+    {
+        const auto f = old.getChildFile ("QUAV Autosave day" + juce::String (day).paddedLeft ('0', 2) + ".quavproj");
+        ASSERT_TRUE (f.replaceWithText ("x"));
+        ASSERT_TRUE (f.setLastModificationTime (day0 + juce::RelativeTime::days (day)));
+    }
+
+    const auto moved = autosave::folder();
+    ASSERT_TRUE (moved.isDirectory());
+    for (int day = 0; day < 12; ++day)
+    {
+        const auto name = "QUAV Autosave day" + juce::String (day).paddedLeft ('0', 2) + ".quavproj";
+        EXPECT_EQ (moved.getChildFile (name).getLastModificationTime().toMilliseconds() / 1000,
+                   old.getChildFile (name).getLastModificationTime().toMilliseconds() / 1000)
+            << name;
+    }
+
+    ASSERT_TRUE (autosave::writeAndPrune (moved, freshState(), juce::Time::getCurrentTime()));
+    const auto tags = autosaveTags (moved);
+    EXPECT_EQ (tags.size(), autosave::kKeptFiles);
+    for (const char* gone : { "day00", "day01", "day02" })
+        EXPECT_FALSE (tags.contains (gone)) << gone << " should have been pruned: " << tags.joinIntoString (",");
+    for (int day = 3; day < 12; ++day)
+        EXPECT_TRUE (tags.contains ("day" + juce::String (day).paddedLeft ('0', 2))) << day;
 }

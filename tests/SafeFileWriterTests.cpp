@@ -1,6 +1,8 @@
 // Guards the writer every project, autosave, sound and kit goes through: a failed write of
 // any stage, a full disk or a crash between the temporary file and the rename must leave
-// the old file byte for byte, and no leftover may look like an autosave or a project.
+// the old file byte for byte, and no leftover may look like an autosave or a project; a
+// failure must say why; a link must stay a link with its target written; and leftovers of
+// killed writes must go at the next write, without anything else in the folder going.
 #include "editor/history/AutosaveFiles.h"
 #include "processor/PluginProcessor.h"
 #include "project/SafeFileWriter.h"
@@ -8,6 +10,9 @@
 #include "tests/support/TestAudioFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <unistd.h>
 
 using namespace quav;
 using quav::test::TempFolder;
@@ -193,4 +198,153 @@ TEST (SafeFileWriter, AFailedAutosavePrunesNothing)
     juce::MemoryBlock notAState ("not a state", 11);
     EXPECT_FALSE (autosave::writeAndPrune (folder.path(), notAState, juce::Time::getCurrentTime()));
     EXPECT_EQ (folder.path().findChildFiles (juce::File::findFiles, false, "*").size(), 12);
+}
+
+TEST (SafeFileWriter, AFullDiskIsNamedAsTheReason)
+{
+    TempFolder folder;
+    const auto project = folder.file ("song.quavproj");
+    juce::MemoryBlock big (64 * 1024, true);
+    const int status = quav::test::inChild (
+        [&]
+        {
+            quav::test::limitFileSize (4096);
+            ::_exit ((int)files::writeFileContents (project, big));
+        });
+    EXPECT_EQ (status, (int)files::WriteFailure::diskFull);
+    EXPECT_FALSE (project.exists());
+    EXPECT_EQ (othersIn (folder.path(), {}).joinIntoString (","), "");
+}
+
+TEST (SafeFileWriter, ErrorsMapToTheReasonsASaveNames)
+{
+    const std::pair<int, files::WriteFailure> cases[] = {
+        { ENOENT, files::WriteFailure::folderMissing },
+        { ENOTDIR, files::WriteFailure::folderMissing },
+        { EACCES, files::WriteFailure::notWritable },
+        { EPERM, files::WriteFailure::notWritable },
+        { EROFS, files::WriteFailure::notWritable },
+        { ENOSPC, files::WriteFailure::diskFull },
+        { EDQUOT, files::WriteFailure::diskFull },
+        { EFBIG, files::WriteFailure::diskFull },
+        { EISDIR, files::WriteFailure::isFolder },
+        { EIO, files::WriteFailure::other },
+        { 0, files::WriteFailure::none },
+    };
+    for (const auto& [error, failure] : cases)
+        EXPECT_EQ (files::failureFromErrno (error), failure) << error;
+
+    TempFolder folder;
+    EXPECT_EQ (files::writeFileContents (folder.file ("gone/song.quavproj"), "x", 1),
+               files::WriteFailure::folderMissing);
+    ASSERT_TRUE (folder.file ("taken.quavproj").createDirectory());
+    EXPECT_EQ (files::writeFileContents (folder.file ("taken.quavproj"), "x", 1), files::WriteFailure::isFolder);
+}
+
+TEST (SafeFileWriter, ALinkStaysALinkAndItsTargetIsWritten)
+{
+    TempFolder folder;
+    const auto drive = folder.file ("other drive");
+    ASSERT_TRUE (drive.createDirectory());
+    const auto real = drive.getChildFile ("song.quavproj");
+    const auto hop = drive.getChildFile ("hop.quavproj");
+    struct Case
+    {
+        const char* what;
+        juce::String linkText;
+        juce::File link;
+    };
+    const Case cases[] = {
+        { "absolute", real.getFullPathName(), folder.file ("absolute.quavproj") },
+        { "relative", "other drive/song.quavproj", folder.file ("relative.quavproj") },
+        { "a link to a link", "other drive/hop.quavproj", folder.file ("twice.quavproj") },
+    };
+    ASSERT_EQ (::symlink ("song.quavproj", hop.getFullPathName().toRawUTF8()), 0);
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (real.replaceWithText ("old"));
+        ASSERT_EQ (::symlink (c.linkText.toRawUTF8(), c.link.getFullPathName().toRawUTF8()), 0) << c.what;
+        EXPECT_TRUE (files::replaceFileText (c.link, juce::String ("new through ") + c.what)) << c.what;
+        EXPECT_TRUE (c.link.isSymbolicLink()) << c.what << ": the link was replaced by a file";
+        EXPECT_EQ (real.loadFileAsString(), juce::String ("new through ") + c.what) << c.what;
+        EXPECT_EQ (files::writtenFileFor (c.link), real) << c.what;
+    }
+    EXPECT_EQ (othersIn (drive, { "song.quavproj", "hop.quavproj" }).joinIntoString (","), "");
+    EXPECT_EQ (othersIn (folder.path(), { "other drive", "absolute.quavproj", "relative.quavproj", "twice.quavproj" })
+                   .joinIntoString (","),
+               "");
+
+    // A link whose file is gone: the file is made where the link points.
+    ASSERT_TRUE (real.deleteFile());
+    EXPECT_TRUE (files::replaceFileText (cases[0].link, "again"));
+    EXPECT_TRUE (cases[0].link.isSymbolicLink());
+    EXPECT_EQ (real.loadFileAsString(), "again");
+}
+
+TEST (SafeFileWriter, LeftoversOfKilledSavesGoAtTheNextSaveAndNothingElseDoes)
+{
+    TempFolder folder;
+    const auto project = folder.file ("song.quavproj");
+    QUAVAudioProcessor p;
+    ASSERT_TRUE (p.saveProject (project));
+    changeState (p);
+
+    constexpr int kKills = 6;
+    for (int i = 0; i < kKills; ++i)
+    {
+        const int killed = quav::test::inChild (
+            [&]
+            {
+                files::setWriteFaultHook (
+                    [] (files::WriteStage stage)
+                    {
+                        if (stage == files::WriteStage::rename)
+                            ::raise (SIGKILL);
+                        return false;
+                    });
+                p.saveProject (project);
+            });
+        ASSERT_EQ (killed, -SIGKILL);
+    }
+    // Each write first removes what the killed one before it left: only the last remains.
+    ASSERT_EQ (othersIn (folder.path(), { "song.quavproj" }).size(), 1) << "leftovers pile up";
+
+    // Leftovers of other files' writers that have ended go as well.
+    for (const char* name : { "kit.quavkit", "QUAV Autosave 2024-05-01 10-20-30.quavproj" })
+    {
+        const pid_t gone = ::fork();
+        if (gone == 0)
+            ::_exit (0);
+        ::waitpid (gone, nullptr, 0);
+        ASSERT_TRUE (folder.file ("." + juce::String (name) + "." + juce::String ((int)gone) + "-9f3a.partial")
+                         .replaceWithText ("half"));
+    }
+
+    // What is not a leftover of a gone writer stays: other naming, a writer that still runs
+    // (process 1 always does), a folder or a link with the naming, the user's own files.
+    const juce::StringArray kept { ".song.quavproj.partial",
+                                   "notes.partial",
+                                   ".song.quavproj.1-abc123.partial",
+                                   ".song.quavproj.999999999-zz.partial",
+                                   "song.quavproj.123-abc.partial",
+                                   ".folder.quavproj.4000000-ab.partial",
+                                   ".link.quavproj.4000001-ab.partial",
+                                   "mine.txt" };
+    for (const auto& name : kept)
+        if (name.startsWith (".folder"))
+            ASSERT_TRUE (folder.file (name).createDirectory());
+        else if (name.startsWith (".link"))
+            ASSERT_EQ (::symlink ("mine.txt", folder.file (name).getFullPathName().toRawUTF8()), 0);
+        else
+            ASSERT_TRUE (folder.file (name).replaceWithText ("keep"));
+
+    ASSERT_TRUE (p.saveProject (project));
+    juce::StringArray expected (kept);
+    expected.add ("song.quavproj");
+    EXPECT_EQ (othersIn (folder.path(), expected).joinIntoString (","), "") << "a leftover stayed";
+    for (const auto& name : kept)
+        EXPECT_TRUE (folder.file (name).exists() || folder.file (name).isSymbolicLink()) << name;
+    QUAVAudioProcessor reader;
+    ASSERT_TRUE (reader.loadProject (project));
+    EXPECT_EQ (reader.sequenceLength[3].load(), 17);
 }

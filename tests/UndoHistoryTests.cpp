@@ -1,7 +1,8 @@
 // Guards the undo history's own logic: a change described with the wrong words or none (a
 // change with no word is folded into the baseline and can never be undone alone), a list
 // that grows past its limit or keeps redo steps after a new edit, a step that loses its
-// label or time when it moves between the lists, and keys that show the wrong counts.
+// label or time when it moves between the lists, keys that show the wrong counts, a pool
+// change that has no words, and a whole-state replacement without words that is no step.
 #include "processor/PluginProcessor.h"
 #include "project/UndoHistory.h"
 
@@ -65,6 +66,14 @@ juce::String describeEdit (const std::function<void (juce::XmlElement&)>& edit)
     auto after = std::make_unique<juce::XmlElement> (*before);
     edit (*after);
     return describeStateChange (blobOf (*before), blobOf (*after));
+}
+
+// The state's pool with one slot holding `file`.
+void poolSlot (juce::XmlElement& root, int index, const char* file)
+{
+    auto* slot = root.getChildByName ("POOL")->createNewChildElement ("SLOT");
+    slot->setAttribute ("index", index);
+    slot->setAttribute ("file", file);
 }
 
 juce::MemoryBlock bytes (const char* text)
@@ -156,6 +165,21 @@ TEST (UndoHistory, ChangesAreDescribedInTheWordsTheListShows)
         { "root quantize", setRoot ("quantize", "75"), "MASTER: QUANTIZE" },
         { "MIDI OUT device", setRoot ("midiOutDevice", "Synth"), "MASTER: MIDI OUT" },
         { "tempo", setRoot ("standaloneBpm", "133"), "MASTER: tempo" },
+        { "a pool slot filled", [] (juce::XmlElement& r) { poolSlot (r, 3, "/s/a.wav"); }, "POOL: slot 3" },
+        { "pool slots filled and changed",
+          [] (juce::XmlElement& r)
+          {
+              poolSlot (r, 7, "/s/b.wav");
+              poolSlot (r, 3, "/s/a.wav");
+          },
+          "POOL: slots 3, 7" },
+        { "a pool slot and a track",
+          [] (juce::XmlElement& r)
+          {
+              poolSlot (r, 64, "/s/a.wav");
+              moveParam (r, 0, tpPool);
+          },
+          "T1: POOL  /  POOL: slot 64" },
         { "no word: selected track", setRoot ("sequencerTrack", "5"), "" },
         { "no word: role", setTrack (2, "role", "KICK"), "" },
     };
@@ -287,4 +311,35 @@ TEST (UndoHistory, StatusLinesNameTheStepAndWhatIsLeft)
     EXPECT_EQ (redoneStatus ("MASTER: tempo", 4), "REDO  |  MASTER: TEMPO  |  4 MORE");
     EXPECT_EQ (wentBackStatus (1), "UNDO  |  WENT BACK 1 CHANGE  |  REDO BRINGS THEM BACK");
     EXPECT_EQ (wentBackStatus (3), "UNDO  |  WENT BACK 3 CHANGES  |  REDO BRINGS THEM BACK");
+}
+
+TEST (UndoHistory, APoolSlotEmptiedOrSwappedIsAChangeEitherWay)
+{
+    auto full = freshStateXml();
+    poolSlot (*full, 5, "/s/a.wav");
+    auto swapped = freshStateXml();
+    poolSlot (*swapped, 5, "/s/b.wav");
+    const auto empty = freshStateXml();
+    EXPECT_EQ (describeStateChange (blobOf (*full), blobOf (*empty)), "POOL: slot 5");
+    EXPECT_EQ (describeStateChange (blobOf (*full), blobOf (*swapped)), "POOL: slot 5");
+    EXPECT_EQ (describeStateChange (blobOf (*full), blobOf (*full)), "");
+}
+
+TEST (UndoHistory, AWholeStateReplacementWithoutWordsIsAStepUnderItsWord)
+{
+    Lists3 h;
+    h.baseline = stateWithTempo (90);
+    auto wordless = freshStateXml();
+    wordless->setAttribute ("standaloneBpm", 90);
+    wordless->setAttribute ("sequencerTrack", 7);
+    EXPECT_EQ (record (h.lists(), blobOf (*wordless), 5, "project opened"), Recorded::pushed);
+    ASSERT_EQ (h.undo.size(), 1u);
+    EXPECT_EQ (h.undo.back().label, "project opened");
+    EXPECT_TRUE (h.undo.back().state == stateWithTempo (90));
+
+    // A change with words keeps them; no change is still no step.
+    EXPECT_EQ (record (h.lists(), stateWithTempo (95), 6, "project opened"), Recorded::pushed);
+    EXPECT_EQ (h.undo.back().label, "MASTER: tempo");
+    EXPECT_EQ (record (h.lists(), stateWithTempo (95), 7, "project opened"), Recorded::unchanged);
+    EXPECT_EQ (h.undo.size(), 2u);
 }

@@ -67,9 +67,13 @@ bool writeAndPrune (const juce::File& dir, const juce::MemoryBlock& state, const
         return false;
     }
 
+    // The file just written is kept whatever its time says: older files can carry later
+    // times (restored from a backup, copied from another machine, the clock set back), and
+    // pruning it would leave the session with no autosave at all.
     auto files = dir.findChildFiles (juce::File::findFiles, false, kFilePattern);
+    files.removeAllInstancesOf (file);
     sortAutosavesNewestFirst (files);
-    for (int i = kKeptFiles; i < files.size(); ++i)
+    for (int i = kKeptFiles - 1; i < files.size(); ++i)
         files.getReference (i).deleteFile();
     return true;
 }

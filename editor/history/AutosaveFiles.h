@@ -29,8 +29,9 @@ void sortAutosavesNewestFirst (juce::Array<juce::File>& files);
 
 // Writes `state` into a fresh file in `dir` (made with its parents when missing) through the
 // safe writer; only once the new file reads back as this state blob, deletes all but the
-// `kKeptFiles` newest autosaves (a file that does not read back is removed instead). Files
-// that do not match the pattern are never touched. False when nothing usable was written.
+// new file and the `kKeptFiles` - 1 newest other autosaves (a file that does not read back
+// is removed instead). Files that do not match the pattern are never touched. False when
+// nothing usable was written.
 bool writeAndPrune (const juce::File& dir, const juce::MemoryBlock& state, const juce::Time& time);
 
 // The standalone program saves its own state with each autosave; the shell installs this.

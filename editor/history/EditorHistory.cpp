@@ -1,6 +1,7 @@
 #include "editor/PluginEditor.h"
 
 #include "editor/shell/EditorClock.h"
+#include "editor/history/WholeStateHistory.h"
 #include "processor/PluginProcessor.h"
 #include "project/UndoHistory.h"
 
@@ -110,3 +111,25 @@ void QUAVAudioProcessorEditor::showStatusLine (const juce::String& text)
 {
     statusLabel.setText (text, juce::dontSendNotification);
 }
+
+namespace quav::history
+{
+void recordStateBeforeReplacing (QUAVAudioProcessorEditor& editor)
+{
+    // A change with words becomes a step of its own here; one without is taken into the
+    // baseline, and pushWholeStateStep records it under the action's word.
+    editor.pushHistory();
+}
+
+void pushWholeStateStep (QUAVAudioProcessorEditor& editor, const juce::String& word)
+{
+    if (! editor.historyReady)
+        return;
+    juce::MemoryBlock snapshot;
+    editor.audioProcessor.getStateInformation (snapshot);
+    const auto recorded = record ({ editor.undoHistory, editor.redoHistory, editor.lastSnapshot }, std::move (snapshot),
+                                  juce::Time::currentTimeMillis(), word);
+    if (recorded == Recorded::pushed)
+        editor.refreshUndoButtons();
+}
+} // namespace quav::history

@@ -1,5 +1,6 @@
 #include "editor/PluginEditor.h"
 
+#include "editor/history/WholeStateHistory.h"
 #include "processor/PluginProcessor.h"
 
 // A factory project chosen in the main menu: loaded as one undo step, so UNDO returns to
@@ -9,6 +10,7 @@
 
 void QUAVAudioProcessorEditor::loadFactoryProject (const juce::File& file)
 {
+    quav::history::recordStateBeforeReplacing (*this);
     if (! audioProcessor.loadProject (file))
     {
         showStatusLine ("FACTORY PROJECT  |  COULD NOT OPEN IT");
@@ -19,7 +21,7 @@ void QUAVAudioProcessorEditor::loadFactoryProject (const juce::File& file)
     selectedTrack = juce::jlimit (0, quav::kNumTracks - 1, audioProcessor.sequencerTrack.load());
     showLoadedProject();
     refreshAll();
-    pushHistory();
+    quav::history::pushWholeStateStep (*this, "factory project");
     showStatusLine ("FACTORY PROJECT  |  " + file.getFileNameWithoutExtension().toUpperCase() +
                     "  |  PRESS PLAY, THEN SONG  |  SAVE AS to keep your version");
     repaint();

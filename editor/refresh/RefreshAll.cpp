@@ -24,6 +24,9 @@ void QUAVAudioProcessorEditor::refreshAll()
     refreshSlicerPage();
     refreshXyMode();
     refreshInfoPanel();
+    // The tempo box shows the state's tempo; in the plug-in the tick shows the host's.
+    if (! audioProcessor.isPluginShell())
+        bpmSlider.setValue (audioProcessor.standaloneBpm.load(), juce::dontSendNotification);
     showPage();
     repaint();
 }

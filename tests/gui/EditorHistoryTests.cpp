@@ -2,9 +2,11 @@
 // button is held; a snapshot that fires too early, too late or after the panel closed; an
 // undo or redo that does not bring back the exact state bytes; UNDO and REDO keys that
 // show the wrong counts, labels or dimming; and a first baseline that lets the opening's
-// own changes be undone.
-#include "tests/gui/EditorHarness.h"
+// own changes be undone; a pool slot load that is no step of its own, so UNDO empties the
+// slot together with the edit before it.
 #include "tests/StateTestFixtures.h"
+#include "tests/gui/EditorHarness.h"
+#include "tests/support/TestAudioFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -320,4 +322,34 @@ TEST (EditorHistory, UndoShowsTheStepCaptionsOfTheRestoredTrack)
     EXPECT_EQ (e.stepKeys[4].getButtonText(), "5");
     h.click (e.redoButton);
     EXPECT_EQ (e.stepKeys[4].getButtonText(), lockedCaption);
+}
+
+TEST (EditorHistory, APoolSlotLoadIsAStepOfItsOwn)
+{
+    quav::test::TempFolder folder;
+    const auto tone = folder.file ("pad.wav");
+    ASSERT_TRUE (quav::test::writeAudioFile (tone, 1, 44100.0, 4410, quav::test::sine (220.0, 44100.0)));
+    QUAVAudioProcessor p;
+    EditorHarness h (p);
+    auto& e = h.editor();
+    e.armHistory();
+    setStep (p, 1, 4);
+    e.pushHistory();
+    const auto withStep = blobOf (p);
+
+    ASSERT_EQ (e.browser->addFilesToPool ({ tone }, 3), 1);
+    ASSERT_NE (p.getPoolSample (3), nullptr);
+    ASSERT_EQ (e.undoHistory.size(), 2u) << "the pool load made no step";
+    EXPECT_EQ (e.undoHistory.back().label, "POOL: slot 3");
+    EXPECT_EQ (e.undoButton.getButtonText(), "UNDO 2");
+
+    h.click (e.undoButton);
+    EXPECT_EQ (e.statusLabel.getText(), "UNDO  |  POOL: SLOT 3  |  1 MORE");
+    EXPECT_EQ (p.getPoolSample (3), nullptr);
+    EXPECT_TRUE (p.pattern[(size_t)stepIndex (1, 4)].load()) << "the edit before the load was undone too";
+    EXPECT_TRUE (blobOf (p) == withStep);
+
+    h.click (e.redoButton);
+    ASSERT_NE (p.getPoolSample (3), nullptr) << "REDO brings the slot back";
+    EXPECT_EQ (p.getPoolSample (3)->path, tone.getFullPathName());
 }

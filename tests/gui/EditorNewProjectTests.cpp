@@ -1,7 +1,8 @@
 // Guards NEW PROJECT and opening autosaves on a real panel: a new project that is not a
 // fresh processor's state, that UNDO cannot take back with its samples, that keeps the
-// old file as the save target or the randomiser's ORIGINAL; an autosave whose stamp is
-// misread, whose failure changes the state, or that changes the project record.
+// old file as the save target, the randomiser's ORIGINAL or the tempo shown; an autosave
+// whose stamp is misread, whose failure changes the state, or after which SAVE writes
+// over the project that was open without asking.
 #include "editor/history/AutosaveFiles.h"
 #include "tests/StateTestFixtures.h"
 #include "tests/gui/EditorHarness.h"
@@ -68,7 +69,7 @@ TEST (EditorNewProject, NewProjectDropsTheRandomisersOriginal)
     EXPECT_EQ (e.randomMixSnapshots[0], nullptr);
 }
 
-TEST (EditorAutosaveOpening, AnAutosaveOpensWithItsStampAndLeavesTheRecord)
+TEST (EditorAutosaveOpening, AnAutosaveOpensWithItsStampAndSaveThenAsksWhere)
 {
     QUAVAudioProcessor p;
     EditorHarness h (p);
@@ -100,8 +101,8 @@ TEST (EditorAutosaveOpening, AnAutosaveOpensWithItsStampAndLeavesTheRecord)
                "AUTOSAVE  |  2024-05-01 10-20-30  |  OPENED (SAVE AS to keep it as a project)");
     EXPECT_EQ (p.sequenceLength[7].load(), 11);
     EXPECT_EQ (e.undoHistory.size(), undoBefore + 1);
-    EXPECT_EQ (e.projectPath, "/somewhere/current.quavproj");
-    EXPECT_EQ (e.projectName, "current");
+    EXPECT_TRUE (e.projectPath.isEmpty()) << "a plain save would write the autosave over the open project";
+    EXPECT_EQ (e.projectName, "current") << "save as offers the open project's name";
 
     e.finishAutosaveOpen (other);
     EXPECT_EQ (e.statusLabel.getText(), "AUTOSAVE  |    |  OPENED (SAVE AS to keep it as a project)");
@@ -112,4 +113,66 @@ TEST (EditorAutosaveOpening, AnAutosaveOpensWithItsStampAndLeavesTheRecord)
     e.finishAutosaveOpen (broken);
     EXPECT_EQ (e.statusLabel.getText(), "AUTOSAVE  |  COULD NOT OPEN IT");
     EXPECT_EQ (quav::test::blobOf (p), before);
+}
+
+TEST (EditorAutosaveOpening, TheFirstSaveAfterAnAutosaveAsksAndLeavesTheOpenProject)
+{
+    quav::test::TempFolder folder;
+    QUAVAudioProcessor p;
+    EditorHarness h (p);
+    auto& e = h.editor();
+    e.armHistory();
+    p.sequenceLength[1].store (9);
+    e.finishSaveAs (folder.file ("my song.quavproj"));
+    const auto song = folder.file ("my song.quavproj");
+    juce::MemoryBlock songBytes;
+    ASSERT_TRUE (song.loadFileAsData (songBytes));
+
+    QUAVAudioProcessor source;
+    source.sequenceLength[1].store (30);
+    const auto autosaveFile = folder.file ("QUAV Autosave 2026-01-02 03-04-05.quavproj");
+    ASSERT_TRUE (source.saveProject (autosaveFile));
+    e.finishAutosaveOpen (autosaveFile);
+    ASSERT_EQ (p.sequenceLength[1].load(), 30);
+
+    std::vector<quav::project::FileDialogRequest> asked;
+    e.fileDialogHook = [&] (const quav::project::FileDialogRequest& r, quav::project::FileDialogDone)
+    { asked.push_back (r); };
+    e.saveProjectToCurrentFile();
+    EXPECT_EQ (e.statusLabel.getText(), "NEW PROJECT  |  CHOOSE SAVE LOCATION");
+    h.pump (50);
+    ASSERT_EQ (asked.size(), 1u) << "SAVE did not ask where to save";
+    EXPECT_TRUE (asked[0].saving);
+    EXPECT_EQ (asked[0].start, song);
+    juce::MemoryBlock after;
+    ASSERT_TRUE (song.loadFileAsData (after));
+    EXPECT_EQ (after, songBytes) << "the open project was overwritten";
+}
+
+TEST (EditorNewProject, NewProjectSetsTheTempoBackAndUndoBringsItBack)
+{
+    auto owned = quav::test::makeProcessorAs (juce::AudioProcessor::wrapperType_Standalone);
+    auto& p = *owned;
+    EditorHarness h (p);
+    auto& e = h.editor();
+    e.armHistory();
+    // The tempo as the box sets it when the user types or drags it.
+    e.bpmSlider.setValue (97.0, juce::sendNotificationSync);
+    ASSERT_EQ (p.standaloneBpm.load(), 97.0);
+    e.pushHistory();
+
+    e.questionHook = [] (const quav::project::QuestionBox&, quav::project::QuestionDone done) { done (1, {}); };
+    e.askForNewProject();
+    EXPECT_EQ (p.standaloneBpm.load(), 120.0);
+    EXPECT_EQ (e.bpmSlider.getValue(), 120.0) << "the tempo box still shows the old project's tempo";
+    EXPECT_EQ (e.bpmSlider.getTextFromValue (e.bpmSlider.getValue()), "120 BPM");
+
+    // Moving the box by one goes from the new tempo, not from the old one.
+    e.bpmSlider.setValue (e.bpmSlider.getValue() + 1.0, juce::sendNotificationSync);
+    EXPECT_EQ (p.standaloneBpm.load(), 121.0);
+
+    h.click (e.undoButton);
+    h.click (e.undoButton);
+    EXPECT_EQ (p.standaloneBpm.load(), 97.0);
+    EXPECT_EQ (e.bpmSlider.getValue(), 97.0);
 }

@@ -1,7 +1,9 @@
 // Guards the project keys on a real panel: a save that fails and still changes the record
 // or leaves a temporary file, a corrupt file that changes the state, a load that reports
 // missing samples wrongly, shows the wrong step captions or takes no undo step of its own,
-// save as that keeps a wrong extension, and a first save that offers no file name.
+// save as that keeps a wrong extension, a first save that offers no file name or fails on
+// an account without Documents, a failure that does not say why, and a save through a
+// symbolic link that puts a file in the link's place.
 #include "tests/StateTestFixtures.h"
 #include "tests/gui/EditorHarness.h"
 #include "tests/support/TestAudioFiles.h"
@@ -88,12 +90,12 @@ TEST (EditorProjectFiles, AFailedSaveLeavesTheRecordAndNoTemporaryFile)
     const auto before = recordOf (e);
 
     e.finishSaveAs (plain.getChildFile ("song.quavproj"));
-    EXPECT_EQ (e.statusLabel.getText(), "PROJECT SAVE FAILED");
+    EXPECT_EQ (e.statusLabel.getText(), "PROJECT SAVE FAILED  |  FOLDER MISSING");
     EXPECT_EQ (recordOf (e), before);
 
     e.projectPath = plain.getChildFile ("song.quavproj").getFullPathName();
     e.saveProjectToCurrentFile();
-    EXPECT_EQ (e.statusLabel.getText(), "PROJECT SAVE FAILED");
+    EXPECT_EQ (e.statusLabel.getText(), "PROJECT SAVE FAILED  |  FOLDER MISSING");
     EXPECT_EQ (e.projectName, before.name);
     const auto left = folder.path().findChildFiles (juce::File::findFilesAndDirectories, true, "*");
     EXPECT_EQ (left.size(), 2) << "only plain and good.quavproj";
@@ -257,4 +259,90 @@ TEST (EditorProjectFiles, ALoadKeyOpensTheBrowserOrWithShiftADialogForItsTrack)
 
     e.finishTrackSampleChoice (folder.file ("none here.wav"), 4);
     EXPECT_EQ (e.statusLabel.getText(), "LOAD FAILED  -  TRACK 5");
+}
+
+TEST (EditorProjectFiles, TheOfferedFirstSaveWorksWithoutADocumentsFolder)
+{
+    QUAVAudioProcessor p;
+    EditorHarness h (p);
+    auto& e = h.editor();
+    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    ASSERT_FALSE (documents.exists()) << "the test's own home starts without Documents";
+    // The user takes what the dialog offers.
+    e.fileDialogHook = [] (const quav::project::FileDialogRequest& r, quav::project::FileDialogDone done)
+    { done (r.start); };
+    p.sequenceLength[4].store (13);
+
+    e.saveProjectToCurrentFile();
+    h.pump (50);
+    const auto saved = documents.getChildFile ("Untitled.quavproj");
+    ASSERT_TRUE (saved.existsAsFile()) << e.statusLabel.getText();
+    EXPECT_EQ (e.statusLabel.getText(), "PROJECT  |  Untitled  |  SAVED");
+    EXPECT_EQ (e.projectPath, saved.getFullPathName());
+    QUAVAudioProcessor reader;
+    ASSERT_TRUE (reader.loadProject (saved));
+    EXPECT_EQ (reader.sequenceLength[4].load(), 13);
+}
+
+TEST (EditorProjectFiles, EveryFailedSaveNamesItsReason)
+{
+    TempFolder folder;
+    ASSERT_TRUE (folder.file ("plain").replaceWithText ("a file where a folder should be"));
+    ASSERT_TRUE (folder.file ("taken.quavproj").createDirectory());
+    QUAVAudioProcessor p;
+    EditorHarness h (p);
+    auto& e = h.editor();
+    const std::pair<juce::File, const char*> cases[] = {
+        { folder.file ("gone/song.quavproj"), "PROJECT SAVE FAILED  |  FOLDER MISSING" },
+        { folder.file ("plain/song.quavproj"), "PROJECT SAVE FAILED  |  FOLDER MISSING" },
+        { folder.file ("taken.quavproj"), "PROJECT SAVE FAILED  |  A FOLDER HAS THAT NAME" },
+    };
+    for (const auto& [file, line] : cases)
+    {
+        e.finishSaveAs (file);
+        EXPECT_EQ (e.statusLabel.getText(), line) << file.getFullPathName();
+        EXPECT_TRUE (e.projectPath.isEmpty());
+    }
+    EXPECT_FALSE (folder.file ("gone").exists()) << "only the folder QUAV offers is made";
+    // The same folders, offered by nobody, are still refused when the save is a plain one.
+    e.projectPath = folder.file ("gone/song.quavproj").getFullPathName();
+    e.saveProjectToCurrentFile();
+    EXPECT_EQ (e.statusLabel.getText(), "PROJECT SAVE FAILED  |  FOLDER MISSING");
+}
+
+TEST (EditorProjectFiles, SavingAProjectOpenedThroughALinkWritesTheLinkedFile)
+{
+    TempFolder folder;
+    const auto drive = folder.file ("other drive");
+    ASSERT_TRUE (drive.createDirectory());
+    const auto real = drive.getChildFile ("song.quavproj");
+    {
+        QUAVAudioProcessor source;
+        source.sequenceLength[2].store (5);
+        ASSERT_TRUE (source.saveProject (real));
+    }
+    const std::pair<const char*, juce::String> links[] = { { "absolute.quavproj", real.getFullPathName() },
+                                                           { "relative.quavproj", "other drive/song.quavproj" } };
+    for (const auto& [name, text] : links)
+    {
+        SCOPED_TRACE (name);
+        const auto link = folder.file (name);
+        ASSERT_EQ (::symlink (text.toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+        QUAVAudioProcessor p;
+        EditorHarness h (p);
+        auto& e = h.editor();
+        e.finishProjectLoad (link);
+        const int loaded = p.sequenceLength[2].load();
+        ASSERT_TRUE (loaded == 5 || loaded == 21) << loaded;
+        p.sequenceLength[2].store (loaded == 5 ? 21 : 5);
+        const auto expected = p.sequenceLength[2].load();
+        e.saveProjectToCurrentFile();
+        EXPECT_EQ (e.statusLabel.getText(), "PROJECT  |  " + link.getFileNameWithoutExtension() + "  |  SAVED");
+        EXPECT_TRUE (link.isSymbolicLink()) << "the link was replaced by a file";
+        QUAVAudioProcessor reader;
+        ASSERT_TRUE (reader.loadProject (real));
+        EXPECT_EQ (reader.sequenceLength[2].load(), expected) << "the linked project keeps the old work";
+        EXPECT_EQ (drive.findChildFiles (juce::File::findFilesAndDirectories, false, "*").size(), 1);
+        ::unlink (link.getFullPathName().toRawUTF8());
+    }
 }

@@ -88,6 +88,8 @@ TEST (EditorSoundKit, ASoundTravelsWithItsSamplesAndKeepsTheTargetsPattern)
     q.sequenceLength[9].store (12);
     q.mute[9].store (true);
     e2.selectTrack (9);
+    // The edits above are recorded on their own: the sound is the one step that follows.
+    e2.pushHistory();
     const auto undoBefore = e2.undoHistory.size();
     e2.loadSound (moved.getChildFile ("Groove Bass.quavsound"));
     EXPECT_EQ (e2.statusLabel.getText(), "SOUND  |  GROOVE BASS  ->  T10  |  PATTERN KEPT  |  UNDO TAKES IT BACK");

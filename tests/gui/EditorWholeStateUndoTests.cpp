@@ -1,0 +1,135 @@
+// Guards UNDO after an action that replaces the whole state (open project, open autosave,
+// a factory project, NEW PROJECT, a kit or sound load, a song template) on a real panel:
+// an UNDO that goes back to the last recorded step instead of the state just before the
+// action, losing edits no gesture recorded (a control-surface fader) or edits without
+// words of their own, and a replacement that differs only in such keys and gives no step.
+#include "tests/StateTestFixtures.h"
+#include "tests/gui/EditorHarness.h"
+#include "tests/support/TestAudioFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace quav;
+using quav::test::blobOf;
+using quav::test::EditorHarness;
+using quav::test::TempFolder;
+
+namespace
+{
+juce::File writeTone (const juce::File& file)
+{
+    EXPECT_TRUE (test::writeAudioFile (file, 1, 44100.0, 4410, test::sine (330.0, 44100.0)));
+    return file;
+}
+
+// The files the actions open, made once per case in its own folder.
+struct Files
+{
+    explicit Files (const TempFolder& folder)
+        : project (folder.file ("other.quavproj"))
+        , kitFile (folder.file ("drums.quavkit"))
+        , soundFile (folder.file ("bass.quavsound"))
+    {
+        const auto tone = writeTone (folder.file ("tone.wav"));
+        QUAVAudioProcessor source;
+        source.sequenceLength[5].store (7);
+        source.pattern[(size_t)stepIndex (5, 3)].store (true);
+        EXPECT_TRUE (source.saveProject (project));
+
+        juce::XmlElement kit ("QUAV_KIT");
+        auto* pad = kit.createNewChildElement ("TRACK");
+        pad->setAttribute ("index", 1);
+        pad->setAttribute ("sample", tone.getFullPathName());
+        EXPECT_TRUE (kit.writeTo (kitFile));
+
+        juce::XmlElement sound ("TRACK");
+        sound.setAttribute ("sample", tone.getFullPathName());
+        EXPECT_TRUE (sound.writeTo (soundFile));
+    }
+    juce::File project, kitFile, soundFile;
+};
+
+struct Action
+{
+    const char* name;
+    std::function<void (QUAVAudioProcessorEditor&, const Files&)> run;
+};
+
+const Action kActions[] = {
+    { "open project", [] (auto& e, const Files& f) { e.finishProjectLoad (f.project); } },
+    { "open autosave", [] (auto& e, const Files& f) { e.finishAutosaveOpen (f.project); } },
+    { "factory project", [] (auto& e, const Files& f) { e.loadFactoryProject (f.project); } },
+    { "NEW PROJECT",
+      [] (auto& e, const Files&)
+      {
+          e.questionHook = [] (const project::QuestionBox&, project::QuestionDone done) { done (1, {}); };
+          e.askForNewProject();
+      } },
+    { "kit", [] (auto& e, const Files& f) { e.loadKit (f.kitFile, true, false); } },
+    { "sound", [] (auto& e, const Files& f) { e.loadSound (f.soundFile); } },
+    { "song template", [] (auto& e, const Files&) { e.applySongTemplate (0); } },
+};
+
+// An edit that no gesture records, made to the processor while the panel is open.
+struct LateEdit
+{
+    const char* name;
+    std::function<void (QUAVAudioProcessor&)> make;
+};
+
+const LateEdit kLateEdits[] = {
+    // A control-surface fader on track 1's VOLUME.
+    { "fader", [] (QUAVAudioProcessor& p) { p.applyControllerToTrack (0, tpVolume, 0.93f, 0.0); } },
+    // Keys without words of their own: a change of them alone makes no step.
+    { "wordless", [] (QUAVAudioProcessor& p) { p.sequencerTrack.store (9); } },
+};
+} // namespace
+
+TEST (EditorWholeStateUndo, OneUndoGivesBackTheWorkExactlyAsItWas)
+{
+    for (const auto& action : kActions)
+        for (const auto& late : kLateEdits)
+        {
+            SCOPED_TRACE (std::string (action.name) + " after a " + late.name + " edit");
+            TempFolder folder;
+            Files files (folder);
+            QUAVAudioProcessor p;
+            EditorHarness h (p);
+            auto& e = h.editor();
+            e.armHistory();
+            p.pattern[(size_t)stepIndex (0, 2)].store (true);
+            e.pushHistory();
+            late.make (p);
+            const auto work = blobOf (p);
+
+            action.run (e, files);
+            ASSERT_FALSE (blobOf (p) == work) << "the action changed nothing";
+            h.click (e.undoButton);
+            EXPECT_TRUE (blobOf (p) == work) << "UNDO did not give back the state from just before";
+            EXPECT_TRUE (p.pattern[(size_t)stepIndex (0, 2)].load());
+        }
+}
+
+TEST (EditorWholeStateUndo, AReplacementThatDiffersOnlyInKeysWithoutWordsIsAStep)
+{
+    TempFolder folder;
+    QUAVAudioProcessor p;
+    EditorHarness h (p);
+    auto& e = h.editor();
+    // The project differs from what is open in the selected track alone.
+    const auto project = folder.file ("same but track.quavproj");
+    p.sequencerTrack.store (11);
+    ASSERT_TRUE (p.saveProject (project));
+    p.sequencerTrack.store (0);
+    e.armHistory();
+    const auto before = blobOf (p);
+
+    e.finishProjectLoad (project);
+    ASSERT_EQ (p.sequencerTrack.load(), 11);
+    ASSERT_EQ (e.undoHistory.size(), 1u) << "the open made no step";
+    EXPECT_EQ (e.undoHistory.back().label, "project opened");
+    h.click (e.undoButton);
+    EXPECT_TRUE (blobOf (p) == before);
+}
