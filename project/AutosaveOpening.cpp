@@ -3,6 +3,7 @@
 #include "editor/AutosaveFiles.h"
 #include "processor/PluginProcessor.h"
 #include "project/ProjectTexts.h"
+#include "state/ProjectFiles.h"
 
 // Opening an autosave: the dialog starts in the autosave folder; the file loads as a
 // project but leaves the record of the current project alone, so a plain save still goes
@@ -27,7 +28,7 @@ void QUAVAudioProcessorEditor::finishAutosaveOpen (const juce::File& file)
         return;
     if (! audioProcessor.loadProject (file))
     {
-        showStatusLine ("AUTOSAVE  |  COULD NOT OPEN IT");
+        showStatusLine ("AUTOSAVE  |  COULD NOT OPEN IT" + quav::state::projectFileProblem (file));
         return;
     }
     selectedTrack = juce::jlimit (0, quav::kNumTracks - 1, audioProcessor.sequencerTrack.load());

@@ -74,7 +74,7 @@ void QUAVAudioProcessorEditor::finishProjectLoad (const juce::File& file)
         return;
     if (! audioProcessor.loadProject (file))
     {
-        showStatusLine ("PROJECT LOAD FAILED");
+        showStatusLine ("PROJECT LOAD FAILED" + quav::state::projectFileProblem (file));
         return;
     }
     showLoadedProject();

@@ -18,4 +18,9 @@ juce::File withProjectExtension (const juce::File& file);
 // True when the bytes are a complete state blob whose text passes the XML gate and whose
 // root the state reader takes (isStateRoot).
 bool isStateBlob (const juce::MemoryBlock& bytes);
+
+// Why loadProject refuses the file before reading it (too large, not a plain file, missing),
+// as "  |  FILE OVER 64 MB" for the end of a status line; empty when the file may be read
+// (its content can still be refused).
+juce::String projectFileProblem (const juce::File& file);
 } // namespace quav::state
