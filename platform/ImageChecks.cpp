@@ -174,8 +174,11 @@ juce::String imageRefusalWords (const CheckedImage& result)
     switch (result.refusal)
     {
         case ImageRefusal::none: return {};
-        case ImageRefusal::unreadable: return refusalWords (result.file, kImageFileCap);
-        case ImageRefusal::unknownKind: return "ONLY PNG, JPG OR GIF WITH A READABLE SIZE";
+        // A missing or unreadable file, or one of another kind, is what "could not read"
+        // already says; only a file refused for what it is gets words of its own.
+        case ImageRefusal::unreadable:
+            return refusalSuffix (result.file, kImageFileCap).fromFirstOccurrenceOf ("  |  ", false, false);
+        case ImageRefusal::unknownKind: return {};
         case ImageRefusal::tooLarge:
             return juce::String (result.stated.width) + " x " + juce::String (result.stated.height) +
                    " PIXELS, LIMIT " + kImageLimitWords;

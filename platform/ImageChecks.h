@@ -49,8 +49,8 @@ struct CheckedImage
 // Reads the file (kImageFileCap), checks its stated size and only then decodes it.
 CheckedImage loadCheckedImage (const juce::File& file);
 
-// The words a status line appends for a refusal, e.g. "100000 x 100000 PIXELS, LIMIT 16384
-// PIXELS A SIDE, 64 MEGAPIXELS"; empty when nothing was refused (a loader that failed on a
-// checked picture says nothing here).
+// The words a status line appends for a picture refused for its size or for what its file
+// is, e.g. "100000 x 100000 PIXELS, LIMIT 16384 PIXELS A SIDE, 64 MEGAPIXELS"; empty
+// otherwise (a missing file, another kind, a loader that failed on a checked picture).
 juce::String imageRefusalWords (const CheckedImage& result);
 } // namespace quav::platform

@@ -118,6 +118,13 @@ juce::String refusalWords (ReadRefusal refusal, const ReadCap& cap)
     return {};
 }
 
+juce::String refusalSuffix (ReadRefusal refusal, const ReadCap& cap)
+{
+    if (refusal != ReadRefusal::tooLarge && refusal != ReadRefusal::notAFile)
+        return {};
+    return "  |  " + refusalWords (refusal, cap);
+}
+
 ReadRefusal checkWholeFileRead (const juce::File& file, const ReadCap& cap)
 {
     if (file.getFullPathName().isEmpty() || ! file.exists())

@@ -43,6 +43,11 @@ enum class ReadRefusal
 // empty for none. Status lines append it after "  |  ".
 juce::String refusalWords (ReadRefusal refusal, const ReadCap& cap);
 
+// "  |  " and the words for a file refused for what it is (not a plain file, over its cap),
+// for the end of a status line whose own words already say the file could not be read;
+// empty for every other outcome, which those words cover.
+juce::String refusalSuffix (ReadRefusal refusal, const ReadCap& cap);
+
 // Looks at the file without opening it: what a read with this cap would refuse on sight.
 ReadRefusal checkWholeFileRead (const juce::File& file, const ReadCap& cap);
 

@@ -15,7 +15,7 @@
 namespace
 {
 // The file's XML, or nullptr with the reason in `problem` ("  |  FILE OVER 16 MB") when the
-// read itself was refused. Only an ordinary file of a plausible size is read: a FIFO or a
+// file was refused for what it is. Only an ordinary file of a plausible size is read: a FIFO or a
 // device would block the message thread, a huge file would be allocated whole.
 std::unique_ptr<juce::XmlElement> readXmlFile (const juce::File& file, juce::String& problem)
 {
@@ -23,7 +23,7 @@ std::unique_ptr<juce::XmlElement> readXmlFile (const juce::File& file, juce::Str
     const auto refusal = quav::platform::readWholeText (file, quav::platform::kSoundKitFileCap, text);
     if (refusal != quav::platform::ReadRefusal::none)
     {
-        problem = "  |  " + quav::platform::refusalWords (refusal, quav::platform::kSoundKitFileCap);
+        problem = quav::platform::refusalSuffix (refusal, quav::platform::kSoundKitFileCap);
         return nullptr;
     }
     return quav::state::parseSafeXml (text);

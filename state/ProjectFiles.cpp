@@ -35,9 +35,8 @@ bool isStateBlob (const juce::MemoryBlock& bytes)
 
 juce::String projectFileProblem (const juce::File& file)
 {
-    const auto words = platform::refusalWords (platform::checkWholeFileRead (file, platform::kProjectFileCap),
-                                               platform::kProjectFileCap);
-    return words.isEmpty() ? juce::String() : "  |  " + words;
+    return platform::refusalSuffix (platform::checkWholeFileRead (file, platform::kProjectFileCap),
+                                    platform::kProjectFileCap);
 }
 } // namespace quav::state
 

@@ -192,7 +192,7 @@ TEST (HostileFiles, ProjectLoadsRefuseHugeFilesAndFifosAndKeepTheState)
     } cases[] = {
         { sparseFile (temp.file ("x.quavproj"), kSparseBytes), "  |  FILE OVER 64 MB" },
         { fifo (temp.file ("pipe.quavproj")), "  |  NOT A PLAIN FILE" },
-        { temp.file ("gone.quavproj"), "  |  FILE MISSING" },
+        { temp.file ("gone.quavproj"), "" },
     };
     for (const auto& c : cases)
     {
@@ -381,8 +381,7 @@ TEST (HostileFiles, PicturesClaimingHugeSizesAreRefusedAndRealOnesDecode)
           "60000 x 60000 PIXELS, LIMIT 16384 PIXELS A SIDE, 64 MEGAPIXELS" },
         { written (temp.file ("huge.gif"), gifClaiming (65535, 65535)),
           "65535 x 65535 PIXELS, LIMIT 16384 PIXELS A SIDE, 64 MEGAPIXELS" },
-        { written (temp.file ("photo.bmp"), juce::MemoryBlock ("BM6\0\0\0\0\0\0\0", 10)),
-          "ONLY PNG, JPG OR GIF WITH A READABLE SIZE" },
+        { written (temp.file ("photo.bmp"), juce::MemoryBlock ("BM6\0\0\0\0\0\0\0", 10)), "" },
         { sparseFile (temp.file ("sparse.png"), kSparseBytes), "FILE OVER 128 MB" },
         { fifo (temp.file ("pipe.jpg")), "NOT A PLAIN FILE" },
     };
