@@ -5,6 +5,7 @@
 #include "platform/CloudFiles.h"
 #include "platform/PlatformFiles.h"
 #include "state/Folders.h"
+#include "state/SafeXml.h"
 
 #include <algorithm>
 
@@ -43,8 +44,8 @@ SampleLibrary::SampleLibrary (const juce::File& file, bool listen)
     formats.registerBasicFormats();
     {
         const juce::ScopedLock guard (lock);
-        // A missing or unreadable database starts an empty library.
-        if (auto root = juce::parseXML (databaseFile))
+        // A missing, unreadable, oversized or not plain database starts an empty library.
+        if (auto root = quav::state::parseSafeXmlFile (databaseFile, quav::platform::kLibraryFileCap))
             readSampleTypesXml (*root, entries);
     }
     if (listen)

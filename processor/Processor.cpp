@@ -3,6 +3,7 @@
 #include "editor/PluginEditor.h"
 #include "../state/StateReader.h"
 #include "../state/StateWriter.h"
+#include "platform/ThreadStops.h"
 
 using namespace quav;
 
@@ -53,7 +54,9 @@ QUAVAudioProcessor::~QUAVAudioProcessor()
     if (warpWorker != nullptr)
     {
         warpWorker->stopRequested.store (true);
-        warpWorker->stopThread (kWarpStopTimeoutMs);
+        // Its render looks at the stop flag every 32nd grain: the wait is short, and a
+        // time-out would kill the thread and the process with it.
+        quav::platform::stopWithoutKill (*warpWorker);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "editor/history/WholeStateHistory.h"
 #include "processor/PluginProcessor.h"
 #include "project/ProjectTexts.h"
+#include "state/ProjectFiles.h"
 
 // Opening an autosave: the dialog starts in the autosave folder and the file loads as a
 // project. It is not the project that was open, so the record keeps no path: the next SAVE
@@ -30,7 +31,7 @@ void QUAVAudioProcessorEditor::finishAutosaveOpen (const juce::File& file)
     quav::history::recordStateBeforeReplacing (*this);
     if (! audioProcessor.loadProject (file))
     {
-        showStatusLine ("AUTOSAVE  |  COULD NOT OPEN IT");
+        showStatusLine ("AUTOSAVE  |  COULD NOT OPEN IT" + quav::state::projectFileProblem (file));
         return;
     }
     projectPath = {};

@@ -1,6 +1,9 @@
 #include "project/MissingSampleSearch.h"
 
+#include "platform/PlatformFiles.h"
+
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -105,7 +108,10 @@ SearchResult searchMissingSamples (const SearchRequest& request, const std::func
                 if (entry.depth <= kDeepestQueuedDepth)
                     queue.push_back ({ file, entry.depth + 1 });
             }
-            else if (file.getFileName().equalsIgnoreCase (request.wantedName) && ! result.matches.contains (file))
+            // Only an ordinary file can be the sample: a FIFO or device of that name would
+            // block the load that follows, and must not turn one match into two.
+            else if (file.getFileName().equalsIgnoreCase (request.wantedName) && ! result.matches.contains (file) &&
+                     platform::isRegularFile (file))
             {
                 result.matches.add (file);
                 if (result.matches.size() >= kMatchesThatEnd)
@@ -125,7 +131,19 @@ bool startDetached (std::function<void()> job)
     }
     try
     {
-        std::thread (std::move (job)).detach();
+        std::thread (
+            [job = std::move (job)]
+            {
+                // Nothing may leave a thread body: the process would end with it.
+                try
+                {
+                    job();
+                }
+                catch (const std::exception&)
+                {
+                }
+            })
+            .detach();
         return true;
     }
     catch (const std::system_error&)

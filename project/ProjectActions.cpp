@@ -97,7 +97,7 @@ void QUAVAudioProcessorEditor::finishProjectLoad (const juce::File& file)
     quav::history::recordStateBeforeReplacing (*this);
     if (! audioProcessor.loadProject (file))
     {
-        showStatusLine ("PROJECT LOAD FAILED");
+        showStatusLine ("PROJECT LOAD FAILED" + quav::state::projectFileProblem (file));
         return;
     }
     showLoadedProject();

@@ -3,6 +3,7 @@
 #include "browser/QuavBrowser.h"
 #include "editor/history/WholeStateHistory.h"
 #include "platform/PlatformFiles.h"
+#include "platform/WholeFileReads.h"
 #include "processor/PluginProcessor.h"
 #include "state/SafeXml.h"
 #include "state/SoundKitElements.h"
@@ -14,12 +15,19 @@
 
 namespace
 {
-std::unique_ptr<juce::XmlElement> readXmlFile (const juce::File& file)
+// The file's XML, or nullptr with the reason in `problem` ("  |  FILE OVER 16 MB") when the
+// file was refused for what it is. Only an ordinary file of a plausible size is read: a FIFO or a
+// device would block the message thread, a huge file would be allocated whole.
+std::unique_ptr<juce::XmlElement> readXmlFile (const juce::File& file, juce::String& problem)
 {
-    // Only an ordinary file: a FIFO or a device would block the message thread.
-    if (! quav::platform::isRegularFile (file))
+    juce::String text;
+    const auto refusal = quav::platform::readWholeText (file, quav::platform::kSoundKitFileCap, text);
+    if (refusal != quav::platform::ReadRefusal::none)
+    {
+        problem = quav::platform::refusalSuffix (refusal, quav::platform::kSoundKitFileCap);
         return nullptr;
-    return quav::state::parseSafeXml (file.loadFileAsString());
+    }
+    return quav::state::parseSafeXml (text);
 }
 
 std::unique_ptr<juce::XmlElement> currentState (QUAVAudioProcessor& p)
@@ -94,8 +102,9 @@ int countUsedSlots (QUAVAudioProcessor& p)
 void QUAVAudioProcessorEditor::loadSound (const juce::File& file)
 {
     const int t = selectedTrack;
-    const auto unreadable = "SOUND  |  COULD NOT READ " + file.getFileName();
-    auto sound = readXmlFile (file);
+    juce::String problem;
+    auto sound = readXmlFile (file, problem);
+    const auto unreadable = "SOUND  |  COULD NOT READ " + file.getFileName() + problem;
     if (sound == nullptr || ! quav::validTrack (t) || ! quav::state::tagNameIs (*sound, "TRACK"))
     {
         showStatusLine (unreadable);
@@ -126,8 +135,9 @@ void QUAVAudioProcessorEditor::loadSound (const juce::File& file)
 
 void QUAVAudioProcessorEditor::loadKit (const juce::File& file, bool withMaster, bool samplesOnly)
 {
-    const auto unreadable = "KIT  |  COULD NOT READ " + file.getFileName();
-    const auto kit = readXmlFile (file);
+    juce::String problem;
+    const auto kit = readXmlFile (file, problem);
+    const auto unreadable = "KIT  |  COULD NOT READ " + file.getFileName() + problem;
     quav::history::recordStateBeforeReplacing (*this);
     auto state = kit != nullptr && quav::state::tagNameIs (*kit, "QUAV_KIT") ? currentState (audioProcessor) : nullptr;
     if (state == nullptr)

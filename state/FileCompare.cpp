@@ -1,5 +1,7 @@
 #include "state/FileCompare.h"
 
+#include "platform/PlatformFiles.h"
+
 #include <cstring>
 
 namespace quav::files
@@ -11,8 +13,9 @@ constexpr int kCompareChunkBytes = 65536;
 
 bool sameBytes (const juce::File& a, const juce::File& b)
 {
-    // A folder opens for reading on Linux and reads as nothing, as a missing file has no size.
-    if (! a.existsAsFile() || ! b.existsAsFile() || a.getSize() != b.getSize())
+    // A folder opens for reading on Linux and reads as nothing, as a missing file has no size;
+    // a FIFO or device would block the open or read forever.
+    if (! platform::isRegularFile (a) || ! platform::isRegularFile (b) || a.getSize() != b.getSize())
         return false;
     juce::FileInputStream sa (a), sb (b);
     if (sa.failedToOpen() || sb.failedToOpen())

@@ -13,6 +13,19 @@ juce::File absoluteFileOrNone (const juce::String& path)
     return path.isNotEmpty() && juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
 }
 
+// An older generation's settings, skins, autosaves and recordings; far above any of them.
+constexpr juce::int64 kMaxMigratedFileBytes = 4ll << 30;
+
+// Copies an ordinary file of a plausible size; anything else is left behind. A copy is
+// dated now, but the autosave list sorts by modification time: each copy takes its
+// original's time, or the first prune removes arbitrary files.
+void copyPlainFile (const juce::File& source, const juce::File& target)
+{
+    if (platform::isRegularFile (source) && source.getSize() <= kMaxMigratedFileBytes &&
+        target.getParentDirectory().createDirectory() && source.copyFileTo (target))
+        target.setLastModificationTime (source.getLastModificationTime());
+}
+
 // A ".." segment would take getChildFile above the factory folder, to any file of the
 // machine a stored path cares to name.
 bool climbsOut (const juce::String& relativePath)
@@ -76,26 +89,6 @@ juce::File resolveSampleFile (const juce::String& storedPath)
     return platform::isRegularFile (file) ? file : juce::File();
 }
 
-namespace
-{
-// A copy is dated now; the autosave list sorts by modification time, so each copied file
-// takes its original's time, or the first prune removes arbitrary files.
-void keepModificationTimes (const juce::File& oldLocation, const juce::File& newLocation)
-{
-    if (! oldLocation.isDirectory())
-    {
-        newLocation.setLastModificationTime (oldLocation.getLastModificationTime());
-        return;
-    }
-    for (const auto& entry : juce::RangedDirectoryIterator (oldLocation, true, "*", juce::File::findFiles))
-    {
-        const auto copy = newLocation.getChildFile (entry.getFile().getRelativePathFrom (oldLocation));
-        if (copy.existsAsFile())
-            copy.setLastModificationTime (entry.getModificationTime());
-    }
-}
-} // namespace
-
 void migrateOldLocation (const juce::File& oldLocation, const juce::File& newLocation)
 {
     if (newLocation.getFullPathName().isEmpty() || newLocation.exists())
@@ -105,11 +98,27 @@ void migrateOldLocation (const juce::File& oldLocation, const juce::File& newLoc
 
     newLocation.getParentDirectory().createDirectory();
     // A half-finished copy is not retried: once the new folder exists it is the user's.
-    if (oldLocation.isDirectory())
-        oldLocation.copyDirectoryTo (newLocation);
-    else
-        oldLocation.copyFileTo (newLocation);
-    keepModificationTimes (oldLocation, newLocation);
+    if (! oldLocation.isDirectory())
+    {
+        copyPlainFile (oldLocation, newLocation);
+        return;
+    }
+    if (! newLocation.createDirectory())
+        return;
+    // Only ordinary files are copied, links are not followed: a FIFO or device in the old
+    // folder would block the copy, a link to a parent would never end it.
+    for (const auto& entry : juce::RangedDirectoryIterator (oldLocation, true, "*", juce::File::findFilesAndDirectories,
+                                                            juce::File::FollowSymlinks::no))
+    {
+        const auto& item = entry.getFile();
+        if (item.isSymbolicLink())
+            continue;
+        const auto target = newLocation.getChildFile (item.getRelativePathFrom (oldLocation));
+        if (entry.isDirectory())
+            target.createDirectory();
+        else
+            copyPlainFile (item, target);
+    }
 }
 
 juce::File getUserFolder()

@@ -6,10 +6,12 @@
 #include "StateWriter.h"
 
 #include "platform/PlatformFiles.h"
-#include "project/SafeFileWriter.h"
+#include "platform/WholeFileReads.h"
 #include "processor/PluginProcessor.h"
+#include "project/SafeFileWriter.h"
 
 #include <limits>
+#include <new>
 
 namespace quav::state
 {
@@ -30,6 +32,12 @@ bool isStateBlob (const juce::MemoryBlock& bytes)
     const auto root = parseStateBlobXml (bytes.getData(), bytes.getSize());
     return root != nullptr && isStateRoot (*root);
 }
+
+juce::String projectFileProblem (const juce::File& file)
+{
+    return platform::refusalSuffix (platform::checkWholeFileRead (file, platform::kProjectFileCap),
+                                    platform::kProjectFileCap);
+}
 } // namespace quav::state
 
 bool QUAVAudioProcessor::saveProject (const juce::File& file)
@@ -49,14 +57,25 @@ bool QUAVAudioProcessor::saveProject (const juce::File& file)
 
 bool QUAVAudioProcessor::loadProject (const juce::File& file)
 {
-    // Only an ordinary file: reading a FIFO or device would block or never end.
-    if (file == juce::File() || ! quav::platform::isRegularFile (file) || ! quav::state::hasProjectExtension (file))
+    if (file == juce::File() || ! quav::state::hasProjectExtension (file))
         return false;
 
+    // Only an ordinary file of a plausible size: a FIFO or device would block, a huge
+    // sparse file would be allocated whole before anything could look at it.
     juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes) || ! quav::state::isStateBlob (bytes))
+    if (quav::platform::readWholeFile (file, quav::platform::kProjectFileCap, bytes) !=
+            quav::platform::ReadRefusal::none ||
+        ! quav::state::isStateBlob (bytes))
         return false;
 
-    setStateInformation (bytes.getData(), static_cast<int> (bytes.getSize()));
+    try
+    {
+        setStateInformation (bytes.getData(), static_cast<int> (bytes.getSize()));
+    }
+    catch (const std::bad_alloc&)
+    {
+        // The reader builds the new state before it replaces the old one.
+        return false;
+    }
     return true;
 }

@@ -18,4 +18,9 @@ juce::File withProjectExtension (const juce::File& file);
 // True when the bytes are a complete state blob whose text passes the XML gate and whose
 // root the state reader takes (isStateRoot).
 bool isStateBlob (const juce::MemoryBlock& bytes);
+
+// Why loadProject refuses the file for what it is (over its cap, not a plain file), as
+// "  |  FILE OVER 64 MB" for the end of a status line; empty otherwise (a missing file or
+// content that is no project is what the line itself already says).
+juce::String projectFileProblem (const juce::File& file);
 } // namespace quav::state

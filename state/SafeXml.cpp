@@ -158,11 +158,12 @@ std::unique_ptr<juce::XmlElement> parseSafeXml (const juce::String& text)
     return juce::parseXML (text);
 }
 
-std::unique_ptr<juce::XmlElement> parseSafeXmlFile (const juce::File& file)
+std::unique_ptr<juce::XmlElement> parseSafeXmlFile (const juce::File& file, const platform::ReadCap& cap)
 {
-    if (! file.existsAsFile())
+    juce::String text;
+    if (platform::readWholeText (file, cap, text) != platform::ReadRefusal::none)
         return nullptr;
-    return parseSafeXml (file.loadFileAsString());
+    return parseSafeXml (text);
 }
 
 std::unique_ptr<juce::XmlElement> parseStateBlobXml (const void* data, size_t numBytes)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/WholeFileReads.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
@@ -30,8 +32,10 @@ bool isSafeXmlText (const juce::String& text) noexcept;
 // The text's document element, or nullptr when the text is refused or is not XML.
 std::unique_ptr<juce::XmlElement> parseSafeXml (const juce::String& text);
 
-// The same for a whole file read as text; nullptr also when it cannot be read.
-std::unique_ptr<juce::XmlElement> parseSafeXmlFile (const juce::File& file);
+// The same for a whole file read as text; nullptr also when it cannot be read, is not a
+// plain file or is larger than the cap of its kind (sound and kit files by default).
+std::unique_ptr<juce::XmlElement> parseSafeXmlFile (const juce::File& file,
+                                                    const platform::ReadCap& cap = platform::kSoundKitFileCap);
 
 // The document element of a state blob: the "VC2!" magic, the 32-bit little-endian length
 // n of the XML text, the text and a zero byte. nullptr when the magic is wrong, the blob is

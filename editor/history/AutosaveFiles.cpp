@@ -1,5 +1,6 @@
 #include "editor/history/AutosaveFiles.h"
 
+#include "platform/WholeFileReads.h"
 #include "project/SafeFileWriter.h"
 #include "project/SettingsFiles.h"
 #include "state/ProjectFiles.h"
@@ -61,7 +62,8 @@ bool writeAndPrune (const juce::File& dir, const juce::MemoryBlock& state, const
     // Older autosaves go only once the new one reads back as a whole state: a file that
     // landed damaged must not cost the good ones.
     juce::MemoryBlock readBack;
-    if (! file.loadFileAsData (readBack) || readBack != state || ! state::isStateBlob (readBack))
+    if (platform::readWholeFile (file, platform::kProjectFileCap, readBack) != platform::ReadRefusal::none ||
+        readBack != state || ! state::isStateBlob (readBack))
     {
         file.deleteFile();
         return false;

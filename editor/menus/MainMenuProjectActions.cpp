@@ -2,6 +2,7 @@
 
 #include "editor/history/WholeStateHistory.h"
 #include "processor/PluginProcessor.h"
+#include "state/ProjectFiles.h"
 
 // A factory project chosen in the main menu: loaded as one undo step, so UNDO returns to
 // the project that was open. The loaded file belongs to the factory: SAVE must not write
@@ -13,7 +14,7 @@ void QUAVAudioProcessorEditor::loadFactoryProject (const juce::File& file)
     quav::history::recordStateBeforeReplacing (*this);
     if (! audioProcessor.loadProject (file))
     {
-        showStatusLine ("FACTORY PROJECT  |  COULD NOT OPEN IT");
+        showStatusLine ("FACTORY PROJECT  |  COULD NOT OPEN IT" + quav::state::projectFileProblem (file));
         return;
     }
     projectPath = {};

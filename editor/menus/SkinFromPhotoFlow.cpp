@@ -4,6 +4,7 @@
 #include "look/SkinFromPhoto.h"
 #include "look/SkinPhotoCopy.h"
 #include "look/Skins.h"
+#include "platform/ImageChecks.h"
 #include "project/SettingsFiles.h"
 
 // Making a user skin from a photo: the chooser, the analysis and the photo copy, and the
@@ -78,10 +79,14 @@ void QUAVAudioProcessorEditor::deriveSkinFromPhoto (const juce::File& photo)
 {
     if (photo == juce::File() || ! photo.existsAsFile())
         return;
-    const auto image = juce::ImageFileFormat::loadFrom (photo);
+    // The header's stated size is checked before any decoder allocates the picture.
+    const auto checked = quav::platform::loadCheckedImage (photo);
+    const auto& image = checked.image;
     if (! image.isValid())
     {
-        showStatusLine ("SKIN  |  COULD NOT READ THAT IMAGE (TRY JPG OR PNG)");
+        const auto why = quav::platform::imageRefusalWords (checked);
+        showStatusLine ("SKIN  |  COULD NOT READ THAT IMAGE (TRY JPG OR PNG)" +
+                        (why.isEmpty() ? juce::String() : "  |  " + why));
         return;
     }
 

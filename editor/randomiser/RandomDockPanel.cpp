@@ -21,7 +21,7 @@ void QUAVAudioProcessorEditor::showRandomPanel (bool allTracksScope)
         dock.colourFor = [this] (juce::uint32 design) { return lookAndFeel.skinColour (juce::Colour (design), false); };
         dock.getSelectedTrack = [this] { return selectedTrack; };
         {
-            juce::PropertiesFile settings (quav::uiSettingsFile(), quav::uiSettingsOptions());
+            juce::PropertiesFile settings (quav::usableUiSettingsFile(), quav::uiSettingsOptions());
             dock.applySettingsText (settings.getValue (kDockKey, {}));
         }
         dock.refresh();
@@ -67,7 +67,7 @@ void QUAVAudioProcessorEditor::saveRandomDockSettings()
 {
     if (randomDockPanel == nullptr)
         return;
-    juce::PropertiesFile settings (quav::uiSettingsFile(), quav::uiSettingsOptions());
+    juce::PropertiesFile settings (quav::usableUiSettingsFile(), quav::uiSettingsOptions());
     settings.setValue (kDockKey, randomDockPanel->settingsText());
     if (settings.needsToBeSaved())
         settings.save();

@@ -3,8 +3,9 @@
 #include "editor/PluginEditor.h"
 
 #include "look/Fonts.h"
-#include "look/TextPictures.h"
 #include "look/Skins.h"
+#include "look/TextPictures.h"
+#include "platform/ImageChecks.h"
 #include "processor/PluginProcessor.h"
 #include "project/SettingsFiles.h"
 
@@ -114,8 +115,13 @@ void QUAVAudioProcessorEditor::rebuildPanelCaches (float pixelScale)
         skinPhotoPath = photoKey;
         skinPhotoImage = {};
         if (photoName.isNotEmpty())
-            if (auto photo = juce::ImageFileFormat::loadFrom (quav::settingsFileWithMigration ("Skins").getChildFile (photoName));
-                photo.isValid())
+        {
+            // The settings file names the photo; what lies there is checked like a chosen one.
+            const auto checked =
+                quav::platform::loadCheckedImage (quav::settingsFileWithMigration ("Skins").getChildFile (photoName));
+            if (const auto why = quav::platform::imageRefusalWords (checked); why.isNotEmpty())
+                showStatusLine ("SKIN  |  PHOTO " + photoName + " NOT SHOWN  |  " + why);
+            if (const auto& photo = checked.image; photo.isValid())
             {
                 skinPhotoImage = juce::Image (juce::Image::RGB, w, h, true);
                 juce::Graphics pg (skinPhotoImage);
@@ -125,6 +131,7 @@ void QUAVAudioProcessorEditor::rebuildPanelCaches (float pixelScale)
                                          juce::AffineTransform::scale (s).translated (((float)w - (float)photo.getWidth() * s) / 2.0f,
                                                                                       ((float)h - (float)photo.getHeight() * s) / 2.0f));
             }
+        }
     }
 
     backgroundCache = juce::Image (juce::Image::RGB, pw, ph, true);

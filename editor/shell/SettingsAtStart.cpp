@@ -34,6 +34,11 @@ void QUAVAudioProcessorEditor::readSettingsAtStart()
     assistantInfo = stored.assistantInfo;
     assistantPopups = stored.assistantPopups;
     setAssistantPopups (false);
+
+    // A settings file that is not read is named, so the user knows why nothing was kept.
+    if (const auto problem = quav::uiSettingsProblem(); problem.isNotEmpty())
+        showStatusLine ("SETTINGS  |  " + quav::uiSettingsFile().getFileName().toUpperCase() + " NOT READ  |  " +
+                        problem + "  |  NOTHING WILL BE SAVED");
 }
 
 void QUAVAudioProcessorEditor::takeProcessorCounters()

@@ -1,5 +1,6 @@
 #include "editor/shell/UiSettings.h"
 
+#include "platform/WholeFileReads.h"
 #include "project/SettingsFiles.h"
 
 #include <cmath>
@@ -14,13 +15,28 @@ constexpr int kMaxFirstControllerNumber = kMidiNumbers - kControlsPerRow;
 juce::PropertiesFile openUiSettings()
 {
     // The explicit file: JUCE's own default location on Linux is ~/TRELK.
-    return juce::PropertiesFile (uiSettingsFile(), uiSettingsOptions());
+    return juce::PropertiesFile (usableUiSettingsFile(), uiSettingsOptions());
 }
 } // namespace
 
 juce::File uiSettingsFile()
 {
     return settingsFolder().getChildFile ("QUAV UI.settings");
+}
+
+juce::String uiSettingsProblem()
+{
+    const auto refusal = platform::checkWholeFileRead (uiSettingsFile(), platform::kSettingsFileCap);
+    if (refusal == platform::ReadRefusal::none || refusal == platform::ReadRefusal::missing)
+        return {};
+    return platform::refusalWords (refusal, platform::kSettingsFileCap);
+}
+
+juce::File usableUiSettingsFile()
+{
+    // The framework's settings file reads the whole file as it opens it; a file it must not
+    // read is swapped for no file at all, which reads as empty and never saves.
+    return uiSettingsProblem().isEmpty() ? uiSettingsFile() : juce::File();
 }
 
 juce::PropertiesFile::Options uiSettingsOptions()

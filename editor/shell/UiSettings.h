@@ -63,6 +63,15 @@ struct UiSettingsValues
 // ~/TRELK on Linux).
 juce::File uiSettingsFile();
 
+// Why the file is not read (a FIFO, device or folder in its place, or a file over its cap),
+// as words for a status line; empty when it may be read or does not exist yet.
+juce::String uiSettingsProblem();
+
+// The file every reader and writer opens: uiSettingsFile(), or no file at all while
+// uiSettingsProblem() is not empty (the settings then read as defaults and are not saved, so
+// the file found there is left as it is).
+juce::File usableUiSettingsFile();
+
 // The storage options of the file. Each call first lets an older "QUAV 2 UI.settings" be
 // copied over while the new file does not exist.
 juce::PropertiesFile::Options uiSettingsOptions();

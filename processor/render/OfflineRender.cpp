@@ -1,5 +1,7 @@
 #include "processor/render/OfflineRender.h"
 
+#include "platform/ThreadStops.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -40,7 +42,7 @@ void prepareProcessor (QUAVAudioProcessor& p, const juce::MemoryBlock& state, do
     if (p.warpWorker != nullptr)
     {
         p.warpWorker->stopRequested.store (true);
-        p.warpWorker->stopThread (kWarpStopTimeoutMs);
+        quav::platform::stopWithoutKill (*p.warpWorker);
     }
     p.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
     p.voiceRandom.setSeed (static_cast<juce::int64> (kRenderRandomSeed));

@@ -3,6 +3,7 @@
 #include "processor/dsp/TimeStretch.h"
 
 #include <algorithm>
+#include <exception>
 #include <new>
 
 using namespace quav;
@@ -58,7 +59,15 @@ void QUAVAudioProcessor::WarpWorker::run()
         wait (kWarpPollMs);
         if (threadShouldExit() || stopRequested.load())
             break;
-        processor.runWarpPass (juce::Time::getMillisecondCounterHiRes(), stopRequested);
+        try
+        {
+            processor.runWarpPass (juce::Time::getMillisecondCounterHiRes(), stopRequested);
+        }
+        catch (const std::exception&)
+        {
+            // Nothing may leave a thread body (the process would end); the track is tried
+            // again on a later pass.
+        }
     }
 }
 

@@ -1,0 +1,223 @@
+// Guards an open panel against hostile files a user picks or a settings file names: a
+// sparse file of tens of gigabytes named like a project, autosave, kit or sound (read whole,
+// it ended the process), a photo whose header claims 100000 pixels a side (decoded, it
+// ended the process), such a photo named as a skin's backdrop, and an oversized settings
+// file. Each must leave the panel alive and answering clicks, the instrument as it was, and
+// a status line that says what was skipped and why.
+#include "editor/shell/UiSettings.h"
+#include "look/Skins.h"
+#include "project/SettingsFiles.h"
+#include "tests/StateTestFixtures.h"
+#include "tests/gui/EditorHarness.h"
+#include "tests/support/TestAudioFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using quav::test::EditorHarness;
+using quav::test::TempFolder;
+
+namespace
+{
+constexpr juce::int64 kSparseBytes = 40ll << 30;
+
+juce::File sparseFile (const juce::File& file, juce::int64 bytes)
+{
+    file.getParentDirectory().createDirectory();
+    file.create();
+    EXPECT_EQ (::truncate (file.getFullPathName().toRawUTF8(), static_cast<off_t> (bytes)), 0);
+    return file;
+}
+
+void clearUserSkins()
+{
+    while (quav::userSkinCount() > 0)
+        quav::removeUserSkin (quav::kFirstUserSkinId);
+}
+
+struct ScopedUserSkins
+{
+    ScopedUserSkins() { clearUserSkins(); }
+    ~ScopedUserSkins() { clearUserSkins(); }
+};
+
+bool anyAlertOpen()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (dynamic_cast<juce::AlertWindow*> (desktop.getComponent (i)) != nullptr)
+            return true;
+    return false;
+}
+
+// A real PNG or JPEG of 8 x 8 pixels whose header then claims width x height.
+juce::File photoClaiming (const juce::File& file, bool png, int width, int height)
+{
+    juce::Image image (juce::Image::RGB, 8, 8, true);
+    juce::Graphics (image).fillAll (juce::Colour (0xffcc8844));
+    juce::PNGImageFormat pngFormat;
+    juce::JPEGImageFormat jpegFormat;
+    juce::MemoryOutputStream out;
+    EXPECT_TRUE ((png ? static_cast<juce::ImageFileFormat&> (pngFormat) : jpegFormat).writeImageToStream (image, out));
+    auto bytes = out.getMemoryBlock();
+    auto* b = static_cast<juce::uint8*> (bytes.getData());
+    if (png)
+    {
+        for (int i = 0; i < 4; ++i)
+        {
+            b[16 + i] = static_cast<juce::uint8> ((juce::uint32)width >> (24 - 8 * i));
+            b[20 + i] = static_cast<juce::uint8> ((juce::uint32)height >> (24 - 8 * i));
+        }
+    }
+    else
+    {
+        for (size_t i = 2; i + 8 < bytes.getSize(); ++i)
+            if (b[i] == 0xff && b[i + 1] == 0xc0)
+            {
+                b[i + 5] = static_cast<juce::uint8> (height >> 8);
+                b[i + 6] = static_cast<juce::uint8> (height);
+                b[i + 7] = static_cast<juce::uint8> (width >> 8);
+                b[i + 8] = static_cast<juce::uint8> (width);
+                break;
+            }
+    }
+    file.getParentDirectory().createDirectory();
+    EXPECT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+    return file;
+}
+
+// The panel still takes a click: a real press and release on a step key flips that step.
+void expectResponsive (EditorHarness& h, QUAVAudioProcessor& p, const juce::String& what)
+{
+    auto& e = h.editor();
+    const auto index = (size_t)quav::stepIndex (e.selectedTrack, 2);
+    const bool before = p.pattern[index].load();
+    h.click (e.stepKeys[2]);
+    h.pump();
+    EXPECT_NE (p.pattern[index].load(), before) << what;
+    h.click (e.stepKeys[2]);
+    h.pump();
+}
+} // namespace
+
+TEST (EditorHostileFiles, HugeFilesNamedLikeProjectsKitsAndSoundsAreRefusedWithTheirReason)
+{
+    TempFolder folder;
+    QUAVAudioProcessor p;
+    EditorHarness h (p);
+    auto& e = h.editor();
+    p.pattern[(size_t)quav::stepIndex (0, 4)].store (true);
+    p.sequenceLength[0].store (12);
+
+    const struct
+    {
+        juce::String name;
+        std::function<void (const juce::File&)> open;
+        juce::String status;
+    } cases[] = {
+        { "x.quavproj", [&e] (const juce::File& f) { e.finishProjectLoad (f); },
+          "PROJECT LOAD FAILED  |  FILE OVER 64 MB" },
+        { "QUAV Autosave 2026-01-01 10-00-00.quavproj", [&e] (const juce::File& f) { e.finishAutosaveOpen (f); },
+          "AUTOSAVE  |  COULD NOT OPEN IT  |  FILE OVER 64 MB" },
+        { "huge.quavkit", [&e] (const juce::File& f) { e.loadKit (f, true, false); },
+          "KIT  |  COULD NOT READ huge.quavkit  |  FILE OVER 16 MB" },
+        { "huge.quavsound", [&e] (const juce::File& f) { e.loadSound (f); },
+          "SOUND  |  COULD NOT READ huge.quavsound  |  FILE OVER 16 MB" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto before = quav::test::blobOf (p);
+        c.open (sparseFile (folder.file (c.name), kSparseBytes));
+        h.pump();
+        EXPECT_EQ (e.statusLabel.getText(), c.status);
+        EXPECT_TRUE (quav::test::blobOf (p) == before) << c.name;
+        expectResponsive (h, p, c.name);
+    }
+
+    // A real project still opens, with no reason appended.
+    const auto good = folder.file ("good.quavproj");
+    ASSERT_TRUE (p.saveProject (good));
+    e.finishProjectLoad (good);
+    EXPECT_EQ (e.statusLabel.getText(), "PROJECT  |  good  |  LOADED");
+}
+
+TEST (EditorHostileFiles, APhotoWhoseHeaderClaimsAHugeSizeMakesNoSkin)
+{
+    TempFolder folder;
+    QUAVAudioProcessor p;
+    EditorHarness h (p);
+    ScopedUserSkins skins;
+    auto& e = h.editor();
+    const auto skinsFolder = quav::settingsFileWithMigration ("Skins");
+
+    const struct
+    {
+        bool png;
+        int width, height;
+        const char* name;
+    } cases[] = { { true, 100000, 100000, "giant.png" }, { false, 60000, 60000, "giant.jpg" } };
+    for (const auto& c : cases)
+    {
+        e.deriveSkinFromPhoto (photoClaiming (folder.file (c.name), c.png, c.width, c.height));
+        h.pump();
+        EXPECT_EQ (e.statusLabel.getText(), "SKIN  |  COULD NOT READ THAT IMAGE (TRY JPG OR PNG)  |  " +
+                                                juce::String (c.width) + " x " + juce::String (c.height) +
+                                                " PIXELS, LIMIT 16384 PIXELS A SIDE, 64 MEGAPIXELS");
+        EXPECT_FALSE (anyAlertOpen()) << c.name;
+        EXPECT_EQ (quav::userSkinCount(), 0);
+        EXPECT_FALSE (skinsFolder.getChildFile ("skin.jpg").exists());
+        expectResponsive (h, p, c.name);
+    }
+
+    // A photo of a size the limits allow still opens the name dialog.
+    e.deriveSkinFromPhoto (photoClaiming (folder.file ("small.png"), true, 8, 8));
+    EXPECT_TRUE (anyAlertOpen());
+    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+        if (auto* box = dynamic_cast<juce::AlertWindow*> (juce::Desktop::getInstance().getComponent (i)))
+        {
+            box->exitModalState (0);
+            break;
+        }
+    h.pump (50);
+}
+
+TEST (EditorHostileFiles, ASkinPhotoNamedBySettingsIsCheckedBeforeItIsShown)
+{
+    QUAVAudioProcessor p;
+    EditorHarness h (p);
+    ScopedUserSkins skins;
+    auto& e = h.editor();
+    const auto skinsFolder = quav::settingsFileWithMigration ("Skins");
+    photoClaiming (skinsFolder.getChildFile ("skin.jpg"), true, 100000, 100000);
+
+    quav::SkinDescriptor skin;
+    for (auto& c : skin.colours)
+        c = 0xff405060;
+    const int id = quav::addUserSkin ("BIG", skin, "skin.jpg");
+    e.pickSkin (id);
+    h.pump (50);
+    (void)h.windowImage();
+    EXPECT_EQ (
+        e.statusLabel.getText(),
+        "SKIN  |  PHOTO skin.jpg NOT SHOWN  |  100000 x 100000 PIXELS, LIMIT 16384 PIXELS A SIDE, 64 MEGAPIXELS");
+    EXPECT_FALSE (e.skinPhotoImage.isValid());
+    expectResponsive (h, p, "skin photo");
+}
+
+TEST (EditorHostileFiles, AnOversizedSettingsFileIsNamedAndNotRead)
+{
+    QUAVAudioProcessor p;
+    EditorHarness h (p);
+    auto& e = h.editor();
+    e.readSettingsAtStart();
+    EXPECT_NE (e.statusLabel.getText().substring (0, 10), "SETTINGS  ") << "an ordinary settings file says nothing";
+
+    sparseFile (quav::uiSettingsFile(), kSparseBytes);
+    e.readSettingsAtStart();
+    EXPECT_EQ (e.statusLabel.getText(),
+               "SETTINGS  |  QUAV UI.SETTINGS NOT READ  |  FILE OVER 16 MB  |  NOTHING WILL BE SAVED");
+    quav::writeUiSetting (quav::uiKeys::skin, 3);
+    EXPECT_EQ (quav::uiSettingsFile().getSize(), kSparseBytes);
+    expectResponsive (h, p, "settings");
+}
