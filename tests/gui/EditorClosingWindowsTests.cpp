@@ -1,0 +1,123 @@
+// Guards what the panel opens outside its own window when the view closes: the HISTORY and
+// RESET windows, the LFO designer's box and an open main menu. Left over, each answers to
+// an editor that is gone (RESET would close as if it worked and reset nothing), draws with
+// its look-and-feel, and, being modal, keeps every key, knob and step of the next view
+// from answering until it is closed by hand.
+#include "processor/ParamTables.h"
+#include "tests/gui/EditorHarness.h"
+#include "tests/gui/ModalWindows.h"
+#include "tests/gui/PanelPointer.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace quav;
+using quav::test::centreOf;
+using quav::test::EditorHarness;
+using quav::test::PanelPointer;
+
+namespace
+{
+bool isPopupMenu (juce::Component& c)
+{
+    auto* handler = c.getAccessibilityHandler();
+    return handler != nullptr && handler->getRole() == juce::AccessibilityRole::popupMenu;
+}
+
+// The windows, boxes and menus of the panel on screen now, outside the panel's own window.
+std::vector<juce::Component*> shownExtras()
+{
+    std::vector<juce::Component*> shown;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* c = desktop.getComponent (i); c != nullptr && c->isVisible())
+            if (dynamic_cast<juce::DialogWindow*> (c) != nullptr || dynamic_cast<juce::CallOutBox*> (c) != nullptr ||
+                isPopupMenu (*c))
+                shown.push_back (c);
+    return shown;
+}
+
+// Ends whatever a failed case left open, so it cannot block the cases after it.
+void closeLeftovers()
+{
+    juce::PopupMenu::dismissAllActiveMenus();
+    for (auto* c : shownExtras())
+    {
+        c->setLookAndFeel (nullptr);
+        if (auto* window = dynamic_cast<juce::DialogWindow*> (c))
+            if (auto* content = window->getContentComponent())
+                content->setLookAndFeel (nullptr);
+        c->exitModalState (0);
+        c->setVisible (false);
+    }
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+}
+
+struct Opener
+{
+    const char* what;
+    std::function<void (EditorHarness&)> open;
+};
+} // namespace
+
+TEST (EditorClosingWindows, WhatThePanelOpenedClosesWithItAndTheNextViewAnswers)
+{
+    const auto clickOn = [] (EditorHarness& h, juce::Component& c)
+    {
+        PanelPointer (h).click (centreOf (h.editor(), c));
+        h.pump (40);
+    };
+    const Opener openers[] = {
+        { "HISTORY", [&] (EditorHarness& h) { clickOn (h, h.editor().historyButton); } },
+        { "RESET", [&] (EditorHarness& h) { clickOn (h, h.editor().resetButton); } },
+        { "the LFO designer (DRAW)",
+          [&] (EditorHarness& h)
+          {
+              auto& e = h.editor();
+              clickOn (h, e.trackPads[0]);
+              clickOn (h, e.pageTab (pageMod));
+              clickOn (h, e.lfoStrips[0].drawKey);
+          } },
+        // No message may run between the click and the close: on a display shared with
+        // other tests a menu whose window loses the focus closes by itself.
+        { "the main menu",
+          [] (EditorHarness& h)
+          {
+              const auto centre = centreOf (h.editor(), h.editor().menuButton);
+              h.mouseDown (centre);
+              h.mouseUp (centre);
+          } },
+    };
+
+    ASSERT_TRUE (shownExtras().empty()) << "an earlier test left a window open";
+    for (const auto& o : openers)
+    {
+        SCOPED_TRACE (o.what);
+        QUAVAudioProcessor p;
+        // The DRAW key shows while the LFO's wave is a drawn one.
+        LfoSettings drawn;
+        drawn.wave = waveDesignSmooth;
+        p.setLfoSettings (0, 0, drawn);
+        auto h = std::make_unique<EditorHarness> (p);
+        o.open (*h);
+        const bool opened = ! shownExtras().empty();
+        EXPECT_TRUE (opened) << "nothing opened";
+
+        h.reset(); // the host closes the view; the processor lives on
+        EXPECT_TRUE (shownExtras().empty()) << "left on screen after the view closed";
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+
+        {
+            // The view opened again takes a click on a step key at once.
+            EditorHarness again (p);
+            auto& e = again.editor();
+            PanelPointer (again).click (centreOf (e, e.stepKeys[3]));
+            EXPECT_TRUE (p.pattern[(size_t)stepIndex (e.selectedTrack, 3)].load()) << "the new view did not answer";
+            closeLeftovers();
+        }
+        closeLeftovers();
+    }
+}
