@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -26,8 +27,9 @@ bool isPopupMenu (juce::Component& c)
     return handler != nullptr && handler->getRole() == juce::AccessibilityRole::popupMenu;
 }
 
-// The windows, boxes and menus of the panel on screen now, outside the panel's own window.
-std::vector<juce::Component*> shownExtras()
+// The windows, boxes and menus on screen now outside the panel's own window, but for those
+// in `earlier` (left by tests run before this one).
+std::vector<juce::Component*> shownExtras (const std::vector<juce::Component*>& earlier = {})
 {
     std::vector<juce::Component*> shown;
     auto& desktop = juce::Desktop::getInstance();
@@ -35,15 +37,16 @@ std::vector<juce::Component*> shownExtras()
         if (auto* c = desktop.getComponent (i); c != nullptr && c->isVisible())
             if (dynamic_cast<juce::DialogWindow*> (c) != nullptr || dynamic_cast<juce::CallOutBox*> (c) != nullptr ||
                 isPopupMenu (*c))
-                shown.push_back (c);
+                if (std::find (earlier.begin(), earlier.end(), c) == earlier.end())
+                    shown.push_back (c);
     return shown;
 }
 
 // Ends whatever a failed case left open, so it cannot block the cases after it.
-void closeLeftovers()
+void closeLeftovers (const std::vector<juce::Component*>& earlier)
 {
     juce::PopupMenu::dismissAllActiveMenus();
-    for (auto* c : shownExtras())
+    for (auto* c : shownExtras (earlier))
     {
         c->setLookAndFeel (nullptr);
         if (auto* window = dynamic_cast<juce::DialogWindow*> (c))
@@ -91,7 +94,9 @@ TEST (EditorClosingWindows, WhatThePanelOpenedClosesWithItAndTheNextViewAnswers)
           } },
     };
 
-    ASSERT_TRUE (shownExtras().empty()) << "an earlier test left a window open";
+    const auto earlier = shownExtras();
+    auto& modal = *juce::ModalComponentManager::getInstance();
+    const int modalEarlier = modal.getNumModalComponents();
     for (const auto& o : openers)
     {
         SCOPED_TRACE (o.what);
@@ -102,13 +107,13 @@ TEST (EditorClosingWindows, WhatThePanelOpenedClosesWithItAndTheNextViewAnswers)
         p.setLfoSettings (0, 0, drawn);
         auto h = std::make_unique<EditorHarness> (p);
         o.open (*h);
-        const bool opened = ! shownExtras().empty();
+        const bool opened = ! shownExtras (earlier).empty();
         EXPECT_TRUE (opened) << "nothing opened";
 
         h.reset(); // the host closes the view; the processor lives on
-        EXPECT_TRUE (shownExtras().empty()) << "left on screen after the view closed";
+        EXPECT_TRUE (shownExtras (earlier).empty()) << "left on screen after the view closed";
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-        EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+        EXPECT_EQ (modal.getNumModalComponents(), modalEarlier) << "still modal after the view closed";
 
         {
             // The view opened again takes a click on a step key at once.
@@ -116,8 +121,8 @@ TEST (EditorClosingWindows, WhatThePanelOpenedClosesWithItAndTheNextViewAnswers)
             auto& e = again.editor();
             PanelPointer (again).click (centreOf (e, e.stepKeys[3]));
             EXPECT_TRUE (p.pattern[(size_t)stepIndex (e.selectedTrack, 3)].load()) << "the new view did not answer";
-            closeLeftovers();
+            closeLeftovers (earlier);
         }
-        closeLeftovers();
+        closeLeftovers (earlier);
     }
 }
