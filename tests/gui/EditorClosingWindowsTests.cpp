@@ -58,6 +58,15 @@ void closeLeftovers (const std::vector<juce::Component*>& earlier)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
 }
 
+// A click that lets no message run after it: a menu or box whose window loses the focus
+// (on a display shared with other windows) closes by itself at the next turn.
+void pressAndLetGo (EditorHarness& h, juce::Component& key)
+{
+    const auto centre = centreOf (h.editor(), key);
+    h.mouseDown (centre);
+    h.mouseUp (centre);
+}
+
 struct Opener
 {
     const char* what;
@@ -81,17 +90,9 @@ TEST (EditorClosingWindows, WhatThePanelOpenedClosesWithItAndTheNextViewAnswers)
               auto& e = h.editor();
               clickOn (h, e.trackPads[0]);
               clickOn (h, e.pageTab (pageMod));
-              clickOn (h, e.lfoStrips[0].drawKey);
+              pressAndLetGo (h, e.lfoStrips[0].drawKey);
           } },
-        // No message may run between the click and the close: on a display shared with
-        // other tests a menu whose window loses the focus closes by itself.
-        { "the main menu",
-          [] (EditorHarness& h)
-          {
-              const auto centre = centreOf (h.editor(), h.editor().menuButton);
-              h.mouseDown (centre);
-              h.mouseUp (centre);
-          } },
+        { "the main menu", [] (EditorHarness& h) { pressAndLetGo (h, h.editor().menuButton); } },
     };
 
     const auto earlier = shownExtras();
