@@ -307,6 +307,13 @@ void QuavPlayView::visibilityChanged()
 
 void QuavPlayView::timerCallback()
 {
+    // A click elsewhere on the panel (a track pad) takes the keyboard focus, and the key-up
+    // of a held chord then never reaches this view: the key's state is watched here too.
+    if (chordKeyCode != 0 && ! (isKeyDown && isKeyDown (chordKeyCode)))
+    {
+        chordKeyCode = 0;
+        quav::chords::releaseHeldChord (*this, processor, quav::chords::HeldBy::key);
+    }
     const int s = getSelectedTrack ? getSelectedTrack() : 0;
     if (s != track)
     {

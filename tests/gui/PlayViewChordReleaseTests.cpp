@@ -140,9 +140,16 @@ TEST (PlayViewChordRelease, TheReleaseGoesToTheTrackTheChordWasStruckOn)
         c.h.pump (10);
     ASSERT_EQ (c.view->track, 6);
 
-    quav::test::giveKeyboardFocus (*c.view);
+    // The click gave the keyboard focus to the pad: the view sees no key-up of its own and
+    // must notice the key went up all the same.
     c.letGoOfKeyOne();
-    EXPECT_EQ (c.releasedTracks(), std::vector<int> { 0 });
+    std::vector<int> released;
+    for (int i = 0; i < 50 && released.empty(); ++i)
+    {
+        c.h.pump (10);
+        released = c.releasedTracks();
+    }
+    EXPECT_EQ (released, std::vector<int> { 0 });
 
     // A pad held with the mouse likewise lets go of its own track.
     c.pointer.press (c.padCentre (2));
