@@ -61,6 +61,9 @@ void QUAVAudioProcessorEditor::applyXyTargetChoice (int slot, int menuId)
     storeXyPadState();
     const auto note = prepareXyTargets();
     refreshXyMode();
+    // The new target is a change of its own even when nothing had to be switched on for it
+    // (then prepareXyTargets pushed no step).
+    pushHistory();
     if (note.isNotEmpty())
         showStatusLine ("XY  |  " + quav::xy::xyTargetName (id) + note);
 }

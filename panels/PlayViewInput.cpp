@@ -3,6 +3,7 @@
 #include "editor/tracks/DragDescriptions.h"
 #include "editor/shell/EditorClock.h"
 #include "panels/ChordTypes.h"
+#include "panels/HeldChords.h"
 #include "processor/PluginProcessor.h"
 
 // What the play view's pads, mouse and computer keys play: pad triggers per mode, the
@@ -86,6 +87,8 @@ void QuavPlayView::mouseDown (const juce::MouseEvent& e)
         heldPad = dragPad = i;
         const auto r = padBounds (i);
         triggerPad (i, velocityInPad ((float)p.y, (float)r.getY(), (float)r.getHeight()));
+        if (mode == chordPads)
+            quav::chords::noteChordHeld (*this, quav::chords::HeldBy::pad, track);
     }
 }
 
@@ -115,8 +118,7 @@ void QuavPlayView::mouseUp (const juce::MouseEvent&)
 {
     if (mode == scrub && scrubPosition >= 0.0f)
         stopScrub();
-    if (mode == chordPads && heldPad >= 0)
-        processor.queueTrackRelease (track);
+    quav::chords::releaseHeldChord (*this, processor, quav::chords::HeldBy::pad);
     heldPad = dragPad = -1;
     repaint();
 }
@@ -229,6 +231,9 @@ bool QuavPlayView::keyPressed (const juce::KeyPress& key)
         if (key.getKeyCode() == chordKeyCode)
             return true; // key repeat: the chord already sounds
         chordKeyCode = key.getKeyCode();
+        triggerPad (index, velocity);
+        quav::chords::noteChordHeld (*this, quav::chords::HeldBy::key, track);
+        return true;
     }
     triggerPad (index, velocity);
     return true;
@@ -241,7 +246,7 @@ bool QuavPlayView::keyStateChanged (bool keyWentDown)
     if (! (isKeyDown && isKeyDown (chordKeyCode)))
     {
         chordKeyCode = 0;
-        processor.queueTrackRelease (track);
+        quav::chords::releaseHeldChord (*this, processor, quav::chords::HeldBy::key);
     }
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include "editor/tracks/DragDescriptions.h"
 #include "editor/shell/EditorClock.h"
+#include "panels/HeldChords.h"
 #include "processor/PluginProcessor.h"
 
 #include <cmath>
@@ -108,6 +109,8 @@ QuavPlayView::QuavPlayView (QUAVAudioProcessor& p)
 
 QuavPlayView::~QuavPlayView()
 {
+    quav::chords::releaseHeldChord (*this, processor, quav::chords::HeldBy::key);
+    quav::chords::releaseHeldChord (*this, processor, quav::chords::HeldBy::pad);
     keyboardState.removeListener (this);
     processor.scrubTrack (track, -1.0f);
     processor.keyboardMode.store (0);
@@ -295,10 +298,22 @@ void QuavPlayView::visibilityChanged()
     processor.keyboardMode.store (0);
     stopScrub();
     keyboardState.allNotesOff (0);
+    // A hidden view sees no key go up or mouse let go: what it holds is let go now.
+    chordKeyCode = 0;
+    quav::chords::releaseHeldChord (*this, processor, quav::chords::HeldBy::key);
+    quav::chords::releaseHeldChord (*this, processor, quav::chords::HeldBy::pad);
+    heldPad = dragPad = -1;
 }
 
 void QuavPlayView::timerCallback()
 {
+    // A click elsewhere on the panel (a track pad) takes the keyboard focus, and the key-up
+    // of a held chord then never reaches this view: the key's state is watched here too.
+    if (chordKeyCode != 0 && ! (isKeyDown && isKeyDown (chordKeyCode)))
+    {
+        chordKeyCode = 0;
+        quav::chords::releaseHeldChord (*this, processor, quav::chords::HeldBy::key);
+    }
     const int s = getSelectedTrack ? getSelectedTrack() : 0;
     if (s != track)
     {

@@ -19,4 +19,12 @@ PanelWindowPointer launchPanelWindow (juce::Component& owner, const juce::String
 
 // A callback that ends the window's modal state with `result`; nothing once it is gone.
 std::function<void()> panelWindowCloser (PanelWindowPointer window, int result);
+
+// Deletes every window launchPanelWindow opened for `owner`, at once: a window left over
+// would stay modal over a new view and answer to a panel that no longer exists.
+void closePanelWindowsOf (const juce::Component& owner);
+
+// Hides the call-out box that holds `content`, if it is in one, and ends it (it is deleted
+// as the message loop turns).
+void closeCallOutHolding (juce::Component* content);
 } // namespace quav

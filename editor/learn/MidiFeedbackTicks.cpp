@@ -96,6 +96,9 @@ void QUAVAudioProcessorEditor::reportMidiLearn()
     showStatusLine ("MIDI LEARNED  |  " + quav::learn::controlDisplayName (track, target) + "  <-  CC " +
                     juce::String (number) + " / CHANNEL " + juce::String (channel) + ending);
     refreshMidiLinks();
+    // The new link is saved with the project: one undo step of its own, so the next edit's
+    // step does not take it along.
+    pushHistory();
 }
 
 void QUAVAudioProcessorEditor::repaintArmedLearnControl()

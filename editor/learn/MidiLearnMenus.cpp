@@ -6,6 +6,8 @@
 
 // The right-click MIDI learn menus of knobs, faders and switches, and what their choices
 // do: arm the processor for the next controller, forget links, or cancel an armed learn.
+// The links are saved with the project, so a forget is an undo step of its own; the menu's
+// choice ends no mouse gesture on the panel that would record it.
 // Arming stores scope and id before the flag: the audio thread takes the flag by exchange
 // and then reads both, so exactly one controller is captured per arming.
 
@@ -173,7 +175,10 @@ void QUAVAudioProcessorEditor::applyMidiLearnChoice (const quav::LearnControl& c
     if (outcome == LearnOutcome::none)
         return;
     if (outcome == LearnOutcome::forgotten)
+    {
         refreshMidiLinks();
+        pushHistory();
+    }
     if (outcome == LearnOutcome::cancelled)
         armedLearnControl = nullptr;
     if (outcome == LearnOutcome::armed)
@@ -211,5 +216,7 @@ void QUAVAudioProcessorEditor::applySwitchLearnChoice (const quav::LearnControl&
         setArmedMark (armedLearnControl.getComponent(), false);
         armedLearnControl = nullptr;
     }
+    if (outcome == LearnOutcome::forgotten)
+        pushHistory();
     showStatusLine (learnStatus (control, choice, outcome));
 }

@@ -1,5 +1,6 @@
 #include "editor/views/ExportDialog.h"
 #include "editor/shell/PaintCaches.h"
+#include "editor/history/PanelWindow.h"
 #include "editor/PluginEditor.h"
 
 #include "processor/PluginProcessor.h"
@@ -55,6 +56,11 @@ QUAVAudioProcessorEditor::~QUAVAudioProcessorEditor()
     stopTimer();
     // An open export window draws with this editor's look-and-feel and colours.
     quav::closeExportWindowsOf (*this);
+    // So do the HISTORY and RESET windows, the DRAW box and an open menu, and they answer
+    // only to this editor: left open, a modal one would block the next view.
+    quav::closePanelWindowsOf (*this);
+    quav::closeCallOutHolding (lfoDesignerOpen.getComponent());
+    juce::PopupMenu::dismissAllActiveMenus();
     // A knob still held lets go of the rows and host gestures its drag began.
     releaseKnobHolds();
     releaseMasterKnobHolds();

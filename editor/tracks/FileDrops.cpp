@@ -56,6 +56,9 @@ int QUAVAudioProcessorEditor::dropFilesAt (const juce::StringArray& files, juce:
         }
         showStatusLine ((decoded ? "READY  |  TRACK " : "DECODE FAILED  |  TRACK ") + juce::String (target + 1) +
                         "  |  " + fileNameOf (path));
+        // A drag from another program ends with no mouse release on the panel, so no
+        // deferred snapshot follows: the load is its own undo step here.
+        pushHistory();
         break;
     }
     dropTargetTrack = -1;
@@ -89,6 +92,5 @@ void QUAVAudioProcessorEditor::followCloudWaits()
         // Here now, or gone: dropped again as the user dropped it, as one undo step.
         pendingDrops.erase (pendingDrops.begin() + (std::ptrdiff_t)i);
         dropFilesAt ({ entry.path }, { entry.x, entry.y });
-        pushHistory();
     }
 }

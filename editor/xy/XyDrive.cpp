@@ -136,6 +136,9 @@ void QUAVAudioProcessorEditor::showXyDriveShapeMenu()
                             self->xyEditDrive.driveShape = juce::jlimit (0, 5, result - 1);
                             self->refreshXyDriveControls();
                             self->saveXyDriveSettings();
+                            // The pad's line carries it: a menu choice ends no mouse gesture on
+                            // the panel, so it records its own undo step.
+                            self->pushHistory();
                         });
 }
 
@@ -151,6 +154,7 @@ void QUAVAudioProcessorEditor::showXyDriveRateMenu()
                             self->xyEditDrive.driveRate = juce::jlimit (0, 5, result - 1);
                             self->refreshXyDriveControls();
                             self->saveXyDriveSettings();
+                            self->pushHistory();
                         });
 }
 

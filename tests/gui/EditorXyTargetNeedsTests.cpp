@@ -1,6 +1,6 @@
 // Guards what the XY page switches on for its targets: a target left silent, a switch made
-// twice, an undo step for nothing, and a put-back that undoes what the user changed since
-// (another effect in the slot, a level moved by hand).
+// twice, an undo step for nothing (or none for a new target), and a put-back that undoes
+// what the user changed since (another effect in the slot, a level moved by hand).
 #include "pages/XyTargetTables.h"
 #include "processor/ParamTables.h"
 #include "processor/dsp/InsertFx.h"
@@ -87,14 +87,16 @@ TEST (EditorXyTargetNeeds, ATargetWhoseNeedsAreMetChangesTheSlotSilently)
     QUAVAudioProcessor p;
     EditorHarness h (p);
     auto& e = h.editor();
-    e.armHistory();
     p.filterOn[0].store (true);
+    e.armHistory();
     e.statusLabel.setText ("EARLIER", juce::dontSendNotification);
     const auto history = e.undoHistory.size();
     e.applyXyTargetChoice (1, xy::menuIdOfTarget (tpDrive));
     EXPECT_EQ (e.xyEditPad.axisTargets[1], tpDrive);
     EXPECT_EQ (e.statusLabel.getText(), "EARLIER");
-    EXPECT_EQ (e.undoHistory.size(), history);
+    // Silent, but a change of the pad all the same: one undo step of its own.
+    ASSERT_EQ (e.undoHistory.size(), history + 1);
+    EXPECT_TRUE (e.undoHistory.back().label.contains ("XY pads")) << e.undoHistory.back().label;
     EXPECT_EQ (juce::StringArray::fromLines (p.getXyPadsText())[0], "0|0|1|5,57,30,29|29,30,19,25|0000|0,2,0.70");
 
     p.grainOn[0].store (false);

@@ -1,0 +1,82 @@
+// Guards typing a tempo into the tempo bar of the standalone program: the double-click
+// that opens the box must leave its whole text selected, so the typed number replaces it
+// (not "120 125", which keeps the old tempo); and however the box closes (Return, Escape,
+// a click elsewhere) the panel's keys must work at once: the space bar starts and stops.
+#include "tests/gui/EditorHarness.h"
+#include "tests/gui/PanelPointer.h"
+#include "tests/gui/WindowFocus.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using quav::test::centreOf;
+using quav::test::EditorHarness;
+using quav::test::PanelPointer;
+
+namespace
+{
+const juce::KeyPress space (juce::KeyPress::spaceKey, {}, ' ');
+
+juce::TextEditor* typingBoxIn (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* box = dynamic_cast<juce::TextEditor*> (child))
+            return box;
+        if (auto* inner = typingBoxIn (*child))
+            return inner;
+    }
+    return nullptr;
+}
+
+void type (EditorHarness& h, const juce::String& text)
+{
+    for (auto c : text)
+        h.pressKey (juce::KeyPress ((int)c, {}, c));
+}
+} // namespace
+
+TEST (EditorTempoBox, ATypedTempoReplacesTheTextAndTheKeysWorkOnceTheBoxCloses)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (EditorHarness&)> close;
+        double tempoAfter;
+    };
+    const Case cases[] = {
+        { "Return", [] (EditorHarness& h) { h.pressKey (juce::KeyPress (juce::KeyPress::returnKey)); }, 125.0 },
+        { "Escape", [] (EditorHarness& h) { h.pressKey (juce::KeyPress (juce::KeyPress::escapeKey)); }, 120.0 },
+        { "a click elsewhere",
+          [] (EditorHarness& h) { PanelPointer (h).click (centreOf (h.editor(), h.editor().ideaLabel)); }, 125.0 },
+    };
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (k.what);
+        auto p = quav::test::makeProcessorAs (juce::AudioProcessor::wrapperType_Standalone);
+        p->standaloneBpm.store (120.0);
+        EditorHarness h (*p);
+        auto& e = h.editor();
+        ASSERT_TRUE (e.bpmSlider.isEnabled());
+        quav::test::giveKeyboardFocus (e);
+
+        PanelPointer (h).doubleClick (centreOf (e, e.bpmSlider));
+        h.pump (20);
+        auto* box = typingBoxIn (e.bpmSlider);
+        ASSERT_NE (box, nullptr) << "the double-click opened no box";
+        EXPECT_EQ (box->getHighlightedText(), box->getText()) << "the whole text is selected";
+        type (h, "125");
+        k.close (h);
+        h.pump (20);
+        EXPECT_EQ (typingBoxIn (e.bpmSlider), nullptr) << "the box closed";
+        EXPECT_DOUBLE_EQ (p->standaloneBpm.load(), k.tempoAfter);
+
+        // The very next key reaches the panel: no click on it first.
+        ASSERT_FALSE (p->playing.load());
+        EXPECT_TRUE (h.pressKey (space));
+        EXPECT_TRUE (p->playing.load()) << "the space bar starts";
+        EXPECT_TRUE (h.pressKey (space));
+        EXPECT_FALSE (p->playing.load()) << "and stops";
+    }
+}
