@@ -59,15 +59,24 @@ private:
         const auto shouldStop = [this] { return threadShouldExit(); };
         const auto typeOf = [this, shouldStop] (const juce::File& file)
         { return typeForSorting (*library, file, shouldStop); };
-        counts = sortFilesIntoTypes (
-            files, sortedFolder, typeOf, shouldStop,
-            [this] (double fraction, const juce::String& text)
-            {
-                progress = fraction;
-                const juce::ScopedLock lock (messageLock);
-                message = text;
-            },
-            stopped);
+        // An exception must not leave a thread body (it would end the process); copies
+        // already made are whole, and the job ends as stopped.
+        try
+        {
+            counts = sortFilesIntoTypes (
+                files, sortedFolder, typeOf, shouldStop,
+                [this] (double fraction, const juce::String& text)
+                {
+                    progress = fraction;
+                    const juce::ScopedLock lock (messageLock);
+                    message = text;
+                },
+                stopped);
+        }
+        catch (const std::exception&)
+        {
+            stopped = true;
+        }
     }
 
     void cancel()

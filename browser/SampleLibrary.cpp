@@ -260,7 +260,17 @@ void SampleLibrary::run()
         }
 
         SoundFeatures features;
-        const bool heard = analyseFile (formats, file, features, shouldStop);
+        bool heard = false;
+        // An exception must not leave a thread body (it would end the process): a file
+        // that cannot be heard stays typed by its name.
+        try
+        {
+            heard = analyseFile (formats, file, features, shouldStop);
+        }
+        catch (const std::exception&)
+        {
+            heard = false;
+        }
         if (threadShouldExit())
             break;
         storeSoundType (path, heard ? classifyByFeatures (features) : SampleType::none);

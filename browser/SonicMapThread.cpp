@@ -106,7 +106,15 @@ void QuavSonicMap::run()
         if (! folder.isDirectory())
             continue;
         analysing = true;
-        analyseFolder (folder, generation);
+        // An exception must not leave a thread body (it would end the process); a folder
+        // whose analysis failed keeps the dots it has.
+        try
+        {
+            analyseFolder (folder, generation);
+        }
+        catch (const std::exception&)
+        {
+        }
         analysing = false;
     }
 }
