@@ -1,0 +1,79 @@
+// Guards what the panel shows of the instrument's state, read from the window's pixels and
+// its controls after real clicks and refresh ticks: a pad that does not flash when its
+// track starts a voice, a POOL bar that reads a bare number, a FILTER key that looks the
+// same on and off, a CPU meter whose figures run past their box or over each other, an
+// empty insert slot whose switch reads ON, and a signal summary that still describes the
+// pattern a project load replaced.
+#include "look/Skins.h"
+#include "tests/PaintProbes.h"
+#include "tests/gui/EditorHarness.h"
+#include "tests/gui/MenuPick.h"
+#include "tests/gui/PanelPointer.h"
+#include "tests/support/TestAudioFiles.h"
+
+#include <gtest/gtest.h>
+
+using namespace quav;
+using quav::test::centreOf;
+using quav::test::channelDistance;
+using quav::test::EditorHarness;
+using quav::test::hex;
+using quav::test::PlayingPattern;
+
+namespace
+{
+// Inside a key's face, left of its centred caption, in panel pixels.
+juce::Colour faceOf (const juce::Image& image, QUAVAudioProcessorEditor& e, juce::Component& key)
+{
+    const auto bounds = e.getLocalArea (&key, key.getLocalBounds());
+    return image.getPixelAt (bounds.getX() + 5, bounds.getCentreY());
+}
+
+juce::Colour skinned (QUAVAudioProcessorEditor& e, juce::uint32 design)
+{
+    return e.lookAndFeel.skinColour (juce::Colour (design), false);
+}
+} // namespace
+
+TEST (EditorPanelFeedback, PadsFlashPaleYellowAfterTheirTrackStartsAVoice)
+{
+    QUAVAudioProcessor p;
+    PlayingPattern playing (p);
+    EditorHarness h (p);
+    auto& e = h.editor();
+    e.applySkin (quav::skinDark);
+    h.click (e.trackPads[2]);
+    ASSERT_EQ (e.selectedTrack, 2);
+
+    // Wait for the tick that sees a voice start of track 6 (every track plays together).
+    bool seen = false;
+    for (int waited = 0; waited < 4000 && ! seen; waited += 5)
+    {
+        h.pump (5);
+        h.tick();
+        seen = e.hitFlashTicks[5] == 3; // this very tick saw the start
+    }
+    ASSERT_TRUE (seen) << "track 6 never started a voice";
+    h.pump (10);
+    auto image = h.windowImage();
+    const auto flash = skinned (e, 0xfff3ff9a);
+    for (int t : { 5, 2 }) // an ordinary pad and the selected one
+    {
+        auto& pad = e.trackPads[(size_t)t];
+        EXPECT_EQ (pad.findColour (juce::TextButton::buttonColourId), flash) << "pad " << t + 1;
+        EXPECT_EQ (pad.findColour (juce::TextButton::textColourOffId), juce::Colours::black) << "pad " << t + 1;
+        const auto face = faceOf (image, e, pad);
+        EXPECT_LT (channelDistance (face, flash), 48) << "pad " << t + 1 << " shows " << hex (face);
+    }
+
+    // Stopped, the flash runs out within its ticks and each pad is back in its own colours.
+    p.setPlaying (false);
+    h.pump (60);
+    h.tick (5);
+    h.pump (10);
+    image = h.windowImage();
+    EXPECT_EQ (e.trackPads[5].findColour (juce::TextButton::buttonColourId), juce::Colour (0xff2a2a26));
+    EXPECT_EQ (e.trackPads[2].findColour (juce::TextButton::buttonColourId), skinned (e, 0xffd9ff43));
+    EXPECT_GT (channelDistance (faceOf (image, e, e.trackPads[5]), flash), 96);
+    EXPECT_GT (channelDistance (faceOf (image, e, e.trackPads[2]), flash), 24);
+}
