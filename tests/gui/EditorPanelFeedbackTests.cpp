@@ -77,3 +77,24 @@ TEST (EditorPanelFeedback, PadsFlashPaleYellowAfterTheirTrackStartsAVoice)
     EXPECT_GT (channelDistance (faceOf (image, e, e.trackPads[5]), flash), 96);
     EXPECT_GT (channelDistance (faceOf (image, e, e.trackPads[2]), flash), 24);
 }
+
+TEST (EditorPanelFeedback, ThePoolBarReadsItsWordsFromTheStart)
+{
+    QUAVAudioProcessor p;
+    EditorHarness h (p);
+    auto& e = h.editor();
+    const auto boxText = [&e]
+    {
+        for (auto* child : e.poolKnob.getChildren())
+            if (auto* box = dynamic_cast<juce::Label*> (child))
+                return box->getText();
+        return juce::String ("(no value box)");
+    };
+    ASSERT_TRUE (e.poolKnob.isShowing());
+    EXPECT_EQ (boxText(), "POOL  HOME (OWN)") << "as the panel opens";
+    // Another track that also plays its own sample: the value does not move, the words stay.
+    h.click (e.trackPads[6]);
+    EXPECT_EQ (boxText(), "POOL  HOME (OWN)") << "after a track change";
+    h.click (e.trackPads[0]);
+    EXPECT_EQ (boxText(), "POOL  HOME (OWN)");
+}
