@@ -98,3 +98,34 @@ TEST (EditorPanelFeedback, ThePoolBarReadsItsWordsFromTheStart)
     h.click (e.trackPads[0]);
     EXPECT_EQ (boxText(), "POOL  HOME (OWN)");
 }
+
+TEST (EditorPanelFeedback, TheFilterKeyLightsWhileTheFilterIsOn)
+{
+    for (const int skin : { quav::skinNostalgia, quav::skinDark })
+    {
+        QUAVAudioProcessor p;
+        EditorHarness h (p);
+        auto& e = h.editor();
+        e.applySkin (skin);
+        h.click (e.pageTab (pageFilter));
+        ASSERT_FALSE (p.filterOn[0].load());
+        const auto lit = skinned (e, 0xffc8db45);
+        const auto probe = [&]
+        {
+            h.pump (10);
+            const auto bounds = e.getLocalArea (&e.filterButton, e.filterButton.getLocalBounds());
+            return h.windowImage().getPixelAt (bounds.getX() + 6, bounds.getCentreY());
+        };
+        const auto off = probe();
+        EXPECT_GT (channelDistance (off, lit), 80) << "skin " << skin << ": off shows " << hex (off);
+
+        h.click (e.filterButton);
+        ASSERT_TRUE (p.filterOn[0].load());
+        const auto on = probe();
+        EXPECT_LT (channelDistance (on, lit), 40) << "skin " << skin << ": on shows " << hex (on);
+
+        h.click (e.filterButton);
+        ASSERT_FALSE (p.filterOn[0].load());
+        EXPECT_GT (channelDistance (probe(), lit), 80) << "skin " << skin;
+    }
+}
