@@ -129,3 +129,42 @@ TEST (EditorPanelFeedback, TheFilterKeyLightsWhileTheFilterIsOn)
         EXPECT_GT (channelDistance (probe(), lit), 80) << "skin " << skin;
     }
 }
+
+TEST (EditorPanelFeedback, TheCpuMeterKeepsItsFiguresInsideItsBoxApart)
+{
+    QUAVAudioProcessor p;
+    EditorHarness h (p);
+    auto& e = h.editor();
+    e.applySkin (quav::skinDark);
+    e.statusLabel.setText ({}, juce::dontSendNotification);
+    const juce::Rectangle<int> box (572, 21, 92, 22), text (572, 21, 92, 14);
+    // The load figure is drawn in the alarm colour from 80 %, the peak figure in grey: the
+    // columns that hold each ink must not meet, and neither may leave the box.
+    const auto alarm = skinned (e, 0xffe0582a);
+    for (const float load : { 336.4f, 12.5f, 1.3f })
+    {
+        p.cpuLoad.store (load);
+        p.cpuPeak.store (load);
+        h.tick();
+        h.pump (10);
+        const auto image = h.windowImage();
+        int loadRight = -1, peakLeft = 10000;
+        for (int x = text.getX(); x < text.getRight(); ++x)
+            for (int y = text.getY(); y < text.getBottom(); ++y)
+            {
+                const auto c = image.getPixelAt (x, y);
+                if (channelDistance (c, alarm) < 60)
+                    loadRight = std::max (loadRight, x);
+                // Grey: bright above the dark box, without the alarm colour's red cast.
+                if (std::abs (c.getRed() - c.getGreen()) < 16 && c.getBrightness() > 0.35f)
+                    peakLeft = std::min (peakLeft, x);
+            }
+        EXPECT_GE (loadRight, 0) << load << ": no load figure";
+        EXPECT_LT (peakLeft, 10000) << load << ": no peak figure";
+        EXPECT_LT (loadRight + 2, peakLeft) << load << ": the figures run into each other";
+        EXPECT_LT (loadRight, box.getRight()) << load;
+        // Nothing of the meter spills to the right of its box.
+        for (int y = box.getY(); y < box.getBottom(); ++y)
+            EXPECT_GT (channelDistance (image.getPixelAt (box.getRight() + 1, y), alarm), 60) << load;
+    }
+}
