@@ -25,6 +25,9 @@ void QUAVAudioProcessorEditor::forgetWorkOfAnEarlierState()
     if (randomMixSnapshots[0] != nullptr)
         forgetOriginal();
     xyEditList.clear();
+    // The signal summary describes the pattern that is here now, whoever loaded it (a
+    // project, an autosave, the host, undo): none of them goes through a step edit.
+    refreshInfoPanel();
 }
 
 void QUAVAudioProcessorEditor::hideInfoBoxAfterLeaving()

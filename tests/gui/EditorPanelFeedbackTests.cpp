@@ -168,3 +168,31 @@ TEST (EditorPanelFeedback, TheCpuMeterKeepsItsFiguresInsideItsBoxApart)
             EXPECT_GT (channelDistance (image.getPixelAt (box.getRight() + 1, y), alarm), 60) << load;
     }
 }
+
+TEST (EditorPanelFeedback, TheSignalSummaryDescribesALoadedProject)
+{
+    quav::test::TempFolder folder;
+    const auto project = folder.file ("full.quavproj");
+    {
+        QUAVAudioProcessor source;
+        for (int s = 0; s < 16; ++s)
+            source.pattern[(size_t)stepIndex (0, s)].store (true);
+        ASSERT_TRUE (source.saveProject (project));
+    }
+    QUAVAudioProcessor p;
+    EditorHarness h (p);
+    auto& e = h.editor();
+    e.armHistory();
+    ASSERT_TRUE (e.signalLabel.getText().contains ("EMPTY PATTERN."));
+
+    quav::project::FileDialogDone answer;
+    e.fileDialogHook = [&] (const quav::project::FileDialogRequest&, quav::project::FileDialogDone done)
+    { answer = std::move (done); };
+    e.openProjectChooser();
+    ASSERT_TRUE ((bool)answer);
+    answer (project);
+    h.tick();
+    ASSERT_TRUE (p.pattern[(size_t)stepIndex (0, 15)].load());
+    EXPECT_FALSE (e.signalLabel.getText().contains ("EMPTY PATTERN.")) << e.signalLabel.getText();
+    EXPECT_TRUE (e.signalLabel.getText().contains ("DENSITY    50%")) << e.signalLabel.getText();
+}
