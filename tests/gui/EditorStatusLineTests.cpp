@@ -69,3 +69,15 @@ TEST (EditorStatusLine, ACloudFileThatVanishesWhileItDownloadsSaysItIsGone)
     EXPECT_EQ (p.getTrackSamplePath (4), here.getFullPathName());
     EXPECT_EQ (e.statusLabel.getText(), "READY  |  TRACK 5  |  Here.wav");
 }
+
+TEST (EditorStatusLine, GenerateWithoutAccentsListsNoEmptyBrackets)
+{
+    QUAVAudioProcessor p;
+    p.sequenceLength[0].store (16);
+    EditorHarness h (p);
+    auto& e = h.editor();
+    h.click (e.pageTab (pageGen));
+    ASSERT_EQ (e.euclidAccentsKnob.getValue(), 0.0);
+    h.click (e.generateButton);
+    EXPECT_EQ (e.statusLabel.getText(), "TRACK 1  |  EUCLID 4/16  |  ACC 0  |  AROT 0");
+}
