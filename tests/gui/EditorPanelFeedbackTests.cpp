@@ -169,6 +169,36 @@ TEST (EditorPanelFeedback, TheCpuMeterKeepsItsFiguresInsideItsBoxApart)
     }
 }
 
+TEST (EditorPanelFeedback, AnEmptyInsertSlotsSwitchReadsOff)
+{
+    QUAVAudioProcessor p;
+    EditorHarness h (p);
+    auto& e = h.editor();
+    e.applySkin (quav::skinDark);
+    h.click (e.pageTab (pageFx));
+    // A fresh track: both slots OFF, their stored switches on.
+    ASSERT_EQ (p.insert[1].load(), 0);
+    ASSERT_TRUE (p.insertOn[1].load());
+    auto& sw = e.insertOnButtons[1];
+    ASSERT_TRUE (sw.isShowing());
+    EXPECT_EQ (e.insertTypeButtons[1].getButtonText(), "OFF");
+    EXPECT_EQ (sw.getButtonText(), "OFF");
+    EXPECT_EQ (sw.findColour (juce::TextButton::buttonColourId), skinned (e, 0xff2d2c28));
+
+    // With an effect chosen the switch shows the slot's own state.
+    const auto at = centreOf (e, e.insertTypeButtons[1]);
+    h.mouseDown (at);
+    h.mouseUp (at);
+    ASSERT_TRUE (quav::test::pickMenuItem ({ "DRIVE" }));
+    h.pump (10);
+    ASSERT_EQ (p.insert[1].load(), 1);
+    EXPECT_EQ (sw.getButtonText(), "ON");
+    EXPECT_EQ (sw.findColour (juce::TextButton::buttonColourId), skinned (e, 0xffc8db45));
+    h.click (sw);
+    EXPECT_FALSE (p.insertOn[1].load());
+    EXPECT_EQ (sw.getButtonText(), "OFF");
+}
+
 TEST (EditorPanelFeedback, TheSignalSummaryDescribesALoadedProject)
 {
     quav::test::TempFolder folder;
