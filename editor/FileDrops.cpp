@@ -77,7 +77,7 @@ void QUAVAudioProcessorEditor::followCloudWaits()
             if (now - entry.droppedMs > kCloudPatienceMs)
             {
                 showStatusLine ("CLOUD  |  " + fileNameOf (entry.path) +
-                                " DID NOT DOWNLOAD  |  CHECK THE CONNECTION, OR DOWNLOAD IT IN FINDER");
+                                " DID NOT DOWNLOAD  |  CHECK THE CONNECTION, OR DOWNLOAD IT IN FILES");
                 pendingDrops.erase (pendingDrops.begin() + (std::ptrdiff_t)i);
             }
             else

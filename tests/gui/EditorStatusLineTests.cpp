@@ -70,6 +70,25 @@ TEST (EditorStatusLine, ACloudFileThatVanishesWhileItDownloadsSaysItIsGone)
     EXPECT_EQ (e.statusLabel.getText(), "READY  |  TRACK 5  |  Here.wav");
 }
 
+TEST (EditorStatusLine, HelpTextsNameTheKeysOfThisDesktop)
+{
+    QUAVAudioProcessor p;
+    EditorHarness h (p);
+    auto& e = h.editor();
+    EXPECT_EQ (e.undoButton.getTooltip(), "Undo the last change (Ctrl+Z)");
+    EXPECT_EQ (e.redoButton.getTooltip(), "Redo (Ctrl+Shift+Z)");
+    // And the keys they name do what they say.
+    p.pattern[(size_t)stepIndex (0, 3)].store (false);
+    e.armHistory();
+    h.click (e.stepKeys[3]);
+    ASSERT_TRUE (p.pattern[(size_t)stepIndex (0, 3)].load());
+    EXPECT_TRUE (h.pressKey (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 0)));
+    EXPECT_FALSE (p.pattern[(size_t)stepIndex (0, 3)].load());
+    EXPECT_TRUE (
+        h.pressKey (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_TRUE (p.pattern[(size_t)stepIndex (0, 3)].load());
+}
+
 TEST (EditorStatusLine, GenerateWithoutAccentsListsNoEmptyBrackets)
 {
     QUAVAudioProcessor p;
