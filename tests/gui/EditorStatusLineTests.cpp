@@ -70,6 +70,29 @@ TEST (EditorStatusLine, ACloudFileThatVanishesWhileItDownloadsSaysItIsGone)
     EXPECT_EQ (e.statusLabel.getText(), "READY  |  TRACK 5  |  Here.wav");
 }
 
+TEST (EditorStatusLine, ALearnedLinkThatFollowsTheSelectedTrackSaysSoAsItsMarkDoes)
+{
+    QUAVAudioProcessor p;
+    EditorHarness h (p);
+    auto& e = h.editor();
+    h.click (e.pageTab (pageFilter));
+    const auto centre = centreOf (e, e.cutoffSlider);
+    h.mouseDown (centre, true);
+    h.mouseUp (centre);
+    ASSERT_TRUE (quav::test::pickMenuItem ({ "MIDI LEARN  -  follows the selected track" }));
+    h.pump (20);
+    ASSERT_TRUE (p.learnArmed.load());
+
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::controllerEvent (5, 21, 100), 0);
+    p.processMidiInput (midi);
+    h.tick();
+    const auto line = e.statusLabel.getText();
+    EXPECT_TRUE (line.startsWith ("MIDI LEARNED  |  ")) << line;
+    EXPECT_TRUE (line.endsWith ("  <-  CC 21 / CHANNEL 5 (follows the selected track)")) << line;
+    EXPECT_EQ (e.cutoffSlider.getProperties()["quavMidiLink"].toString(), "CC 21 / ch 5 (follows the selected track)");
+}
+
 TEST (EditorStatusLine, HelpTextsNameTheKeysOfThisDesktop)
 {
     QUAVAudioProcessor p;
