@@ -31,6 +31,8 @@ void QUAVAudioProcessorEditor::startMeterFollowers()
     for (int t = 0; t < quav::kNumTracks; ++t)
         pulseCountSeen[(size_t)t] = audioProcessor.stepHitCount[(size_t)t].load();
     sliceFlashCountSeen = audioProcessor.sliceTriggerCount.load();
+    // Nor is a slice played before: the panel opens without a READY TO LOCK nobody asked for.
+    triggerCountSeen = sliceFlashCountSeen;
 }
 
 void QUAVAudioProcessorEditor::followSlicesAndOutput()

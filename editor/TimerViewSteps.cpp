@@ -61,7 +61,11 @@ void QUAVAudioProcessorEditor::reportSliceReady()
     if (count == triggerCountSeen)
         return;
     triggerCountSeen = count;
+    // Ready to lock is the answer to a slice the user plays on the selected track. Slices the
+    // running pattern plays are no choice of theirs and would bury every other line, except
+    // in LOCK mode, where the slice last heard is the one a step click takes.
     const int slice = audioProcessor.lastTriggeredSlice.load();
-    if (slice >= 0)
+    const bool byTheUser = sliceLockMode || ! audioProcessor.transportRunning.load();
+    if (slice >= 0 && audioProcessor.lastTriggeredTrack.load() == selectedTrack && byTheUser)
         showStatusLine (quav::status::sliceReady (slice, sliceLockMode));
 }

@@ -123,3 +123,105 @@ TEST (EditorStatusLine, GenerateWithoutAccentsListsNoEmptyBrackets)
     h.click (e.generateButton);
     EXPECT_EQ (e.statusLabel.getText(), "TRACK 1  |  EUCLID 4/16  |  ACC 0  |  AROT 0");
 }
+
+TEST (EditorStatusLine, ALineGoesWhenTheUserMovesOnFromWhatItSpeaksOf)
+{
+    quav::test::TempFolder folder;
+    const auto loop = writeTone (folder, "loop120.wav");
+    QUAVAudioProcessor p;
+    EditorHarness h (p);
+    auto& e = h.editor();
+    const auto line = [&e] { return e.statusLabel.getText(); };
+
+    // A drop on pad 4 speaks of track 4; choosing track 4 again keeps it, track 1 takes it down
+    // (choosing a track writes no line of its own).
+    dropFromDesktop (h, { loop.getFullPathName() }, centreOf (e, e.trackPads[3]));
+    ASSERT_EQ (line(), "READY  |  TRACK 4  |  loop120.wav");
+    h.click (e.trackPads[3]);
+    EXPECT_EQ (line(), "READY  |  TRACK 4  |  loop120.wav");
+    h.click (e.trackPads[0]);
+    EXPECT_EQ (e.selectedTrack, 0);
+    EXPECT_EQ (line(), "");
+
+    // The FILTER page's word goes with the page; a line of something else stays.
+    h.click (e.pageTab (pageFilter));
+    h.click (e.filterButton);
+    ASSERT_EQ (line(), "FILTER  |  ON");
+    h.click (e.pageTab (pageFx));
+    EXPECT_EQ (line(), "");
+    dropFromDesktop (h, { loop.getFullPathName() }, centreOf (e, e.trackPads[0]));
+    ASSERT_EQ (line(), "READY  |  TRACK 1  |  loop120.wav");
+    h.click (e.pageTab (pageGen));
+    EXPECT_EQ (line(), "READY  |  TRACK 1  |  loop120.wav");
+
+    // A side view's line goes when the view closes.
+    h.click (e.keysButton);
+    ASSERT_NE (e.playView, nullptr);
+    auto& drums = e.playView->modeKeys[3];
+    ASSERT_EQ (drums.getButtonText(), "DRUMS");
+    h.click (drums);
+    ASSERT_TRUE (line().startsWith ("DRUMS  |  ")) << line();
+    h.click (e.mainButton);
+    EXPECT_EQ (line(), "");
+    h.click (e.mixerButton);
+    ASSERT_TRUE (line().startsWith ("MIXER  |  ")) << line();
+    h.click (e.mainButton);
+    EXPECT_EQ (line(), "");
+}
+
+TEST (EditorStatusLine, ReadyToLockAnswersASlicePlayedByHand)
+{
+    quav::test::TempFolder folder;
+    const auto loop = writeTone (folder, "loop.wav");
+    QUAVAudioProcessor p;
+    p.prepareToPlay (48000.0, 512);
+    ASSERT_TRUE (p.loadTrackSample (0, loop.getFullPathName()));
+    p.setSliceMode (0, 1);
+    ASSERT_GT (p.getSliceCount (0), 1);
+    juce::AudioBuffer<float> out (2, 512);
+    juce::MidiBuffer midi;
+    const auto render = [&] (int blocks)
+    {
+        for (int i = 0; i < blocks; ++i)
+        {
+            out.clear();
+            p.processBlock (out, midi);
+        }
+    };
+    // A slice played before the panel opens is no news to it.
+    p.triggerSlice (0, 1, 1.0f, 0.0f, false, 0.0f);
+    render (1);
+    ASSERT_GT (p.sliceTriggerCount.load(), 0);
+    EditorHarness h (p);
+    auto& e = h.editor();
+    h.tick (2);
+    EXPECT_FALSE (e.statusLabel.getText().contains ("READY TO LOCK")) << e.statusLabel.getText();
+
+    // The running pattern plays slices on every step: no line of it.
+    for (int s = 0; s < 16; ++s)
+    {
+        p.pattern[(size_t)stepIndex (0, s)].store (true);
+        p.sliceAddresses[(size_t)stepIndex (0, s)].store (s % 2);
+    }
+    e.statusLabel.setText ("BEFORE", juce::dontSendNotification);
+    const int before = p.sliceTriggerCount.load();
+    p.setPlaying (true);
+    for (int i = 0; i < 40; ++i)
+    {
+        render (2);
+        h.tick();
+    }
+    ASSERT_GT (p.sliceTriggerCount.load(), before) << "the pattern played no slice";
+    EXPECT_EQ (e.statusLabel.getText(), "BEFORE");
+    p.setPlaying (false);
+    render (2);
+    h.tick();
+
+    // Stopped, a slice card clicked on the SLICER page is ready to lock.
+    h.click (e.pageTab (pageSlicer));
+    h.mouseDown ({ 40, 590 });
+    h.mouseUp ({ 40, 590 });
+    render (1);
+    h.tick();
+    EXPECT_EQ (e.statusLabel.getText(), "SLICE 01  |  READY TO LOCK");
+}
