@@ -52,38 +52,11 @@ juce::String runLine (const RunLine& line)
         text += "  |  LOOP";
     return text;
 }
+
 namespace
 {
 constexpr const char* kSeparator = "  |";
-
-// The track numbers 1..16 a line names, as "TRACK n" or as one word "Tn".
-juce::Array<int> trackNumbersIn (const juce::String& line)
-{
-    juce::StringArray words;
-    words.addTokens (line.replaceCharacters ("|/,()", "     "), " ", {});
-    words.removeEmptyStrings();
-    juce::Array<int> numbers;
-    const auto number = [] (const juce::String& word)
-    { return word.containsOnly ("0123456789") && word.length() <= 2 ? word.getIntValue() : 0; };
-    for (int i = 0; i < words.size(); ++i)
-    {
-        int n = 0;
-        if (words[i] == "TRACK" && i + 1 < words.size())
-            n = number (words[i + 1]);
-        else if (words[i].length() >= 2 && words[i][0] == 'T')
-            n = number (words[i].substring (1));
-        if (n >= 1 && n <= 16)
-            numbers.addIfNotAlreadyThere (n);
-    }
-    return numbers;
-}
 } // namespace
-
-bool namesAnotherTrack (const juce::String& line, int track)
-{
-    const auto named = trackNumbersIn (line);
-    return ! named.isEmpty() && ! named.contains (track + 1);
-}
 
 bool belongsToPage (const juce::String& line, const juce::String& tabCaption)
 {

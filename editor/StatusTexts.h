@@ -33,12 +33,8 @@ struct RunLine
 juce::String runLine (const RunLine& line);
 
 // Lines that outlive what they speak of. A status line reports the last action; once the
-// user has moved on from the track, page or side view it was about, it would read as news
-// about what is on screen now, so it is taken down (and nothing is written in its place).
-
-// True when the line names a track ("TRACK 4", "T4") and none of the tracks it names is
-// `track` (0..15).
-bool namesAnotherTrack (const juce::String& line, int track);
+// user has left the page or side view it was about, it would read as news about what is on
+// screen now, so it is taken down (and nothing is written in its place).
 
 // True when the line is the word of a page: it starts with the page tab's caption and the
 // field separator ("FILTER  |  ON" for the FILTER page).

@@ -1,6 +1,5 @@
 #include "editor/PluginEditor.h"
 
-#include "editor/StatusTexts.h"
 #include "editor/StepKeyRules.h"
 #include "processor/PluginProcessor.h"
 
@@ -106,8 +105,6 @@ void QUAVAudioProcessorEditor::selectTrack (int track)
     refreshSamplePage();
     refreshWaveformOverview();
     refreshInfoPanel();
-    if (quav::status::namesAnotherTrack (statusLabel.getText(), track))
-        statusLabel.setText ({}, juce::dontSendNotification);
     repaint();
 }
 
