@@ -1,6 +1,7 @@
 // Guards texts of the panel that the user could not read at 100 %: a value box covered by a
 // key, a key left alone on a page that has no use for it, and a status line that runs under
 // the top-bar keys. Each is read from the rendered window or from where the controls sit.
+#include "look/QuavHardwareLookAndFeel.h"
 #include "look/Skins.h"
 #include "tests/PaintProbes.h"
 #include "tests/gui/EditorHarness.h"
@@ -62,4 +63,45 @@ TEST (EditorTextFit, ALongStatusLineStaysClearOfTheTopBarKeys)
     const auto image = h.windowImage();
     const auto ink = e.statusLabel.findColour (juce::Label::textColourId);
     EXPECT_GT (quav::test::pixelsNear (image, { 680, band.getY(), 420, band.getHeight() }, ink, 60), 40);
+}
+
+TEST (EditorTextFit, ValuesPrintedOnLitFillsStayReadable)
+{
+    QUAVAudioProcessor p;
+    auto lfo = p.getLfoSettings (0, 0);
+    lfo.param[0] = quav::tpCutoff;
+    lfo.depth[0] = 0.5f;
+    p.setLfoSettings (0, 0, lfo);
+    for (const int skin : { quav::skinNostalgia, quav::skinDark })
+    {
+        EditorHarness h (p);
+        auto& e = h.editor();
+        e.applySkin (skin);
+        h.click (e.pageTab (pageMod));
+        h.pump (10);
+        const auto image = h.windowImage();
+
+        // ACCENT at 50 %: the fill under its "50%" against the value's own text colour.
+        auto& accent = e.accentSlider;
+        ASSERT_EQ (accent.getValue(), 50.0);
+        juce::Colour ink = accent.findColour (juce::Slider::textBoxTextColourId);
+        for (auto* child : accent.getChildren())
+            if (auto* box = dynamic_cast<juce::Label*> (child))
+                ink = box->findColour (juce::Label::textColourId);
+        const auto bar = e.getLocalArea (&accent, accent.getLocalBounds());
+        const auto fill = image.getPixelAt (bar.getX() + 4, bar.getY() + 4);
+        EXPECT_GE (quav::look::contrastRatio (ink, fill), 3.0)
+            << "skin " << skin << ": " << hex (ink) << " on " << hex (fill);
+
+        // An LFO's lit destination key: its caption against the key's face.
+        auto& dest = e.lfoStrips[0].destKeys[0];
+        ASSERT_TRUE (dest.isShowing());
+        ASSERT_TRUE (dest.getToggleState());
+        ASSERT_EQ (dest.getButtonText(), "CUTOFF");
+        const auto key = e.getLocalArea (&dest, dest.getLocalBounds());
+        const auto face = image.getPixelAt (key.getX() + 4, key.getCentreY());
+        const auto caption = dest.findColour (juce::TextButton::textColourOnId);
+        EXPECT_GE (quav::look::contrastRatio (caption, face), 3.0)
+            << "skin " << skin << ": " << hex (caption) << " on " << hex (face);
+    }
 }
