@@ -8,6 +8,8 @@
 #include "state/SafeXml.h"
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 // Hearing a file: what audition decides to play for a sample, a sound file, a kit file or a
 // cloud placeholder, the waveform and info lines of the preview area, and the wait for a
@@ -20,6 +22,35 @@ namespace
 constexpr int kCloudPollMs = 300;
 constexpr double kCloudGiveUpMs = 120000.0;
 constexpr const char* kKitExtensionWithDot = ".quavkit";
+// How often the PLAY key looks whether the preview it started has ended by itself.
+constexpr int kPreviewEndPollMs = 100;
+// The number of the audition the key follows, kept on the key: a newer audition takes over.
+const juce::Identifier kPreviewWatchId ("quavPreviewWatch");
+
+void followPreviewToItsEnd (QuavBrowser& browser)
+{
+    // The render plays a preview once and disarms it at its end; nothing tells the browser,
+    // so the key asks on the message thread until the preview has ended or another audition
+    // (or the browser's end) makes the question moot. The render's flag is the only state read.
+    const int serial = (int)browser.playKey.getProperties().getWithDefault (kPreviewWatchId, 0) + 1;
+    browser.playKey.getProperties().set (kPreviewWatchId, serial);
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [safe = juce::Component::SafePointer<QuavBrowser> (&browser), serial,
+             again = std::weak_ptr<std::function<void()>> (poll)]
+    {
+        if (safe == nullptr || (int)safe->playKey.getProperties()[kPreviewWatchId] != serial)
+            return;
+        if (safe->processor.previewArmed.load())
+        {
+            if (auto next = again.lock())
+                juce::Timer::callAfterDelay (kPreviewEndPollMs, [next] { (*next)(); });
+            return;
+        }
+        if (safe->playKey.getButtonText() == "STOP")
+            safe->playKey.setButtonText ("PLAY");
+    };
+    juce::Timer::callAfterDelay (kPreviewEndPollMs, [poll] { (*poll)(); });
+}
 } // namespace
 
 juce::Rectangle<int> QuavBrowser::previewAreaBounds() const
@@ -116,6 +147,7 @@ void QuavBrowser::audition (const juce::File& file)
     if (heard)
     {
         playKey.setButtonText ("STOP");
+        followPreviewToItsEnd (*this);
         computeWaveformColumns (previewAudio, previewMin, previewMax);
         if (audio)
         {

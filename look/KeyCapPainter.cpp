@@ -31,6 +31,9 @@ constexpr double kPulseThreshold = 0.01;
 
 // Property names made once: an Identifier made from text looks the text up in a shared pool.
 const juce::Identifier kPulseId ("quavPulse");
+// A toggle that lights in its own on colours (its button and text "on" colour slots) in
+// every skin, where the other toggles fill with the skin's one on colour.
+const juce::Identifier kOwnOnColoursId ("quavOwnOnColours");
 
 bool isLightSkin (int skin)
 {
@@ -82,14 +85,23 @@ void drawTab (juce::Graphics& g, const QuavHardwareLookAndFeel& lf, juce::Button
     g.fillRect (2.5f, h + 0.5f - t, w - 4.0f, t);
 }
 
-void drawToggle (juce::Graphics& g, const QuavHardwareLookAndFeel& lf, juce::Button& b, bool highlighted)
+bool usesOwnOnColours (const juce::Button& b)
+{
+    return (bool)b.getProperties().getWithDefault (kOwnOnColoursId, false);
+}
+
+void drawToggle (juce::Graphics& g, const QuavHardwareLookAndFeel& lf, juce::Button& b, juce::Colour background,
+                 bool highlighted)
 {
     const float w = (float)std::max (b.getWidth() - 1, 0), h = (float)std::max (b.getHeight() - 1, 0);
     const juce::Rectangle<float> pill (0.5f, 0.5f, w, h);
     if (b.getToggleState())
     {
-        g.setColour (isLightSkin (lf.skinIndex) ? juce::Colour (kLightSkinOn)
-                                                : lf.skinColour (juce::Colour (kOrange), false));
+        if (usesOwnOnColours (b))
+            g.setColour (highlighted ? background.brighter (0.08f) : background);
+        else
+            g.setColour (isLightSkin (lf.skinIndex) ? juce::Colour (kLightSkinOn)
+                                                    : lf.skinColour (juce::Colour (kOrange), false));
         g.fillRoundedRectangle (pill, h / 2.0f);
         return;
     }
@@ -240,7 +252,7 @@ void QuavHardwareLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::But
         return;
     }
     if (role == "toggle")
-        drawToggle (g, *this, button, highlighted);
+        drawToggle (g, *this, button, backgroundColour, highlighted);
     else
         drawStepKey (g, button, backgroundColour, highlighted, down);
     drawPulse (g, *this, button);
@@ -269,7 +281,9 @@ void QuavHardwareLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButto
         }
         else
         {
-            if (button.getToggleState())
+            if (button.getToggleState() && usesOwnOnColours (button))
+                colour = button.findColour (juce::TextButton::textColourOnId);
+            else if (button.getToggleState())
                 colour = isLightSkin (skinIndex) ? juce::Colour (kLightSkinOnText)
                                                  : skinColour (juce::Colour (kToggleOnText), false);
             else

@@ -76,6 +76,8 @@ void strokeArc (juce::Graphics& g, float cx, float cy, float radius, float from,
     g.fillPath (arcOutline (key));
 }
 
+constexpr juce::uint8 kValueTintAlpha = 0x48;
+
 void drawBar (juce::Graphics& g, float x, float y, float w, float h, float sliderPos, juce::Slider& s)
 {
     g.setColour (s.findColour (juce::Slider::backgroundColourId));
@@ -83,11 +85,24 @@ void drawBar (juce::Graphics& g, float x, float y, float w, float h, float slide
 
     const bool bipolar = rangeSpansZero (s);
     const float cx = x + w / 2.0f;
-    g.setColour (s.findColour (juce::Slider::trackColourId));
-    if (bipolar)
-        g.fillRect (std::min (sliderPos, cx), y, std::abs (sliderPos - cx), h);
+    const float left = bipolar ? std::min (sliderPos, cx) : std::min (sliderPos, x);
+    const float width = bipolar ? std::abs (sliderPos - cx) : std::max (sliderPos - x, 0.0f);
+    auto track = s.findColour (juce::Slider::trackColourId);
+    // A bar that prints its value over itself keeps the value readable: a bright fill (lime
+    // under light text) becomes a faint tint with a solid line along its foot.
+    const bool printsValue = s.getTextBoxPosition() != juce::Slider::NoTextBox;
+    if (printsValue && track.getAlpha() > kValueTintAlpha)
+    {
+        g.setColour (track.withAlpha (kValueTintAlpha));
+        g.fillRect (left, y, width, h);
+        g.setColour (track);
+        g.fillRect (left, y + h - std::min (3.0f, h / 4.0f), width, std::min (3.0f, h / 4.0f));
+    }
     else
-        g.fillRect (std::min (sliderPos, x), y, std::max (sliderPos - x, 0.0f), h);
+    {
+        g.setColour (track);
+        g.fillRect (left, y, width, h);
+    }
 
     const auto outline = s.findColour (juce::Slider::textBoxOutlineColourId);
     if (bipolar)
@@ -193,6 +208,15 @@ juce::Label* QuavHardwareLookAndFeel::createSliderTextBox (juce::Slider& slider)
     const bool boxed = style == S::LinearHorizontal || style == S::LinearVertical || style == S::Rotary ||
                        style == S::RotaryHorizontalDrag || style == S::RotaryVerticalDrag ||
                        style == S::RotaryHorizontalVerticalDrag;
+    if (style == S::LinearBar || style == S::LinearBarVertical)
+    {
+        // The value is printed on the bar: its colour must read on the bar's own background
+        // (a light skin's pale bar took the same pale text). Made again on every colour change.
+        const auto text = quav::look::readableTextColour (slider.findColour (S::textBoxTextColourId),
+                                                          slider.findColour (S::backgroundColourId).withAlpha (1.0f));
+        label->setColour (juce::Label::textColourId, text);
+        label->setColour (juce::Label::textWhenEditingColourId, text);
+    }
     if (! boxed)
         return label;
     const auto background = skinColour (juce::Colour (kBoxBackground), true);

@@ -54,6 +54,10 @@ TEST (SceneStripTexts, TakeReportListsSixPartsThenDots)
 TEST (SceneStripTexts, HintAndPartLength)
 {
     EXPECT_TRUE (hintText (24).startsWith ("1 CYCLE = 24 STEPS  |  SCENE: CLICK = GO"));
+    // The keys as this desktop names them: Alt copies a scene, Ctrl pastes it.
+    EXPECT_TRUE (hintText (24).contains ("  ALT / CTRL = COPY / PASTE  |  ")) << hintText (24);
+    for (const char* other : { "OPT", "CMD", "OPTION" })
+        EXPECT_FALSE (hintText (24).containsWholeWord (other)) << other;
     EXPECT_EQ (songPartLength (2, 1), "SONG PART 3  |  1 CYCLE");
     EXPECT_EQ (songPartLength (0, 64), "SONG PART 1  |  64 CYCLES");
 }

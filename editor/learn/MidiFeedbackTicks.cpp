@@ -90,7 +90,7 @@ void QUAVAudioProcessorEditor::reportMidiLearn()
 
     juce::String ending;
     if (track == quav::learn::kFollowScope)
-        ending = "  |  FOLLOWS THE SELECTED TRACK";
+        ending = " (follows the selected track)";
     else if (track >= 0 && track < quav::kNumTracks)
         ending = "  |  T" + juce::String (track + 1) + " ONLY";
     showStatusLine ("MIDI LEARNED  |  " + quav::learn::controlDisplayName (track, target) + "  <-  CC " +

@@ -3,6 +3,9 @@
 #include "editor/refresh/MeterDecay.h"
 #include "processor/PluginProcessor.h"
 
+#include <algorithm>
+#include <cmath>
+
 // The refresh steps of the live displays: slice flashes and the output meters, then the
 // CPU meter and the track pads' trigger pulses. Each repaints only what it changed.
 
@@ -11,6 +14,15 @@ namespace
 const juce::Rectangle<int> kSlicePadsArea { 28, 552, 1080, 80 };
 const juce::Rectangle<int> kOutputMeterArea { 1126, 474, 250, 62 };
 const juce::Rectangle<int> kCpuMeterArea { 572, 21, 92, 22 };
+// The meter's box holds "CPU 999%" beside "PK 999" and no more: a render that stalled for
+// seconds (a debugger, a suspended machine) measures loads of thousands of per cent, which
+// would only run over the box and over each other.
+constexpr float kMostLoadShown = 9.99f;
+
+float shownLoad (float load) noexcept
+{
+    return std::isfinite (load) ? std::clamp (load, 0.0f, kMostLoadShown) : 0.0f;
+}
 } // namespace
 
 void QUAVAudioProcessorEditor::startMeterFollowers()
@@ -19,6 +31,8 @@ void QUAVAudioProcessorEditor::startMeterFollowers()
     for (int t = 0; t < quav::kNumTracks; ++t)
         pulseCountSeen[(size_t)t] = audioProcessor.stepHitCount[(size_t)t].load();
     sliceFlashCountSeen = audioProcessor.sliceTriggerCount.load();
+    // Nor is a slice played before: the panel opens without a READY TO LOCK nobody asked for.
+    triggerCountSeen = sliceFlashCountSeen;
 }
 
 void QUAVAudioProcessorEditor::followSlicesAndOutput()
@@ -50,8 +64,8 @@ void QUAVAudioProcessorEditor::followSlicesAndOutput()
 
 void QUAVAudioProcessorEditor::followLoadAndPads()
 {
-    const float load = audioProcessor.cpuLoad.load();
-    const float peak = quav::meters::takePeakLevel (audioProcessor.cpuPeak);
+    const float load = shownLoad (audioProcessor.cpuLoad.load());
+    const float peak = shownLoad (quav::meters::takePeakLevel (audioProcessor.cpuPeak));
     if (quav::meters::followLoad (load, peak, loadMeter[0], loadMeter[1], peakHoldTicks[0]))
         repaintPanelArea (kCpuMeterArea);
 

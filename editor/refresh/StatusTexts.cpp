@@ -52,4 +52,22 @@ juce::String runLine (const RunLine& line)
         text += "  |  LOOP";
     return text;
 }
+
+namespace
+{
+constexpr const char* kSeparator = "  |";
+} // namespace
+
+bool belongsToPage (const juce::String& line, const juce::String& tabCaption)
+{
+    return tabCaption.isNotEmpty() && line.startsWith (tabCaption + kSeparator);
+}
+
+bool belongsToSideView (const juce::String& line)
+{
+    for (const char* head : { "MIXER", "BROWSER", "SLICES", "KEYS", "SLOTS", "DRUMS", "CHORDS", "SCRUB" })
+        if (line.startsWith (juce::String (head) + kSeparator))
+            return true;
+    return false;
+}
 } // namespace quav::status

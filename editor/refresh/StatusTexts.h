@@ -31,4 +31,16 @@ struct RunLine
     bool loop = false;
 };
 juce::String runLine (const RunLine& line);
+
+// Lines that outlive what they speak of. A status line reports the last action; once the
+// user has left the page or side view it was about, it would read as news about what is on
+// screen now, so it is taken down (and nothing is written in its place).
+
+// True when the line is the word of a page: it starts with the page tab's caption and the
+// field separator ("FILTER  |  ON" for the FILTER page).
+bool belongsToPage (const juce::String& line, const juce::String& tabCaption);
+
+// True when the line was written by a side view for the time it is open: the mixer, the
+// browser, or one of the play view's modes.
+bool belongsToSideView (const juce::String& line);
 } // namespace quav::status

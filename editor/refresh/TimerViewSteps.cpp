@@ -25,6 +25,9 @@ void QUAVAudioProcessorEditor::forgetWorkOfAnEarlierState()
     if (randomMixSnapshots[0] != nullptr)
         forgetOriginal();
     xyEditList.clear();
+    // The signal summary describes the pattern that is here now, whoever loaded it (a
+    // project, an autosave, the host, undo): none of them goes through a step edit.
+    refreshInfoPanel();
 }
 
 void QUAVAudioProcessorEditor::hideInfoBoxAfterLeaving()
@@ -58,7 +61,11 @@ void QUAVAudioProcessorEditor::reportSliceReady()
     if (count == triggerCountSeen)
         return;
     triggerCountSeen = count;
+    // Ready to lock is the answer to a slice the user plays on the selected track. Slices the
+    // running pattern plays are no choice of theirs and would bury every other line, except
+    // in LOCK mode, where the slice last heard is the one a step click takes.
     const int slice = audioProcessor.lastTriggeredSlice.load();
-    if (slice >= 0)
+    const bool byTheUser = sliceLockMode || ! audioProcessor.transportRunning.load();
+    if (slice >= 0 && audioProcessor.lastTriggeredTrack.load() == selectedTrack && byTheUser)
         showStatusLine (quav::status::sliceReady (slice, sliceLockMode));
 }

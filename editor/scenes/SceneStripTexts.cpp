@@ -22,7 +22,7 @@ juce::String partsWord (int count)
 juce::String hintText (int cycleSteps)
 {
     return "1 CYCLE = " + juce::String (cycleSteps) +
-           " STEPS  |  SCENE: CLICK = GO  SHIFT+CLICK = SAVE  OPT / CMD = COPY / PASTE  |  SONG LIST: CLICK A "
+           " STEPS  |  SCENE: CLICK = GO  SHIFT+CLICK = SAVE  ALT / CTRL = COPY / PASTE  |  SONG LIST: CLICK A "
            "CHIP = EDIT  WHEEL = LENGTH";
 }
 

@@ -42,7 +42,9 @@ void addTopBar (Table& t, QUAVAudioProcessorEditor& e, int w)
     t.add ("recButton", e.recButton, {414, 19, 48, 26}, View::everyPage);
     t.add ("fillButton", e.fillButton, {346, 50, 116, 18}, View::everyPage);
     t.add ("bpmSlider", e.bpmSlider, {468, 21, 96, 22}, View::everyPage);
-    t.add ("statusLabel", e.statusLabel, {572, 8, w - 596, 24}, View::everyPage);
+    // The band above the CPU meter and the UNDO ... KEYS keys (which start at y 21): a line
+    // placed over them ran under the keys wherever it was long.
+    t.add ("statusLabel", e.statusLabel, { 572, 4, w - 596, 17 }, View::everyPage);
     t.add ("ideaLabel", e.ideaLabel, {w - 274, 34, 188, 18}, View::everyPage);
     t.add ("applyButton", e.applyButton, {w - 82, 33, 58, 20}, View::everyPage);
 
@@ -115,7 +117,9 @@ void addStepStrip (Table& t, QUAVAudioProcessorEditor& e, int w)
     t.add ("pitchBarSlider", e.pitchBarSlider, {922, 423, 58, 16}, View::everyPage);
     t.add ("resetButton", e.resetButton, {w - 276, 422, 72, 18}, View::everyPage);
     t.add ("randomButton", e.randomButton, {w - 276 - 78, 422, 72, 18}, View::everyPage);
-    t.add ("quantKey", e.quantKey, {w - 276 - 156, 422, 72, 18}, View::everyPage);
+    // Right of the PITCH value box (which ends at 980) and 2 px short of RANDOM: at 72 px
+    // wide, 78 px left of RANDOM, the key covered the box's right end.
+    t.add ("quantKey", e.quantKey, { w - 276 - 142, 422, 62, 18 }, View::everyPage);
     t.add ("nudgeLeftButton", e.nudgeLeftButton, {w - 194, 422, 82, 18}, View::everyPage);
     t.add ("nudgeRightButton", e.nudgeRightButton, {w - 108, 422, 82, 18}, View::everyPage);
 }

@@ -24,6 +24,10 @@ void QUAVAudioProcessorEditor::setupHeaderLabels()
     addAndMakeVisible (titleLabel);
 
     statusLabel.setJustificationType (juce::Justification::centredRight);
+    // Sized for its band over the top-bar keys; a line longer than the band ends in "...".
+    statusLabel.setFont (quav::panelFont (12.0f));
+    statusLabel.setBorderSize ({ 0, 2, 0, 2 });
+    statusLabel.setMinimumHorizontalScale (1.0f);
     setSkinnedColour (statusLabel, juce::Label::textColourId, kStatusText);
     addAndMakeVisible (statusLabel);
 

@@ -10,13 +10,9 @@ constexpr int kArmDelayMs = 800;
 constexpr juce::uint32 kToolKey = 0xff3a3b37;
 constexpr juce::uint32 kHistoryKey = 0xff2d2c28, kHistoryText = 0xffe6e4dd;
 
-#if JUCE_MAC
-constexpr const char* kUndoHelp = "Undo the last change (Cmd+Z)";
-constexpr const char* kRedoHelp = "Redo (Shift+Cmd+Z)";
-#else
+// The keys as a Linux desktop names them (the shortcuts use the command modifier, Ctrl here).
 constexpr const char* kUndoHelp = "Undo the last change (Ctrl+Z)";
-constexpr const char* kRedoHelp = "Redo (Shift+Ctrl+Z)";
-#endif
+constexpr const char* kRedoHelp = "Redo (Ctrl+Shift+Z)";
 } // namespace
 
 void QUAVAudioProcessorEditor::setupToolKey (juce::TextButton& key, const juce::String& caption,

@@ -37,6 +37,8 @@ void QUAVAudioProcessorEditor::setupFilterPage()
     filterButton.setButtonText ("FILTER");
     filterButton.setClickingTogglesState (true);
     filterButton.getProperties().set ("quavRole", "toggle");
+    // On, the key lights in its own lime on every skin: the page shows whether the filter works.
+    filterButton.getProperties().set ("quavOwnOnColours", true);
     setSkinnedColour (filterButton, B::buttonColourId, kKeyFace);
     setSkinnedColour (filterButton, B::buttonOnColourId, kKeyLit);
     setSkinnedColour (filterButton, B::textColourOffId, kKeyText);

@@ -168,7 +168,8 @@ void QUAVAudioProcessorEditor::refreshTrackFxControls()
         if (auto& key = insertOnButtons[slot]; built (key))
         {
             key.setVisible (page);
-            styleInsertOnKey (key, on);
+            // An empty slot adds nothing to the sound, whatever its stored switch says.
+            styleInsertOnKey (key, on && type > 0);
         }
         for (size_t k = 0; k < 3; ++k)
             showInsertKnob (insertKnobs[slot][k], row (kFxRows[s][k]), page, type > 0, on, {});

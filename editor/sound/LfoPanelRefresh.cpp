@@ -69,7 +69,12 @@ void QUAVAudioProcessorEditor::refreshLfoPanel()
             caption (key, lfotext::destinationText (s.param[d]));
             key.setToggleState (set, juce::dontSendNotification);
             setSkinnedColour (key, juce::TextButton::buttonOnColourId, kDestLit);
-            setSkinnedColour (key, juce::TextButton::textColourOnId, kDestLitText);
+            // Lime where it reads on the lit key's face; a skin whose face is pale takes the
+            // dark text instead (lime on a light key could not be read).
+            const auto face = lookAndFeel.skinColour (juce::Colour (kDestLit), false);
+            setFixedColour (
+                key, juce::TextButton::textColourOnId,
+                quav::look::readableTextColour (lookAndFeel.skinColour (juce::Colour (kDestLitText), false), face));
             show (strip.depthSliders[d], s.depth[d]);
             key.setVisible (page);
             strip.depthSliders[d].setVisible (page && set);

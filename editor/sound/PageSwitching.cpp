@@ -78,7 +78,7 @@ void QUAVAudioProcessorEditor::showPage()
     bleedKey.setVisible (sample || page == pageSlicer);
 
     showAll ({ &swingSlider, &accentSlider, &gainBarSlider, &pitchBarSlider, &lengthSlider, &lengthDownButton,
-               &lengthUpButton, &randomButton, &resetButton, &nudgeLeftButton, &nudgeRightButton },
+               &lengthUpButton, &quantKey, &randomButton, &resetButton, &nudgeLeftButton, &nudgeRightButton },
              ! master);
     lengthLabel.setVisible (true);
     repaintPanelArea (kTrackStripArea.withWidth (getWidth() - 44));

@@ -1,5 +1,6 @@
 #include "editor/PluginEditor.h"
 
+#include "editor/StatusTexts.h"
 #include "processor/PluginProcessor.h"
 
 // The ten tabs that choose the sound page. A tab never toggles itself: the lit look of the
@@ -39,7 +40,11 @@ void QUAVAudioProcessorEditor::setupPageTabs()
 
 void QUAVAudioProcessorEditor::clickPageTab (int page)
 {
+    const int left = currentPage;
     currentPage = juce::jlimit (0, quav::kNumEditorPages - 1, page);
+    if (left != currentPage && left >= 0 && left < quav::kNumEditorPages &&
+        quav::status::belongsToPage (statusLabel.getText(), pageTab (left).getButtonText()))
+        statusLabel.setText ({}, juce::dontSendNotification);
     showPage();
     if (currentPage == quav::pageXy)
         showStatusLine (xyEditPad.mode

@@ -87,9 +87,11 @@ void QUAVAudioProcessorEditor::applyEuclid()
     juce::StringArray accented;
     for (const int step : result.accentedSteps)
         accented.add (juce::String (step));
+    // The accented steps are listed only when there are any: an empty "[]" reads as a fault.
+    const auto accentList = accented.isEmpty() ? juce::String() : " [" + accented.joinIntoString (",") + "]";
     showStatusLine ("TRACK " + juce::String (t + 1) + "  |  EUCLID " + juce::String (result.pulses) + "/" +
-                    juce::String (length) + "  |  ACC " + juce::String (result.accents) + " [" +
-                    accented.joinIntoString (",") + "]" + "  |  AROT " + juce::String (result.accentRotation));
+                    juce::String (length) + "  |  ACC " + juce::String (result.accents) + accentList + "  |  AROT " +
+                    juce::String (result.accentRotation));
     refreshStepTooltips();
     refreshInfoPanel();
     repaint();

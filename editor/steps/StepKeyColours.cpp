@@ -11,6 +11,7 @@ namespace
 {
 constexpr juce::uint32 kChosenPage = 0xffe55c2b;
 constexpr juce::uint32 kOtherPage = 0xff292825;
+constexpr juce::uint32 kPadFlash = 0xfff3ff9a;
 constexpr int kStepsPerPage = 16;
 constexpr int kStepPages = 4;
 
@@ -54,5 +55,15 @@ void QUAVAudioProcessorEditor::refreshStepKeys()
             key.setButtonText (marked ? pageRange (page) + " >" : pageRange (page));
     }
     refreshPadColours();
+    // A pad whose track has just started a voice flashes for its few ticks, over the
+    // selection and drop colours, so a pad shows it is sounding whichever pad is chosen.
+    for (int t = 0; t < quav::kNumTracks; ++t)
+    {
+        if (hitFlashTicks[(size_t)t] <= 0)
+            continue;
+        auto& pad = trackPads[(size_t)t];
+        pad.setColour (juce::TextButton::buttonColourId, lookAndFeel.skinColour (juce::Colour (kPadFlash), false));
+        pad.setColour (juce::TextButton::textColourOffId, juce::Colours::black);
+    }
     // Each key whose colour changed repaints itself; the rest of the panel stays as drawn.
 }

@@ -80,7 +80,7 @@ void QUAVAudioProcessorEditor::followCloudWaits()
             if (now - entry.droppedMs > kCloudPatienceMs)
             {
                 showStatusLine ("CLOUD  |  " + fileNameOf (entry.path) +
-                                " DID NOT DOWNLOAD  |  CHECK THE CONNECTION, OR DOWNLOAD IT IN FINDER");
+                                " DID NOT DOWNLOAD  |  CHECK THE CONNECTION, OR DOWNLOAD IT IN FILES");
                 pendingDrops.erase (pendingDrops.begin() + (std::ptrdiff_t)i);
             }
             else
@@ -89,8 +89,14 @@ void QUAVAudioProcessorEditor::followCloudWaits()
             }
             continue;
         }
-        // Here now, or gone: dropped again as the user dropped it, as one undo step.
         pendingDrops.erase (pendingDrops.begin() + (std::ptrdiff_t)i);
+        // Moved or deleted while it downloaded: nothing will load, so the promise goes.
+        if (! juce::File::isAbsolutePath (entry.path) || ! juce::File (entry.path).existsAsFile())
+        {
+            showStatusLine ("CLOUD  |  " + fileNameOf (entry.path) + " IS GONE  |  MOVED OR DELETED, NOTHING LOADS");
+            continue;
+        }
+        // Here now: dropped again as the user dropped it, as one undo step.
         dropFilesAt ({ entry.path }, { entry.x, entry.y });
     }
 }

@@ -1,5 +1,7 @@
 #include "editor/PluginEditor.h"
 
+#include "editor/StatusTexts.h"
+
 // Which side panel the lower area shows: the browser, the sample input panel, the play view
 // or the mixer, at most one at a time, or the main view when none shows. Every show or hide
 // ends with updateOverlayVisibility, so the lit view key always names what is in front.
@@ -83,6 +85,10 @@ void QUAVAudioProcessorEditor::updateOverlayVisibility()
 {
     const bool b = shows (browser.get()), p = shows (playView.get()), m = shows (mixer.get());
     const bool any = sidePanelOpen();
+    // Back on the main view, the open view's own line (its keys, "MAIN OR ESC = BACK") goes.
+    const bool wasOpen = ! mainButton.getToggleState();
+    if (wasOpen && ! any && quav::status::belongsToSideView (statusLabel.getText()))
+        statusLabel.setText ({}, juce::dontSendNotification);
     mainButton.setToggleState (! any, juce::dontSendNotification);
     mixerButton.setToggleState (m, juce::dontSendNotification);
     browseButton.setToggleState (b, juce::dontSendNotification);

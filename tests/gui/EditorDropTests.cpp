@@ -210,7 +210,7 @@ TEST (EditorDrops, GiveUpLineNamesTheFile)
     h.advance (120001.0);
     h.tick (8);
     EXPECT_EQ (e.statusLabel.getText(),
-               "CLOUD  |  Slow.wav DID NOT DOWNLOAD  |  CHECK THE CONNECTION, OR DOWNLOAD IT IN FINDER");
+               "CLOUD  |  Slow.wav DID NOT DOWNLOAD  |  CHECK THE CONNECTION, OR DOWNLOAD IT IN FILES");
     EXPECT_TRUE (e.pendingDrops.empty());
     EXPECT_TRUE (p.getTrackSamplePath (0).isEmpty());
 }

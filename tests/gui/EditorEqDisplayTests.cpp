@@ -238,7 +238,8 @@ TEST (EditorEqDisplay, EffectControlsFollowTheirStateOncePlacedOnThePanel)
         EXPECT_EQ (e.insertTypeButtons[0].getButtonText(), c.caption1);
         EXPECT_EQ (e.insertTypeButtons[1].getButtonText(), c.caption2);
         EXPECT_TRUE (e.insertTypeButtons[0].isVisible());
-        EXPECT_EQ (e.insertOnButtons[0].getButtonText(), c.on1 ? "ON" : "OFF");
+        // A slot without an effect reads OFF whatever its stored switch says.
+        EXPECT_EQ (e.insertOnButtons[0].getButtonText(), c.on1 && c.type1 > 0 ? "ON" : "OFF") << c.type1;
         EXPECT_NEAR (e.insertTypeButtons[0].getAlpha(), c.typeAlpha, 0.01f) << c.type1;
         EXPECT_EQ (e.insertKnobs[0][0].isEnabled(), c.knobsEnabled) << c.type1;
         EXPECT_NEAR (e.insertKnobs[0][2].getAlpha(), c.knobAlpha, 0.01f) << c.type1;

@@ -38,13 +38,6 @@ bool overlapAllowed (const Placement& a, const Placement& b)
     return either (
         [] (const Placement& x, const Placement& y)
         {
-            // The status line runs over the UNDO ... KEYS row; its text is right-aligned
-            // and ends before the keys.
-            if (x.name == "statusLabel" && isOneOf (y.name, {"undoButton", "redoButton", "historyButton", "flipButton", "mainButton",
-                                                             "mixerButton", "browseButton", "keysButton"}))
-                return true;
-            if (x.name == "pitchBarSlider" && y.name == "quantKey")
-                return true;
             // The hidden file keys keep their places under the keys that replaced them.
             if (x.view == View::hiddenFileKeys &&
                 isOneOf (y.name, {"menuButton", "playButton", "recButton", "bpmSlider", "statusLabel", "titleLabel"}))
@@ -128,12 +121,14 @@ TEST (EditorLayout, RightAnchoredRowsResolveToTheirPlacesAtTheFixedSize)
     EditorHarness h (p);
     const auto rows = h.editor().layoutPlacements();
     const std::pair<const char*, juce::Rectangle<int>> expected[] = {
-        {"statusLabel", {572, 8, 804, 24}},           {"ideaLabel", {1126, 34, 188, 18}},     {"applyButton", {1318, 33, 58, 20}},
-        {"signalLabel", {1126, 478, 250, 148}},       {"keysButton", {1080, 21, 44, 22}},     {"mainButton", {907, 21, 48, 22}},
-        {"randomMixSlider", {782, 50, 140, 20}},      {"followButton", {1300, 225, 78, 20}},  {"quantKey", {968, 422, 72, 18}},
-        {"nudgeRightButton", {1292, 422, 82, 18}},    {"trackPads[15]", {1288, 112, 81, 30}}, {"soloButtons[0]", {69, 166, 40, 18}},
-        {"panSliders[1]", {161, 187, 32, 10}},        {"stepKeys[15]", {1288, 345, 80, 36}},  {"changeFlash", {0, 0, 1400, 900}},
-        {"masterFxKnobs[1][2]", {1322, 598, 48, 34}},
+        { "statusLabel", { 572, 4, 804, 17 } },      { "ideaLabel", { 1126, 34, 188, 18 } },
+        { "applyButton", { 1318, 33, 58, 20 } },     { "signalLabel", { 1126, 478, 250, 148 } },
+        { "keysButton", { 1080, 21, 44, 22 } },      { "mainButton", { 907, 21, 48, 22 } },
+        { "randomMixSlider", { 782, 50, 140, 20 } }, { "followButton", { 1300, 225, 78, 20 } },
+        { "quantKey", { 982, 422, 62, 18 } },        { "nudgeRightButton", { 1292, 422, 82, 18 } },
+        { "trackPads[15]", { 1288, 112, 81, 30 } },  { "soloButtons[0]", { 69, 166, 40, 18 } },
+        { "panSliders[1]", { 161, 187, 32, 10 } },   { "stepKeys[15]", { 1288, 345, 80, 36 } },
+        { "changeFlash", { 0, 0, 1400, 900 } },      { "masterFxKnobs[1][2]", { 1322, 598, 48, 34 } },
     };
     for (const auto& [name, rect] : expected)
     {

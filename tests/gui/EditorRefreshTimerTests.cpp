@@ -232,6 +232,8 @@ TEST (EditorRefreshTimer, ASliceHitOffersItsLockInTheStatusLine)
     EditorHarness h (p);
     auto& e = h.editor();
     h.tick();
+    // A slice of the selected track, played while the transport stands.
+    p.lastTriggeredTrack.store (0);
     p.lastTriggeredSlice.store (2);
     p.sliceTriggerCount.fetch_add (1);
     h.tick();
