@@ -1,6 +1,6 @@
 #include "editor/PluginEditor.h"
 
-#include "editor/StatusTexts.h"
+#include "editor/refresh/StatusTexts.h"
 #include "processor/PluginProcessor.h"
 
 // The ten tabs that choose the sound page. A tab never toggles itself: the lit look of the

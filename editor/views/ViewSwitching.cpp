@@ -1,6 +1,6 @@
 #include "editor/PluginEditor.h"
 
-#include "editor/StatusTexts.h"
+#include "editor/refresh/StatusTexts.h"
 
 // Which side panel the lower area shows: the browser, the sample input panel, the play view
 // or the mixer, at most one at a time, or the main view when none shows. Every show or hide
