@@ -2,6 +2,7 @@
 // broken file READY, load more than one file or take names the panel does not accept; a
 // load through the pad service that leaves no undo step; slices dropped on hidden step keys;
 // and cloud placeholders that load before they are here, never load, or wait for ever.
+#include "tests/gui/DesktopDrop.h"
 #include "tests/gui/EditorHarness.h"
 #include "tests/gui/PanelPointer.h"
 #include "tests/support/FakeCloudProvider.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 using quav::test::centreOf;
+using quav::test::dropFromDesktop;
 using quav::test::EditorHarness;
 
 namespace
@@ -19,18 +21,6 @@ juce::File writeTone (const quav::test::TempFolder& folder, const juce::String& 
     const auto file = folder.file (name);
     EXPECT_TRUE (quav::test::writeAudioFile (file, 1, 44100.0, 4410, quav::test::sine (330.0, 44100.0)));
     return file;
-}
-
-// A drop from the desktop as the window system delivers it.
-void dropFromDesktop (EditorHarness& h, const juce::StringArray& files, juce::Point<int> panelPoint)
-{
-    auto& e = h.editor();
-    juce::ComponentPeer::DragInfo info;
-    info.files = files;
-    info.position = e.getParentComponent()->getLocalPoint (&e, panelPoint);
-    h.peer().handleDragMove (info);
-    h.peer().handleDragDrop (info);
-    h.pump (30);
 }
 
 TEST (EditorDrops, DesktopFilesLoadOntoThePadUnderTheMouse)

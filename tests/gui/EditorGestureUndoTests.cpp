@@ -6,6 +6,7 @@
 #include "processor/ParamTables.h"
 #include "processor/host/ControllerMap.h"
 #include "tests/StateTestFixtures.h"
+#include "tests/gui/DesktopDrop.h"
 #include "tests/gui/EditorHarness.h"
 #include "tests/gui/MenuPick.h"
 #include "tests/gui/PanelPointer.h"
@@ -24,19 +25,6 @@ namespace
 {
 constexpr int kClickedStep = 5;
 constexpr int kChannel = 1, kController = 21;
-
-// A drop from the desktop as the window system delivers it: the drag moves in and drops,
-// and no mouse release ever reaches the panel.
-void dropFromDesktop (EditorHarness& h, const juce::File& file, juce::Point<int> panelPoint)
-{
-    auto& e = h.editor();
-    juce::ComponentPeer::DragInfo info;
-    info.files = { file.getFullPathName() };
-    info.position = e.getParentComponent()->getLocalPoint (&e, panelPoint);
-    h.peer().handleDragMove (info);
-    h.peer().handleDragDrop (info);
-    h.pump (30);
-}
 
 // Opens a menu with a click (right-click for the learn menus) and picks one of its items.
 bool clickAndPick (EditorHarness& h, juce::Component& key, const juce::String& item, bool rightButton = false)
@@ -94,7 +82,7 @@ TEST (EditorGestureUndo, EachGestureIsAStepOfItsOwnBeforeTheNextEdit)
         { "a WAV dropped from the desktop onto pad 1", nothing,
           [&] (QUAVAudioProcessor& p, EditorHarness& h)
           {
-              dropFromDesktop (h, kick, centreOf (h.editor(), h.editor().trackPads[0]));
+              quav::test::dropFromDesktop (h, { kick.getFullPathName() }, centreOf (h.editor(), h.editor().trackPads[0]));
               return p.getTrackSamplePath (0) == kick.getFullPathName();
           } },
         { "the XY drive shape menu", nothing,

@@ -2,6 +2,7 @@
 // vanished while it downloaded and still promises to load, a MIDI link that follows the
 // selected track reported in other words than its mark, key names of another desktop, and
 // lines that stay on screen after what they describe has ended or name another track.
+#include "tests/gui/DesktopDrop.h"
 #include "tests/gui/EditorHarness.h"
 #include "tests/gui/MenuPick.h"
 #include "tests/gui/PanelPointer.h"
@@ -12,6 +13,7 @@
 
 using namespace quav;
 using quav::test::centreOf;
+using quav::test::dropFromDesktop;
 using quav::test::EditorHarness;
 
 namespace
@@ -23,17 +25,6 @@ juce::File writeTone (const quav::test::TempFolder& folder, const juce::String& 
     return file;
 }
 
-// A drop from the desktop as the window system delivers it.
-void dropFromDesktop (EditorHarness& h, const juce::StringArray& files, juce::Point<int> panelPoint)
-{
-    auto& e = h.editor();
-    juce::ComponentPeer::DragInfo info;
-    info.files = files;
-    info.position = e.getParentComponent()->getLocalPoint (&e, panelPoint);
-    h.peer().handleDragMove (info);
-    h.peer().handleDragDrop (info);
-    h.pump (30);
-}
 } // namespace
 
 TEST (EditorStatusLine, ACloudFileThatVanishesWhileItDownloadsSaysItIsGone)
