@@ -4,6 +4,7 @@
 #include "browser/SoundFeatures.h"
 #include "platform/CloudFiles.h"
 #include "platform/PlatformFiles.h"
+#include "platform/ThreadStops.h"
 #include "state/Folders.h"
 #include "state/SafeXml.h"
 
@@ -56,12 +57,10 @@ SampleLibrary::SampleLibrary (const juce::File& file, bool listen)
 SampleLibrary::~SampleLibrary()
 {
     stopTimer();
-    signalThreadShouldExit();
-    notify();
     // The thread checks for exit between files and between reads of a few thousand frames,
     // and opens only regular files of a plausible size, so it ends within moments. No
     // time-out: a thread JUCE kills on Linux takes the whole program with it.
-    stopThread (-1);
+    platform::stopWithoutKill (*this);
     if (hasUnsavedChanges())
         save();
 }

@@ -3,6 +3,7 @@
 
 #include "editor/shell/EditorClock.h"
 #include "platform/CloudFiles.h"
+#include "platform/ThreadStops.h"
 #include "processor/PluginProcessor.h"
 
 // The map's life and its analysis: construction, showing a folder, the thread that measures
@@ -25,9 +26,7 @@ QuavSonicMap::~QuavSonicMap()
     // Every step of the analysis is bounded (regular files of a plausible size, reads of a
     // few thousand frames with a check in between), so the wait is short; with no time-out
     // the thread is never killed, which on Linux would end the whole program.
-    signalThreadShouldExit();
-    notify();
-    stopThread (-1);
+    quav::platform::stopWithoutKill (*this);
     stopTimer();
     // Only the slot is let go here: the editor may be half gone, so no callback is called.
     if (mapRecTrack >= 0)
