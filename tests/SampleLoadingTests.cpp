@@ -188,7 +188,7 @@ TEST_F (SampleLoading, CompressedClaimsHaveACeiling)
     ASSERT_TRUE (f.replaceWithText ("header"));
 
     processor.formatManager.registerFormat (new FakeFormat (48000.0, 0x7FFFFFFF), false);
-    EXPECT_TRUE (processor.loadTrackSample (1, f.getFullPathName()));
+    EXPECT_EQ (processor.loadTrackSampleFile (1, f.getFullPathName()), quav::SampleLoadResult::decodeFailed);
     EXPECT_EQ (frames (1), 0);
 
     processor.formatManager.clearFormats();

@@ -36,6 +36,7 @@ Held heldBy (QUAVAudioProcessor& p, int track)
 juce::File writeTone (const quav::test::TempFolder& folder, const juce::String& name, int frames, double hz)
 {
     const auto file = folder.file (name);
+    file.getParentDirectory().createDirectory();
     EXPECT_TRUE (quav::test::writeAudioFile (file, 1, kRate, frames, quav::test::sine (hz, kRate)));
     return file;
 }

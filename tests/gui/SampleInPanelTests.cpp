@@ -402,7 +402,9 @@ TEST (SampleInPanel, ATakeThatCannotBeWrittenIsKeptUntilItCanBe)
     auto& s = *r.panel;
     // Where the recordings folder should be there is a file: no take can be written.
     const auto recordings = QuavSampleIn::recordingsFolder();
-    ASSERT_FALSE (recordings.isDirectory()) << recordings.getFullPathName();
+    ASSERT_TRUE (recordings.isAChildOf (juce::File::getSpecialLocation (juce::File::tempDirectory)))
+        << "only a test home is touched: " << recordings.getFullPathName();
+    recordings.deleteRecursively();
     recordings.getParentDirectory().createDirectory();
     ASSERT_TRUE (recordings.replaceWithText ("in the way"));
 
