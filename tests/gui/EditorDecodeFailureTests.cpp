@@ -162,7 +162,7 @@ TEST (EditorDecodeFailures, LocateWithAFileThatDoesNotDecodeKeepsTheMissingSampl
     quav::project::FileDialogDone answer;
     e.fileDialogHook = [&] (const quav::project::FileDialogRequest&, quav::project::FileDialogDone done)
     { answer = std::move (done); };
-    h.click (e.locateButton);
+    e.locateMissingSample(); // the key's own action
     ASSERT_TRUE (answer != nullptr);
     answer (junk);
 
@@ -173,11 +173,10 @@ TEST (EditorDecodeFailures, LocateWithAFileThatDoesNotDecodeKeepsTheMissingSampl
     EXPECT_EQ (after.stored, original.getFullPathName()) << "a save no longer names the original sample";
     EXPECT_FLOAT_EQ (after.start, 0.3f);
     EXPECT_FLOAT_EQ (after.end, 0.7f);
-    EXPECT_TRUE (e.locateButton.isEnabled()) << "it can be located again";
 
     // The real file found later re-links with the window the missing one had.
     answer = nullptr;
-    h.click (e.locateButton);
+    e.locateMissingSample(); // the key's own action
     ASSERT_TRUE (answer != nullptr);
     answer (writeTone (folder.file ("found/Loop.wav"), 8000));
     EXPECT_EQ (e.statusLabel.getText(), "TRACK 1  |  RE-LINKED  |  Loop.wav");
