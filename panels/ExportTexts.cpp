@@ -10,6 +10,11 @@ juce::String renderingStem (int started, int total, int track)
            juce::String (track + 1).paddedLeft ('0', 2) + ") ...";
 }
 
+juce::String missingSamples (const juce::StringArray& names)
+{
+    return "Samples not found: " + names.joinIntoString (", ") + "  |  nothing was exported";
+}
+
 juce::String done (double seconds, int stemCount)
 {
     const auto whole = static_cast<juce::int64> (std::floor (std::max (seconds, 0.0)));

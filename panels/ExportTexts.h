@@ -13,6 +13,10 @@ inline const char* const kRenderingMix = "RENDERING THE MIX ...";
 juce::String renderingStem (int started, int total, int track);
 // The DONE line: "DONE  |  1:05  |  MIX + 5 STEMS  |  DRAG BELOW INTO YOUR DAW".
 juce::String done (double seconds, int stemCount);
+// Why an export stopped before rendering: the samples the instrument plays that the export
+// could neither take over nor find on disk, e.g. "Samples not found: T3 Kick.wav, POOL 2
+// Hat.wav  |  nothing was exported" (the panel shows it in capitals).
+juce::String missingSamples (const juce::StringArray& names);
 // What an export will write, for the description beside the stem keys.
 juce::String description (bool stems, bool withFx);
 // The BPM readout: the live tempo rounded to a whole number.

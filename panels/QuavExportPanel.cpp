@@ -160,7 +160,18 @@ void QuavExportPanel::startRender (int stemTrack)
     juce::MemoryBlock state;
     processor.getStateInformation (state);
     auto fresh = std::make_unique<QUAVAudioProcessor>();
-    quav::offline::prepareProcessor (*fresh, state, job.sampleRate);
+    const auto lacking = quav::offline::prepareProcessorFrom (processor, *fresh, state, job.sampleRate);
+    if (! lacking.isEmpty())
+    {
+        // A render without them would hold silence where the instrument plays: the export
+        // ends here, says which samples, and offers nothing.
+        stemQueue.clear();
+        shownResult = {};
+        shownResult.message = quav::exporttexts::missingSamples (lacking);
+        statusText = shownResult.message.toUpperCase();
+        refreshButtons();
+        return;
+    }
     quav::offline::mirrorXyDrives (processor, *fresh);
 
     renderProcessor = std::move (fresh);

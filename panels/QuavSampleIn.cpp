@@ -239,8 +239,10 @@ void QuavSampleIn::toggleRecording()
         refreshControls();
         return;
     }
-    // A finished take that the timer has not filed yet is filed before a new one is armed.
-    if (state == quav::recordComplete)
+    // A finished take that the timer has not filed yet is filed before a new one is armed;
+    // one that still cannot be written stays kept (the status line says so) and the new
+    // take records beside it.
+    if (state == quav::recordComplete || processor.keptTakeCount.load() > 0)
         collectTake();
 
     if (source == 0 && ! hasInput())
@@ -283,12 +285,15 @@ bool QuavSampleIn::collectTake()
         return false;
 
     const auto when = clock ? clock() : juce::Time::getCurrentTime();
-    const auto filed = quav::samplein::fileTake (std::move (audio), rate, take, recordingsFolder(), when);
+    auto filed = quav::samplein::fileTake (std::move (audio), rate, take, recordingsFolder(), when);
     if (! filed.written)
     {
-        status (filed.failure);
+        processor.keepSampleInTake (std::move (filed.audio), rate, take);
+        takeUnwritten = true;
+        status (filed.failure + "  |  THE TAKE IS KEPT, REC TRIES AGAIN");
         return false;
     }
+    takeUnwritten = false;
     takeTrack = take.track;
     lastTake = filed.description;
     if (onTake)
@@ -301,7 +306,8 @@ void QuavSampleIn::timerCallback()
 {
     followMeter (quav::meters::takePeakLevel (processor.inputPeakL), levelLeft, holdLeft);
     followMeter (quav::meters::takePeakLevel (processor.inputPeakR), levelRight, holdRight);
-    collectTake();
+    if (! takeUnwritten)
+        collectTake();
     if (isShowing())
         refreshControls();
 }

@@ -39,6 +39,9 @@ public:
     float thresholdDb = -36.0f;
     int takeTrack = 0;
     juce::String lastTake;
+    // A take could not be written: it waits in the processor, and the timer leaves it there
+    // (no status line every 33 ms) until REC or a new finished take tries again.
+    bool takeUnwritten = false;
 
     float levelLeft = 0.0f, levelRight = 0.0f, holdLeft = 0.0f, holdRight = 0.0f;
 
@@ -52,7 +55,8 @@ public:
     void toggleRecording();
     // Brings every key in line with the settings and the capture state, then repaints.
     void refreshControls();
-    // Files a finished take when one is ready; true when one was written.
+    // Files a finished take when one is ready; true when one was written. A take that
+    // cannot be written goes back to the processor and the status line says so.
     bool collectTake();
     // The folder takes are filed under.
     static juce::File recordingsFolder();

@@ -112,6 +112,7 @@ FiledTake fileTake (juce::AudioBuffer<float> audio, double rate, const SampleInT
     if (! writeTakeFile (result.file, audio, rate))
     {
         result.failure = "SAMPLE IN  |  COULD NOT WRITE " + result.file.getFullPathName();
+        result.audio = std::move (audio);
         return result;
     }
     result.written = true;

@@ -34,6 +34,7 @@ struct FiledTake
     juce::File file;
     juce::String description; // "REC T3 KICK 2024-05-01 21-07-45  |  2.00 s"
     juce::String failure;     // the status line when not written
+    juce::AudioBuffer<float> audio; // when not written: the take as it was to be written
 };
 
 // Trims (free takes only), types, names and writes the take below `recordings`.

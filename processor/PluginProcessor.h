@@ -380,9 +380,17 @@ public:
     using PoolSample = quav::PoolSample;
     using StepLock = quav::StepLock;
 
-    // Track samples. A refused load (bad track, empty path, no regular file) returns false
-    // and changes nothing; a file that does not decode returns true with an empty sample.
+    // Track samples. The file is decoded before the track is touched: a refused load (bad
+    // track, empty path, no regular file) and a file that decodes into nothing both return
+    // false and leave the track exactly as it was; loadTrackSampleFile tells them apart.
     bool loadTrackSample (int track, const juce::String& path);
+    quav::SampleLoadResult loadTrackSampleFile (int track, const juce::String& path);
+    // Puts decoded audio on the track as its loaded sample (path, audio, markers); the
+    // window goes to 0..1 and slices are laid out again, as after a load. The audio the
+    // track held is released into `releasedAudio`.
+    void putTrackAudio (int track, quav::TrackAudio&& audio);
+    // Samples the tracks let go of, for state rewrites that name them again (undo, redo).
+    quav::ReleasedTrackAudio releasedAudio;
     // Unloads the track's sample; a live track also drops its kept-aside sample and leaves
     // live input.
     void clearTrackSample (int track);
@@ -775,6 +783,11 @@ public:
     bool armSampleIn (const quav::SampleInTake& take, int startMode, float thresholdDb, bool monitor);
     void stopSampleIn() noexcept;
     bool collectSampleInTake (juce::AudioBuffer<float>& audio, double& rate, quav::SampleInTake& take);
+    // A finished take that could not be filed goes back here (first in line again), so it
+    // is never lost; takes a prepare moved out of the record buffer wait here too.
+    void keepSampleInTake (juce::AudioBuffer<float>&& audio, double rate, const quav::SampleInTake& take);
+    std::vector<quav::KeptTake> keptTakes; // under sampleInLock, oldest first
+    std::atomic<int> keptTakeCount { 0 };
 
     //==============================================================================
     // Sound shaping: filter, EQ, echo and SPACE

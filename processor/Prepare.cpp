@@ -10,19 +10,67 @@ void QUAVAudioProcessor::prepareInputBuffers (double givenRate, int maximumBlock
     const int scratchFrames = std::max (kMinBlockCapacity, maximumBlock);
     const int recordFrames = static_cast<int> (kRecordSeconds * recorderRate);
 
-    const juce::ScopedLock lock (sampleInLock);
-    if (inputScratch.getNumSamples() != scratchFrames || inputScratch.getNumChannels() != 2)
+    bool newScratch = false, newRecord = false;
     {
-        inputScratch.setSize (2, scratchFrames);
-        inputScratch.clear();
+        const juce::ScopedLock lock (sampleInLock);
+        newScratch = inputScratch.getNumSamples() != scratchFrames || inputScratch.getNumChannels() != 2;
+        newRecord = recordBuffer.getNumSamples() != recordFrames || recordBuffer.getNumChannels() != 2;
     }
-    if (recordBuffer.getNumSamples() != recordFrames)
+    // Made before the lock is taken; the buffers they replace are freed after it is left.
+    juce::AudioBuffer<float> scratch, record;
+    if (newScratch)
     {
-        recordBuffer.setSize (2, recordFrames);
-        recordBuffer.clear();
+        scratch.setSize (2, scratchFrames);
+        scratch.clear();
     }
-    recordRate = recorderRate;
-    recordState = recordIdle;
+    if (newRecord)
+    {
+        record.setSize (2, recordFrames);
+        record.clear();
+    }
+
+    KeptTake moved;
+    int movedFrames = 0;
+    {
+        const juce::ScopedLock lock (sampleInLock);
+        if (newScratch)
+            std::swap (inputScratch, scratch);
+
+        // A restart of the engine (a new block size, a transport restart, an offline
+        // bounce) never costs the musician a take: a recording ends where it got to and a
+        // finished take waits to be filed. Only a wait is cancelled.
+        const int frames = std::min (recordedLength.load(), recordBuffer.getNumSamples());
+        const int state = recordState.load();
+        const bool finished = (state == recordRecording || state == recordComplete) && frames > 0;
+        if (finished && newRecord)
+        {
+            // The record buffer changes size with the rate: the take leaves in the old one.
+            std::swap (moved.audio, recordBuffer);
+            moved.rate = recordRate;
+            moved.take = recordTake;
+            movedFrames = frames;
+        }
+        if (newRecord)
+            std::swap (recordBuffer, record);
+        recordStopRequest = false;
+        if (finished && ! newRecord)
+        {
+            recordState = recordComplete;
+        }
+        else
+        {
+            recordState = recordIdle;
+            recordedLength = 0;
+            recordRate = recorderRate;
+        }
+    }
+    if (movedFrames > 0)
+    {
+        moved.audio.setSize (2, movedFrames, true, false, true);
+        const juce::ScopedLock lock (sampleInLock);
+        keptTakes.push_back (std::move (moved));
+        keptTakeCount = static_cast<int> (keptTakes.size());
+    }
 }
 
 void QUAVAudioProcessor::prepareToPlay (double givenRate, int maximumExpectedSamplesPerBlock)

@@ -79,13 +79,17 @@ void QUAVAudioProcessorEditor::finishLocate (const juce::File& file, int track, 
 {
     if (file == juce::File() || file.isDirectory())
         return;
-    if (audioProcessor.loadTrackSample (track, file.getFullPathName()) && holdsFrames (audioProcessor, track))
+    // Decoded before the track is touched: a file that is no audio leaves the missing path,
+    // the name and the window as they were, so a save still names the original sample.
+    const auto result = audioProcessor.loadTrackSampleFile (track, file.getFullPathName());
+    if (result == quav::SampleLoadResult::loaded && holdsFrames (audioProcessor, track))
     {
         showRelinkedTrack (track, windowStart, windowEnd,
                            "TRACK " + juce::String (track + 1) + "  |  RE-LINKED  |  " + file.getFileName());
         return;
     }
-    showStatusLine ("LOCATE FAILED  |  " + file.getFileName());
+    showStatusLine ("LOCATE FAILED  |  " + file.getFileName() +
+                    (result == quav::SampleLoadResult::decodeFailed ? "  |  DECODE FAILED" : ""));
 }
 
 void QUAVAudioProcessorEditor::showRelinkedTrack (int track, float windowStart, float windowEnd,

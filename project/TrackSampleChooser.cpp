@@ -32,7 +32,14 @@ void QUAVAudioProcessorEditor::finishTrackSampleChoice (const juce::File& file, 
     if (file == juce::File() || file.isDirectory() || ! quav::validTrack (track))
         return;
     selectTrack (track);
-    if (! audioProcessor.loadTrackSample (track, file.getFullPathName()))
+    const auto result = audioProcessor.loadTrackSampleFile (track, file.getFullPathName());
+    if (result == quav::SampleLoadResult::decodeFailed)
+    {
+        // Nothing on the track changed: it keeps its sample, name and window.
+        showStatusLine ("DECODE FAILED  -  TRACK " + juce::String (track + 1) + "  -  " + file.getFileName());
+        return;
+    }
+    if (result != quav::SampleLoadResult::loaded)
     {
         showStatusLine ("LOAD FAILED  -  TRACK " + juce::String (track + 1));
         return;
@@ -41,9 +48,7 @@ void QUAVAudioProcessorEditor::finishTrackSampleChoice (const juce::File& file, 
     refreshPadColours();
     refreshWaveformOverview();
     refreshSamplePage();
-    const bool decoded = audioProcessor.getTrackSampleFrames (track) > 0;
-    showStatusLine ((decoded ? "READY  -  TRACK " : "DECODE FAILED  -  TRACK ") + juce::String (track + 1) + "  -  " +
-                    file.getFileName());
+    showStatusLine ("READY  -  TRACK " + juce::String (track + 1) + "  -  " + file.getFileName());
     pushHistory();
     repaint();
 }

@@ -1,5 +1,6 @@
 #include "StateReader.h"
 
+#include "CarriedSamples.h"
 #include "Folders.h"
 #include "StateElements.h"
 
@@ -160,7 +161,7 @@ bool keepsLoadedAudio (QUAVAudioProcessor& p, int t, const juce::String& stored)
     return ts.audio.getNumSamples() > 0 && ts.path == stored;
 }
 
-void readSample (QUAVAudioProcessor& p, int t, const juce::XmlElement& el)
+void readSample (QUAVAudioProcessor& p, int t, const juce::XmlElement& el, CarriedSamples* carried)
 {
     const auto ti = static_cast<size_t> (t);
     const auto stored = el.getStringAttribute ("sample");
@@ -169,11 +170,22 @@ void readSample (QUAVAudioProcessor& p, int t, const juce::XmlElement& el)
     {
         // The same unload as the editor's: slices, hand edits, kept audio and live mode go too.
         p.clearTrackSample (t);
-        if (stored.isNotEmpty())
+        if (stored.isNotEmpty() && carried != nullptr && carried->putOn (p, t, stored))
+        {
+            // The sound came with its track from where it was: no file is read.
+        }
+        else if (stored.isNotEmpty())
         {
             if (const auto file = resolveSampleFile (stored); file != juce::File())
             {
-                p.loadTrackSample (t, file.getFullPathName());
+                const auto path = file.getFullPathName();
+                if (! p.loadTrackSample (t, path))
+                {
+                    // A file that is there but does not decode stays named, so saving
+                    // writes the sample back and a repaired file loads next time.
+                    const juce::ScopedLock lock (p.sampleLock);
+                    p.trackSamples[ti].path = path;
+                }
             }
             else
             {
@@ -273,7 +285,8 @@ void readWarp (QUAVAudioProcessor& p, int t, const juce::XmlElement& el)
 }
 } // namespace
 
-void readTrackElement (QUAVAudioProcessor& p, const juce::XmlElement& el, PendingLiveModes& pendingLive)
+void readTrackElement (QUAVAudioProcessor& p, const juce::XmlElement& el, PendingLiveModes& pendingLive,
+                       CarriedSamples* carried)
 {
     if (! el.hasAttribute ("index"))
         return;
@@ -286,7 +299,7 @@ void readTrackElement (QUAVAudioProcessor& p, const juce::XmlElement& el, Pendin
     readLfos (p, t, el);
     readParamsBlock (p, t, el);
     readRowKeys (p, t, el);
-    readSample (p, t, el);
+    readSample (p, t, el, carried);
     readWarp (p, t, el);
     readSliceBlock (p, t, el);
     readTrackSteps (p, t, el);

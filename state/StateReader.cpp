@@ -1,5 +1,6 @@
 #include "StateReader.h"
 
+#include "CarriedSamples.h"
 #include "Folders.h"
 #include "SafeXml.h"
 #include "StateWriter.h"
@@ -173,9 +174,13 @@ bool readStateXml (QUAVAudioProcessor& p, const juce::XmlElement& root)
     for (auto& played : p.onceDone)
         played.store (false);
 
+    // Gathered while every track still holds its audio: a swap moves both sounds.
+    CarriedSamples carried;
+    carried.gather (p, root);
     for (const auto* child : root.getChildIterator())
         if (tagNameIs (*child, "TRACK"))
-            readTrackElement (p, *child, pendingLive);
+            readTrackElement (p, *child, pendingLive, &carried);
+    carried.release (p);
 
     readScenes (p, root);
     prepareSceneInsertEngines (p);

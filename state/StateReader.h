@@ -35,8 +35,12 @@ bool readStateXml (QUAVAudioProcessor& processor, const juce::XmlElement& root);
 // Live-input modes read from the TRACK elements, switched on at the end of the load.
 using PendingLiveModes = std::array<int, kNumTracks>;
 
-// One TRACK element (ignored without an index 0..15).
-void readTrackElement (QUAVAudioProcessor& processor, const juce::XmlElement& track, PendingLiveModes& pendingLive);
+class CarriedSamples;
+
+// One TRACK element (ignored without an index 0..15). `carried` holds audio gathered for
+// a rewrite (none: every sample not already on its track is decoded from its file).
+void readTrackElement (QUAVAudioProcessor& processor, const juce::XmlElement& track, PendingLiveModes& pendingLive,
+                       CarriedSamples* carried = nullptr);
 
 // A TRACK's step data (without accents), locks and lanes, then its accents, in that order.
 void readTrackSteps (QUAVAudioProcessor& processor, int track, const juce::XmlElement& element);

@@ -99,7 +99,12 @@ TEST (RollInUse, TracksInUseByEachRule)
     // A file that does not decode still names a sample, as a download still on its way does.
     const auto notYet = folder.file ("cloud.wav");
     notYet.replaceWithText ("not audio yet");
-    ASSERT_TRUE (p.loadTrackSample (1, notYet.getFullPathName()));
+    // A load refuses it and changes nothing; a project that names it leaves it named.
+    ASSERT_FALSE (p.loadTrackSample (1, notYet.getFullPathName()));
+    {
+        const juce::ScopedLock lock (p.sampleLock);
+        p.trackSamples[1].path = notYet.getFullPathName();
+    }
     ASSERT_EQ (p.getTrackSampleFrames (1), 0);
     p.setTrackParam (2, tpPool, 3.0f);
     p.setTrackParam (3, tpPool, 0.5f); // rounds to 0 (halves to even)

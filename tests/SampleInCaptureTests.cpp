@@ -2,7 +2,9 @@
 // where its start mode says (at once, on the bar line only while playing, 3 ms before the
 // sound), run exactly its bars (at the standing tempo when stopped) or at most 90 s, keep the
 // track and choices it was armed with, and survive the races between REC and the render: a
-// cancelled wait never turns into a take, a stop never throws a finished take away.
+// cancelled wait never turns into a take, a stop never throws a finished take away. A
+// restart of the engine (prepareToPlay at the same or another rate) or a new REC never
+// throws a finished take away either.
 
 #include "processor/PluginProcessor.h"
 #include "processor/samples/SampleInRecorder.h"
@@ -192,8 +194,9 @@ TEST (SampleInCapture, StatesMoveAsTheTableSays)
     };
     const Case cases[] {
         { "prepare drops a wait", waiting, [] (Rig& r) { r.p.prepareToPlay (kRate, kBlock); }, recordIdle },
-        { "prepare drops a recording", recording, [] (Rig& r) { r.p.prepareToPlay (kRate, kBlock); }, recordIdle },
-        { "prepare drops a take", ready, [] (Rig& r) { r.p.prepareToPlay (kRate, kBlock); }, recordIdle },
+        { "prepare ends a recording as a finished take", recording, [] (Rig& r) { r.p.prepareToPlay (kRate, kBlock); },
+          recordComplete },
+        { "prepare keeps a finished take", ready, [] (Rig& r) { r.p.prepareToPlay (kRate, kBlock); }, recordComplete },
         { "REC arms from idle", [] (Rig&) {}, [] (Rig& r) { r.arm (recordStartNextBar, 2); }, recordArmed },
         { "REC arms from a ready take", ready, [] (Rig& r) { r.arm (recordStartNextBar, 2); }, recordArmed },
         { "REC cancels a wait", waiting, [] (Rig& r) { r.p.stopSampleIn(); }, recordIdle },
@@ -315,4 +318,81 @@ TEST (SampleInCapture, TheTakeKeepsWhatItWasArmedWith)
     EXPECT_EQ (rig.p.recordBars.load(), 16);
     EXPECT_EQ (rig.p.recordStartMode.load(), 2);
     EXPECT_TRUE (std::isfinite (rig.p.recordThresholdDb.load()));
+}
+
+TEST (SampleInCapture, AFinishedTakeSurvivesARestartOfTheEngineAndANewRec)
+{
+    // One bar at the standing 120 BPM: 2 s at the rate the take was recorded at.
+    const int barFrames = (int)(2.0 * kRate);
+    struct Case
+    {
+        const char* what;
+        std::function<void (Rig&)> restart;
+        int expectFrames;
+    };
+    const Case cases[] {
+        { "a new block size", [] (Rig& r) { r.p.prepareToPlay (kRate, 256); }, barFrames },
+        { "the same settings again", [] (Rig& r) { r.p.prepareToPlay (kRate, kBlock); }, barFrames },
+        { "another rate", [] (Rig& r) { r.p.prepareToPlay (44100.0, kBlock); }, barFrames },
+        { "another rate, twice",
+          [] (Rig& r)
+          {
+              r.p.prepareToPlay (44100.0, kBlock);
+              r.p.prepareToPlay (96000.0, kBlock);
+          },
+          barFrames },
+        { "REC over the finished take", [] (Rig& r) { ASSERT_TRUE (r.arm (recordStartNextBar, 2, -36.0f, 3)); },
+          barFrames },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Rig rig;
+        rig.stopped (120.0);
+        rig.input (0.3f);
+        SampleInTake armed;
+        armed.track = 6;
+        armed.bars = 1;
+        ASSERT_TRUE (rig.p.armSampleIn (armed, recordStartAtOnce, -36.0f, false));
+        for (int b = 0; b < 400 && rig.state() != recordComplete; ++b)
+            rig.block();
+        ASSERT_EQ (rig.state(), recordComplete);
+
+        c.restart (rig);
+
+        juce::AudioBuffer<float> audio;
+        double rate = 0.0;
+        SampleInTake take;
+        ASSERT_TRUE (rig.p.collectSampleInTake (audio, rate, take));
+        EXPECT_EQ (audio.getNumSamples(), c.expectFrames);
+        EXPECT_DOUBLE_EQ (rate, kRate) << "the take keeps the rate it was recorded at";
+        EXPECT_EQ (take.track, 6);
+        EXPECT_FLOAT_EQ (audio.getSample (0, c.expectFrames - 1), 0.3f);
+        EXPECT_FLOAT_EQ (audio.getSample (1, c.expectFrames - 1), -0.3f);
+        EXPECT_FALSE (rig.p.collectSampleInTake (audio, rate, take)) << "collected once";
+    }
+}
+
+TEST (SampleInCapture, ARestartEndsARecordingWhereItGotTo)
+{
+    Rig rig;
+    rig.stopped (120.0);
+    ASSERT_TRUE (rig.arm (recordStartAtOnce, 0));
+    for (int b = 0; b < 3; ++b)
+        rig.block();
+    ASSERT_EQ (rig.state(), recordRecording);
+    rig.p.prepareToPlay (44100.0, kBlock);
+
+    juce::AudioBuffer<float> audio;
+    double rate = 0.0;
+    SampleInTake take;
+    ASSERT_TRUE (rig.p.collectSampleInTake (audio, rate, take));
+    EXPECT_EQ (audio.getNumSamples(), 3 * kBlock);
+    EXPECT_DOUBLE_EQ (rate, kRate);
+
+    // The recorder works on at the new rate.
+    ASSERT_TRUE (rig.arm (recordStartAtOnce, 0));
+    rig.block();
+    EXPECT_EQ (rig.state(), recordRecording);
+    EXPECT_EQ (rig.p.recordBuffer.getNumSamples(), (int)(90.0 * 44100.0));
 }

@@ -1,5 +1,6 @@
 // Guards loading samples onto tracks: a refused load that still changed the track, a
-// failed decode reported as a refusal (or one that kept the old sample playing), a hostile
+// failed decode that silenced, renamed or re-windowed the track (or cleared its missing
+// path) instead of leaving it exactly as it was, a hostile
 // header that allocates gigabytes or kills the process, a FIFO that blocks the loader, DC
 // left in or taken out at the wrong threshold, extra channels kept, transient markers at
 // the wrong hop or gap, the window clamps, and a NaN or an infinity in a float file that
@@ -109,19 +110,44 @@ TEST_F (SampleLoading, RefusedLoadsLeaveTheTrackAsItWas)
     EXPECT_EQ (frames (3), 5000);
 }
 
-TEST_F (SampleLoading, NonAudioFileLoadsAsAnEmptySample)
+TEST_F (SampleLoading, FileThatDoesNotDecodeLeavesTheTrackAsItWas)
 {
-    ASSERT_TRUE (processor.loadTrackSample (0, writeSine ("before.wav")));
+    const auto before = writeSine ("before.wav");
+    ASSERT_TRUE (processor.loadTrackSample (0, before));
     processor.setQuavWindow (0, 0.3f, 0.6f);
+    // Track 1 misses its sample, with the window it had.
+    const juce::String gone ("/nowhere/old kit/Loop 90.wav");
+    {
+        const juce::ScopedLock lock (processor.sampleLock);
+        processor.missingSamplePath[1] = gone;
+    }
+    processor.setQuavWindow (1, 0.3f, 0.7f);
 
-    const auto text = temp.file ("notes.wav");
+    const auto text = temp.file ("loop.wav");
     ASSERT_TRUE (text.replaceWithText ("this is not audio"));
-    EXPECT_TRUE (processor.loadTrackSample (0, text.getFullPathName()));
-    EXPECT_EQ (processor.getTrackSamplePath (0), text.getFullPathName());
-    EXPECT_EQ (frames (0), 0);
-    EXPECT_FALSE (processor.hasTrackSample (0));
-    EXPECT_FLOAT_EQ (processor.getQuavStart (0), 0.0f);
-    EXPECT_FLOAT_EQ (processor.getQuavEnd (0), 1.0f);
+    const auto empty = temp.file ("empty.wav");
+    ASSERT_TRUE (empty.create());
+    for (const auto& junk : { text, empty })
+    {
+        SCOPED_TRACE (junk.getFileName());
+        EXPECT_EQ (processor.loadTrackSampleFile (0, junk.getFullPathName()), quav::SampleLoadResult::decodeFailed);
+        EXPECT_FALSE (processor.loadTrackSample (0, junk.getFullPathName()));
+        EXPECT_EQ (processor.getTrackSamplePath (0), before);
+        EXPECT_EQ (frames (0), 4410);
+        EXPECT_FLOAT_EQ (processor.getQuavStart (0), 0.3f);
+        EXPECT_FLOAT_EQ (processor.getQuavEnd (0), 0.6f);
+
+        EXPECT_EQ (processor.loadTrackSampleFile (1, junk.getFullPathName()), quav::SampleLoadResult::decodeFailed);
+        EXPECT_EQ (processor.getMissingSampleName (1), "Loop 90.wav");
+        EXPECT_FLOAT_EQ (processor.getQuavStart (1), 0.3f);
+        EXPECT_FLOAT_EQ (processor.getQuavEnd (1), 0.7f);
+        const juce::ScopedLock lock (processor.sampleLock);
+        EXPECT_TRUE (processor.trackSamples[1].path.isEmpty());
+    }
+    EXPECT_EQ (processor.loadTrackSampleFile (1, temp.file ("nothing.wav").getFullPathName()),
+               quav::SampleLoadResult::refused);
+    EXPECT_EQ (processor.loadTrackSampleFile (1, before), quav::SampleLoadResult::loaded);
+    EXPECT_TRUE (processor.getMissingSampleName (1).isEmpty());
 }
 
 TEST_F (SampleLoading, HostileHeadersFailWithoutAllocating)
@@ -146,7 +172,7 @@ TEST_F (SampleLoading, HostileHeadersFailWithoutAllocating)
         const auto f = temp.file ("hostile.wav");
         writeHostileWav (f, c.channels, c.rate, c.bits, c.dataBytes, 64);
 
-        EXPECT_TRUE (processor.loadTrackSample (1, f.getFullPathName()));
+        EXPECT_FALSE (processor.loadTrackSample (1, f.getFullPathName()));
         EXPECT_EQ (frames (1), 0);
         EXPECT_EQ (processor.decodePoolSample (f.getFullPathName()), nullptr);
         EXPECT_EQ (processor.loadPoolSlot (1, f.getFullPathName()), false);
@@ -162,7 +188,7 @@ TEST_F (SampleLoading, CompressedClaimsHaveACeiling)
     ASSERT_TRUE (f.replaceWithText ("header"));
 
     processor.formatManager.registerFormat (new FakeFormat (48000.0, 0x7FFFFFFF), false);
-    EXPECT_TRUE (processor.loadTrackSample (1, f.getFullPathName()));
+    EXPECT_EQ (processor.loadTrackSampleFile (1, f.getFullPathName()), quav::SampleLoadResult::decodeFailed);
     EXPECT_EQ (frames (1), 0);
 
     processor.formatManager.clearFormats();

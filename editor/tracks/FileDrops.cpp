@@ -35,9 +35,17 @@ int QUAVAudioProcessorEditor::dropFilesAt (const juce::StringArray& files, juce:
     const int pad = trackPadAt (panelPoint);
     const int target = pad >= 0 ? pad : selectedTrack;
     int loaded = -1;
+    juce::String undecoded;
     for (const auto& path : files)
     {
-        if (! quav::drag::isAudioFileName (path) || ! audioProcessor.loadTrackSample (target, path))
+        if (! quav::drag::isAudioFileName (path))
+            continue;
+        const auto result = audioProcessor.loadTrackSampleFile (target, path);
+        // A file that does not decode changes nothing on the track; it is named only when no
+        // later file of the drop loads.
+        if (result == quav::SampleLoadResult::decodeFailed && undecoded.isEmpty())
+            undecoded = path;
+        if (result != quav::SampleLoadResult::loaded)
             continue;
         loaded = target;
         selectedTrack = target;
@@ -49,18 +57,14 @@ int QUAVAudioProcessorEditor::dropFilesAt (const juce::StringArray& files, juce:
         // The step keys and their marks follow the track the drop selected.
         showStepStates();
         refreshStepTooltips();
-        bool decoded = false;
-        {
-            const juce::ScopedLock lock (audioProcessor.sampleLock);
-            decoded = audioProcessor.trackSamples[(size_t)target].audio.getNumSamples() > 0;
-        }
-        showStatusLine ((decoded ? "READY  |  TRACK " : "DECODE FAILED  |  TRACK ") + juce::String (target + 1) +
-                        "  |  " + fileNameOf (path));
+        showStatusLine ("READY  |  TRACK " + juce::String (target + 1) + "  |  " + fileNameOf (path));
         // A drag from another program ends with no mouse release on the panel, so no
         // deferred snapshot follows: the load is its own undo step here.
         pushHistory();
         break;
     }
+    if (loaded < 0 && undecoded.isNotEmpty())
+        showStatusLine ("DECODE FAILED  |  TRACK " + juce::String (target + 1) + "  |  " + fileNameOf (undecoded));
     dropTargetTrack = -1;
     refreshPadColours();
     repaint();

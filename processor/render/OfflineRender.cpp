@@ -1,6 +1,7 @@
 #include "processor/render/OfflineRender.h"
 
 #include "platform/ThreadStops.h"
+#include "processor/TrackSampleCapture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,7 +33,39 @@ double clampRenderBpm (double bpm) noexcept
     return std::isfinite (bpm) ? std::clamp (bpm, kMinRenderBpm, kMaxRenderBpm) : 120.0;
 }
 
-void prepareProcessor (QUAVAudioProcessor& p, const juce::MemoryBlock& state, double rate)
+namespace
+{
+// What the live processor plays, copied for the render processor.
+struct LiveSamples
+{
+    std::array<TrackAudio, kNumTracks> tracks;
+    std::array<std::shared_ptr<const PoolSample>, kNumPoolSlots> pool;
+};
+
+LiveSamples copyLiveSamples (QUAVAudioProcessor& live)
+{
+    LiveSamples copy;
+    for (int t = 0; t < kNumTracks; ++t)
+    {
+        // Copied in short lock sections; a sample that kept changing meanwhile comes out
+        // empty and is then looked for on disk (and named when it is not there).
+        auto snapshot = captureTrackSample (live, t);
+        auto& a = copy.tracks[static_cast<size_t> (t)];
+        if (snapshot.path.isEmpty() || snapshot.audio.getNumSamples() < 1)
+            continue;
+        a.path = snapshot.path;
+        a.audio = std::move (snapshot.audio);
+        a.sampleRate = snapshot.sampleRate;
+        a.transients = std::move (snapshot.transients);
+        a.transientStrengths = std::move (snapshot.transientStrengths);
+    }
+    // Pool samples never change once published: the render shares them.
+    const juce::ScopedLock lock (live.sampleLock);
+    copy.pool = live.pool;
+    return copy;
+}
+
+void readyForRender (QUAVAudioProcessor& p, double rate)
 {
     p.enableAllBuses();
     p.setRateAndBufferSizeDetails (rate, kRenderBlockFrames);
@@ -44,10 +77,59 @@ void prepareProcessor (QUAVAudioProcessor& p, const juce::MemoryBlock& state, do
         p.warpWorker->stopRequested.store (true);
         quav::platform::stopWithoutKill (*p.warpWorker);
     }
-    p.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+}
+
+void finishRenderLoad (QUAVAudioProcessor& p)
+{
     p.voiceRandom.setSeed (static_cast<juce::int64> (kRenderRandomSeed));
     p.stopTimer();
     p.xyDriveClock.stopTimer();
+}
+} // namespace
+
+void prepareProcessor (QUAVAudioProcessor& p, const juce::MemoryBlock& state, double rate)
+{
+    readyForRender (p, rate);
+    p.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    finishRenderLoad (p);
+}
+
+juce::StringArray prepareProcessorFrom (QUAVAudioProcessor& live, QUAVAudioProcessor& p, const juce::MemoryBlock& state,
+                                        double rate)
+{
+    readyForRender (p, rate);
+    auto samples = copyLiveSamples (live);
+    std::array<juce::String, kNumTracks> playing;
+    for (int t = 0; t < kNumTracks; ++t)
+    {
+        auto& a = samples.tracks[static_cast<size_t> (t)];
+        playing[static_cast<size_t> (t)] = a.path;
+        if (a.path.isNotEmpty())
+            p.putTrackAudio (t, std::move (a));
+    }
+    {
+        const juce::ScopedLock lock (p.sampleLock);
+        p.pool = samples.pool;
+    }
+
+    // The reader keeps audio whose track names the same file, as an undo does.
+    p.reuseLoadedSamples.store (true);
+    p.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    p.reuseLoadedSamples.store (false);
+    finishRenderLoad (p);
+
+    juce::StringArray lacking;
+    for (int t = 0; t < kNumTracks; ++t)
+    {
+        const auto& path = playing[static_cast<size_t> (t)];
+        if (path.isNotEmpty() && p.getTrackSampleFrames (t) < 1)
+            lacking.add ("T" + juce::String (t + 1) + " " + juce::File (path).getFileName());
+    }
+    const juce::ScopedLock lock (p.sampleLock);
+    for (size_t i = 0; i < samples.pool.size(); ++i)
+        if (samples.pool[i] != nullptr && p.pool[i] == nullptr)
+            lacking.add ("POOL " + juce::String (i + 1) + " " + juce::File (samples.pool[i]->path).getFileName());
+    return lacking;
 }
 
 void mirrorXyDrives (const QUAVAudioProcessor& live, QUAVAudioProcessor& render)

@@ -24,6 +24,14 @@ double clampRenderBpm (double bpm) noexcept;
 // drives that work through RenderClock instead).
 void prepareProcessor (QUAVAudioProcessor& p, const juce::MemoryBlock& state, double rate);
 
+// Message thread: prepareProcessor for an export of `live`: the samples `live` holds (its
+// tracks' decoded audio and its pool) are handed to `p` before the state is loaded, so the
+// export plays what the instrument plays even where a sample's file has gone since it was
+// loaded. Returns the samples `live` plays that `p` still lacks after the load ("T3
+// Kick.wav", "POOL 2 Hat.wav"); empty when the render holds everything.
+juce::StringArray prepareProcessorFrom (QUAVAudioProcessor& live, QUAVAudioProcessor& p, const juce::MemoryBlock& state,
+                                        double rate);
+
 // Message thread: engages on `render` the XY drives that run on `live`, around the same
 // centres, so an export carries a drive the user hears; their clocks are left stopped.
 void mirrorXyDrives (const QUAVAudioProcessor& live, QUAVAudioProcessor& render);

@@ -58,6 +58,15 @@ struct SampleInTake
     bool operator== (const SampleInTake&) const = default;
 };
 
+// A finished take waiting outside the record buffer: one an engine restart moved aside, or
+// one whose file could not be written.
+struct KeptTake
+{
+    juce::AudioBuffer<float> audio;
+    double rate = 44100.0;
+    SampleInTake take;
+};
+
 // The block's clock as the recorder needs it.
 struct SampleInClock
 {

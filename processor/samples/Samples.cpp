@@ -26,81 +26,81 @@ bool namesExistingFile (const juce::String& path)
 
 bool QUAVAudioProcessor::loadTrackSample (int track, const juce::String& path)
 {
+    return loadTrackSampleFile (track, path) == SampleLoadResult::loaded;
+}
+
+SampleLoadResult QUAVAudioProcessor::loadTrackSampleFile (int track, const juce::String& path)
+{
     if (! validTrack (track) || ! namesRegularFile (path))
-        return false;
+        return SampleLoadResult::refused;
 
-    const auto t = static_cast<size_t> (track);
-    setTrackLiveMode (track, 0);
-
-    {
-        juce::AudioBuffer<float> oldAudio;
-        {
-            const juce::ScopedLock lock (sampleLock);
-            missingSamplePath[t] = {};
-
-            // A file that fails to decode must not leave the previous sample playing. The
-            // window goes back to 0..1, so slices are laid out again for it.
-            auto& ts = trackSamples[t];
-            ts.path = path;
-            std::swap (oldAudio, ts.audio);
-            ++ts.audioGeneration;
-            ts.sampleGeneration = 0;
-            ts.quavStart = 0.0f;
-            ts.quavEnd = 1.0f;
-            ts.transients.clear();
-            ts.transientStrengths.clear();
-            ts.sliceFree.clear();
-            if (ts.sliceMode == sliceFree)
-                ts.sliceMode = sliceGrid;
-            clearSlicePitches (track);
-            if (ts.sliceMap)
-                rebuildSlices (track, false);
-            resetTrackVoicesLocked (track);
-            playheadDisplay[t].store (-1.0f);
-        }
-    } // the old audio is freed here, outside the lock
-
+    // Decoded before anything changes: a file that turns out not to be audio (a text file
+    // named like a WAV, a damaged header) leaves the track playing what it played, with its
+    // name, window and missing path untouched.
     auto decoded = decodeTrackSampleFile (formatManager, juce::File (path));
-    if (! decoded.decoded)
-        return true;
+    if (! decoded.decoded || decoded.audio.getNumSamples() < 1)
+        return SampleLoadResult::decodeFailed;
     // Scored here, outside the lock, so a slice rebuild under it only picks.
     auto strengths = scoreTransients (decoded.audio, decoded.sampleRate, decoded.transients);
 
-    juce::AudioBuffer<float> replaced;
-    std::vector<float> oldTransients, oldStrengths;
+    setTrackLiveMode (track, 0);
+    putTrackAudio (track, { path, std::move (decoded.audio), decoded.sampleRate, std::move (decoded.transients),
+                            std::move (strengths) });
+    return SampleLoadResult::loaded;
+}
+
+void QUAVAudioProcessor::putTrackAudio (int track, TrackAudio&& in)
+{
+    if (! validTrack (track))
+        return;
+
+    const auto t = static_cast<size_t> (track);
+    TrackAudio released;
     {
         const juce::ScopedLock lock (sampleLock);
         auto& ts = trackSamples[t];
+        missingSamplePath[t] = {};
+        released.path = ts.path;
+        ts.path = in.path;
         if (liveMode[t].load() != liveOff)
         {
-            // Live input was switched on while the file decoded: the new sample waits aside
-            // and comes back when live input ends.
-            std::swap (replaced, ts.keptAudio);
-            ts.keptAudio = std::move (decoded.audio);
-            ts.keptSampleRate = decoded.sampleRate;
+            // Live input was switched on meanwhile: the new sample waits aside and comes
+            // back when live input ends.
+            std::swap (released.audio, ts.keptAudio);
+            released.sampleRate = ts.keptSampleRate;
+            ts.keptAudio = std::move (in.audio);
+            ts.keptSampleRate = in.sampleRate;
             ts.keptSampleGeneration = nextSampleGeneration();
         }
         else
         {
-            std::swap (replaced, ts.audio);
-            ts.audio = std::move (decoded.audio);
-            ts.sampleRate = decoded.sampleRate;
+            std::swap (released.audio, ts.audio);
+            released.sampleRate = ts.sampleRate;
+            ts.audio = std::move (in.audio);
+            ts.sampleRate = in.sampleRate;
             ++ts.audioGeneration;
             ts.sampleGeneration = nextSampleGeneration();
-            resetTrackVoicesLocked (track);
-            playheadDisplay[t].store (-1.0f);
         }
-        std::swap (oldTransients, ts.transients);
-        std::swap (oldStrengths, ts.transientStrengths);
-        ts.transients = std::move (decoded.transients);
-        ts.transientStrengths = std::move (strengths);
+        std::swap (released.transients, ts.transients);
+        std::swap (released.transientStrengths, ts.transientStrengths);
+        std::swap (ts.transients, in.transients);
+        std::swap (ts.transientStrengths, in.transientStrengths);
 
         // Slice starts are positions in the sample: starts kept from the previous sample
-        // would cut the new one in the wrong places.
+        // would cut the new one in the wrong places. The window goes back to 0..1.
+        ts.quavStart = 0.0f;
+        ts.quavEnd = 1.0f;
+        ts.sliceFree.clear();
+        if (ts.sliceMode == sliceFree)
+            ts.sliceMode = sliceGrid;
+        clearSlicePitches (track);
         if (ts.sliceMap)
             rebuildSlices (track, false);
+        resetTrackVoicesLocked (track);
+        playheadDisplay[t].store (-1.0f);
     }
-    return true;
+    // Kept (or freed) here, after the lock: audio is never freed under it.
+    releasedAudio.keep (std::move (released));
 }
 
 void QUAVAudioProcessor::clearTrackSample (int track)
@@ -110,10 +110,14 @@ void QUAVAudioProcessor::clearTrackSample (int track)
 
     const auto t = static_cast<size_t> (track);
     juce::AudioBuffer<float> oldAudio, oldKept;
+    TrackAudio released;
     {
         const juce::ScopedLock lock (sampleLock);
         auto& ts = trackSamples[t];
+        const bool live = liveMode[t].load() != liveOff;
         missingSamplePath[t] = {};
+        released.path = ts.path;
+        released.sampleRate = live ? ts.keptSampleRate : ts.sampleRate;
         ts.path = {};
         std::swap (oldAudio, ts.audio);
         ++ts.audioGeneration;
@@ -123,7 +127,7 @@ void QUAVAudioProcessor::clearTrackSample (int track)
         std::swap (oldKept, ts.keptAudio);
         ts.keptSampleRate = 0.0;
         ts.keptSampleGeneration = 0;
-        if (liveMode[t].load() != liveOff)
+        if (live)
         {
             endLiveVoiceLocked (track);
             liveMode[t].store (liveOff);
@@ -131,15 +135,80 @@ void QUAVAudioProcessor::clearTrackSample (int track)
 
         ts.quavStart = 0.0f;
         ts.quavEnd = 1.0f;
-        ts.transients.clear();
-        ts.transientStrengths.clear();
+        std::swap (released.transients, ts.transients);
+        std::swap (released.transientStrengths, ts.transientStrengths);
         ts.sliceMap = false;
         ts.sliceStarts.clear();
         ts.sliceFree.clear();
         ts.sliceEdits.clear();
         resetTrackVoicesLocked (track);
+        // While live input runs the track plays its input ring; the sample is the kept one.
+        released.audio = std::move (live ? oldKept : oldAudio);
     }
     playheadDisplay[t].store (-1.0f);
+    releasedAudio.keep (std::move (released));
+}
+
+//==============================================================================
+size_t ReleasedTrackAudio::bytesOf (const TrackAudio& a) noexcept
+{
+    return static_cast<size_t> (a.audio.getNumChannels()) * static_cast<size_t> (a.audio.getNumSamples()) *
+           sizeof (float);
+}
+
+void ReleasedTrackAudio::keep (TrackAudio&& released)
+{
+    if (released.path.isEmpty() || released.audio.getNumSamples() < 1 || bytesOf (released) > kMaxBytes)
+        return;
+    std::deque<TrackAudio> dropped; // freed after the lock
+    {
+        const juce::ScopedLock sl (lock);
+        for (auto it = entries.begin(); it != entries.end();)
+        {
+            if (it->path == released.path)
+            {
+                bytes -= bytesOf (*it);
+                dropped.push_back (std::move (*it));
+                it = entries.erase (it);
+            }
+            else
+            {
+                ++it;
+            }
+        }
+        bytes += bytesOf (released);
+        entries.push_front (std::move (released));
+        while (entries.size() > kMaxEntries || bytes > kMaxBytes)
+        {
+            bytes -= bytesOf (entries.back());
+            dropped.push_back (std::move (entries.back()));
+            entries.pop_back();
+        }
+    }
+}
+
+bool ReleasedTrackAudio::take (const juce::String& path, TrackAudio& out)
+{
+    if (path.isEmpty())
+        return false;
+    const juce::ScopedLock sl (lock);
+    for (auto it = entries.begin(); it != entries.end(); ++it)
+    {
+        if (it->path == path)
+        {
+            bytes -= bytesOf (*it);
+            out = std::move (*it);
+            entries.erase (it);
+            return true;
+        }
+    }
+    return false;
+}
+
+size_t ReleasedTrackAudio::size() const
+{
+    const juce::ScopedLock sl (lock);
+    return entries.size();
 }
 
 void QUAVAudioProcessor::stopAllVoices() noexcept

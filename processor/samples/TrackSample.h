@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -79,6 +80,50 @@ struct TrackSample
     int warpSourceFrames = 0;
     uint64_t warpSourceId = 0;
     TrackVoice voice;
+};
+
+// What a single track sample load did: loaded, refused before anything was read (no such
+// regular file, a bad track), or read but decoded into nothing. The last two change nothing.
+enum class SampleLoadResult
+{
+    loaded,
+    refused,
+    decodeFailed
+};
+
+// A track's decoded sample without its place on a track: what a state rewrite hands from
+// one track to another, and what the released-audio store keeps.
+struct TrackAudio
+{
+    juce::String path;
+    juce::AudioBuffer<float> audio;
+    double sampleRate = 44100.0;
+    std::vector<float> transients, transientStrengths;
+};
+
+// Audio that tracks let go of (a new load, an unload, a state rewrite), kept for a while:
+// when undo or redo names such a sample again, the track gets the same sound back instead
+// of decoding a file that may have gone since (a renamed folder, an unplugged drive).
+// Bounded by count and by bytes; the oldest goes first. Any thread but the audio thread,
+// which never touches it; its own lock guards only list operations (moves, no copies).
+class ReleasedTrackAudio
+{
+public:
+    static constexpr size_t kMaxEntries = 16;
+    static constexpr size_t kMaxBytes = size_t { 256 } << 20;
+
+    // Keeps the audio (an empty path or empty audio is dropped). An older entry for the
+    // same path is replaced.
+    void keep (TrackAudio&& released);
+    // Moves the newest entry for exactly this path into `out`; false when there is none.
+    bool take (const juce::String& path, TrackAudio& out);
+    size_t size() const;
+
+private:
+    static size_t bytesOf (const TrackAudio& a) noexcept;
+    juce::CriticalSection lock;
+    std::deque<TrackAudio> entries; // newest first
+    size_t bytes = 0;
 };
 
 // The strength of each marker (0..1 positions) of `audio`: the RMS of the channel mean over

@@ -42,8 +42,10 @@ TEST (EditorDrops, DesktopFilesLoadOntoThePadUnderTheMouse)
 
     dropFromDesktop (h, { broken.getFullPathName() }, centreOf (e, e.trackPads[2]));
     EXPECT_EQ (e.statusLabel.getText(), "DECODE FAILED  |  TRACK 3  |  Broken.wav");
+    EXPECT_EQ (e.selectedTrack, 5) << "nothing loaded: the selection stays";
 
     // Away from every pad the selected track (3 now) takes it.
+    h.click (e.trackPads[2]);
     const juce::Point<int> away { 700, 20 };
     ASSERT_EQ (e.trackPadAt (away), -1);
     dropFromDesktop (h, { kick.getFullPathName() }, away);

@@ -85,9 +85,10 @@ TEST (EditorTrackPads, StatusLineReportsTheSelectedTracksSample)
     ASSERT_TRUE (broken.replaceWithText ("not audio at all"));
     QUAVAudioProcessor p;
     ASSERT_TRUE (p.loadTrackSample (0, good.getFullPathName()));
-    ASSERT_TRUE (p.loadTrackSample (1, broken.getFullPathName()));
     {
+        // A project that names a file which no longer decodes leaves the track naming it.
         const juce::ScopedLock lock (p.sampleLock);
+        p.trackSamples[1].path = broken.getFullPathName();
         p.missingSamplePath[4] = folder.file ("Gone/Lost Kick.wav").getFullPathName();
     }
     p.reverse[4].store (true);

@@ -2,8 +2,9 @@
 // defaults, keys that do not reach the choices, an export that never shows DONE, the green
 // bar or SHOW IN FILES, stems with FX rendered for silent tracks or tracks the solo keeps
 // out, CANCEL that leaves WAV files or (pressed as a pass finishes) starts a new export, a
-// closed window that leaves the running pass's files, and an editor that goes while its
-// export window is open.
+// closed window that leaves the running pass's files, an editor that goes while its
+// export window is open, and an export that renders silence (and says DONE) for a track
+// whose sample file was moved after it was loaded.
 #include "panels/ExportTexts.h"
 #include "panels/QuavExportPanel.h"
 #include "platform/RevealFiles.h"
@@ -250,6 +251,36 @@ TEST (ExportPanel, StemsWithFxOnePassPerSoundingTrack)
         EXPECT_EQ (pn.statusText, exporttexts::done (pn.shownResult.seconds, c.stems.size())) << c.what;
         EXPECT_EQ (pn.filesForDragAt ({ 100, 290 }).size(), c.stems.size() + 1);
     }
+}
+
+TEST (ExportPanel, TracksWhoseFilesHaveGoneSoundInTheExport)
+{
+    ExportWindow w;
+    ASSERT_NE (w.panel, nullptr);
+    w.loadHit (0);
+    w.loadHit (2);
+    // Track 1's file is moved away after the load: it still plays live, from memory.
+    ASSERT_TRUE (w.temp.file ("moved").createDirectory());
+    ASSERT_TRUE (w.temp.file ("Hit1.wav").moveFileTo (w.temp.file ("moved/Hit1.wav")));
+    auto& pn = *w.panel;
+    w.chooseLoop (1);
+    w.click (pn.stemsKey);
+    w.click (pn.dryKey); // dry stems: one pass that judges every track
+    w.clickOnly (pn.exportKey);
+    ASSERT_TRUE (waitFor ([&] { return w.finished(); }));
+
+    ASSERT_TRUE (pn.shownResult.ok) << pn.statusText;
+    EXPECT_EQ (pn.shownResult.soundingTracks, (std::vector<int> { 0, 2 })) << "track 1 rendered silent";
+    ASSERT_EQ (pn.shownResult.stemFiles.size(), 2);
+    // The first track's stem holds its hit.
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (
+        wav.createReaderFor (new juce::FileInputStream (juce::File (pn.shownResult.stemFiles[0])), true));
+    ASSERT_NE (reader, nullptr);
+    juce::AudioBuffer<float> stem (2, (int)reader->lengthInSamples);
+    reader->read (&stem, 0, stem.getNumSamples(), 0, true, true);
+    EXPECT_GT (stem.getMagnitude (0, 0, stem.getNumSamples()), 0.05f);
+    EXPECT_EQ (pn.statusText, exporttexts::done (pn.shownResult.seconds, 2));
 }
 
 TEST (ExportPanel, CancelDuringStemsLeavesNoWav)

@@ -3,7 +3,9 @@
 // missed, meters that rise or fall at the wrong rate, the ON SOUND threshold line drawn in
 // the wrong place, and takes that go astray: onto the track selected later instead of the
 // armed one, lost when the panel is rebuilt or when REC is pressed over a finished take,
-// reported as a pool slot of -1, or sliced after a load that failed.
+// reported as a pool slot of -1, or sliced after a load that failed; a take whose file
+// cannot be written thrown away (or thrown away by the next REC) instead of kept; a take
+// thrown away by a restart of the engine before the panel looked.
 #include "panels/QuavSampleIn.h"
 #include "tests/PaintProbes.h"
 #include "tests/gui/EditorHarness.h"
@@ -392,6 +394,70 @@ TEST (SampleInPanel, RecOverAFinishedTakeFilesItFirst)
     EXPECT_EQ (r.p.recordState.load(), recordArmed) << "a new take is armed";
     EXPECT_TRUE (s.lastTake.startsWith ("REC T2 ")) << "the finished one was filed first";
     EXPECT_FALSE (r.p.getTrackSamplePath (1).isEmpty());
+}
+
+TEST (SampleInPanel, ATakeThatCannotBeWrittenIsKeptUntilItCanBe)
+{
+    PanelRig r; // its harness gives the test a home folder of its own
+    auto& s = *r.panel;
+    // Where the recordings folder should be there is a file: no take can be written.
+    const auto recordings = QuavSampleIn::recordingsFolder();
+    ASSERT_TRUE (recordings.isAChildOf (juce::File::getSpecialLocation (juce::File::tempDirectory)))
+        << "only a test home is touched: " << recordings.getFullPathName();
+    recordings.deleteRecursively();
+    recordings.getParentDirectory().createDirectory();
+    ASSERT_TRUE (recordings.replaceWithText ("in the way"));
+
+    r.selectTrack (3);
+    r.h->click (s.nowKey);
+    r.h->click (s.lengthKeys[1]);
+    r.h->click (s.recKey);
+    renderUntilReady (r.p);
+    ASSERT_EQ (r.p.recordState.load(), recordComplete);
+    s.timerCallback();
+    EXPECT_TRUE (r.status().startsWith ("SAMPLE IN  |  COULD NOT WRITE ")) << r.status();
+    EXPECT_TRUE (r.status().endsWith ("  |  THE TAKE IS KEPT, REC TRIES AGAIN")) << r.status();
+    EXPECT_EQ (r.p.keptTakeCount.load(), 1);
+    EXPECT_TRUE (r.p.getTrackSamplePath (3).isEmpty());
+    s.timerCallback(); // no retry (and no new line) on every tick
+    EXPECT_EQ (r.p.keptTakeCount.load(), 1);
+
+    // REC still cannot write it: it stays kept, and the new take records beside it.
+    r.h->click (s.recKey);
+    EXPECT_EQ (r.p.keptTakeCount.load(), 1);
+    EXPECT_EQ (r.p.recordState.load(), recordArmed);
+    renderUntilReady (r.p);
+    ASSERT_EQ (r.p.recordState.load(), recordComplete);
+
+    // The way is free again: the next REC files both, the older first.
+    ASSERT_TRUE (recordings.deleteFile());
+    r.h->click (s.recKey);
+    EXPECT_EQ (r.p.keptTakeCount.load(), 1) << "the second take was set aside when REC armed a third";
+    EXPECT_FALSE (r.p.getTrackSamplePath (3).isEmpty()) << "the first take was filed onto its track";
+    r.h->click (s.recKey); // stops the third take's wait
+    s.timerCallback();
+    EXPECT_EQ (r.p.keptTakeCount.load(), 0);
+    EXPECT_EQ (recordings.findChildFiles (juce::File::findFiles, true, "REC T4 *.wav").size(), 2);
+}
+
+TEST (SampleInPanel, AFinishedTakeSurvivesARestartOfTheEngine)
+{
+    PanelRig r;
+    auto& s = *r.panel;
+    r.selectTrack (7);
+    r.h->click (s.nowKey);
+    r.h->click (s.lengthKeys[1]);
+    r.h->click (s.recKey);
+    renderUntilReady (r.p);
+    ASSERT_EQ (r.p.recordState.load(), recordComplete);
+
+    // The host restarts the engine (a new block size, then a new rate) before the timer ran.
+    r.p.prepareToPlay (kRate, 256);
+    r.p.prepareToPlay (44100.0, kBlock);
+    s.timerCallback();
+    ASSERT_TRUE (s.lastTake.startsWith ("REC T8 ")) << s.lastTake;
+    EXPECT_TRUE (s.lastTake.endsWith ("  |  2.00 s")) << s.lastTake;
+    EXPECT_FALSE (r.p.getTrackSamplePath (7).isEmpty());
 }
 
 TEST (SampleInPanel, FailedLoadsAreReportedAndNeverSliced)
