@@ -22,9 +22,15 @@ constexpr const char* kWindowTitle = "QUAV - Sort into types";
 bool waitFor (BrowserHarness& h, const std::function<bool()>& done, int timeoutMs)
 {
     const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
-    while (! done() && juce::Time::getMillisecondCounter() < end)
+    // done() is asked once per turn: a folder being written may answer yes, then no.
+    for (;;)
+    {
+        if (done())
+            return true;
+        if (juce::Time::getMillisecondCounter() >= end)
+            return false;
         h.pump (10);
-    return done();
+    }
 }
 
 juce::AlertWindow* progressWindow()
@@ -46,9 +52,17 @@ juce::TextButton* cancelKeyOf (juce::AlertWindow& window)
 }
 
 // Every regular file below `folder`, hidden ones included.
+// Every file below `folder`, hidden temporary copies included.
 juce::Array<juce::File> filesBelow (const juce::File& folder)
 {
     return folder.findChildFiles (juce::File::findFiles, true, "*");
+}
+
+// The copies that are whole: a copy is written under a hidden name and appears under its
+// own only once complete.
+int wholeCopiesBelow (const juce::File& folder)
+{
+    return folder.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, true, "*").size();
 }
 
 // Ends a job that got stuck (a failing build): asks it to stop and frees a blocked open,
@@ -127,7 +141,7 @@ TEST (BrowserSortJob, CancelStopsSoonWithTheWindowAliveAndLeavesOnlyWholeCopies)
     ASSERT_NE (cancel, nullptr);
 
     ASSERT_TRUE (waitFor (
-        h, [&] { return filesBelow (sorted).size() >= 2; }, 20000));
+        h, [&] { return wholeCopiesBelow (sorted) >= 2; }, 20000));
     quav::test::clickInWindow (*cancel, cancel->getLocalBounds().getCentre(), 0);
     // The click only asks: the window is still up and says so until the thread has ended.
     EXPECT_EQ (progressWindow(), window);
