@@ -1,5 +1,7 @@
 #include "processor/samples/AudioDecoding.h"
 
+#include "platform/PlatformFiles.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -116,11 +118,7 @@ std::unique_ptr<juce::AudioFormatReader> openUsable (juce::AudioFormat& format, 
 
 bool isRegularFile (const juce::File& file)
 {
-    if (file.getFullPathName().isEmpty())
-        return false;
-    std::error_code error;
-    const std::filesystem::path p (file.getFullPathName().toStdString());
-    return std::filesystem::is_regular_file (p, error) && ! error;
+    return platform::isRegularFile (file);
 }
 
 bool isPlausibleAudioFile (const juce::File& file)
