@@ -2,18 +2,18 @@
 
 #include "processor/PluginProcessor.h"
 
-// The timer of the cloud wait. Hearing, the pool, kits, drops, pins, stars and types have
+// The browser's poll timer. Hearing, the pool, kits, drops, pins, stars and types have
 // files of their own.
 
 using namespace quav::browser;
 
-QuavBrowser::CloudWait::~CloudWait()
+QuavBrowser::PollTimer::~PollTimer()
 {
     onTick = nullptr;
     stopTimer();
 }
 
-void QuavBrowser::CloudWait::timerCallback()
+void QuavBrowser::PollTimer::timerCallback()
 {
     if (onTick)
         onTick();

@@ -24,32 +24,21 @@ constexpr double kCloudGiveUpMs = 120000.0;
 constexpr const char* kKitExtensionWithDot = ".quavkit";
 // How often the PLAY key looks whether the preview it started has ended by itself.
 constexpr int kPreviewEndPollMs = 100;
-// The number of the audition the key follows, kept on the key: a newer audition takes over.
-const juce::Identifier kPreviewWatchId ("quavPreviewWatch");
 
 void followPreviewToItsEnd (QuavBrowser& browser)
 {
     // The render plays a preview once and disarms it at its end; nothing tells the browser,
-    // so the key asks on the message thread until the preview has ended or another audition
-    // (or the browser's end) makes the question moot. The render's flag is the only state read.
-    const int serial = (int)browser.playKey.getProperties().getWithDefault (kPreviewWatchId, 0) + 1;
-    browser.playKey.getProperties().set (kPreviewWatchId, serial);
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [safe = juce::Component::SafePointer<QuavBrowser> (&browser), serial,
-             again = std::weak_ptr<std::function<void()>> (poll)]
+    // so the key asks on the message thread until the preview has ended. A newer audition
+    // restarts the same watch; the render's flag is the only state read.
+    browser.previewEndWatch.onTick = [&browser]
     {
-        if (safe == nullptr || (int)safe->playKey.getProperties()[kPreviewWatchId] != serial)
+        if (browser.processor.previewArmed.load())
             return;
-        if (safe->processor.previewArmed.load())
-        {
-            if (auto next = again.lock())
-                juce::Timer::callAfterDelay (kPreviewEndPollMs, [next] { (*next)(); });
-            return;
-        }
-        if (safe->playKey.getButtonText() == "STOP")
-            safe->playKey.setButtonText ("PLAY");
+        browser.previewEndWatch.stopTimer();
+        if (browser.playKey.getButtonText() == "STOP")
+            browser.playKey.setButtonText ("PLAY");
     };
-    juce::Timer::callAfterDelay (kPreviewEndPollMs, [poll] { (*poll)(); });
+    browser.previewEndWatch.startTimer (kPreviewEndPollMs);
 }
 } // namespace
 

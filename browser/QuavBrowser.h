@@ -48,11 +48,13 @@ public:
         bool pinned = false;
     };
 
-    // Polls an awaited download while an audition waits for a cloud file.
-    class CloudWait : public juce::Timer
+    // Calls onTick on the message thread while it runs: polls an awaited download while an
+    // audition waits for a cloud file, and whether a preview has ended by itself. Owned by
+    // the browser, so a poll still running when the browser goes stops with it.
+    class PollTimer : public juce::Timer
     {
     public:
-        ~CloudWait() override;
+        ~PollTimer() override;
         void timerCallback() override;
         std::function<void()> onTick;
     };
@@ -282,7 +284,8 @@ public:
     juce::TextButton newKitKey { "+ NEW KIT" };
     juce::File cloudWaitFile;
     double cloudWaitStart = 0.0;
-    CloudWait cloudWait;
+    PollTimer cloudWait;
+    PollTimer previewEndWatch;
     juce::TextButton samplesKey { "SAMPLES" }, soundsKey { "SOUNDS" }, kitsKey { "KITS" }, poolKey { "POOL" },
         mapKey { "MAP" };
     juce::TextButton addToPoolKey { "ADD TO POOL" }, addFolderToPoolKey { "ADD FOLDER TO POOL" },
