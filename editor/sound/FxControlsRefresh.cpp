@@ -120,7 +120,8 @@ void QUAVAudioProcessorEditor::refreshFxInserts()
         if (auto& key = masterFxOnKeys[slot]; built (key))
         {
             key.setVisible (master);
-            styleOnOffKey (key, on);
+            // An empty slot adds nothing to the mix, whatever its stored switch says.
+            styleOnOffKey (key, on && hasEffect);
         }
         // The knobs keep their help texts; the page paints the effect's knob names above them.
         for (size_t k = 0; k < 3; ++k)

@@ -199,6 +199,32 @@ TEST (EditorPanelFeedback, AnEmptyInsertSlotsSwitchReadsOff)
     EXPECT_EQ (sw.getButtonText(), "OFF");
 }
 
+TEST (EditorPanelFeedback, AnEmptyMasterFxSlotsSwitchReadsOff)
+{
+    QUAVAudioProcessor p;
+    EditorHarness h (p);
+    auto& e = h.editor();
+    e.applySkin (quav::skinDark);
+    h.click (e.pageTab (pageMaster));
+    const auto fx = p.getFxSettings();
+    ASSERT_EQ (fx.masterFxType[1], 0);
+    ASSERT_TRUE (fx.masterFxOn[1]);
+    auto& sw = e.masterFxOnKeys[1];
+    ASSERT_TRUE (sw.isShowing());
+    EXPECT_EQ (sw.getButtonText(), "OFF");
+    EXPECT_EQ (sw.findColour (juce::TextButton::buttonColourId), skinned (e, 0xff2d2c28));
+
+    // With an effect chosen the switch shows the slot's own state.
+    const auto at = centreOf (e, e.masterFxTypeButtons[1]);
+    h.mouseDown (at);
+    h.mouseUp (at);
+    ASSERT_TRUE (quav::test::pickMenuItem ({ "DRIVE" }));
+    h.pump (10);
+    ASSERT_EQ (p.getFxSettings().masterFxType[1], 1);
+    EXPECT_EQ (sw.getButtonText(), "ON");
+    EXPECT_EQ (sw.findColour (juce::TextButton::buttonColourId), skinned (e, 0xffc8db45));
+}
+
 TEST (EditorPanelFeedback, TheSignalSummaryDescribesALoadedProject)
 {
     quav::test::TempFolder folder;
