@@ -12,7 +12,7 @@ const std::array<juce::uint32, 38> kDesignPalette {
 
 namespace
 {
-constexpr std::array<int, 15> kRemappedIds {
+constexpr std::array<int, 18> kRemappedIds {
     juce::TextButton::buttonColourId,       juce::TextButton::buttonOnColourId,
     juce::TextButton::textColourOffId,      juce::TextButton::textColourOnId,
     juce::Slider::backgroundColourId,       juce::Slider::trackColourId,
@@ -21,6 +21,8 @@ constexpr std::array<int, 15> kRemappedIds {
     juce::Slider::rotarySliderFillColourId, juce::Slider::rotarySliderOutlineColourId,
     juce::Label::textColourId,              juce::Label::backgroundColourId,
     juce::Label::outlineColourId,
+    juce::ToggleButton::textColourId,       juce::ToggleButton::tickColourId,
+    juce::ToggleButton::tickDisabledColourId,
 };
 
 juce::uint32 opaque (juce::Colour c)
@@ -59,6 +61,15 @@ void remapOneColour (juce::Component& component, int id, bool onPanel, const Rev
 }
 } // namespace
 
+bool colourSitsOnPanel (const juce::Component& component, int colourId)
+{
+    if (dynamic_cast<const juce::Label*> (&component) != nullptr)
+        return colourId == juce::Label::textColourId;
+    if (dynamic_cast<const juce::ToggleButton*> (&component) != nullptr)
+        return colourId == juce::ToggleButton::textColourId || colourId == juce::ToggleButton::tickDisabledColourId;
+    return false;
+}
+
 ReverseColourMaps makeReverseColourMaps (const SkinLookup& lookup)
 {
     ReverseColourMaps maps;
@@ -77,7 +88,7 @@ void remapComponentColours (juce::Component& component, const ReverseColourMaps&
     if (!isValueBox)
         for (const int id : kRemappedIds)
             if (component.isColourSpecified (id))
-                remapOneColour (component, id, isLabel && id == juce::Label::textColourId, maps, lookup);
+                remapOneColour (component, id, colourSitsOnPanel (component, id), maps, lookup);
 
     for (auto* child : component.getChildren())
         remapComponentColours (*child, maps, lookup);

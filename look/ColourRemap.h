@@ -26,6 +26,11 @@ struct ReverseColourMaps
 // skinColour (design, onPanel) of the skin in force.
 using SkinLookup = std::function<juce::Colour (juce::Colour design, bool onPanel)>;
 
+// True for a colour drawn straight on the panel's face rather than on a control's own face:
+// a label's text, a tick box's caption and box. It takes the panel's version of its design
+// colour (dark text on the light skins).
+bool colourSitsOnPanel (const juce::Component& component, int colourId);
+
 // The reverse maps of the skin that `lookup` stands for.
 ReverseColourMaps makeReverseColourMaps (const SkinLookup& lookup);
 

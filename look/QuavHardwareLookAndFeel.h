@@ -47,6 +47,10 @@ public:
     // The default caption font, made once per height (look/Fonts.cpp) instead of per paint.
     juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;
 
+    // Tick boxes: the stock box and tick, the caption in a font small enough to fit beside
+    // the box (look/TickBoxPainter.cpp).
+    void drawToggleButton (juce::Graphics&, juce::ToggleButton&, bool highlighted, bool down) override;
+
     // Labels as the stock look draws them, their text from cached pictures (look/LabelPainter.cpp).
     void drawLabel (juce::Graphics&, juce::Label&) override;
 

@@ -2,6 +2,7 @@
 #include "editor/shell/PaintCaches.h"
 #include "editor/history/PanelWindow.h"
 #include "editor/PluginEditor.h"
+#include "look/ColourRemap.h"
 
 #include "processor/PluginProcessor.h"
 
@@ -86,7 +87,7 @@ void QUAVAudioProcessorEditor::fixPanelSize()
 
 void QUAVAudioProcessorEditor::setSkinnedColour (juce::Component& component, int colourId, juce::uint32 design)
 {
-    const bool onPanel = colourId == juce::Label::textColourId && dynamic_cast<juce::Label*> (&component) != nullptr;
+    const bool onPanel = quav::look::colourSitsOnPanel (component, colourId);
     const auto applied = lookAndFeel.skinColour (juce::Colour (design), onPanel);
     component.setColour (colourId, applied);
     auto& stored = component.getProperties();

@@ -64,6 +64,8 @@ void QUAVAudioProcessorEditor::setupGenPage()
         tick.setToggleState (i < 2, juce::dontSendNotification);
         setSkinnedColour (tick, juce::ToggleButton::textColourId, kTickText);
         setSkinnedColour (tick, juce::ToggleButton::tickColourId, kTickMark);
+        // The box's outline in the caption's colour, so it reads on the light skins too.
+        setSkinnedColour (tick, juce::ToggleButton::tickDisabledColourId, kTickText);
         addChildComponent (tick);
     }
     key (mutateButton, [this] { mutateSteps(); });
