@@ -71,8 +71,10 @@ void QuavBrowser::paintPanel (juce::Graphics& g)
 
     g.setFont (boldFont (10.0f));
     g.setColour (skinned (kHint));
-    g.drawText (mode == modeMap ? kMapHint : kListHint, 380, 10, std::max (0, W - 470), 22,
-                juce::Justification::centredLeft, true);
+    // Set a little narrower where the line is just too long (the MAP line's last gesture
+    // was lost to the ellipsis); only a far longer line still ends in one.
+    g.drawFittedText (mode == modeMap ? kMapHint : kListHint, 380, 10, std::max (0, W - 470), 22,
+                      juce::Justification::centredLeft, 1, 0.85f);
 
     g.setColour (skinned (kWell));
     g.fillRect (placesList.getBounds().expanded (1));

@@ -111,7 +111,11 @@ void QuavSonicMap::paintFrame (juce::Graphics& g)
     g.setColour (skin (kAxis));
     g.setFont (bold (10.0f));
     g.drawText ("DARK", 0, midY - 8, 30, 16, juce::Justification::centred);
-    g.drawText ("BRIGHT", right - 4, midY - 8, 38, 16, juce::Justification::centred);
+    // The right margin is 30 px, narrower than the word: its box starts 6 px inside the
+    // frame (within the plot's own 8 px inset) and ends 1 px short of the map's edge, and
+    // the word is set a little narrower if it still needs to be.
+    g.drawFittedText ("BRIGHT", right - 6, midY - 8, std::max (0, getWidth() - 1 - (right - 6)), 16,
+                      juce::Justification::centred, 1, 0.8f);
     g.drawText ("PUNCHY", midX - 40, 8, 80, 16, juce::Justification::centred);
     g.drawText ("SOFT", midX - 40, bottom + 1, 80, 14, juce::Justification::centred);
 }

@@ -83,9 +83,21 @@ void QuavHistoryPanel::paintListBoxItem (int row, juce::Graphics& g, int width, 
     g.setColour (juce::Colour (row == 0 ? kAccent : kNumber));
     drawLine (g, juce::String (row + 1), { 8, 0, 26, height }, left);
 
-    g.setFont (juce::Font (13.0f));
+    // A change touching many things has a long label: it wraps onto two lines in a smaller
+    // size instead of losing its end.
+    const auto label = labelForRow (row);
+    const juce::Rectangle<int> labelArea (38, 0, width - 140, height);
     g.setColour (juce::Colour (kLabel));
-    drawLine (g, labelForRow (row), { 38, 0, width - 140, height }, left);
+    if (juce::Font (13.0f).getStringWidthFloat (label) <= (float)labelArea.getWidth())
+    {
+        g.setFont (juce::Font (13.0f));
+        drawLine (g, label, labelArea, left);
+    }
+    else
+    {
+        g.setFont (juce::Font (11.0f));
+        g.drawFittedText (label, labelArea.reduced (0, 2), left, 2, 0.85f);
+    }
 
     const juce::int64 made = timeForRow ? timeForRow (row) : 0;
     const juce::int64 now = currentTimeMs ? currentTimeMs() : juce::Time::currentTimeMillis();

@@ -1,5 +1,7 @@
 #include "random/QuavRandomDock.h"
 
+#include "look/QuavHardwareLookAndFeel.h"
+
 #include <algorithm>
 
 // Where the dock's controls sit and what it paints around them: the frame, the title, the
@@ -68,13 +70,18 @@ void QuavRandomDock::resized()
 void QuavRandomDock::paint (juce::Graphics& g)
 {
     const auto bounds = getLocalBounds().toFloat();
-    g.setColour (colour (kFace));
+    // The dock keeps a dark face on every skin, while the light skins turn light text
+    // dark: the words on the face take whichever of their colours reads on it.
+    const auto face = colour (kFace);
+    const auto title = quav::look::readableTextColour (colour (kTitle), face);
+    const auto dim = quav::look::readableTextColour (colour (kDim), face);
+    g.setColour (face);
     g.fillRoundedRectangle (bounds, 4.0f);
     g.setColour (colour (kAccent).withAlpha ((juce::uint8)0xb2));
     g.drawRoundedRectangle (bounds.reduced (0.5f), 4.0f, 1.0f);
     g.setColour (colour (kLit));
     g.fillRect (10, 8, 30, 3);
-    g.setColour (colour (kTitle));
+    g.setColour (title);
     g.setFont (boldFont (17.0f));
     g.drawText ("RANDOM", juce::Rectangle<int> (10, 12, 90, 22), juce::Justification::centredLeft, false);
 
@@ -83,7 +90,7 @@ void QuavRandomDock::paint (juce::Graphics& g)
     g.setFont (boldFont (9.5f));
     g.drawText ("AMOUNT", juce::Rectangle<int> (s.getX() - 82, s.getY(), 50, s.getHeight()),
                 juce::Justification::centredLeft, false);
-    g.setColour (colour (kDim));
+    g.setColour (dim);
     g.setFont (juce::Font (9.5f));
     g.drawText ("subtle", juce::Rectangle<int> (s.getX() - 40, s.getY(), 38, s.getHeight()),
                 juce::Justification::centredRight, false);
@@ -115,7 +122,7 @@ void QuavRandomDock::paint (juce::Graphics& g)
         const int rowY = chips[group.first].getY();
         g.setColour (colour (kRule));
         g.fillRect (x0, rowY - 5, std::max (x1 - x0, 0), 1);
-        g.setColour (colour (kDim));
+        g.setColour (dim);
         g.setFont (boldFont (8.5f));
         g.drawText (group.caption, juce::Rectangle<int> (x0, rowY - 13, std::max (x1 - x0, 0), 10),
                     juce::Justification::centredLeft, false);

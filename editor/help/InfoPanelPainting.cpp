@@ -17,6 +17,15 @@ juce::Font bold (float height)
 {
     return juce::Font (height, juce::Font::bold);
 }
+
+// One line while the text fits the width set at most a little narrower; two (wrapped at a
+// word) when it would have to be squeezed further or cut, as a long idea or a long
+// control name would be.
+int linesFor (const juce::String& text, const juce::Font& font, int width)
+{
+    constexpr float kMostSqueeze = 0.9f;
+    return font.getStringWidthFloat (text) * kMostSqueeze > (float)width ? 2 : 1;
+}
 } // namespace
 
 void QuavInfoPanel::paint (juce::Graphics& g)
@@ -37,19 +46,21 @@ void QuavInfoPanel::paint (juce::Graphics& g)
     rest -= headerH;
     y += headerH;
 
-    const int titleH = std::min (rest, 15);
+    const int titleLines = linesFor (title, bold (12.0f), width);
+    const int titleH = std::min (rest, 15 * titleLines);
     g.setColour (textColour);
     g.setFont (bold (12.0f));
-    g.drawFittedText (title, 8, y, width, titleH, juce::Justification::centredLeft, 1, 0.8f);
+    g.drawFittedText (title, 8, y, width, titleH, juce::Justification::centredLeft, titleLines, 0.8f);
     y += titleH;
     rest -= titleH;
 
     if (value.isNotEmpty())
     {
-        const int valueH = std::min (rest, 18);
+        const int valueLines = linesFor (value, bold (15.0f), width);
+        const int valueH = std::min (rest, 18 * valueLines);
         g.setColour (accentColour);
         g.setFont (bold (15.0f));
-        g.drawFittedText (value, 8, y, width, valueH, juce::Justification::centredLeft, 1, 0.7f);
+        g.drawFittedText (value, 8, y, width, valueH, juce::Justification::centredLeft, valueLines, 0.7f);
         y += valueH;
         rest -= valueH;
     }

@@ -45,7 +45,9 @@ void addTopBar (Table& t, QUAVAudioProcessorEditor& e, int w)
     // The band above the CPU meter and the UNDO ... KEYS keys (which start at y 21): a line
     // placed over them ran under the keys wherever it was long.
     t.add ("statusLabel", e.statusLabel, { 572, 4, w - 596, 17 }, View::everyPage);
-    t.add ("ideaLabel", e.ideaLabel, {w - 274, 34, 188, 18}, View::everyPage);
+    // Two lines tall: a prompt too long for one line wraps rather than being cut; a short
+    // one stays on one line, centred where the card always sat.
+    t.add ("ideaLabel", e.ideaLabel, {w - 274, 31, 188, 24}, View::everyPage);
     t.add ("applyButton", e.applyButton, {w - 82, 33, 58, 20}, View::everyPage);
 
     // Keys that follow each other, 3 px apart; MAIN keeps 8 px from FLIP.

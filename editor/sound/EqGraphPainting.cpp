@@ -192,9 +192,11 @@ void QUAVAudioProcessorEditor::paintEqGraph (juce::Graphics& g)
 
     const juce::String scope =
         eqShowsMaster ? juce::String ("MASTER EQ") : "TRACK " + juce::String (selectedTrack + 1) + " EQ";
-    quav::look::drawText (g,
-                          scope + "  |  click a dot to select  |  drag = frequency / gain  |  mouse wheel = Q (cuts: "
-                                  "slope)  |  double-click = reset",
-                          quav::panelFont (10.0f, true), juce::Colour (kGridText), a.caption.toFloat(),
-                          juce::Justification::topLeft, true);
+    // The MASTER page's graph is half as wide as the EQ page's: there the line is set a
+    // little narrower rather than losing its last gesture to an ellipsis.
+    quav::look::drawFittedText (g,
+                                scope + "  |  click a dot to select  |  drag = frequency / gain  |  mouse wheel = Q "
+                                        "(cuts: slope)  |  double-click = reset",
+                                quav::panelFont (10.0f, true), juce::Colour (kGridText),
+                                a.caption, juce::Justification::topLeft, 1, 0.8f);
 }
