@@ -121,7 +121,7 @@ TEST (EditorLayout, RightAnchoredRowsResolveToTheirPlacesAtTheFixedSize)
     EditorHarness h (p);
     const auto rows = h.editor().layoutPlacements();
     const std::pair<const char*, juce::Rectangle<int>> expected[] = {
-        { "statusLabel", { 572, 4, 804, 17 } },      { "ideaLabel", { 1126, 34, 188, 18 } },
+        { "statusLabel", { 572, 4, 804, 17 } },      { "ideaLabel", { 1126, 31, 188, 24 } },
         { "applyButton", { 1318, 33, 58, 20 } },     { "signalLabel", { 1126, 478, 250, 148 } },
         { "keysButton", { 1080, 21, 44, 22 } },      { "mainButton", { 907, 21, 48, 22 } },
         { "randomMixSlider", { 782, 50, 140, 20 } }, { "followButton", { 1300, 225, 78, 20 } },

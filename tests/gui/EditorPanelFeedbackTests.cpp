@@ -169,60 +169,57 @@ TEST (EditorPanelFeedback, TheCpuMeterKeepsItsFiguresInsideItsBoxApart)
     }
 }
 
-TEST (EditorPanelFeedback, AnEmptyInsertSlotsSwitchReadsOff)
+TEST (EditorPanelFeedback, AnEmptyEffectSlotsSwitchReadsOff)
 {
-    QUAVAudioProcessor p;
-    EditorHarness h (p);
-    auto& e = h.editor();
-    e.applySkin (quav::skinDark);
-    h.click (e.pageTab (pageFx));
-    // A fresh track: both slots OFF, their stored switches on.
-    ASSERT_EQ (p.insert[1].load(), 0);
-    ASSERT_TRUE (p.insertOn[1].load());
-    auto& sw = e.insertOnButtons[1];
-    ASSERT_TRUE (sw.isShowing());
-    EXPECT_EQ (e.insertTypeButtons[1].getButtonText(), "OFF");
-    EXPECT_EQ (sw.getButtonText(), "OFF");
-    EXPECT_EQ (sw.findColour (juce::TextButton::buttonColourId), skinned (e, 0xff2d2c28));
+    // The FX page's second insert and the MASTER page's second master FX: on a fresh
+    // project both slots hold no effect while their stored switches are on.
+    struct Case
+    {
+        EditorPage page;
+        juce::TextButton& (*onKey) (QUAVAudioProcessorEditor&);
+        juce::TextButton& (*typeKey) (QUAVAudioProcessorEditor&);
+        int (*type) (QUAVAudioProcessor&);
+        bool (*on) (QUAVAudioProcessor&);
+    };
+    const Case cases[] = {
+        { pageFx, [] (QUAVAudioProcessorEditor& e) -> juce::TextButton& { return e.insertOnButtons[1]; },
+          [] (QUAVAudioProcessorEditor& e) -> juce::TextButton& { return e.insertTypeButtons[1]; },
+          [] (QUAVAudioProcessor& p) { return p.insert[1].load(); },
+          [] (QUAVAudioProcessor& p) { return p.insertOn[1].load(); } },
+        { pageMaster, [] (QUAVAudioProcessorEditor& e) -> juce::TextButton& { return e.masterFxOnKeys[1]; },
+          [] (QUAVAudioProcessorEditor& e) -> juce::TextButton& { return e.masterFxTypeButtons[1]; },
+          [] (QUAVAudioProcessor& p) { return p.getFxSettings().masterFxType[1]; },
+          [] (QUAVAudioProcessor& p) { return p.getFxSettings().masterFxOn[1]; } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.page);
+        QUAVAudioProcessor p;
+        EditorHarness h (p);
+        auto& e = h.editor();
+        e.applySkin (quav::skinDark);
+        h.click (e.pageTab (c.page));
+        ASSERT_EQ (c.type (p), 0);
+        ASSERT_TRUE (c.on (p));
+        auto& sw = c.onKey (e);
+        ASSERT_TRUE (sw.isShowing());
+        EXPECT_EQ (c.typeKey (e).getButtonText(), "OFF");
+        EXPECT_EQ (sw.getButtonText(), "OFF");
+        EXPECT_EQ (sw.findColour (juce::TextButton::buttonColourId), skinned (e, 0xff2d2c28));
 
-    // With an effect chosen the switch shows the slot's own state.
-    const auto at = centreOf (e, e.insertTypeButtons[1]);
-    h.mouseDown (at);
-    h.mouseUp (at);
-    ASSERT_TRUE (quav::test::pickMenuItem ({ "DRIVE" }));
-    h.pump (10);
-    ASSERT_EQ (p.insert[1].load(), 1);
-    EXPECT_EQ (sw.getButtonText(), "ON");
-    EXPECT_EQ (sw.findColour (juce::TextButton::buttonColourId), skinned (e, 0xffc8db45));
-    h.click (sw);
-    EXPECT_FALSE (p.insertOn[1].load());
-    EXPECT_EQ (sw.getButtonText(), "OFF");
-}
-
-TEST (EditorPanelFeedback, AnEmptyMasterFxSlotsSwitchReadsOff)
-{
-    QUAVAudioProcessor p;
-    EditorHarness h (p);
-    auto& e = h.editor();
-    e.applySkin (quav::skinDark);
-    h.click (e.pageTab (pageMaster));
-    const auto fx = p.getFxSettings();
-    ASSERT_EQ (fx.masterFxType[1], 0);
-    ASSERT_TRUE (fx.masterFxOn[1]);
-    auto& sw = e.masterFxOnKeys[1];
-    ASSERT_TRUE (sw.isShowing());
-    EXPECT_EQ (sw.getButtonText(), "OFF");
-    EXPECT_EQ (sw.findColour (juce::TextButton::buttonColourId), skinned (e, 0xff2d2c28));
-
-    // With an effect chosen the switch shows the slot's own state.
-    const auto at = centreOf (e, e.masterFxTypeButtons[1]);
-    h.mouseDown (at);
-    h.mouseUp (at);
-    ASSERT_TRUE (quav::test::pickMenuItem ({ "DRIVE" }));
-    h.pump (10);
-    ASSERT_EQ (p.getFxSettings().masterFxType[1], 1);
-    EXPECT_EQ (sw.getButtonText(), "ON");
-    EXPECT_EQ (sw.findColour (juce::TextButton::buttonColourId), skinned (e, 0xffc8db45));
+        // With an effect chosen the switch shows the slot's own state.
+        const auto at = centreOf (e, c.typeKey (e));
+        h.mouseDown (at);
+        h.mouseUp (at);
+        ASSERT_TRUE (quav::test::pickMenuItem ({ "DRIVE" }));
+        h.pump (10);
+        ASSERT_EQ (c.type (p), 1);
+        EXPECT_EQ (sw.getButtonText(), "ON");
+        EXPECT_EQ (sw.findColour (juce::TextButton::buttonColourId), skinned (e, 0xffc8db45));
+        h.click (sw);
+        EXPECT_FALSE (c.on (p));
+        EXPECT_EQ (sw.getButtonText(), "OFF");
+    }
 }
 
 TEST (EditorPanelFeedback, TheSignalSummaryDescribesALoadedProject)
