@@ -26,6 +26,20 @@ int linesFor (const juce::String& text, const juce::Font& font, int width)
     constexpr float kMostSqueeze = 0.9f;
     return font.getStringWidthFloat (text) * kMostSqueeze > (float)width ? 2 : 1;
 }
+
+// Draws `text` at the top of what is left (one or two lines of `lineHeight`) and takes the
+// rows it used from `y` and `rest`.
+void drawWrappingText (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Colour colour,
+                       int lineHeight, float minimumScale, int width, int& y, int& rest)
+{
+    const int lines = linesFor (text, font, width);
+    const int height = std::min (rest, lineHeight * lines);
+    g.setColour (colour);
+    g.setFont (font);
+    g.drawFittedText (text, 8, y, width, height, juce::Justification::centredLeft, lines, minimumScale);
+    y += height;
+    rest -= height;
+}
 } // namespace
 
 void QuavInfoPanel::paint (juce::Graphics& g)
@@ -46,24 +60,9 @@ void QuavInfoPanel::paint (juce::Graphics& g)
     rest -= headerH;
     y += headerH;
 
-    const int titleLines = linesFor (title, bold (12.0f), width);
-    const int titleH = std::min (rest, 15 * titleLines);
-    g.setColour (textColour);
-    g.setFont (bold (12.0f));
-    g.drawFittedText (title, 8, y, width, titleH, juce::Justification::centredLeft, titleLines, 0.8f);
-    y += titleH;
-    rest -= titleH;
-
+    drawWrappingText (g, title, bold (12.0f), textColour, 15, 0.8f, width, y, rest);
     if (value.isNotEmpty())
-    {
-        const int valueLines = linesFor (value, bold (15.0f), width);
-        const int valueH = std::min (rest, 18 * valueLines);
-        g.setColour (accentColour);
-        g.setFont (bold (15.0f));
-        g.drawFittedText (value, 8, y, width, valueH, juce::Justification::centredLeft, valueLines, 0.7f);
-        y += valueH;
-        rest -= valueH;
-    }
+        drawWrappingText (g, value, bold (15.0f), accentColour, 18, 0.7f, width, y, rest);
 
     juce::StringArray lines;
     lines.addLines (hints);
