@@ -107,6 +107,10 @@ public:
     juce::Colour skin (juce::uint32 design) const;
     // The title line: folder, progress or sound count, what was skipped, the target track.
     juce::String titleText (int numDots) const;
+    juce::String titleText (int numDots, const juce::String& folderName, bool withHint) const;
+    // The title as drawn, fitted into the room left of PUNCHY: without the surf hint and
+    // with a shortened folder name when it must be, the target track kept.
+    juce::String fittedTitleText (int numDots) const;
     // The timer's repaint rule: still only when nothing is listening, flashing or showing a
     // message.
     bool needsRepaint() const;

@@ -30,6 +30,18 @@ struct MapGeometry
     float plotHeight() const { return std::max (0.0f, frameHeight() - 16.0f); }
     juce::Point<float> plotCentre() const { return { 38.0f + plotWidth() * 0.5f, 34.0f + plotHeight() * 0.5f }; }
 
+    // The word PUNCHY, centred above the frame. The title line and the type chips share its
+    // row, so the title ends short of it on the left and the chips stop short of it on the
+    // right: nothing is written over it.
+    juce::Rectangle<int> punchyWordBox() const
+    {
+        const int midX = static_cast<int> (30.0f + frameWidth() / 2.0f);
+        return { midX - 40, 8, 80, 16 };
+    }
+    juce::Rectangle<int> titleBox() const { return { 8, 4, std::max (0, punchyWordBox().getX() - 6 - 8), 18 }; }
+    // No chip may start left of this.
+    int chipsLeftLimit() const { return std::max (W / 2, punchyWordBox().getRight() + 4); }
+
     // Brightness rank grows to the right, punch rank upwards.
     juce::Point<float> centreOf (const MapDot& dot) const
     {

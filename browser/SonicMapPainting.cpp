@@ -116,28 +116,51 @@ void QuavSonicMap::paintFrame (juce::Graphics& g)
     // the word is set a little narrower if it still needs to be.
     g.drawFittedText ("BRIGHT", right - 6, midY - 8, std::max (0, getWidth() - 1 - (right - 6)), 16,
                       juce::Justification::centred, 1, 0.8f);
-    g.drawText ("PUNCHY", midX - 40, 8, 80, 16, juce::Justification::centred);
+    g.drawText ("PUNCHY", geo.punchyWordBox(), juce::Justification::centred);
     g.drawText ("SOFT", midX - 40, bottom + 1, 80, 14, juce::Justification::centred);
 }
 
 juce::String QuavSonicMap::titleText (int numDots) const
 {
-    juce::String title = "SONIC MAP  |  " + mapFolder.getFileName().toUpperCase();
+    return titleText (numDots, mapFolder.getFileName().toUpperCase(), true);
+}
+
+juce::String QuavSonicMap::titleText (int numDots, const juce::String& folderName, bool withHint) const
+{
+    juce::String title = "SONIC MAP  |  " + folderName;
     if (analysisDone)
         title << "  |  " << numDots << " SOUNDS";
     else
         title << "  |  LISTENING " << filesDone.load() << " / " << std::max (filesTotal.load(), filesDone.load());
     if (const int skipped = filesSkipped.load(); skipped > 0)
         title << "  |  " << skipped << " SKIPPED (NOT PLAIN FILES)";
-    title << "  |  PRESS + DRAG TO SURF  ->  T" << (targetTrack() + 1);
+    title << (withHint ? "  |  PRESS + DRAG TO SURF  ->  T" : "  |  ->  T") << (targetTrack() + 1);
     return title;
+}
+
+juce::String QuavSonicMap::fittedTitleText (int numDots) const
+{
+    // The target track at the end is what a musician needs most: when the title is too long
+    // for the room left of PUNCHY, the surf hint goes first, then the folder name is
+    // shortened; only when even that is not enough does the end get cut.
+    const auto font = bold (11.0f);
+    const int room = MapGeometry (getWidth(), getHeight()).titleBox().getWidth();
+    const auto folder = mapFolder.getFileName().toUpperCase();
+    auto text = titleText (numDots, folder, true);
+    if (textWidth (font, text) <= room)
+        return text;
+    text = titleText (numDots, folder, false);
+    for (int keep = folder.length() - 1; keep >= 0 && textWidth (font, text) > room; --keep)
+        text = titleText (numDots, folder.substring (0, keep).trimEnd() + "...", false);
+    return text;
 }
 
 void QuavSonicMap::paintTitle (juce::Graphics& g, int numDots)
 {
     g.setColour (skin (kAccent));
     g.setFont (bold (11.0f));
-    g.drawText (titleText (numDots), 8, 4, getWidth() - 16, 18, juce::Justification::centredLeft, true);
+    g.drawText (fittedTitleText (numDots), MapGeometry (getWidth(), getHeight()).titleBox(),
+                juce::Justification::centredLeft, true);
 }
 
 void QuavSonicMap::paintDots (juce::Graphics& g, const std::vector<MapDot>& list)
@@ -208,6 +231,7 @@ void QuavSonicMap::paintTypeChips (juce::Graphics& g, const std::vector<MapDot>&
     const auto font = bold (9.0f);
     g.setFont (font);
     const int W = getWidth();
+    const int leftLimit = MapGeometry (W, getHeight()).chipsLeftLimit();
     int cx = W - 10;
     for (int type = quav::kNumSampleTypes - 1; type >= 1; --type)
     {
@@ -217,7 +241,7 @@ void QuavSonicMap::paintTypeChips (juce::Graphics& g, const std::vector<MapDot>&
         const auto text = typeName (type) + " " + juce::String (count);
         const int width = textWidth (font, text) + 12;
         cx -= width;
-        if (cx < W / 2)
+        if (cx < leftLimit)
             break;
         const juce::Colour colour (quav::sampleTypeColour (type));
         const int alpha = type == onlyType ? 0xe6 : onlyType != 0 ? 0x1a : 0x38;

@@ -1,6 +1,7 @@
 // Guards the sonic map's drawing: chips that must run right to left and stop at the middle
-// (only drawn chips can be clicked), the repaint rule that keeps a still map still, and the
-// picture itself: a KICK dot in its type colour with the current dot's ring around it.
+// (only drawn chips can be clicked), the repaint rule that keeps a still map still, the
+// picture itself: a KICK dot in its type colour with the current dot's ring around it, and
+// a header whose title ("... -> T2") and chips ran over the PUNCHY axis word.
 #include "tests/gui/SonicMapHarness.h"
 
 #include "browser/SampleTypeColours.h"
@@ -51,6 +52,47 @@ TEST (SonicMapPaint, ChipsRunRightToLeftAndStopAtTheMiddle)
     h.setDots ({});
     m.createComponentSnapshot (m.getLocalBounds());
     EXPECT_TRUE (m.typeChips.empty()) << "a map without dots has no chips to click";
+}
+
+TEST (SonicMapPaint, TheTitleAndTheChipsKeepClearOfThePunchyWord)
+{
+    SonicMapHarness h (900, 400);
+    auto& m = h.map();
+    h.targetTrack = 1;
+    std::vector<QuavSonicMap::MapDot> dots;
+    for (int type = 1; type <= 10; ++type)
+        dots.push_back (h.dot (type / 10.0f, 0.5f, "t" + juce::String (type) + ".wav", 0.3f, type));
+    h.setDots (dots);
+    m.mapFolder = h.tempHome.home.getChildFile ("Drum Samples Downloaded From Everywhere Over The Years");
+    const auto image = m.createComponentSnapshot (m.getLocalBounds(), true, 1.0f);
+
+    const quav::sonic::MapGeometry geometry (900, 400);
+    const auto word = geometry.punchyWordBox();
+    EXPECT_FALSE (geometry.titleBox().intersects (word));
+    const auto title = m.fittedTitleText (10);
+    EXPECT_TRUE (title.endsWith ("->  T2")) << "the target track stays in the title: " << title;
+    EXPECT_TRUE (title.contains ("DRUM SAMPLES")) << title;
+    EXPECT_LE (juce::Font (11.0f, juce::Font::bold).getStringWidthFloat (title), (float)geometry.titleBox().getWidth());
+    ASSERT_FALSE (m.typeChips.empty());
+    for (const auto& chip : m.typeChips)
+        EXPECT_FALSE (juce::Rectangle<int> (chip.x, chip.y, chip.width, chip.height).intersects (word))
+            << "chip of type " << chip.type;
+
+    // In the word's box: the word's own ink, and none of the title's accent colour.
+    int wordInk = 0, titleInk = 0;
+    for (int y = word.getY(); y < word.getBottom(); ++y)
+        for (int x = word.getX(); x < word.getRight(); ++x)
+        {
+            const auto pixel = image.getPixelAt (x, y);
+            wordInk += channelDistance (pixel, juce::Colour (0xffb9b5a3)) <= 40 ? 1 : 0;
+            titleInk += channelDistance (pixel, juce::Colour (0xffc8db45)) <= 40 ? 1 : 0;
+        }
+    EXPECT_GT (wordInk, 10);
+    EXPECT_EQ (titleInk, 0);
+
+    // A short folder name leaves the whole title as it is.
+    m.mapFolder = h.tempHome.home.getChildFile ("Drums");
+    EXPECT_EQ (m.fittedTitleText (10), "SONIC MAP  |  DRUMS  |  10 SOUNDS  |  PRESS + DRAG TO SURF  ->  T2");
 }
 
 TEST (SonicMapPaint, RepaintsOnlyWhileSomethingMoves)
