@@ -33,6 +33,7 @@ public:
     {
         window.setEscapeKeyCancels (false);
         window.addProgressBarComponent (shownProgress);
+        cancelKey.setButtonText (TRANS ("Cancel"));
         cancelKey.setSize (120, 28);
         cancelKey.onClick = [this] { cancel(); };
         window.addCustomComponent (&cancelKey);
@@ -129,7 +130,9 @@ private:
     bool cancelled = false;
     double shownProgress = 0.0;
     juce::AlertWindow window { "QUAV - Sort into types", {}, juce::MessageBoxIconType::NoIcon };
-    juce::TextButton cancelKey { TRANS ("Cancel") };
+    // Built without a component name: the window writes a custom component's name above
+    // it as a label, which would show "Cancel" a second time.
+    juce::TextButton cancelKey;
 };
 } // namespace
 
@@ -145,14 +148,17 @@ void QuavBrowser::sortFolderIntoTypes()
         return;
     }
     const auto files = collectSortFiles (currentFolder, sorted, kMaxSortFiles);
-    if (files.isEmpty())
+    // The question counts only what will be copied; the job still gets every path, so that
+    // its closing line can say how many were skipped.
+    const int sortable = countSortable (files);
+    if (sortable == 0)
     {
         statusText = "NO SAMPLES IN THIS FOLDER";
         repaint();
         return;
     }
     juce::Component::SafePointer<QuavBrowser> safe (this);
-    confirmSort (sortQuestion (files.size(), currentFolder, sorted),
+    confirmSort (sortQuestion (sortable, currentFolder, sorted),
                  [safe, files, sorted] (bool sort)
                  {
                      if (sort && safe != nullptr)

@@ -105,14 +105,24 @@ juce::StringArray collectSortFiles (const juce::File& folder, const juce::File& 
     return found;
 }
 
+int countSortable (const juce::StringArray& files)
+{
+    int count = 0;
+    for (const auto& path : files)
+        if (juce::File::isAbsolutePath (path) && isPlausibleAudioFile (juce::File (path)))
+            ++count;
+    return count;
+}
+
 juce::String sortQuestion (int count, const juce::File& folder, const juce::File& sortedFolder)
 {
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName();
     auto shown = sortedFolder.getFullPathName();
     if (home.isNotEmpty())
         shown = shown.replace (home, "~");
-    return juce::String (count) + " samples in " + folder.getFileName() + " (and its subfolders) are COPIED into\n" +
-           shown +
+    const bool one = count == 1;
+    return juce::String (count) + (one ? " sample in " : " samples in ") + folder.getFileName() +
+           " (and its subfolders) " + (one ? "is" : "are") + " COPIED into\n" + shown +
            "\nin a folder per type: KICK, SNARE, HAT, BASS, PAD, VOX, LOOP ...\n\nYour folders stay exactly as they "
            "are.";
 }
@@ -261,7 +271,7 @@ juce::String sortStatusText (const SortCounts& counts, bool stopped)
 {
     juce::String text = juce::String (counts.copied) + " COPIED INTO SORTED BY TYPE";
     if (counts.alreadyThere >= 1)
-        text << "  |  " << counts.alreadyThere << " WERE THERE";
+        text << "  |  " << counts.alreadyThere << (counts.alreadyThere == 1 ? " WAS THERE" : " WERE THERE");
     if (counts.skipped >= 1)
         text << "  |  " << counts.skipped << " SKIPPED (NOT PLAIN FILES)";
     if (stopped)

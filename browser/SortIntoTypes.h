@@ -27,7 +27,11 @@ bool isSameOrInside (const juce::File& file, const juce::File& folder);
 // that the sort can say how many it skipped; nothing here opens a file.
 juce::StringArray collectSortFiles (const juce::File& folder, const juce::File& sortedFolder, int cap);
 
-// The question asked before sorting.
+// How many of `files` a sort would copy now: the regular files of a plausible size (FIFOs,
+// devices, links to them and oversized files are skipped). Reads only attributes.
+int countSortable (const juce::StringArray& files);
+
+// The question asked before sorting, for `count` samples that will be sorted.
 juce::String sortQuestion (int count, const juce::File& folder, const juce::File& sortedFolder);
 
 enum class SortCopy
@@ -71,7 +75,7 @@ SortCounts sortFilesIntoTypes (const juce::StringArray& files, const juce::File&
                                const std::function<SampleType (const juce::File&)>& typeOf, const StopCheck& shouldStop,
                                const std::function<void (double, const juce::String&)>& progress, bool& stopped);
 
-// "n COPIED INTO SORTED BY TYPE", then "  |  n WERE THERE", "  |  n SKIPPED (NOT PLAIN
+// "n COPIED INTO SORTED BY TYPE", then "  |  n WAS THERE" (or WERE), "  |  n SKIPPED (NOT PLAIN
 // FILES)" and "  |  STOPPED" as they apply.
 juce::String sortStatusText (const SortCounts& counts, bool stopped);
 } // namespace quav::browser

@@ -3,6 +3,8 @@
 // the disk was full, an AIFF file named ".wav" that was filed as unreadable; and a Cancel
 // that froze the window and then killed the thread (which ends a Linux process). The
 // window must stay responsive, the user's folder unchanged and Sorted hold whole copies.
+// Also what the sort says: a question that counted files it would skip, a window that
+// showed "Cancel" twice, and a closing line that read "1 WERE THERE".
 #include "tests/gui/BrowserHarness.h"
 #include "tests/gui/ModalWindows.h"
 
@@ -49,6 +51,20 @@ juce::TextButton* cancelKeyOf (juce::AlertWindow& window)
             if (key->getButtonText() == "Cancel")
                 return key;
     return nullptr;
+}
+
+// How often the window shows `text`: as a key's caption, or as the label the window
+// writes above a custom component of that name.
+int timesShown (juce::AlertWindow& window, const juce::String& text)
+{
+    int shown = 0;
+    for (int i = 0; i < window.getNumCustomComponents(); ++i)
+        if (window.getCustomComponent (i)->getName() == text)
+            ++shown;
+    for (auto* child : window.getChildren())
+        if (auto* key = dynamic_cast<juce::TextButton*> (child); key != nullptr && key->getButtonText() == text)
+            ++shown;
+    return shown;
 }
 
 // Every regular file below `folder`, hidden ones included.
@@ -166,5 +182,40 @@ TEST (BrowserSortJob, CancelStopsSoonWithTheWindowAliveAndLeavesOnlyWholeCopies)
             << "a temporary file was left: " << copy.getFullPathName();
         const auto source = folder.getChildFile (copy.getFileName());
         EXPECT_EQ (copy.getSize(), source.getSize()) << copy.getFileName() << " is not a whole copy";
+    }
+}
+
+TEST (BrowserSortJob, TheQuestionTheWindowAndTheClosingLineSayWhatHappens)
+{
+    BrowserHarness h;
+    auto& b = h.browser();
+    const auto folder = h.home().getChildFile ("One");
+    BrowserHarness::touch (folder.getChildFile ("kick 1.wav"), "k");
+    ASSERT_TRUE (quav::test::makeFifo (folder.getChildFile ("kick pipe.wav")));
+
+    const struct
+    {
+        const char* closing;
+    } runs[] = { { "1 COPIED INTO SORTED BY TYPE  |  1 SKIPPED (NOT PLAIN FILES)" },
+                 { "0 COPIED INTO SORTED BY TYPE  |  1 WAS THERE  |  1 SKIPPED (NOT PLAIN FILES)" } };
+    for (const auto& run : runs)
+    {
+        b.statusText.clear();
+        b.openFolder (folder);
+        b.applyTypeMenuResult (3);
+        EXPECT_TRUE (b.sortQuestion.startsWith ("1 sample in One (and its subfolders) is COPIED into\n"))
+            << "the pipe is not counted: " << b.sortQuestion;
+        ASSERT_TRUE (b.answerSort != nullptr);
+        b.answerSort (true);
+        auto* window = progressWindow();
+        ASSERT_NE (window, nullptr);
+        EXPECT_EQ (timesShown (*window, "Cancel"), 1);
+
+        const bool ended = waitFor (
+            h, [&b] { return b.statusText.contains ("COPIED"); }, 10000);
+        if (! ended)
+            unstick (h, folder);
+        ASSERT_TRUE (ended);
+        EXPECT_EQ (b.statusText, run.closing);
     }
 }
