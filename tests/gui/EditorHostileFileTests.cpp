@@ -9,6 +9,7 @@
 #include "project/SettingsFiles.h"
 #include "tests/StateTestFixtures.h"
 #include "tests/gui/EditorHarness.h"
+#include "tests/support/HostileFiles.h"
 #include "tests/support/TestAudioFiles.h"
 
 #include <gtest/gtest.h>
@@ -151,24 +152,39 @@ TEST (EditorHostileFiles, APhotoWhoseHeaderClaimsAHugeSizeMakesNoSkin)
     auto& e = h.editor();
     const auto skinsFolder = quav::settingsFileWithMigration ("Skins");
 
+    // The refusal says the picture is too large and names the limits, not "try JPG or PNG"
+    // for what is a PNG or a JPEG.
     const struct
     {
         bool png;
         int width, height;
         const char* name;
-    } cases[] = { { true, 100000, 100000, "giant.png" }, { false, 60000, 60000, "giant.jpg" } };
+    } cases[] = { { true, 100000, 100000, "giant.png" },
+                  { false, 60000, 60000, "giant.jpg" },
+                  { true, 16385, 10, "one pixel too wide.png" },
+                  { true, 9000, 9000, "eighty-one megapixels.png" } };
     for (const auto& c : cases)
     {
         e.deriveSkinFromPhoto (photoClaiming (folder.file (c.name), c.png, c.width, c.height));
         h.pump();
-        EXPECT_EQ (e.statusLabel.getText(), "SKIN  |  COULD NOT READ THAT IMAGE (TRY JPG OR PNG)  |  " +
-                                                juce::String (c.width) + " x " + juce::String (c.height) +
+        EXPECT_EQ (e.statusLabel.getText(), "SKIN  |  THAT IMAGE IS TOO LARGE  |  " + juce::String (c.width) + " x " +
+                                                juce::String (c.height) +
                                                 " PIXELS, LIMIT 16384 PIXELS A SIDE, 64 MEGAPIXELS");
         EXPECT_FALSE (anyAlertOpen()) << c.name;
         EXPECT_EQ (quav::userSkinCount(), 0);
         EXPECT_FALSE (skinsFolder.getChildFile ("skin.jpg").exists());
         expectResponsive (h, p, c.name);
     }
+
+    // A file too large to read, and a path that is no plain file, say so too.
+    e.deriveSkinFromPhoto (sparseFile (folder.file ("huge.png"), kSparseBytes));
+    EXPECT_EQ (e.statusLabel.getText(), "SKIN  |  THAT IMAGE IS TOO LARGE  |  FILE OVER 128 MB");
+    const auto pipe = folder.file ("pipe.png");
+    ASSERT_TRUE (quav::test::makeFifo (pipe));
+    e.deriveSkinFromPhoto (pipe);
+    EXPECT_EQ (e.statusLabel.getText(), "SKIN  |  COULD NOT READ THAT IMAGE  |  NOT A PLAIN FILE");
+    EXPECT_EQ (quav::userSkinCount(), 0);
+    expectResponsive (h, p, "huge and pipe");
 
     // A photo of a size the limits allow still opens the name dialog.
     e.deriveSkinFromPhoto (photoClaiming (folder.file ("small.png"), true, 8, 8));
