@@ -1,9 +1,11 @@
 #include "project/UndoHistory.h"
 
 #include "processor/ParamTables.h"
+#include "processor/QuavConstants.h"
 #include "state/SafeXml.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -77,7 +79,6 @@ constexpr KeyWord kTrackWords[] = {
 };
 
 constexpr KeyWord kRootWords[] = {
-    { "xyPads", "XY pads" },
     { "quantize", "QUANTIZE" },
     { "midiOutDevice", "MIDI OUT" },
     { "midiLearn", "MIDI LEARN" },
@@ -147,6 +148,35 @@ juce::StringArray trackWords (const juce::XmlElement& oldTrack, const juce::XmlE
     return words;
 }
 
+// The XY pads text holds one line per pad: a pad per track, then the master's. A change
+// of one pad is named under its owner, as other per-track changes are.
+constexpr int kXyPadLines = kNumTracks + 1;
+
+struct XyPadChanges
+{
+    std::array<bool, kXyPadLines> pad {};
+    // The text changed but does not hold a line per pad on both sides (a fresh state has
+    // none): named as a whole under MASTER.
+    bool whole = false;
+};
+
+XyPadChanges xyPadChanges (const juce::XmlElement& oldRoot, const juce::XmlElement& newRoot)
+{
+    XyPadChanges changes;
+    const auto oldText = oldRoot.getStringAttribute ("xyPads"), newText = newRoot.getStringAttribute ("xyPads");
+    if (oldText == newText)
+        return changes;
+    const auto oldLines = juce::StringArray::fromLines (oldText), newLines = juce::StringArray::fromLines (newText);
+    if (oldLines.size() != kXyPadLines || newLines.size() != kXyPadLines)
+    {
+        changes.whole = true;
+        return changes;
+    }
+    for (int i = 0; i < kXyPadLines; ++i)
+        changes.pad[static_cast<size_t> (i)] = oldLines[i] != newLines[i];
+    return changes;
+}
+
 juce::String fxKeyWord (const juce::String& key)
 {
     if (key.startsWith ("echo"))
@@ -182,6 +212,11 @@ juce::StringArray masterWords (const juce::XmlElement& oldRoot, const juce::XmlE
         addOnce (words, "tempo");
     if (childrenText (&oldRoot, "SONG") != childrenText (&newRoot, "SONG"))
         addOnce (words, "song");
+    const auto pads = xyPadChanges (oldRoot, newRoot);
+    if (pads.whole)
+        addOnce (words, "XY pads");
+    else if (pads.pad[kNumTracks])
+        addOnce (words, "XY pad");
     for (const auto& entry : kRootWords)
         if (oldRoot.getStringAttribute (entry.key) != newRoot.getStringAttribute (entry.key))
             addOnce (words, entry.word);
@@ -196,12 +231,15 @@ std::vector<std::pair<juce::String, juce::StringArray>> recordedTracks (const ju
     for (const auto* track : oldRoot.getChildWithTagNameIterator ("TRACK"))
         oldTracks.emplace (track->getIntAttribute ("index", -1), track);
 
+    const auto pads = xyPadChanges (oldRoot, newRoot);
     std::vector<std::pair<juce::String, juce::StringArray>> recorded;
     for (const auto* track : newRoot.getChildWithTagNameIterator ("TRACK"))
     {
         const int index = track->getIntAttribute ("index", -1);
         const auto old = oldTracks.find (index);
         auto words = old == oldTracks.end() ? juce::StringArray ("track") : trackWords (*old->second, *track);
+        if (index >= 0 && index < kNumTracks && pads.pad[static_cast<size_t> (index)])
+            addOnce (words, "XY pad");
         if (! words.isEmpty())
             recorded.emplace_back ("T" + juce::String (index + 1), std::move (words));
     }

@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <functional>
+#include <vector>
 
 using namespace quav;
 using namespace quav::history;
@@ -185,6 +186,41 @@ TEST (UndoHistory, ChangesAreDescribedInTheWordsTheListShows)
     };
     for (const auto& c : cases)
         EXPECT_EQ (describeEdit (c.edit), c.label) << c.what;
+}
+
+TEST (UndoHistory, AnXyPadChangeIsNamedUnderItsTrackOrTheMaster)
+{
+    const auto padsText = [] (const std::vector<int>& changed)
+    {
+        juce::StringArray lines;
+        for (int pad = 0; pad <= kNumTracks; ++pad)
+            lines.add (juce::String (pad == kNumTracks ? "0|0|1|-33,-34,-10,-5|-2,-6,-35,-38|0000|0,2,0.70"
+                                                       : "0|0|1|5,6,30,29|29,30,19,25|0000|0,2,0.70"));
+        for (int pad : changed)
+            lines.set (pad, lines[pad].replace ("0|0|1|", "0|0|0|"));
+        return lines.joinIntoString ("\n");
+    };
+    const struct
+    {
+        std::vector<int> pads;
+        bool cutoffOfT3;
+        const char* label;
+    } cases[] = {
+        { { 0 }, false, "T1: XY pad" },
+        { { 16 }, false, "MASTER: XY pad" },
+        { { 2 }, true, "T3: CUTOFF, XY pad" },
+        { { 0, 9, 16 }, false, "2 tracks: XY pad  /  MASTER: XY pad" },
+    };
+    for (const auto& c : cases)
+    {
+        auto before = freshStateXml();
+        before->setAttribute ("xyPads", padsText ({}));
+        auto after = std::make_unique<juce::XmlElement> (*before);
+        after->setAttribute ("xyPads", padsText (c.pads));
+        if (c.cutoffOfT3)
+            moveParam (*after, 2, tpCutoff);
+        EXPECT_EQ (describeStateChange (blobOf (*before), blobOf (*after)), c.label) << c.label;
+    }
 }
 
 TEST (UndoHistory, AKeyThatGoesBackToItsDefaultAndVanishesIsAChange)

@@ -96,7 +96,7 @@ TEST (EditorXyTargetNeeds, ATargetWhoseNeedsAreMetChangesTheSlotSilently)
     EXPECT_EQ (e.statusLabel.getText(), "EARLIER");
     // Silent, but a change of the pad all the same: one undo step of its own.
     ASSERT_EQ (e.undoHistory.size(), history + 1);
-    EXPECT_TRUE (e.undoHistory.back().label.contains ("XY pads")) << e.undoHistory.back().label;
+    EXPECT_EQ (e.undoHistory.back().label, "T1: XY pad");
     EXPECT_EQ (juce::StringArray::fromLines (p.getXyPadsText())[0], "0|0|1|5,57,30,29|29,30,19,25|0000|0,2,0.70");
 
     p.grainOn[0].store (false);

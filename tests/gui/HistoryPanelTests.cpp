@@ -1,7 +1,9 @@
 // Guards the HISTORY window on a real panel: rows in the wrong order, a click that goes back
 // the wrong number of steps, UNDO and REDO keys enabled with nothing to do, ages measured
 // from the wrong clock or switching unit at the wrong second, and a window that stays
-// behind after CLOSE.
+// behind after CLOSE, and a change of one track's XY pad listed as the master's.
+#include "pages/XyTargetTables.h"
+#include "processor/ParamTables.h"
 #include "project/QuavHistoryPanel.h"
 #include "tests/gui/EditorHarness.h"
 #include "tests/gui/ModalWindows.h"
@@ -149,4 +151,20 @@ TEST (HistoryPanel, AgesAreReadFromTheClockAtEachPaint)
     EXPECT_FALSE (samePixels (rowAt (3599), rowAt (3600)));
     EXPECT_TRUE (samePixels (rowAt (3599), rowAt (3540)));
     EXPECT_FALSE (samePixels (rowAt (3599), rowAt (3539)));
+}
+
+TEST (HistoryPanel, AnXyPadChangeIsListedUnderItsTrackOrTheMaster)
+{
+    HistoryOnPanel t;
+    t.h.click (t.e.xyTab);
+    t.e.applyXyTargetChoice (1, xy::menuIdOfTarget (tpPan));
+    t.h.click (t.e.masterPadKey);
+    ASSERT_EQ (t.e.xyEditIndex, 16);
+    t.e.applyXyTargetChoice (1, xy::menuIdOfTarget (~gpEchoLevel));
+
+    auto* panel = t.open();
+    ASSERT_NE (panel, nullptr);
+    ASSERT_GE (panel->getNumRows(), 2);
+    EXPECT_EQ (panel->labelForRow (0), "MASTER: XY pad");
+    EXPECT_EQ (panel->labelForRow (1), "T1: XY pad");
 }
