@@ -9,13 +9,14 @@
 // Opening an autosave: the dialog starts in the autosave folder and the file loads as a
 // project. It is not the project that was open, so the record keeps no path: the next SAVE
 // asks where to save instead of writing the autosave's state over that project. The name
-// and folder stay, so SAVE AS offers them.
+// and folder stay, so SAVE AS offers them. The file dialog lists files by name, and an
+// autosave's name starts with its date and time, so the title says the newest comes last.
 
 void QUAVAudioProcessorEditor::openAutosave()
 {
     juce::Component::SafePointer<QUAVAudioProcessorEditor> self (this);
     openFileDialog (autosaveChooser,
-                    { "Open a QUAV autosave (newest first in the list by date)", quav::autosave::folder(),
+                    { "Open a QUAV autosave (named by date and time: the newest is last in the list)", quav::autosave::folder(),
                       quav::project::kProjectFilePattern, false },
                     [self] (const juce::File& file)
                     {

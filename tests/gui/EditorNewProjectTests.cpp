@@ -2,7 +2,8 @@
 // fresh processor's state, that UNDO cannot take back with its samples, that keeps the
 // old file as the save target, the randomiser's ORIGINAL or the tempo shown; an autosave
 // whose stamp is misread, whose failure changes the state, or after which SAVE writes
-// over the project that was open without asking.
+// over the project that was open without asking; an autosave dialog whose title promised
+// the newest first over a list that shows it last.
 #include "editor/history/AutosaveFiles.h"
 #include "tests/StateTestFixtures.h"
 #include "tests/gui/EditorHarness.h"
@@ -94,6 +95,8 @@ TEST (EditorAutosaveOpening, AnAutosaveOpensWithItsStampAndSaveThenAsksWhere)
     ASSERT_EQ (asked.size(), 1u);
     EXPECT_EQ (asked[0].start, folder);
     EXPECT_EQ (asked[0].patterns, "*.quavproj");
+    // The dialog lists files by name, the oldest date first.
+    EXPECT_EQ (asked[0].title, "Open a QUAV autosave (named by date and time: the newest is last in the list)");
 
     const auto undoBefore = e.undoHistory.size();
     e.finishAutosaveOpen (file);
