@@ -16,8 +16,8 @@ void QUAVAudioProcessorEditor::openAutosave()
 {
     juce::Component::SafePointer<QUAVAudioProcessorEditor> self (this);
     openFileDialog (autosaveChooser,
-                    { "Open a QUAV autosave (named by date and time: the newest is last in the list)", quav::autosave::folder(),
-                      quav::project::kProjectFilePattern, false },
+                    { "Open a QUAV autosave (named by date and time: the newest is last in the list)",
+                      quav::autosave::folder(), quav::project::kProjectFilePattern, false },
                     [self] (const juce::File& file)
                     {
                         if (self != nullptr)

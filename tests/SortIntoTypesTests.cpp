@@ -158,7 +158,8 @@ TEST_F (SortIntoTypes, TheQuestionNamesCountFolderAndDestination)
 {
     const auto text = sortQuestion (12, juce::File ("/x/Drums"), juce::File ("/y/Sorted"));
     EXPECT_TRUE (text.startsWith ("12 samples in Drums (and its subfolders) are COPIED into\n/y/Sorted\n"));
-    EXPECT_TRUE (sortQuestion (1, juce::File ("/x/Drums"), juce::File ("/y/Sorted")).startsWith ("1 sample in Drums (and its subfolders) is COPIED"));
+    EXPECT_TRUE (sortQuestion (1, juce::File ("/x/Drums"), juce::File ("/y/Sorted"))
+                     .startsWith ("1 sample in Drums (and its subfolders) is COPIED"));
     EXPECT_TRUE (text.endsWith ("\n\nYour folders stay exactly as they are."));
 }
 

@@ -87,12 +87,12 @@ void QUAVAudioProcessorEditor::deriveSkinFromPhoto (const juce::File& photo)
         // "Try JPG or PNG" helps only when the kind or its decoding failed; a picture or file
         // refused for its size, or a path that is no plain file, says so instead.
         const auto why = quav::platform::imageRefusalWords (checked);
-        const bool tooLarge = checked.refusal == quav::platform::ImageRefusal::tooLarge
-                              || (checked.refusal == quav::platform::ImageRefusal::unreadable
-                                  && checked.file == quav::platform::ReadRefusal::tooLarge);
-        const juce::String lead = tooLarge         ? "SKIN  |  THAT IMAGE IS TOO LARGE"
-                                  : why.isEmpty()  ? "SKIN  |  COULD NOT READ THAT IMAGE (TRY JPG OR PNG)"
-                                                   : "SKIN  |  COULD NOT READ THAT IMAGE";
+        const bool tooLarge = checked.refusal == quav::platform::ImageRefusal::tooLarge ||
+                              (checked.refusal == quav::platform::ImageRefusal::unreadable &&
+                               checked.file == quav::platform::ReadRefusal::tooLarge);
+        const juce::String lead = tooLarge        ? "SKIN  |  THAT IMAGE IS TOO LARGE"
+                                  : why.isEmpty() ? "SKIN  |  COULD NOT READ THAT IMAGE (TRY JPG OR PNG)"
+                                                  : "SKIN  |  COULD NOT READ THAT IMAGE";
         showStatusLine (why.isEmpty() ? lead : lead + "  |  " + why);
         return;
     }

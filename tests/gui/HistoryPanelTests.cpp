@@ -156,6 +156,10 @@ TEST (HistoryPanel, AgesAreReadFromTheClockAtEachPaint)
 TEST (HistoryPanel, AnXyPadChangeIsListedUnderItsTrackOrTheMaster)
 {
     HistoryOnPanel t;
+    // Track 1's filter is on already, so the pick changes the pad alone. The master pad's
+    // pick switches on the master FX its other targets need.
+    t.p.filterOn[0].store (true);
+    t.e.pushHistory();
     t.h.click (t.e.xyTab);
     t.e.applyXyTargetChoice (1, xy::menuIdOfTarget (tpPan));
     t.h.click (t.e.masterPadKey);
@@ -164,7 +168,7 @@ TEST (HistoryPanel, AnXyPadChangeIsListedUnderItsTrackOrTheMaster)
 
     auto* panel = t.open();
     ASSERT_NE (panel, nullptr);
-    ASSERT_GE (panel->getNumRows(), 2);
-    EXPECT_EQ (panel->labelForRow (0), "MASTER: XY pad");
+    ASSERT_GE (panel->getNumRows(), 3);
+    EXPECT_EQ (panel->labelForRow (0), "MASTER: MASTER FX, XY pad");
     EXPECT_EQ (panel->labelForRow (1), "T1: XY pad");
 }
