@@ -963,6 +963,8 @@ private:
     juce::Rectangle<int> waveformPaintArea() const;
     void paintPatternMap (juce::Graphics& g);
     void paintWaveformOverview (juce::Graphics& g);
+    // The waveform's title after "04 / QUAV" while the track's own sample is shown.
+    juce::String waveformSampleTitle() const;
     void paintWaveformBody (juce::Graphics& g, const quav::painting::PanelPalette& p, juce::Rectangle<int> area);
     void paintWaveformMarks (juce::Graphics& g, const quav::painting::PanelPalette& p, juce::Rectangle<int> area,
                              float play, float start, float end);
@@ -987,6 +989,8 @@ private:
     void paintStaticFace (juce::Graphics& g);
     void paintCpuMeter (juce::Graphics& g);
     void paintTrackStrip (juce::Graphics& g);
+    // The selected track's sample as the strip of bars names it.
+    juce::String trackStripName() const;
 
     // EQ page, effect controls, spectrum analyser and MASTER page.
     void setupEqPage();
