@@ -3,7 +3,7 @@
 # conformance the plug-in has keeps holding. Arguments: the validator, a path inside (or
 # of) the QUAV.vst3 bundle, then extra validator options (e.g. -e). $QUAV_VST3_VALIDATOR,
 # when set, names the validator instead. A missing validator skips the test (exit 77).
-# Without a DISPLAY it runs itself again under a virtual X server.
+# Without a DISPLAY it runs itself again under a virtual X server where one is installed.
 set -uo pipefail
 
 validator="${QUAV_VST3_VALIDATOR:-${1:-}}"
@@ -29,11 +29,9 @@ if [[ "$bundle" != *.vst3 || ! -d "$bundle" ]]; then
     exit 1
 fi
 
-if [[ -z "${DISPLAY:-}" ]]; then
-    if ! command -v xvfb-run > /dev/null; then
-        echo "vst3 validator: FAIL: no DISPLAY and no xvfb-run"
-        exit 1
-    fi
+# Only the validator's editor checks want a display; without one (and no xvfb-run) they are
+# left out and the rest still runs.
+if [[ -z "${DISPLAY:-}" ]] && command -v xvfb-run > /dev/null; then
     export QUAV_VST3_VALIDATOR="$validator"
     exec xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" bash "$0" "$validator" "$bundle" "$@"
 fi
