@@ -671,6 +671,10 @@ public:
     // The track pad menu (right-click) and the slice marker menu; a choice of 0 or less, or
     // a track or marker out of range, does nothing.
     juce::PopupMenu trackPadMenu (int track) const;
+    // The selected track's sample as the strip of bars names it, and the waveform's title
+    // after "04 / QUAV" while the track's own sample is shown.
+    juce::String trackStripName() const;
+    juce::String waveformSampleTitle() const;
     void showTrackPadMenu (int track);
     void applyTrackPadChoice (int track, int id);
     juce::PopupMenu sliceMenu (int marker) const;
@@ -963,8 +967,6 @@ private:
     juce::Rectangle<int> waveformPaintArea() const;
     void paintPatternMap (juce::Graphics& g);
     void paintWaveformOverview (juce::Graphics& g);
-    // The waveform's title after "04 / QUAV" while the track's own sample is shown.
-    juce::String waveformSampleTitle() const;
     void paintWaveformBody (juce::Graphics& g, const quav::painting::PanelPalette& p, juce::Rectangle<int> area);
     void paintWaveformMarks (juce::Graphics& g, const quav::painting::PanelPalette& p, juce::Rectangle<int> area,
                              float play, float start, float end);
@@ -989,8 +991,6 @@ private:
     void paintStaticFace (juce::Graphics& g);
     void paintCpuMeter (juce::Graphics& g);
     void paintTrackStrip (juce::Graphics& g);
-    // The selected track's sample as the strip of bars names it.
-    juce::String trackStripName() const;
 
     // EQ page, effect controls, spectrum analyser and MASTER page.
     void setupEqPage();

@@ -92,7 +92,6 @@ void QUAVAudioProcessorEditor::paintWaveformOverview (juce::Graphics& g)
     const auto w = viewOf (waveformMarks.area);
     const auto& a = w.a;
     const int t = selectedTrack;
-    const bool hasTrack = trackSelected();
     const auto& o = waveformOverview;
 
     // Title.
