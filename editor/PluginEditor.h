@@ -671,6 +671,10 @@ public:
     // The track pad menu (right-click) and the slice marker menu; a choice of 0 or less, or
     // a track or marker out of range, does nothing.
     juce::PopupMenu trackPadMenu (int track) const;
+    // The selected track's sample as the strip of bars names it, and the waveform's title
+    // after "04 / QUAV" while the track's own sample is shown.
+    juce::String trackStripName() const;
+    juce::String waveformSampleTitle() const;
     void showTrackPadMenu (int track);
     void applyTrackPadChoice (int track, int id);
     juce::PopupMenu sliceMenu (int marker) const;

@@ -73,7 +73,9 @@ public:
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
+    // Hosts list the one program by name; an empty name shows as a blank entry and fails
+    // host conformance checks.
+    const juce::String getProgramName (int) override { return "Default"; }
     void changeProgramName (int, const juce::String&) override {}
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
@@ -404,8 +406,17 @@ public:
     void setQuavStart (int track, float value);
     void setQuavEnd (int track, float value);
     void setQuavWindow (int track, float a, float b);
+    // The sample a track holds: its path, and whether that file has gone since the audio
+    // was decoded (the track then plays it from memory). Empty for a track with no sample.
+    struct TrackSampleFile
+    {
+        juce::String path;
+        bool gone = false;
+    };
+    TrackSampleFile getTrackSampleFile (int track) const;
     juce::String getTrackSampleName (int track) const;
     juce::String getTrackSamplePath (int track) const;
+    bool isTrackSampleFileGone (int track) const;
     bool hasTrackSample (int track) const;
     juce::String getMissingSampleName (int track) const;
     // The number of frames of the track's audio (the live ring while live input is on).

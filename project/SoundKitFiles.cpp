@@ -1,6 +1,9 @@
 #include "project/SoundKitFiles.h"
 
+#include "panels/SampleInTakeFiles.h"
 #include "processor/PluginProcessor.h"
+#include "processor/TrackSampleCapture.h"
+#include "processor/samples/SampleNames.h"
 #include "project/SafeFileWriter.h"
 #include "state/SoundKitElements.h"
 #include "state/StateEncoding.h"
@@ -20,6 +23,27 @@ juce::String poolSlotPath (QUAVAudioProcessor& p, int slot)
 bool namesExistingFile (const juce::String& path)
 {
     return juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile();
+}
+
+// A sample whose file has gone since it was loaded still plays from the track's memory. A
+// sound or kit saved then gets that audio written into dir's "Samples" folder, so it carries
+// the sound the musician hears instead of a path to nothing. Nothing changes when the file
+// is there (its copy is already made) or the audio cannot be written.
+void keepHeldSample (QUAVAudioProcessor& processor, int track, juce::XmlElement& element, const juce::File& dir)
+{
+    if (element.hasAttribute ("sampleRel") || ! processor.isTrackSampleFileGone (track))
+        return;
+    const auto held = captureTrackSample (processor, track);
+    if (held.audio.getNumSamples() < 1)
+        return;
+    const auto samples = dir.getChildFile ("Samples");
+    samples.createDirectory();
+    auto stem = juce::File::createLegalFileName (fileStemOfPath (held.path));
+    const auto file = samplein::uniqueTakeFile (samples, stem.isNotEmpty() ? stem : juce::String ("Sample"));
+    if (! samplein::writeTakeFile (file, held.audio, held.sampleRate))
+        return;
+    element.setAttribute ("sample", file.getFullPathName());
+    element.setAttribute ("sampleRel", state::samplePathRelativeTo (file, dir));
 }
 
 // The sample's copy in dir's "Samples" folder as a path relative to dir, or "" when the
@@ -57,6 +81,7 @@ std::unique_ptr<juce::XmlElement> buildSoundFile (QUAVAudioProcessor& processor,
     auto element = processor.createSoundXml (track, dir);
     if (element == nullptr)
         return nullptr;
+    keepHeldSample (processor, track, *element, dir);
 
     const int slot = juce::roundToInt (processor.getTrackParam (track, tpPool));
     if (slot >= 1 && slot <= kNumPoolSlots)
@@ -80,6 +105,7 @@ std::unique_ptr<juce::XmlElement> buildKitFile (QUAVAudioProcessor& processor, c
     for (int t = 0; t < kNumTracks; ++t)
         if (auto element = processor.createSoundXml (t, dir))
         {
+            keepHeldSample (processor, t, *element, dir);
             element->setAttribute ("index", t);
             root->addChildElement (element.release());
         }

@@ -1,7 +1,8 @@
 // Guards the track pad's caption and help: live input not taking precedence, a pool slot
 // with no named sample shadowing the track's own sample, slot numbers without their leading
 // zero, long names cut at the wrong place (or counted in bytes), and the format lists
-// leaving out OGG, which the instrument loads.
+// leaving out OGG, which the instrument loads, and a sample whose file has gone shown
+// without its mark.
 #include "editor/tracks/TrackPadText.h"
 #include "look/Fonts.h"
 
@@ -25,6 +26,12 @@ struct PadCase
     const char8_t* caption;
     const char* help;
 };
+
+PadSource gone (PadSource s)
+{
+    s.sampleFileGone = true;
+    return s;
+}
 
 PadSource with (PadSource s, int live, int slot, const char* poolName, const char* sampleName, const char* role)
 {
@@ -63,6 +70,12 @@ TEST (PadText, FirstMatchingSourceDecidesCaptionAndHelp)
           "/own/TenCharsXY.wav" },
         { "a long pool name is cut as well", with (source (1), 0, 64, "AVeryLongPoolName", "", ""),
           u8"T2  AVeryLong\u2026", "POOL 64: /pool/AVeryLongPoolName.wav" },
+        { "a sample whose file has gone is marked", gone (with (source (8), 0, 0, "", "Kick", "KICK")), u8"T9  ?Kick",
+          "FILE MISSING, PLAYS FROM MEMORY: /own/Kick.wav" },
+        { "the mark comes before a cut name", gone (with (source (0), 0, 0, "", "ThirteenChars", "")),
+          u8"T1  ?ThirteenC\u2026", "FILE MISSING, PLAYS FROM MEMORY: /own/ThirteenChars.wav" },
+        { "a pool slot shown over a gone own file has no mark", gone (with (source (0), 0, 3, "Pooled", "Kick", "")),
+          u8"T1  Pooled", "POOL 03: /pool/Pooled.wav" },
         { "a long role is not cut", with (source (0), 0, 0, "", "", "TEXTURE LONG ROLE"), u8"T1  TEXTURE LONG ROLE",
           "Drop a TEXTURE LONG ROLE sample here (WAV / AIFF / FLAC / MP3 / OGG)" },
     };

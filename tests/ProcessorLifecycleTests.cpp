@@ -14,7 +14,7 @@ TEST (ProcessorObject, ReportsWhatAHostAsks)
     EXPECT_EQ (p.getName(), juce::String ("QUAV"));
     EXPECT_EQ (p.getNumPrograms(), 1);
     EXPECT_EQ (p.getCurrentProgram(), 0);
-    EXPECT_TRUE (p.getProgramName (0).isEmpty());
+    EXPECT_EQ (p.getProgramName (0), juce::String ("Default"));
     EXPECT_EQ (p.getTailLengthSeconds(), 0.0);
     EXPECT_TRUE (p.acceptsMidi());
     EXPECT_TRUE (p.producesMidi());

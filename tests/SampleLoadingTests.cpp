@@ -486,12 +486,21 @@ TEST_F (SampleLoading, NamesTestTheFileOutsideTheLock)
     ASSERT_TRUE (processor.loadTrackSample (5, path));
     EXPECT_EQ (processor.getTrackSampleName (5), "kick");
     EXPECT_EQ (processor.getTrackSamplePath (5), path);
+    EXPECT_FALSE (processor.isTrackSampleFileGone (5));
 
-    // A deleted file is no longer named, though the audio stays playable.
+    // A deleted file is still the track's sample while the track plays its audio, marked gone.
     ASSERT_TRUE (juce::File (path).deleteFile());
-    EXPECT_TRUE (processor.getTrackSampleName (5).isEmpty());
-    EXPECT_TRUE (processor.getTrackSamplePath (5).isEmpty());
+    EXPECT_EQ (processor.getTrackSampleName (5), "kick");
+    EXPECT_EQ (processor.getTrackSamplePath (5), path);
+    EXPECT_TRUE (processor.isTrackSampleFileGone (5));
     EXPECT_TRUE (processor.hasTrackSample (5));
+    // Live input keeps the sample aside; it is still the track's.
+    processor.setTrackLiveMode (5, 1);
+    EXPECT_EQ (processor.getTrackSamplePath (5), path);
+    processor.setTrackLiveMode (5, 0);
+    processor.clearTrackSample (5);
+    EXPECT_TRUE (processor.getTrackSamplePath (5).isEmpty());
+    EXPECT_FALSE (processor.isTrackSampleFileGone (5));
 
     {
         const juce::ScopedLock lock (processor.sampleLock);

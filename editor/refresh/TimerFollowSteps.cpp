@@ -2,6 +2,7 @@
 
 #include "editor/shell/MouseState.h"
 #include "processor/PluginProcessor.h"
+#include "processor/samples/SampleNames.h"
 #include "processor/host/QuavHostParameter.h"
 
 #include <algorithm>
@@ -102,7 +103,11 @@ juce::String QUAVAudioProcessorEditor::trackSummaryKey() const
     const bool shown = trackSelected();
     const auto t = shown ? (size_t)selectedTrack : 0;
     const auto value = [&] (const auto& field, float none) { return shown ? field[t].load() : none; };
-    return (shown ? audioProcessor.getTrackSampleName (selectedTrack) : juce::String()) + "|" +
+    // The gone mark is part of the shown name: a file deleted under a loaded sample changes it.
+    return (shown ? quav::markGoneFile (audioProcessor.getTrackSampleName (selectedTrack),
+                                        audioProcessor.isTrackSampleFileGone (selectedTrack))
+                  : juce::String()) +
+           "|" +
            juce::String (shownSequenceLength()) + "|" + juce::String (value (audioProcessor.swing, 0.0f), 3) + "|" +
            juce::String (value (audioProcessor.accentLevel, 0.5f), 3) + "|" +
            juce::String (value (audioProcessor.sampleGainDb, 0.0f), 2) + "|" +

@@ -4,8 +4,8 @@
 #include "processor/PluginProcessor.h"
 
 // The computer keyboard: undo and redo, the space bar in the standalone program (in the
-// plug-in it belongs to the host), Esc back to the main view, K for the play view, and
-// copying and pasting the selected scene. The command
+// plug-in it belongs to the host), Esc to close the RANDOM dock or go back to the main
+// view, K for the play view, and copying and pasting the selected scene. The command
 // modifier is Ctrl here. Keys not listed go on to the host or the window.
 
 namespace
@@ -39,10 +39,20 @@ bool QUAVAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
         togglePlay();
         return true;
     }
-    if (key.getKeyCode() == juce::KeyPress::escapeKey && ! mods.isAnyModifierKeyDown() && sidePanelOpen())
+    if (key.getKeyCode() == juce::KeyPress::escapeKey && ! mods.isAnyModifierKeyDown())
     {
-        closeOverlay();
-        return true;
+        // Esc reaches here from whatever holds the focus (a pad, a step key, the panel): it
+        // closes the topmost thing first, the RANDOM dock over the side views.
+        if (randomDockPanel != nullptr && randomDockPanel->isVisible())
+        {
+            closeRandomPanel();
+            return true;
+        }
+        if (sidePanelOpen())
+        {
+            closeOverlay();
+            return true;
+        }
     }
     if (! mods.isAnyModifierKeyDown() && isLetter (key, 'K'))
     {

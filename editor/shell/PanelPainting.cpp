@@ -7,6 +7,7 @@
 #include "look/TextPictures.h"
 #include "platform/ImageChecks.h"
 #include "processor/PluginProcessor.h"
+#include "processor/samples/SampleNames.h"
 #include "project/SettingsFiles.h"
 
 // The painted face of the panel. What never changes between skin or scale switches (face
@@ -228,6 +229,20 @@ void QUAVAudioProcessorEditor::paintCpuMeter (juce::Graphics& g)
               control (0xffe6e4dd).withAlpha ((juce::uint8)0x99), 9.0f, false, juce::Justification::centredRight);
 }
 
+juce::String QUAVAudioProcessorEditor::trackStripName() const
+{
+    // A track outside 0..15 is no track: an empty track's name.
+    const int t = selectedTrack;
+    if (! quav::validTrack (t))
+        return "EMPTY";
+    auto name = audioProcessor.getTrackSampleName (t).toUpperCase();
+    if (name.containsChar ('.'))
+        name = name.upToLastOccurrenceOf (".", false, false);
+    if (name.isEmpty())
+        return "EMPTY";
+    return quav::markGoneFile (name, audioProcessor.isTrackSampleFileGone (t));
+}
+
 void QUAVAudioProcessorEditor::paintTrackStrip (juce::Graphics& g)
 {
     const auto control = [this] (juce::uint32 design) { return lookAndFeel.skinColour (juce::Colour (design), false); };
@@ -249,14 +264,11 @@ void QUAVAudioProcessorEditor::paintTrackStrip (juce::Graphics& g)
     // A track outside 0..15 is no track: an empty track's values.
     const int t = selectedTrack;
     const bool valid = quav::validTrack (t);
-    auto sampleName = valid ? audioProcessor.getTrackSampleName (t).toUpperCase() : juce::String();
-    if (sampleName.containsChar ('.'))
-        sampleName = sampleName.upToLastOccurrenceOf (".", false, false);
     const int length = shownSequenceLength();
 
     if (valid)
         drawText (g, "T" + juce::String (t + 1), { 30, 420, 26, 22 }, label, 10.0f, false);
-    drawText (g, sampleName.isEmpty() ? juce::String ("EMPTY") : sampleName, {56, 420, 230, 22}, name, 13.0f, true);
+    drawText (g, trackStripName(), {56, 420, 230, 22}, name, 13.0f, true);
     drawText (g, "LENGTH", {300, 420, 48, 22}, label, 10.0f, true);
     drawText (g, juce::String (length), {476, 420, 30, 22}, value, 11.0f, true);
     drawText (g, "SWING", {528, 420, 44, 22}, label, 10.0f, true);

@@ -2,6 +2,7 @@
 
 #include "editor/tracks/TrackClipboard.h"
 #include "processor/PluginProcessor.h"
+#include "processor/samples/SampleNames.h"
 #include "state/Folders.h"
 
 // The track pad's right-click menu: copy a whole track, paste it (whole, sound only or
@@ -45,7 +46,11 @@ juce::PopupMenu QUAVAudioProcessorEditor::trackPadMenu (int track) const
     auto name = audioProcessor.getTrackSampleName (track);
     if (name.containsChar ('.'))
         name = name.upToLastOccurrenceOf (".", false, false);
-    menu.addSectionHeader (trackName (track) + "  |  " + (name.isEmpty() ? "EMPTY" : name.toUpperCase()));
+    const bool gone = audioProcessor.isTrackSampleFileGone (track);
+    menu.addSectionHeader (trackName (track) + "  |  " +
+                           (name.isEmpty() ? juce::String ("EMPTY")
+                                           : quav::markGoneFile (name.toUpperCase(), gone) +
+                                                 (gone ? "  |  " + juce::String (quav::kGoneFileWords) : juce::String())));
     menu.addItem (copyTrack, "COPY TRACK  (sample, sound, pattern, locks, LFOs, automation)");
     menu.addItem (pasteTrack, clip ? "PASTE TRACK FROM " + trackName (c) + "  (everything)" : "PASTE TRACK", other);
     menu.addItem (pasteSound, "PASTE SOUND ONLY" + from + "  (this pattern stays)", other);

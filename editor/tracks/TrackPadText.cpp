@@ -1,6 +1,7 @@
 #include "editor/tracks/TrackPadText.h"
 
 #include "look/Fonts.h"
+#include "processor/samples/SampleNames.h"
 
 namespace quav
 {
@@ -29,7 +30,8 @@ PadText padText (const PadSource& s)
         return { caption + "  " + shortPadName (s.poolName),
                  "POOL " + juce::String (s.poolSlot).paddedLeft ('0', 2) + ": " + s.poolPath };
     if (s.sampleName.isNotEmpty())
-        return { caption + "  " + shortPadName (s.sampleName), s.samplePath };
+        return { caption + "  " + markGoneFile (shortPadName (s.sampleName), s.sampleFileGone),
+                 s.sampleFileGone ? juce::String (kGoneFileWords) + ": " + s.samplePath : s.samplePath };
     if (s.role.isNotEmpty())
         return { caption + "  " + s.role, "Drop a " + s.role + " sample here (WAV / AIFF / FLAC / MP3 / OGG)" };
     return { caption + "  EMPTY", "Drop WAV / AIFF / FLAC / MP3 / OGG here" };

@@ -15,6 +15,7 @@ struct PadSource
     int poolSlot = 0; // the slot the POOL value selects, 0 none
     juce::String poolName, poolPath;
     juce::String sampleName, samplePath;
+    bool sampleFileGone = false; // the track plays its sample from memory, the file has gone
     juce::String role;
 };
 

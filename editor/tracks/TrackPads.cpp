@@ -37,6 +37,7 @@ void QUAVAudioProcessorEditor::refreshTrackPad (int track)
         }
         source.sampleName = p.getTrackSampleName (track);
         source.samplePath = p.getTrackSamplePath (track);
+        source.sampleFileGone = p.isTrackSampleFileGone (track);
         source.role = p.getTrackRole (track);
     }
     const auto text = quav::padText (source);

@@ -5,6 +5,7 @@
 
 #include "look/Fonts.h"
 #include "processor/PluginProcessor.h"
+#include "processor/samples/SampleNames.h"
 
 #include <bit>
 #include <cmath>
@@ -74,21 +75,30 @@ FacePicture::Key stillKey (const quav::WaveformOverview& o, const WaveView& w, f
 }
 } // namespace
 
+juce::String QUAVAudioProcessorEditor::waveformSampleTitle() const
+{
+    const int t = selectedTrack;
+    const auto name = trackSelected() ? audioProcessor.getTrackSampleName (t).toUpperCase() : juce::String();
+    if (name.isEmpty())
+        return "NO SAMPLE";
+    if (audioProcessor.isTrackSampleFileGone (t))
+        return quav::markGoneFile (name, true) + "  |  " + quav::kGoneFileWords;
+    return name;
+}
+
 void QUAVAudioProcessorEditor::paintWaveformOverview (juce::Graphics& g)
 {
     const auto p = resolvePalette (lookAndFeel);
     const auto w = viewOf (waveformMarks.area);
     const auto& a = w.a;
     const int t = selectedTrack;
-    const bool hasTrack = trackSelected();
     const auto& o = waveformOverview;
 
     // Title.
     const juce::Rectangle<int> title (a.getX(), a.getY() - 23, a.getWidth(), 16);
     if (o.poolSlot < 1)
     {
-        const auto name = hasTrack ? audioProcessor.getTrackSampleName (t).toUpperCase() : juce::String();
-        text (g, "04 / QUAV    " + (name.isEmpty() ? juce::String ("NO SAMPLE") : name), title, p.muted, 9.5f, false,
+        text (g, "04 / QUAV    " + waveformSampleTitle(), title, p.muted, 9.5f, false,
               juce::Justification::centredLeft);
     }
     else

@@ -15,6 +15,11 @@ juce::String fileStemOfPath (const juce::String& path)
     return lastDot > 0 ? name.substring (0, lastDot) : name;
 }
 
+juce::String markGoneFile (const juce::String& shownName, bool fileGone)
+{
+    return fileGone && shownName.isNotEmpty() ? kGoneFileMark + shownName : shownName;
+}
+
 juce::String getTrackElementSampleName (const juce::XmlElement& element)
 {
     // Attribute look-up by name ignores case; only the exact "sample" attribute counts.

@@ -13,6 +13,13 @@ juce::String fileNameOfPath (const juce::String& path);
 // The last component without its extension (a leading dot is not an extension).
 juce::String fileStemOfPath (const juce::String& path);
 
+// A sample whose file has gone while its track still plays it from memory is shown with
+// this mark before its name (pad, pad menu, track strip, waveform title); where there is
+// room the words follow.
+inline constexpr const char* kGoneFileMark = "?";
+inline constexpr const char* kGoneFileWords = "FILE MISSING, PLAYS FROM MEMORY";
+juce::String markGoneFile (const juce::String& shownName, bool fileGone);
+
 // The name shown for the sample of a kit's or sound's TRACK element: its "sample" attribute
 // (that exact name) reduced to the file name without folder and extension, or "EMPTY".
 juce::String getTrackElementSampleName (const juce::XmlElement& element);

@@ -283,16 +283,39 @@ void QUAVAudioProcessor::setQuavWindow (int track, float a, float b)
 //==============================================================================
 // The name and path getters copy under the lock and test the file system after leaving
 // it: a slow or hung file system must never hold up the audio thread.
-juce::String QUAVAudioProcessor::getTrackSamplePath (int track) const
+//
+// A track has a sample when its path names a file, or when it holds the audio decoded from
+// that path: a file deleted or moved after loading (or a sample that came with a swap, a
+// paste or an undo) still plays, so every view must show it and let it be unloaded or saved.
+QUAVAudioProcessor::TrackSampleFile QUAVAudioProcessor::getTrackSampleFile (int track) const
 {
     if (! validTrack (track))
         return {};
     juce::String path;
+    bool holdsAudio = false;
     {
         const juce::ScopedLock lock (sampleLock);
-        path = trackSamples[static_cast<size_t> (track)].path;
+        const auto& ts = trackSamples[static_cast<size_t> (track)];
+        path = ts.path;
+        // While live input runs, `audio` is the input ring and the sample waits aside.
+        holdsAudio = (liveMode[static_cast<size_t> (track)].load() != liveOff ? ts.keptAudio : ts.audio)
+                         .getNumSamples() > 0;
     }
-    return namesExistingFile (path) ? path : juce::String();
+    if (path.isEmpty())
+        return {};
+    if (namesExistingFile (path))
+        return { path, false };
+    return holdsAudio ? TrackSampleFile { path, true } : TrackSampleFile {};
+}
+
+juce::String QUAVAudioProcessor::getTrackSamplePath (int track) const
+{
+    return getTrackSampleFile (track).path;
+}
+
+bool QUAVAudioProcessor::isTrackSampleFileGone (int track) const
+{
+    return getTrackSampleFile (track).gone;
 }
 
 juce::String QUAVAudioProcessor::getTrackSampleName (int track) const

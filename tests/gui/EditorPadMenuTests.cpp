@@ -1,8 +1,12 @@
 // Guards the track pad menu and the slice menu on a real editor: paste and swap items that
 // are offered without a copy or onto the copied track, pastes that bring the wrong side's
 // pattern or sound, a swap that keeps its clipboard, results that push no undo step or (COPY)
-// one, and slice removals that lose the steps' slices or the pitches' order.
+// one, and slice removals that lose the steps' slices or the pitches' order. A track that
+// plays a sample whose file has gone must not read EMPTY on its pad, menu, strip or
+// waveform, nor refuse UNLOAD or SAVE SOUND.
+#include "state/Folders.h"
 #include "tests/gui/EditorHarness.h"
+#include "tests/gui/MenuPick.h"
 #include "tests/support/TestAudioFiles.h"
 
 #include <gtest/gtest.h>
@@ -227,3 +231,105 @@ TEST (EditorPadMenu, SliceMenuRemovesAndResetsAsOneUndoStepEach)
     EXPECT_FALSE (p.hasEditedSlices (0));
 }
 } // namespace
+
+// A real file is loaded on track 1, deleted, and the track's audio moved by the pad menu
+// (SWAP WITH, PASTE TRACK FROM) or brought back by UNDO. The track plays it, so every view
+// names it with the gone-file mark, and UNLOAD and SAVE SOUND work on it.
+TEST (EditorPadMenu, ATrackWhoseFileHasGoneShowsItsSampleAndUnloadsAndSaves)
+{
+    enum class Move
+    {
+        swap,
+        paste,
+        undo
+    };
+    const struct
+    {
+        const char* what;
+        Move move;
+        int track; // where the audio ends up
+    } cases[] = {
+        { "swap", Move::swap, 8 },
+        { "paste", Move::paste, 8 },
+        { "undo", Move::undo, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        quav::test::TempFolder folder;
+        const auto file = folder.file ("Gone Kick.wav");
+        ASSERT_TRUE (quav::test::writeAudioFile (file, 1, 44100.0, 4410, quav::test::sine (90.0, 44100.0)));
+        QUAVAudioProcessor p;
+        ASSERT_TRUE (p.loadTrackSample (0, file.getFullPathName()));
+        EditorHarness h (p);
+        auto& e = h.editor();
+        e.armHistory();
+        ASSERT_TRUE (file.deleteFile());
+
+        // Right-click on the pad and a pick in the menu that opens, as a hand does.
+        const auto padMenu = [&] (int track, const juce::String& item)
+        {
+            const auto centre = e.getLocalArea (&e.trackPads[(size_t)track], e.trackPads[(size_t)track].getLocalBounds())
+                                    .getCentre();
+            h.mouseDown (centre, true);
+            const bool picked = quav::test::pickMenuItem ({ item });
+            if (! picked)
+                juce::PopupMenu::dismissAllActiveMenus();
+            h.mouseUp (centre);
+            h.pump (20);
+            return picked;
+        };
+
+        if (c.move == Move::undo)
+        {
+            ASSERT_TRUE (padMenu (0, "UNLOAD SAMPLE  (sound and pattern stay)"));
+            ASSERT_EQ (p.getTrackSampleFrames (0), 0);
+            h.click (e.undoButton);
+        }
+        else
+        {
+            ASSERT_TRUE (padMenu (0, "COPY TRACK  (sample, sound, pattern, locks, LFOs, automation)"));
+            ASSERT_TRUE (padMenu (8, c.move == Move::swap ? "SWAP WITH T1" : "PASTE TRACK FROM T1  (everything)"));
+        }
+        const int d = c.track;
+        const auto n = juce::String (d + 1);
+        ASSERT_EQ (p.getTrackSampleFrames (d), 4410) << "the track holds the audio and plays it";
+        h.click (e.trackPads[(size_t)d]);
+        ASSERT_EQ (e.selectedTrack, d);
+
+        EXPECT_EQ (e.trackPads[(size_t)d].getButtonText(), "T" + n + "  ?Gone Kick");
+        EXPECT_EQ (e.trackPads[(size_t)d].getTooltip(), "FILE MISSING, PLAYS FROM MEMORY: " + file.getFullPathName());
+        EXPECT_EQ (e.trackStripName(), "?GONE KICK");
+        EXPECT_EQ (e.waveformSampleTitle(), "?GONE KICK  |  FILE MISSING, PLAYS FROM MEMORY");
+        juce::String header;
+        const auto menu = e.trackPadMenu (d);
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            if (it.getItem().isSectionHeader)
+                header = it.getItem().text;
+        EXPECT_EQ (header, "T" + n + "  |  ?GONE KICK  |  FILE MISSING, PLAYS FROM MEMORY");
+        auto items = itemsOf (menu);
+        EXPECT_TRUE (items[8].enabled) << "UNLOAD SAMPLE";
+        EXPECT_TRUE (items[11].enabled) << "SAVE SOUND";
+
+        // SAVE SOUND writes the audio the track plays beside the sound, since the file is gone.
+        e.questionHook = [] (const quav::project::QuestionBox&, quav::project::QuestionDone done)
+        { done (1, "Kept Kick"); };
+        ASSERT_TRUE (padMenu (d, "SAVE SOUND..."));
+        EXPECT_EQ (e.statusLabel.getText(), "SOUND SAVED  |  KEPT KICK  |  SOUNDS");
+        const auto soundFile = quav::getUserLibraryFolder().getChildFile ("Sounds/Kept Kick.quavsound");
+        const auto xml = juce::parseXML (soundFile);
+        ASSERT_NE (xml, nullptr);
+        const auto kept = soundFile.getParentDirectory().getChildFile (xml->getStringAttribute ("sampleRel"));
+        EXPECT_TRUE (kept.existsAsFile()) << kept.getFullPathName();
+        QUAVAudioProcessor reader;
+        ASSERT_TRUE (reader.loadTrackSample (0, kept.getFullPathName()));
+        EXPECT_EQ (reader.getTrackSampleFrames (0), 4410);
+
+        ASSERT_TRUE (padMenu (d, "UNLOAD SAMPLE  (sound and pattern stay)"));
+        EXPECT_EQ (p.getTrackSampleFrames (d), 0);
+        EXPECT_EQ (e.statusLabel.getText(), "TRACK  |  T" + n + "  |  SAMPLE UNLOADED  |  UNDO TAKES IT BACK");
+        EXPECT_EQ (e.trackPads[(size_t)d].getButtonText(), "T" + n + "  EMPTY");
+        EXPECT_EQ (e.trackStripName(), "EMPTY");
+        EXPECT_EQ (e.waveformSampleTitle(), "NO SAMPLE");
+    }
+}

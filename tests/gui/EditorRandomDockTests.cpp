@@ -195,3 +195,61 @@ TEST (EditorRandomDock, TheOpenDockShowsRollAndATickedChipInDark)
     const auto grain = inEditor (dock.chips[4]);
     EXPECT_EQ (quav::test::pixelsNear (image, grain, juce::Colour (0xffc8db45), 30), 0) << "an unticked chip is not";
 }
+
+// Esc after a click on the panel: the clicked pad or step key holds the focus, not the dock,
+// and the key still has to close the dock. With the dock closed Esc keeps its old work.
+TEST (EditorRandomDock, EscapeClosesTheDockWhereverTheFocusIs)
+{
+    QUAVAudioProcessor p;
+    EditorHarness h (p);
+    auto& e = h.editor();
+    const auto escape = [&h] { return h.pressKey (juce::KeyPress (juce::KeyPress::escapeKey)); };
+    // Keys go where the click left the focus; the dock must not be holding it.
+    const auto clickAndKeepFocus = [&] (juce::Component& target)
+    {
+        h.click (target);
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        ASSERT_NE (focused, nullptr);
+        ASSERT_FALSE (e.randomDockPanel->hasKeyboardFocus (true)) << "the click left the focus in the dock";
+        quav::test::giveKeyboardFocus (*focused);
+    };
+
+    struct Case
+    {
+        const char* what;
+        juce::Component* target;
+    };
+    const Case cases[] = {
+        { "track pad 3", &e.trackPads[2] },
+        { "step key 5", &e.stepKeys[4] },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        h.click (e.randomIconKey);
+        ASSERT_NE (e.randomDockPanel, nullptr);
+        ASSERT_TRUE (e.randomDockPanel->isVisible());
+        clickAndKeepFocus (*c.target);
+        EXPECT_TRUE (escape());
+        EXPECT_FALSE (e.randomDockPanel->isVisible());
+        EXPECT_FALSE (e.randomIconKey.getToggleState());
+    }
+    EXPECT_TRUE (p.pattern[(size_t)stepIndex (2, 4)].load()) << "the step key's click did its own work";
+
+    // Closed dock on the main view: Esc is not the panel's, it goes on to the host.
+    quav::test::giveKeyboardFocus (e);
+    EXPECT_FALSE (escape());
+    EXPECT_FALSE (e.randomDockPanel->isVisible());
+
+    // Over a side view the dock goes first, then the view.
+    h.click (e.mixerButton);
+    ASSERT_TRUE (e.mixer != nullptr && e.mixer->isVisible());
+    h.click (e.randomIconKey);
+    ASSERT_TRUE (e.randomDockPanel->isVisible());
+    quav::test::giveKeyboardFocus (e);
+    EXPECT_TRUE (escape());
+    EXPECT_FALSE (e.randomDockPanel->isVisible());
+    EXPECT_TRUE (e.mixer->isVisible());
+    EXPECT_TRUE (escape());
+    EXPECT_FALSE (e.mixer->isVisible());
+}
