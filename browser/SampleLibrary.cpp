@@ -5,8 +5,9 @@
 #include "platform/CloudFiles.h"
 #include "platform/PlatformFiles.h"
 #include "platform/ThreadStops.h"
+#include "project/SafeFileWriter.h"
 #include "state/Folders.h"
-#include "state/SafeXml.h"
+#include "state/OwnXmlFiles.h"
 
 #include <algorithm>
 
@@ -27,6 +28,32 @@ InstanceSlot& instanceSlot()
 }
 } // namespace
 
+// Writes the database when the timer finds it unsaved, so that a library of a million
+// entries never holds up the message thread. Its save stops between runs of entries when
+// asked, so stopping it takes moments whatever the library's size.
+class SampleLibrary::SaveThread final : public juce::Thread
+{
+public:
+    explicit SaveThread (SampleLibrary& owner)
+        : juce::Thread ("QUAV sample types save")
+        , library (owner)
+    {
+    }
+
+private:
+    void run() override
+    {
+        while (! threadShouldExit())
+        {
+            wait (-1);
+            if (! threadShouldExit() && library.hasUnsavedChanges())
+                library.save ([this] { return threadShouldExit(); });
+        }
+    }
+
+    SampleLibrary& library;
+};
+
 std::shared_ptr<SampleLibrary> SampleLibrary::getInstance()
 {
     auto& slot = instanceSlot();
@@ -44,11 +71,17 @@ SampleLibrary::SampleLibrary (const juce::File& file, bool listen)
 {
     formats.registerBasicFormats();
     {
+        // A missing database starts an empty library; one that is refused (oversized, not a
+        // plain file, damaged or unsafe) does too, and is moved aside first, so the first
+        // save does not write the empty library over every type and star it holds.
+        auto read = state::readOwnXmlFile (databaseFile, platform::kLibraryFileCap, "SAMPLE TYPES");
         const juce::ScopedLock guard (lock);
-        // A missing, unreadable, oversized or not plain database starts an empty library.
-        if (auto root = quav::state::parseSafeXmlFile (databaseFile, quav::platform::kLibraryFileCap))
-            readSampleTypesXml (*root, entries);
+        databaseBlocked = read.blocked;
+        if (read.root != nullptr)
+            readSampleTypesXml (*read.root, entries);
     }
+    saver = std::make_unique<SaveThread> (*this);
+    saver->startThread (juce::Thread::Priority::low);
     if (listen)
         startListening();
     startTimer (kSavePeriodMs);
@@ -61,6 +94,7 @@ SampleLibrary::~SampleLibrary()
     // and opens only regular files of a plausible size, so it ends within moments. No
     // time-out: a thread JUCE kills on Linux takes the whole program with it.
     platform::stopWithoutKill (*this);
+    platform::stopWithoutKill (*saver);
     if (hasUnsavedChanges())
         save();
 }
@@ -193,19 +227,23 @@ SampleType SampleLibrary::storeSoundType (const juce::String& fullPath, SampleTy
     return entry.type;
 }
 
-bool SampleLibrary::save()
+bool SampleLibrary::save (const std::function<bool()>& shouldStop)
 {
     // One save at a time, so an older copy of the entries never overwrites a newer one.
     const juce::ScopedLock saving (saveLock);
-    std::unique_ptr<juce::XmlElement> root;
+    StoredSampleTypes stored;
     {
         const juce::ScopedLock guard (lock);
-        root = createSampleTypesXml (entries);
+        if (databaseBlocked)
+            return false;
+        stored = storedSampleTypes (entries);
         changed = false;
     }
 
-    const bool written = databaseFile.getParentDirectory().createDirectory().wasOk() &&
-                         root->writeTo (databaseFile, sampleTypesTextFormat());
+    std::string text;
+    const bool written = writeSampleTypesText (stored, text, shouldStop) &&
+                         databaseFile.getParentDirectory().createDirectory().wasOk() &&
+                         files::replaceFileContents (databaseFile, text.data(), text.size());
     if (! written)
     {
         // What the file lacks is still only in memory: the next timer tick tries again.
@@ -281,6 +319,6 @@ void SampleLibrary::run()
 void SampleLibrary::timerCallback()
 {
     if (hasUnsavedChanges())
-        save();
+        saver->notify();
 }
 } // namespace quav
