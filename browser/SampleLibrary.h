@@ -7,7 +7,6 @@
 
 #include <atomic>
 #include <deque>
-#include <functional>
 #include <memory>
 
 namespace quav
@@ -17,10 +16,7 @@ namespace quav
 // names of its two enclosing folders, or from listening to it on a low-priority thread
 // ("QUAV sample types") that takes queued files one at a time. Types found by listening,
 // types chosen by the user and favourite marks are kept in "Sample Types.xml" in the user
-// folder, saved at most every 2000 ms by a thread of its own ("QUAV sample types save"),
-// never on the message thread; types from names are recomputed on every start. A database
-// the library refuses to read (over its cap, not a plain file, damaged or unsafe XML) is
-// moved aside before the first save, so the user's types and stars are never written over.
+// folder, saved at most every 2000 ms; types from names are recomputed on every start.
 //
 // One library per process, shared through std::shared_ptr: get it with getInstance() and
 // keep the pointer for as long as types are wanted; the last holder's release stops the
@@ -49,10 +45,10 @@ public:
     explicit SampleLibrary (const juce::File& databaseFile, bool listen = true);
 
     // Stops the timer, stops the listening thread (it ends between two reads of the current
-    // file, which stays unstored) and the save thread (it stops between two runs of
-    // entries), drops what is still queued and saves when something is unsaved. Runs where the last holder lets go:
-    // hold the library on the message thread too, so that this is where it ends (a timer must not be deleted on another
-    // thread while its callback runs).
+    // file, which stays unstored; at most 3000 ms), drops what is still queued and saves
+    // when something is unsaved. Runs where the last holder lets go: hold the library on
+    // the message thread too, so that this is where it ends (a timer must not be deleted
+    // on another thread while its callback runs).
     ~SampleLibrary() override;
 
     SampleLibrary (const SampleLibrary&) = delete;
@@ -77,11 +73,9 @@ public:
     // the listening thread and by the sort job. Any thread.
     SampleType storeSoundType (const juce::String& fullPath, SampleType type);
 
-    // Writes the database now. Returns false when the write failed or `shouldStop` (asked
-    // every few thousand entries) stopped it; what it held then stays unsaved and is
-    // written by the next save. A database that was refused and could not be moved aside is
-    // never written. Any thread.
-    bool save (const std::function<bool()>& shouldStop = {});
+    // Writes the database now. Returns false when the write failed; what it held then
+    // stays unsaved and is written by the next save. Any thread.
+    bool save();
 
     // Files queued for listening that the thread has not finished with; for the browser's
     // "LISTENING TO n MORE..." line. Lock-free; any thread.
@@ -100,8 +94,6 @@ public:
     const juce::File& getDatabaseFile() const noexcept { return databaseFile; }
 
 private:
-    class SaveThread;
-
     void run() override;
     void timerCallback() override;
 
@@ -121,10 +113,7 @@ private:
     SampleTypeEntries entries;
     std::deque<juce::File> listenQueue;
     bool changed = false;
-    // The database was refused and is still in its place: writing would destroy it.
-    bool databaseBlocked = false;
     std::atomic<int> waiting { 0 };
-    std::unique_ptr<SaveThread> saver;
     // Used only by the listening thread.
     juce::AudioFormatManager formats;
 };

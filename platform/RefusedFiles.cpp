@@ -20,6 +20,8 @@ struct Notes
     // Every line noted in this run: a file that stays refused is named once, not at every
     // look.
     juce::StringArray said;
+    // Refused files that could not be moved.
+    juce::StringArray inPlace;
 };
 
 Notes& notes()
@@ -72,12 +74,20 @@ juce::File setRefusedFileAside (const juce::File& file, const juce::String& what
         aside != juce::File() ? "KEPT AS " + aside.getFileName().toUpperCase() : juce::String ("NOTHING WILL BE SAVED");
     const auto line = what + "  |  " + file.getFileName().toUpperCase() + " NOT READ  |  " + why + "  |  " + outcome;
     const std::lock_guard<std::mutex> guard (notes().lock);
+    if (aside == juce::File())
+        notes().inPlace.addIfNotAlreadyThere (file.getFullPathName());
     if (! notes().said.contains (line))
     {
         notes().said.add (line);
         notes().lines.add (line);
     }
     return aside;
+}
+
+bool isRefusedInPlace (const juce::File& file)
+{
+    const std::lock_guard<std::mutex> guard (notes().lock);
+    return notes().inPlace.contains (file.getFullPathName());
 }
 
 juce::StringArray takeRefusedFileNotes()

@@ -19,6 +19,10 @@ juce::File moveRefusedFileAside (const juce::File& file, juce::Time now = juce::
 // Returns what moveRefusedFileAside returned.
 juce::File setRefusedFileAside (const juce::File& file, const juce::String& what, const juce::String& why);
 
+// True when `file` was refused in this run and could not be moved aside: what lies there
+// must not be replaced by anything QUAV writes.
+bool isRefusedInPlace (const juce::File& file);
+
 // The status lines noted since the last call, oldest first; each is handed out once, to
 // the first panel that asks (a panel asks when it opens and on each refresh).
 juce::StringArray takeRefusedFileNotes();

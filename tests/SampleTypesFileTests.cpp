@@ -4,6 +4,7 @@
 // database written over by the next star, and a save that takes time growing with the
 // square of the entries or runs on the message thread.
 #include "browser/SampleTypesFile.h"
+#include "browser/SampleTypesText.h"
 
 #include "SampleLibraryTestHelpers.h"
 #include "platform/RefusedFiles.h"
@@ -301,29 +302,29 @@ TEST (SampleTypesText, IsTheFrameworksOwnTextByteForByte)
     }
 }
 
-TEST_F (SampleTypesFileTest, ALargeDatabaseIsWrittenOffTheMessageThreadInSecondsAndStopsWhenAsked)
+TEST_F (SampleTypesFileTest, ALargeDatabaseIsWrittenInSecondsOffTheMessageThread)
 {
     // Far more entries than a save that grows with their square could write in minutes.
     constexpr int kEntries = 300000;
-    SampleLibrary library (database, false);
-    for (int i = 0; i < kEntries; ++i)
-        library.storeSoundType ("/library/pack " + juce::String (i / 1000) + "/hit " + juce::String (i) + ".wav",
-                                SampleType::perc);
-
-    // Asked to stop, the save stops, writes nothing and keeps its changes for later.
-    int asked = 0;
-    EXPECT_FALSE (library.save ([&asked] { return ++asked > 1; }));
-    EXPECT_FALSE (database.exists());
-    EXPECT_TRUE (library.hasUnsavedChanges());
-    EXPECT_LE (asked, 2);
-
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE (library.save());
-    const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT (seconds, 30.0);
-    const auto root = juce::parseXML (database);
-    ASSERT_NE (root, nullptr);
-    EXPECT_EQ (root->getNumChildElements(), kEntries);
+    const auto fill = [] (SampleLibrary& library, int from)
+    {
+        for (int i = from; i < from + kEntries; ++i)
+            library.storeSoundType ("/library/pack " + juce::String (i / 1000) + "/hit " + juce::String (i) + ".wav",
+                                    SampleType::perc);
+    };
+    const auto countEntries = [this]
+    {
+        const auto root = juce::parseXML (database);
+        return root != nullptr ? root->getNumChildElements() : -1;
+    };
+    {
+        SampleLibrary library (database, false);
+        fill (library, 0);
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE (library.save());
+        EXPECT_LT (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count(), 30.0);
+        EXPECT_EQ (countEntries(), kEntries);
+    }
 
     // The timer's save happens on a thread of its own.
     std::atomic<int> onMessageThread { 0 }, elsewhere { 0 };
@@ -335,9 +336,17 @@ TEST_F (SampleTypesFileTest, ALargeDatabaseIsWrittenOffTheMessageThreadInSeconds
             return false;
         });
     const auto star = test::writeTone (file ("take.wav"));
-    library.setFavourite (star.getFullPathName(), true);
-    EXPECT_TRUE (test::waitUntil ([&] { return ! library.hasUnsavedChanges() && elsewhere.load() > 0; }));
+    {
+        SampleLibrary library (database, false);
+        library.setFavourite (star.getFullPathName(), true);
+        EXPECT_TRUE (test::waitUntil ([&] { return ! library.hasUnsavedChanges() && elsewhere.load() > 0; }));
+        EXPECT_EQ (onMessageThread.load(), 0);
+
+        // Closed while that thread may be writing, the library still leaves a whole database.
+        fill (library, kEntries);
+        test::waitUntil ([&] { return elsewhere.load() > 1; }, SampleLibrary::kSavePeriodMs + 200);
+    }
     files::setWriteFaultHook ({});
-    EXPECT_EQ (onMessageThread.load(), 0);
+    EXPECT_EQ (countEntries(), 2 * kEntries + 1);
     EXPECT_TRUE (SampleLibrary (database, false).getEntry (star.getFullPathName()).favourite);
 }
