@@ -1,14 +1,20 @@
 #include "SampleLibrary.h"
 
 #include "browser/SampleTypeNames.h"
+#include "browser/SampleTypesText.h"
 #include "browser/SoundFeatures.h"
 #include "platform/CloudFiles.h"
 #include "platform/PlatformFiles.h"
+#include "platform/RefusedFiles.h"
 #include "platform/ThreadStops.h"
+#include "project/SafeFileWriter.h"
 #include "state/Folders.h"
-#include "state/SafeXml.h"
+#include "state/OwnXmlFiles.h"
 
 #include <algorithm>
+#include <functional>
+#include <map>
+#include <mutex>
 
 namespace quav
 {
@@ -24,6 +30,53 @@ InstanceSlot& instanceSlot()
 {
     static InstanceSlot slot;
     return slot;
+}
+
+// Set on a library's save thread while it runs: its saves stop between runs of entries
+// when the thread is asked to exit. Saves on any other thread run to the end.
+thread_local const std::function<bool()>* saveStopCheck = nullptr;
+
+// Writes a library's database when its timer finds it unsaved, so that a library of a
+// million entries never holds up the message thread. Its save stops between runs of
+// entries when asked, so stopping it takes moments whatever the library's size.
+class SaveThread final : public juce::Thread
+{
+public:
+    explicit SaveThread (SampleLibrary& owner)
+        : juce::Thread ("QUAV sample types save")
+        , library (owner)
+    {
+    }
+
+private:
+    void run() override
+    {
+        const std::function<bool()> stop = [this] { return threadShouldExit(); };
+        saveStopCheck = &stop;
+        while (! threadShouldExit())
+        {
+            wait (-1);
+            if (! threadShouldExit() && library.hasUnsavedChanges())
+                library.save();
+        }
+        saveStopCheck = nullptr;
+    }
+
+    SampleLibrary& library;
+};
+
+// Each library's save thread, kept beside the library (which every browser file sees)
+// rather than in it.
+struct SaveThreads
+{
+    std::mutex lock;
+    std::map<const SampleLibrary*, std::unique_ptr<SaveThread>> threads;
+};
+
+SaveThreads& saveThreads()
+{
+    static SaveThreads s;
+    return s;
 }
 } // namespace
 
@@ -44,10 +97,19 @@ SampleLibrary::SampleLibrary (const juce::File& file, bool listen)
 {
     formats.registerBasicFormats();
     {
+        // A missing database starts an empty library; one that is refused (oversized, not a
+        // plain file, damaged or unsafe) does too, and is moved aside first, so the first
+        // save does not write the empty library over every type and star it holds.
+        auto read = state::readOwnXmlFile (databaseFile, platform::kLibraryFileCap, "SAMPLE TYPES");
         const juce::ScopedLock guard (lock);
-        // A missing, unreadable, oversized or not plain database starts an empty library.
-        if (auto root = quav::state::parseSafeXmlFile (databaseFile, quav::platform::kLibraryFileCap))
-            readSampleTypesXml (*root, entries);
+        if (read.root != nullptr)
+            readSampleTypesXml (*read.root, entries);
+    }
+    {
+        auto saver = std::make_unique<SaveThread> (*this);
+        saver->startThread (juce::Thread::Priority::low);
+        const std::lock_guard<std::mutex> guard (saveThreads().lock);
+        saveThreads().threads[this] = std::move (saver);
     }
     if (listen)
         startListening();
@@ -61,6 +123,19 @@ SampleLibrary::~SampleLibrary()
     // and opens only regular files of a plausible size, so it ends within moments. No
     // time-out: a thread JUCE kills on Linux takes the whole program with it.
     platform::stopWithoutKill (*this);
+    std::unique_ptr<SaveThread> saver;
+    {
+        const std::lock_guard<std::mutex> guard (saveThreads().lock);
+        auto& threads = saveThreads().threads;
+        if (const auto found = threads.find (this); found != threads.end())
+        {
+            saver = std::move (found->second);
+            threads.erase (found);
+        }
+    }
+    // A save under way there stops between two runs of entries; this one writes them all.
+    if (saver != nullptr)
+        platform::stopWithoutKill (*saver);
     if (hasUnsavedChanges())
         save();
 }
@@ -195,17 +270,23 @@ SampleType SampleLibrary::storeSoundType (const juce::String& fullPath, SampleTy
 
 bool SampleLibrary::save()
 {
+    // A database refused at start that could not be moved aside is never written over.
+    if (platform::isRefusedInPlace (databaseFile))
+        return false;
     // One save at a time, so an older copy of the entries never overwrites a newer one.
     const juce::ScopedLock saving (saveLock);
-    std::unique_ptr<juce::XmlElement> root;
+    StoredSampleTypes stored;
     {
         const juce::ScopedLock guard (lock);
-        root = createSampleTypesXml (entries);
+        stored = storedSampleTypes (entries);
         changed = false;
     }
 
-    const bool written = databaseFile.getParentDirectory().createDirectory().wasOk() &&
-                         root->writeTo (databaseFile, sampleTypesTextFormat());
+    std::string text;
+    const bool written =
+        writeSampleTypesText (stored, text, saveStopCheck != nullptr ? *saveStopCheck : std::function<bool()> {}) &&
+        databaseFile.getParentDirectory().createDirectory().wasOk() &&
+        files::replaceFileContents (databaseFile, text.data(), text.size());
     if (! written)
     {
         // What the file lacks is still only in memory: the next timer tick tries again.
@@ -280,7 +361,10 @@ void SampleLibrary::run()
 
 void SampleLibrary::timerCallback()
 {
-    if (hasUnsavedChanges())
-        save();
+    if (! hasUnsavedChanges())
+        return;
+    const std::lock_guard<std::mutex> guard (saveThreads().lock);
+    if (const auto found = saveThreads().threads.find (this); found != saveThreads().threads.end())
+        found->second->notify();
 }
 } // namespace quav

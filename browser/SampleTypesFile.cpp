@@ -35,11 +35,15 @@ bool isStoredEntry (const SampleTypeEntry& entry)
 std::unique_ptr<juce::XmlElement> createSampleTypesXml (const SampleTypeEntries& entries)
 {
     auto root = std::make_unique<juce::XmlElement> (kRootTag);
-    for (const auto& [path, entry] : entries)
+    // Built from the last entry back: adding in front takes the same time for every child,
+    // adding at the end walks all the children before it.
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
     {
+        const auto& [path, entry] = *it;
         if (! isStoredEntry (entry))
             continue;
-        auto* e = root->createNewChildElement (kEntryTag);
+        auto* e = new juce::XmlElement (kEntryTag);
+        root->prependChildElement (e);
         e->setAttribute ("path", path);
         e->setAttribute ("size", juce::String (entry.size));
         e->setAttribute ("mod", juce::String (entry.modified));

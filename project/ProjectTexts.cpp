@@ -40,6 +40,7 @@ juce::String saveFailedText (files::WriteFailure failure)
         case files::WriteFailure::notWritable: reason = "FOLDER NOT WRITABLE"; break;
         case files::WriteFailure::diskFull: reason = "DISK FULL"; break;
         case files::WriteFailure::isFolder: reason = "A FOLDER HAS THAT NAME"; break;
+        case files::WriteFailure::linkLoop: reason = "LINK LOOP"; break;
         case files::WriteFailure::none:
         case files::WriteFailure::other: break;
     }

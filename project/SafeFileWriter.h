@@ -22,20 +22,25 @@ enum class WriteStage
     rename
 };
 
-// The temporary file's name for a target: hidden, and ending in ".partial", so neither the
-// autosave list ("QUAV Autosave *.quavproj") nor a project dialog ever takes a leftover.
+// The temporary file's name for a target: hidden, marked as QUAV's own with a process id
+// and 16 random hex digits, and ending in ".partial", so neither the autosave list
+// ("QUAV Autosave *.quavproj") nor a project dialog ever takes a leftover, and no other
+// program's temporary file is ever taken for one of ours.
 juce::String temporaryNameFor (const juce::File& target);
 
-// True for a name temporaryNameFor makes.
+// True for a name temporaryNameFor makes (checked field by field).
 bool isTemporaryName (const juce::String& fileName);
 
 // The file a write to `target` replaces: the end of its chain of symbolic links (a dangling
-// link gives the path it names), or `target` itself when it is no link.
+// link gives the path it names), or `target` itself when it is no link. An empty File when
+// the chain cannot be followed to its end (a loop, or more links than the system follows).
 juce::File writtenFileFor (const juce::File& target);
 
 // Deletes the temporary files in `folder` that a write killed halfway left behind: only
-// regular files with the full name temporaryNameFor makes, and only when the process that
-// wrote them no longer runs. Returns how many went. Every write does this first.
+// regular files with the full name temporaryNameFor makes, and only when no writer holds
+// the lock every write keeps on its temporary file until it is renamed. A lock works
+// across process-id namespaces (containers, sandboxed hosts), where a process id says
+// nothing. Returns how many went. Every write does this first.
 int removeStaleTemporaryFiles (const juce::File& folder);
 
 // Why a write failed, in the terms a musician can act on.
@@ -46,6 +51,7 @@ enum class WriteFailure
     notWritable,   // no permission, or a read-only disk
     diskFull,      // no space left, a quota or a file size limit
     isFolder,      // the target names a folder
+    linkLoop,      // the target is a symbolic link whose chain never ends in a file
     other
 };
 

@@ -10,8 +10,10 @@
 #include "editor/shell/UiSettings.h"
 #include "platform/ImageChecks.h"
 #include "platform/PlatformFiles.h"
+#include "platform/RefusedFiles.h"
 #include "platform/WholeFileReads.h"
 #include "project/MissingSampleSearch.h"
+#include "project/SettingsFiles.h"
 #include "state/FileCompare.h"
 #include "state/Folders.h"
 #include "state/ProjectFiles.h"
@@ -254,39 +256,106 @@ TEST (HostileFiles, XmlFileReadsRefuseHugeFilesAndFifos)
     EXPECT_EQ (root->getTagName(), "QUAV_KIT");
 }
 
-TEST (HostileFiles, SettingsInPlaceOfAFifoOrHugeFileReadAsDefaultsAndAreLeftAlone)
+TEST (HostileFiles, HostileSettingsFilesAreMovedAsideAndTheDefaultsUsed)
 {
-    for (const bool useFifo : { true, false })
+    // What a settings file may hold that the framework's reader must never see: a FIFO (read,
+    // it blocks the start for good), a sparse file of gigabytes, a 138-byte file whose entity
+    // refers to itself and a few megabytes of nesting (parsed, both end the process), and a
+    // value holding such XML text (the standalone window parses its audio setup again).
+    struct Hostile
     {
-        ScopedTempHome home;
-        const auto file = uiSettingsFile();
-        file.getParentDirectory().createDirectory();
-        if (useFifo)
-            fifo (file);
-        else
-            sparseFile (file, kSparseBytes);
+        const char* what;
+        std::function<void (const juce::File&)> make;
+    };
+    const auto text = [] (const std::string& content)
+    { return [content] (const juce::File& f) { ASSERT_TRUE (f.replaceWithData (content.data(), content.size())); }; };
+    const std::string deep = "<PROPERTIES>" + juce::String::repeatedString ("<a>", 600000).toStdString() +
+                             juce::String::repeatedString ("</a>", 600000).toStdString() + "</PROPERTIES>";
+    const Hostile hostile[] = {
+        { "fifo", [] (const juce::File& f) { fifo (f); } },
+        { "huge", [] (const juce::File& f) { sparseFile (f, kSparseBytes); } },
+        { "entity", text ("<?xml version=\"1.0\"?><!DOCTYPE PROPERTIES [<!ENTITY a \"&a;&a;\">]>"
+                          "<PROPERTIES><VALUE name=\"skin\" val=\"&a;\"/></PROPERTIES>") },
+        { "deep nesting", text (deep) },
+        { "unsafe value",
+          text ("<PROPERTIES><VALUE name=\"audioSetup\" val=\"&lt;!DOCTYPE D [&lt;!ENTITY a "
+                "&quot;&amp;a;&amp;a;&quot;&gt;]&gt;"
+                "&lt;DEVICESETUP x=&quot;&amp;a;&quot;/&gt;\"/><VALUE name=\"skin\" val=\"3\"/></PROPERTIES>") },
+    };
+    ASSERT_EQ (juce::String ("<?xml version=\"1.0\"?><!DOCTYPE PROPERTIES [<!ENTITY a \"&a;&a;\">]>"
+                             "<PROPERTIES><VALUE name=\"skin\" val=\"&a;\"/></PROPERTIES>")
+                   .length(),
+               138);
 
-        const int code = bounded (
-            [&]
-            {
-                const auto values = readUiSettings();
-                writeUiSetting (uiKeys::skin, 7);
-                return values.skin == UiSettingsValues {}.skin ? 0 : 1;
-            });
-        EXPECT_EQ (code, 0) << useFifo;
-        EXPECT_EQ (uiSettingsProblem(), useFifo ? "NOT A PLAIN FILE" : "FILE OVER 16 MB");
-        // What lies there is left as it was: no save replaced it.
-        if (useFifo)
-            EXPECT_FALSE (platform::isRegularFile (file));
-        else
-            EXPECT_EQ (file.getSize(), kSparseBytes);
-    }
+    // Each place reads its file as the program does at start, then changes a setting.
+    struct Place
+    {
+        const char* what;
+        std::function<juce::File()> file;
+        std::function<int()> start;
+    };
+    const Place places[] = {
+        { "UI settings", [] { return uiSettingsFile(); },
+          []
+          {
+              const auto values = readUiSettings();
+              writeUiSetting (uiKeys::skin, 7);
+              return values.skin == UiSettingsValues {}.skin && readUiSettings().skin == 7 ? 0 : 1;
+          } },
+        { "standalone settings", [] { return standaloneSettingsFile(); },
+          []
+          {
+              if (! gateSettingsFile (standaloneSettingsFile(), "STANDALONE SETTINGS"))
+                  return 2;
+              juce::PropertiesFile settings (standaloneSettingsOptions());
+              const bool fresh = settings.getXmlValue ("audioSetup") == nullptr && ! settings.containsKey ("skin");
+              settings.setValue ("shouldMuteInput", true);
+              return fresh && settings.save() ? 0 : 1;
+          } },
+    };
+    for (const auto& place : places)
+        for (const auto& h : hostile)
+        {
+            SCOPED_TRACE (juce::String (place.what) + ", " + h.what);
+            ScopedTempHome home;
+            const auto file = place.file();
+            file.getParentDirectory().createDirectory();
+            h.make (file);
+            const auto size = platform::isRegularFile (file) ? file.getSize() : -1;
 
-    // An ordinary settings file is read and written as before.
+            EXPECT_EQ (bounded (place.start), 0);
+            // The hostile file lies beside a fresh one, as it was.
+            const auto aside = file.getParentDirectory().findChildFiles (juce::File::findFilesAndDirectories, false,
+                                                                         file.getFileName() + ".refused-*");
+            ASSERT_EQ (aside.size(), 1);
+            EXPECT_EQ (platform::isRegularFile (aside[0]) ? aside[0].getSize() : -1, size);
+            EXPECT_TRUE (platform::isRegularFile (file));
+            EXPECT_LT (file.getSize(), 4096);
+        }
+
+    // The line that names the refusal, once.
     ScopedTempHome home;
+    uiSettingsFile().getParentDirectory().createDirectory();
+    sparseFile (uiSettingsFile(), kSparseBytes);
+    platform::takeRefusedFileNotes();
+    EXPECT_EQ (readUiSettings().skin, UiSettingsValues {}.skin);
+    const auto notes = platform::takeRefusedFileNotes();
+    ASSERT_EQ (notes.size(), 1);
+    EXPECT_TRUE (notes[0].startsWith ("SETTINGS  |  QUAV UI.SETTINGS NOT READ  |  FILE OVER 16 MB  |  KEPT AS "
+                                      "QUAV UI.SETTINGS.REFUSED-"))
+        << notes[0];
     writeUiSetting (uiKeys::skin, 5);
-    EXPECT_EQ (uiSettingsProblem(), "");
     EXPECT_EQ (readUiSettings().skin, 5);
+    EXPECT_TRUE (platform::takeRefusedFileNotes().isEmpty());
+
+    // An older generation's refused file is brought over and refused once, not at every opening.
+    ScopedTempHome older;
+    settingsFolder().createDirectory();
+    settingsFolder().getChildFile ("QUAV 2 UI.settings").replaceWithText ("<PROPERTIES><a>");
+    for (int i = 0; i < 3; ++i)
+        readUiSettings();
+    EXPECT_EQ (platform::takeRefusedFileNotes().size(), 1);
+    EXPECT_EQ (settingsFolder().findChildFiles (juce::File::findFiles, false, "*.refused-*").size(), 1);
 }
 
 TEST (HostileFiles, MovingAnOlderFolderOverCopiesOnlyPlainFiles)

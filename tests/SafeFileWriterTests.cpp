@@ -1,8 +1,10 @@
 // Guards the writer every project, autosave, sound and kit goes through: a failed write of
 // any stage, a full disk or a crash between the temporary file and the rename must leave
 // the old file byte for byte, and no leftover may look like an autosave or a project; a
-// failure must say why; a link must stay a link with its target written; and leftovers of
-// killed writes must go at the next write, without anything else in the folder going.
+// failure must say why; a link must stay a link with its target written, and a link loop
+// must fail the write and stay; and leftovers of killed writes must go at the next write,
+// without any other program's file or a live writer's file (seen from any process
+// namespace) going.
 #include "editor/history/AutosaveFiles.h"
 #include "processor/PluginProcessor.h"
 #include "project/SafeFileWriter.h"
@@ -12,6 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <sched.h>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace quav;
@@ -311,24 +318,28 @@ TEST (SafeFileWriter, LeftoversOfKilledSavesGoAtTheNextSaveAndNothingElseDoes)
 
     // Leftovers of other files' writers that have ended go as well.
     for (const char* name : { "kit.quavkit", "QUAV Autosave 2024-05-01 10-20-30.quavproj" })
-    {
-        const pid_t gone = ::fork();
-        if (gone == 0)
-            ::_exit (0);
-        ::waitpid (gone, nullptr, 0);
-        ASSERT_TRUE (folder.file ("." + juce::String (name) + "." + juce::String ((int)gone) + "-9f3a.partial")
-                         .replaceWithText ("half"));
-    }
+        ASSERT_TRUE (folder.file (files::temporaryNameFor (folder.file (name))).replaceWithText ("half"));
 
-    // What is not a leftover of a gone writer stays: other naming, a writer that still runs
-    // (process 1 always does), a folder or a link with the naming, the user's own files.
+    // What is not certainly a leftover of QUAV's own goes nowhere: other programs' temporary
+    // files of any naming (whether or not the process their name holds still runs), a file
+    // a live writer holds locked, a folder or a link with the naming, the user's own files.
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit (0);
+    ::waitpid (gone, nullptr, 0);
+    const auto deadPid = juce::String ((int)gone);
+    const auto quavName = [] (const char* file, const juce::String& pid)
+    { return "." + juce::String (file) + ".QUAV-" + pid + "-00000000000abcde.partial"; };
     const juce::StringArray kept { ".song.quavproj.partial",
                                    "notes.partial",
-                                   ".song.quavproj.1-abc123.partial",
-                                   ".song.quavproj.999999999-zz.partial",
+                                   ".holiday video.mkv.4242-1f.partial",
+                                   ".song.quavproj." + deadPid + "-9f3a.partial",
+                                   ".song.quavproj.QUAV-" + deadPid + "-zz.partial",
+                                   ".song.quavproj.QUAV-" + deadPid + "-abcde.partial",
+                                   quavName ("held.quavproj", deadPid),
                                    "song.quavproj.123-abc.partial",
-                                   ".folder.quavproj.4000000-ab.partial",
-                                   ".link.quavproj.4000001-ab.partial",
+                                   quavName ("folder.quavproj", deadPid),
+                                   quavName ("link.quavproj", deadPid),
                                    "mine.txt" };
     for (const auto& name : kept)
         if (name.startsWith (".folder"))
@@ -337,6 +348,9 @@ TEST (SafeFileWriter, LeftoversOfKilledSavesGoAtTheNextSaveAndNothingElseDoes)
             ASSERT_EQ (::symlink ("mine.txt", folder.file (name).getFullPathName().toRawUTF8()), 0);
         else
             ASSERT_TRUE (folder.file (name).replaceWithText ("keep"));
+    const int held = ::open (folder.file (quavName ("held.quavproj", deadPid)).getFullPathName().toRawUTF8(), O_RDONLY);
+    ASSERT_GE (held, 0);
+    ASSERT_EQ (::flock (held, LOCK_EX), 0);
 
     ASSERT_TRUE (p.saveProject (project));
     juce::StringArray expected (kept);
@@ -344,7 +358,121 @@ TEST (SafeFileWriter, LeftoversOfKilledSavesGoAtTheNextSaveAndNothingElseDoes)
     EXPECT_EQ (othersIn (folder.path(), expected).joinIntoString (","), "") << "a leftover stayed";
     for (const auto& name : kept)
         EXPECT_TRUE (folder.file (name).exists() || folder.file (name).isSymbolicLink()) << name;
+    ::close (held);
     QUAVAudioProcessor reader;
     ASSERT_TRUE (reader.loadProject (project));
     EXPECT_EQ (reader.sequenceLength[3].load(), 17);
+}
+
+TEST (SafeFileWriter, ALinkThatNeverEndsInAFileFailsTheWriteAndStaysALink)
+{
+    TempFolder folder;
+    const auto link = [&] (const char* name, const char* to)
+    { ASSERT_EQ (::symlink (to, folder.file (name).getFullPathName().toRawUTF8()), 0) << name; };
+    link ("a.quavproj", "b.quavproj");
+    link ("b.quavproj", "a.quavproj");
+    link ("self.quavproj", "self.quavproj");
+    link ("round", "round");
+    const juce::StringArray all { "a.quavproj", "b.quavproj", "self.quavproj", "round" };
+
+    QUAVAudioProcessor p;
+    for (const char* name : { "a.quavproj", "b.quavproj", "self.quavproj", "round/song.quavproj" })
+    {
+        const auto target = folder.file (name);
+        EXPECT_EQ (files::writeFileContents (target, "x", 1), files::WriteFailure::linkLoop) << name;
+        EXPECT_FALSE (p.saveProject (target)) << name;
+        EXPECT_EQ (files::writtenFileFor (target), name[0] == 'r' ? target : juce::File()) << name;
+    }
+    for (const auto& name : all)
+        EXPECT_TRUE (folder.file (name).isSymbolicLink()) << name << " was replaced by a file";
+    EXPECT_EQ (othersIn (folder.path(), all).joinIntoString (","), "");
+}
+
+namespace
+{
+// In a forked child: moves it into a user and process-id namespace of its own and goes on
+// as the first process there; the child's exit status is the inner one's.
+void enterOwnProcessNamespace()
+{
+    if (::unshare (CLONE_NEWUSER | CLONE_NEWPID) != 0)
+        ::_exit (97);
+    const pid_t inner = ::fork();
+    if (inner < 0)
+        ::_exit (98);
+    if (inner > 0)
+    {
+        int status = 0;
+        ::waitpid (inner, &status, 0);
+        ::_exit (WIFEXITED (status) ? WEXITSTATUS (status) : 99);
+    }
+}
+
+bool readableWithin (int fd, int milliseconds)
+{
+    pollfd p { fd, POLLIN, 0 };
+    return ::poll (&p, 1, milliseconds) == 1;
+}
+} // namespace
+
+TEST (SafeFileWriter, ALiveWritersTemporaryFileSurvivesACleanUpFromAnotherProcessNamespace)
+{
+    if (quav::test::inChild ([] { ::_exit (::unshare (CLONE_NEWUSER | CLONE_NEWPID) == 0 ? 0 : 1); }) != 0)
+        GTEST_SKIP() << "this machine does not let a process have its own user and process-id namespace";
+
+    for (const bool writerInNamespace : { true, false })
+    {
+        SCOPED_TRACE (writerInNamespace ? "writer in its own namespace" : "clean-up in its own namespace");
+        TempFolder folder;
+        const auto target = folder.file ("song.quavproj");
+        ASSERT_TRUE (target.replaceWithText ("old"));
+        int ready[2], go[2];
+        ASSERT_EQ (::pipe (ready), 0);
+        ASSERT_EQ (::pipe (go), 0);
+
+        // The writer stops with its temporary file made and locked, before its first byte.
+        const pid_t writer = ::fork();
+        if (writer == 0)
+        {
+            ::close (ready[0]);
+            ::close (go[1]);
+            if (writerInNamespace)
+                enterOwnProcessNamespace();
+            files::setWriteFaultHook (
+                [&] (files::WriteStage stage)
+                {
+                    if (stage == files::WriteStage::write)
+                    {
+                        char c = 'r';
+                        (void)! ::write (ready[1], &c, 1);
+                        (void)! ::read (go[0], &c, 1);
+                    }
+                    return false;
+                });
+            ::_exit (files::replaceFileText (target, "new") ? 0 : 1);
+        }
+        ::close (ready[1]);
+        ::close (go[0]);
+        ASSERT_TRUE (readableWithin (ready[0], 10000)) << "the writer never started";
+
+        const int cleaner = quav::test::inChild (
+            [&]
+            {
+                if (! writerInNamespace)
+                    enterOwnProcessNamespace();
+                ::_exit (files::replaceFileText (folder.file ("other.quavproj"), "other") ? 0 : 1);
+            });
+        EXPECT_EQ (cleaner, 0);
+        int temporaryFiles = 0;
+        for (const auto& f : folder.path().findChildFiles (juce::File::findFiles, false, "*"))
+            temporaryFiles += files::isTemporaryName (f.getFileName()) ? 1 : 0;
+        EXPECT_EQ (temporaryFiles, 1) << "the live writer's temporary file was taken for a leftover";
+
+        ::close (go[1]);
+        int status = 0;
+        ::waitpid (writer, &status, 0);
+        ::close (ready[0]);
+        EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << status;
+        EXPECT_EQ (target.loadFileAsString(), "new");
+        EXPECT_EQ (othersIn (folder.path(), { "song.quavproj", "other.quavproj" }).joinIntoString (","), "");
+    }
 }

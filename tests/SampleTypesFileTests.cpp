@@ -1,9 +1,20 @@
 // Guards "Sample Types.xml": entries typed by name written (they must be found again from
 // the name), attributes in another order or with LF line ends, a failed save that loses
-// what it held, and a reader that is stricter or looser than the files it meets.
+// what it held, a reader that is stricter or looser than the files it meets, a refused
+// database written over by the next star, and a save that takes time growing with the
+// square of the entries or runs on the message thread.
 #include "browser/SampleTypesFile.h"
+#include "browser/SampleTypesText.h"
 
 #include "SampleLibraryTestHelpers.h"
+#include "platform/RefusedFiles.h"
+#include "platform/WholeFileReads.h"
+#include "project/SafeFileWriter.h"
+
+#include <chrono>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace quav;
 
@@ -16,6 +27,23 @@ struct SampleTypesFileTest : ::testing::Test
 
     juce::File file (const juce::String& name) const { return test::plainFolder (folder).getChildFile (name); }
 };
+
+// What lies at `file`: "fifo", or its size and a hash of its bytes.
+std::string describe (const juce::File& file)
+{
+    struct stat info
+    {
+    };
+    if (::lstat (file.getFullPathName().toRawUTF8(), &info) != 0)
+        return "missing";
+    if (S_ISFIFO (info.st_mode))
+        return "fifo";
+    juce::MemoryBlock bytes;
+    EXPECT_EQ (platform::readWholeFile (file, { 1ll << 30, "" }, bytes), platform::ReadRefusal::none);
+    return std::to_string (bytes.getSize()) + " " +
+           std::to_string (
+               std::hash<std::string_view> {}({ static_cast<const char*> (bytes.getData()), bytes.getSize() }));
+}
 
 std::vector<juce::String> attributeNames (const juce::XmlElement& e)
 {
@@ -121,18 +149,86 @@ TEST_F (SampleTypesFileTest, ReadsAnyRootTheCaseRulesAndTheLaterDuplicate)
     EXPECT_FALSE (library.hasUnsavedChanges());
 }
 
-TEST_F (SampleTypesFileTest, AMissingOrBrokenFileStartsEmpty)
+TEST_F (SampleTypesFileTest, AMissingFileStartsEmptyAndWritesNothingUntilAChange)
 {
-    for (const char* content : { "", "<QUAVSAMPLETYPES><S path=", "not xml at all" })
-    {
-        database.getParentDirectory().createDirectory();
-        ASSERT_TRUE (database.replaceWithText (content));
-        SampleLibrary library (database, false);
-        EXPECT_EQ (library.getEntry ("/x/one.wav"), SampleTypeEntry {});
-    }
-    database.deleteFile();
     SampleLibrary library (database, false);
+    EXPECT_EQ (library.getEntry ("/x/one.wav"), SampleTypeEntry {});
     EXPECT_FALSE (library.hasUnsavedChanges());
+    EXPECT_TRUE (platform::takeRefusedFileNotes().isEmpty()) << "a missing database is no refusal";
+}
+
+TEST_F (SampleTypesFileTest, ARefusedDatabaseIsMovedAsideIntactAndTheNextStarStartsAFreshOne)
+{
+    // The head of a real database, as the library writes it, with an entry the user chose.
+    SampleTypeEntries chosen;
+    chosen["/x/old kick.wav"] = { 10, 20, SampleType::kick, TypeSource::user, true };
+    std::string head;
+    ASSERT_TRUE (writeSampleTypesText (storedSampleTypes (chosen), head));
+
+    struct Case
+    {
+        const char* what;
+        std::function<void (const juce::File&)> make;
+        const char* why;
+    };
+    const Case cases[] = {
+        { "a database over its cap",
+          [&] (const juce::File& f)
+          {
+              // Real entries, then a tail that takes no room on the disk.
+              ASSERT_TRUE (f.replaceWithData (head.data(), head.size()));
+              ASSERT_EQ (::truncate (f.getFullPathName().toRawUTF8(), (off_t)platform::kLibraryFileCap.bytes + 4096),
+                         0);
+          },
+          "FILE OVER 128 MB" },
+        { "a database cut short",
+          [&] (const juce::File& f) { ASSERT_TRUE (f.replaceWithData (head.data(), head.size() - 9)); },
+          "DAMAGED OR UNSAFE XML" },
+        { "an empty file", [] (const juce::File& f) { ASSERT_TRUE (f.replaceWithText ("")); },
+          "DAMAGED OR UNSAFE XML" },
+        { "a self-referring entity",
+          [] (const juce::File& f)
+          {
+              ASSERT_TRUE (f.replaceWithText ("<?xml version=\"1.0\"?><!DOCTYPE Q [<!ENTITY a \"&a;&a;\">]>"
+                                              "<QUAVSAMPLETYPES><S path=\"&a;\"/></QUAVSAMPLETYPES>"));
+          },
+          "DAMAGED OR UNSAFE XML" },
+        { "a FIFO", [] (const juce::File& f) { ASSERT_EQ (::mkfifo (f.getFullPathName().toRawUTF8(), 0600), 0); },
+          "NOT A PLAIN FILE" },
+    };
+    const auto star = test::writeTone (file ("take.wav"));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        database.getParentDirectory().deleteRecursively();
+        database.getParentDirectory().createDirectory();
+        c.make (database);
+        const auto before = describe (database);
+        platform::takeRefusedFileNotes();
+
+        {
+            SampleLibrary library (database, false);
+            EXPECT_EQ (library.getEntry ("/x/old kick.wav"), SampleTypeEntry {}) << "the refused file was read";
+            library.setFavourite (star.getFullPathName(), true);
+            ASSERT_TRUE (library.save());
+        }
+
+        // The refused file lies beside the new one under another name, byte for byte as it was.
+        const auto aside = database.getParentDirectory().findChildFiles (juce::File::findFilesAndDirectories, false,
+                                                                         "Sample Types.xml.refused-*");
+        ASSERT_EQ (aside.size(), 1);
+        const auto asideName = aside[0].getFileName();
+        EXPECT_EQ (describe (aside[0]), before) << "the refused file changed";
+        EXPECT_EQ (platform::takeRefusedFileNotes().joinIntoString ("/"),
+                   "SAMPLE TYPES  |  SAMPLE TYPES.XML NOT READ  |  " + juce::String (c.why) + "  |  KEPT AS " +
+                       asideName.toUpperCase());
+
+        // The new database holds the new star and nothing of the refused one.
+        SampleLibrary reread (database, false);
+        EXPECT_TRUE (reread.getEntry (star.getFullPathName()).favourite);
+        EXPECT_EQ (reread.getEntry ("/x/old kick.wav"), SampleTypeEntry {});
+        EXPECT_TRUE (platform::takeRefusedFileNotes().isEmpty());
+    }
 }
 
 TEST_F (SampleTypesFileTest, WhatWasSavedComesBackAndNameTypesAreFoundAgain)
@@ -177,4 +273,80 @@ TEST_F (SampleTypesFileTest, AFailedSaveKeepsItsChangesUntilTheFolderCanBeMade)
     ASSERT_NE (root, nullptr);
     ASSERT_EQ (root->getNumChildElements(), 1);
     EXPECT_EQ (root->getChildElement (0)->getStringAttribute ("path"), take.getFullPathName());
+}
+
+TEST (SampleTypesText, IsTheFrameworksOwnTextByteForByte)
+{
+    // Characters every path may hold: entities, letters beyond ASCII, controls, line ends,
+    // and paths long enough to wrap their attributes.
+    const juce::String odd = juce::String::fromUTF8 ("/m\xc3\xbcsic/\xe2\x99\xaa & <kicks> \"x\" 'y' \t\r\n/");
+    const std::pair<juce::String, SampleTypeEntry> rows[] = {
+        { "/a.wav", { 1, 2, SampleType::kick, TypeSource::user, false } },
+        { odd + "b.wav", { -5, 1700000000000ll, SampleType::none, TypeSource::sound, false } },
+        { "/" + juce::String::repeatedString ("long folder/", 12) + "c.wav",
+          { 123456789012ll, 0, SampleType::texture, TypeSource::name, true } },
+        { "/d.wav", { 0, 0, SampleType::pad, TypeSource::sound, true } },
+        { "/e.wav", { 0, 0, SampleType::hat, TypeSource::name, false } },
+        { "/" + juce::String::repeatedString ("x", 55) + ".wav", { 7, 8, SampleType::vox, TypeSource::user, true } },
+    };
+    for (int n = 0; n <= (int)std::size (rows); ++n)
+    {
+        SampleTypeEntries entries;
+        for (int i = 0; i < n; ++i)
+            entries[rows[i].first] = rows[i].second;
+        juce::MemoryOutputStream framework;
+        createSampleTypesXml (entries)->writeTo (framework, sampleTypesTextFormat());
+        std::string ours;
+        ASSERT_TRUE (writeSampleTypesText (storedSampleTypes (entries), ours));
+        EXPECT_EQ (ours, framework.toString().toStdString()) << n << " entries";
+    }
+}
+
+TEST_F (SampleTypesFileTest, ALargeDatabaseIsWrittenInSecondsOffTheMessageThread)
+{
+    // Far more entries than a save that grows with their square could write in minutes.
+    constexpr int kEntries = 300000;
+    const auto fill = [] (SampleLibrary& library, int from)
+    {
+        for (int i = from; i < from + kEntries; ++i)
+            library.storeSoundType ("/library/pack " + juce::String (i / 1000) + "/hit " + juce::String (i) + ".wav",
+                                    SampleType::perc);
+    };
+    const auto countEntries = [this]
+    {
+        const auto root = juce::parseXML (database);
+        return root != nullptr ? root->getNumChildElements() : -1;
+    };
+    {
+        SampleLibrary library (database, false);
+        fill (library, 0);
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE (library.save());
+        EXPECT_LT (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count(), 30.0);
+        EXPECT_EQ (countEntries(), kEntries);
+    }
+
+    // The timer's save happens on a thread of its own.
+    std::atomic<int> onMessageThread { 0 }, elsewhere { 0 };
+    files::setWriteFaultHook (
+        [&] (files::WriteStage stage)
+        {
+            if (stage == files::WriteStage::open)
+                ++(juce::MessageManager::existsAndIsCurrentThread() ? onMessageThread : elsewhere);
+            return false;
+        });
+    const auto star = test::writeTone (file ("take.wav"));
+    {
+        SampleLibrary library (database, false);
+        library.setFavourite (star.getFullPathName(), true);
+        EXPECT_TRUE (test::waitUntil ([&] { return ! library.hasUnsavedChanges() && elsewhere.load() > 0; }));
+        EXPECT_EQ (onMessageThread.load(), 0);
+
+        // Closed while that thread may be writing, the library still leaves a whole database.
+        fill (library, kEntries);
+        test::waitUntil ([&] { return elsewhere.load() > 1; }, SampleLibrary::kSavePeriodMs + 200);
+    }
+    files::setWriteFaultHook ({});
+    EXPECT_EQ (countEntries(), 2 * kEntries + 1);
+    EXPECT_TRUE (SampleLibrary (database, false).getEntry (star.getFullPathName()).favourite);
 }

@@ -2,6 +2,7 @@
 
 #include "editor/shell/EditorClock.h"
 #include "editor/shell/MouseState.h"
+#include "platform/RefusedFiles.h"
 #include "processor/PluginProcessor.h"
 
 #include <algorithm>
@@ -70,6 +71,10 @@ void QUAVAudioProcessorEditor::timerCallback()
     showSongRunLine();
     repaintSongProgress();
     showPlayingStep();
+    // A file refused since the panel opened (the sample library's database, read when the
+    // browser first needs it) was moved aside; the first panel to tick says where it went.
+    if (const auto notes = quav::platform::takeRefusedFileNotes(); ! notes.isEmpty())
+        showStatusLine (notes.joinIntoString ("  |  "));
 }
 
 void QUAVAudioProcessorEditor::advanceTickCounter()

@@ -2,6 +2,7 @@
 
 #include "editor/shell/UiSettings.h"
 #include "look/Skins.h"
+#include "platform/RefusedFiles.h"
 #include "processor/PluginProcessor.h"
 
 // What the panel remembers between openings, applied while it is built. The file is read
@@ -35,10 +36,10 @@ void QUAVAudioProcessorEditor::readSettingsAtStart()
     assistantPopups = stored.assistantPopups;
     setAssistantPopups (false);
 
-    // A settings file that is not read is named, so the user knows why nothing was kept.
-    if (const auto problem = quav::uiSettingsProblem(); problem.isNotEmpty())
-        showStatusLine ("SETTINGS  |  " + quav::uiSettingsFile().getFileName().toUpperCase() + " NOT READ  |  " +
-                        problem + "  |  NOTHING WILL BE SAVED");
+    // A settings file that was not read is named, so the user knows why nothing was kept
+    // and where the file went (the refresh tick names files refused later).
+    if (const auto notes = quav::platform::takeRefusedFileNotes(); ! notes.isEmpty())
+        showStatusLine (notes.joinIntoString ("  |  "));
 }
 
 void QUAVAudioProcessorEditor::takeProcessorCounters()

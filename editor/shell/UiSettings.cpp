@@ -1,6 +1,5 @@
 #include "editor/shell/UiSettings.h"
 
-#include "platform/WholeFileReads.h"
 #include "project/SettingsFiles.h"
 
 #include <cmath>
@@ -24,19 +23,13 @@ juce::File uiSettingsFile()
     return settingsFolder().getChildFile ("QUAV UI.settings");
 }
 
-juce::String uiSettingsProblem()
-{
-    const auto refusal = platform::checkWholeFileRead (uiSettingsFile(), platform::kSettingsFileCap);
-    if (refusal == platform::ReadRefusal::none || refusal == platform::ReadRefusal::missing)
-        return {};
-    return platform::refusalWords (refusal, platform::kSettingsFileCap);
-}
-
 juce::File usableUiSettingsFile()
 {
-    // The framework's settings file reads the whole file as it opens it; a file it must not
-    // read is swapped for no file at all, which reads as empty and never saves.
-    return uiSettingsProblem().isEmpty() ? uiSettingsFile() : juce::File();
+    // The framework's settings file parses the whole file as it opens it, with no check of
+    // its own: an older generation's copy is brought over first, so that it passes the
+    // gate too.
+    const auto file = settingsFileWithMigration ("UI.settings");
+    return gateSettingsFile (file, "SETTINGS") ? file : juce::File();
 }
 
 juce::PropertiesFile::Options uiSettingsOptions()

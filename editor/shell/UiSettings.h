@@ -63,13 +63,11 @@ struct UiSettingsValues
 // ~/TRELK on Linux).
 juce::File uiSettingsFile();
 
-// Why the file is not read (a FIFO, device or folder in its place, or a file over its cap),
-// as words for a status line; empty when it may be read or does not exist yet.
-juce::String uiSettingsProblem();
-
-// The file every reader and writer opens: uiSettingsFile(), or no file at all while
-// uiSettingsProblem() is not empty (the settings then read as defaults and are not saved, so
-// the file found there is left as it is).
+// The file every reader and writer opens: uiSettingsFile() once it has passed the settings
+// gate. A file the gate refuses (a FIFO, device or folder in its place, a file over its cap,
+// damaged or unsafe XML) is moved aside first, so the settings read as defaults and the
+// next save starts a fresh file; when it cannot be moved, no file at all (the settings
+// then read as defaults and are not saved, so what lies there is left as it is).
 juce::File usableUiSettingsFile();
 
 // The storage options of the file. Each call first lets an older "QUAV 2 UI.settings" be

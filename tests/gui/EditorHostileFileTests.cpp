@@ -4,13 +4,17 @@
 // ended the process), such a photo named as a skin's backdrop, and an oversized settings
 // file. Each must leave the panel alive and answering clicks, the instrument as it was, and
 // a status line that says what was skipped and why.
+#include "browser/SampleLibrary.h"
 #include "editor/shell/UiSettings.h"
 #include "look/Skins.h"
+#include "platform/RefusedFiles.h"
 #include "project/SettingsFiles.h"
 #include "tests/StateTestFixtures.h"
 #include "tests/gui/EditorHarness.h"
 #include "tests/support/HostileFiles.h"
 #include "tests/support/TestAudioFiles.h"
+
+#include "platform/RefusedFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -221,19 +225,42 @@ TEST (EditorHostileFiles, ASkinPhotoNamedBySettingsIsCheckedBeforeItIsShown)
     expectResponsive (h, p, "skin photo");
 }
 
-TEST (EditorHostileFiles, AnOversizedSettingsFileIsNamedAndNotRead)
+TEST (EditorHostileFiles, AnOversizedSettingsFileIsMovedAsideAndNamedOnce)
 {
     QUAVAudioProcessor p;
     EditorHarness h (p);
     auto& e = h.editor();
+    quav::platform::takeRefusedFileNotes();
     e.readSettingsAtStart();
     EXPECT_NE (e.statusLabel.getText().substring (0, 10), "SETTINGS  ") << "an ordinary settings file says nothing";
 
     sparseFile (quav::uiSettingsFile(), kSparseBytes);
     e.readSettingsAtStart();
-    EXPECT_EQ (e.statusLabel.getText(),
-               "SETTINGS  |  QUAV UI.SETTINGS NOT READ  |  FILE OVER 16 MB  |  NOTHING WILL BE SAVED");
+    const auto aside = quav::uiSettingsFile().getParentDirectory().findChildFiles (juce::File::findFiles, false,
+                                                                                   "QUAV UI.settings.refused-*");
+    ASSERT_EQ (aside.size(), 1);
+    EXPECT_EQ (e.statusLabel.getText(), "SETTINGS  |  QUAV UI.SETTINGS NOT READ  |  FILE OVER 16 MB  |  KEPT AS " +
+                                            aside[0].getFileName().toUpperCase());
+    EXPECT_EQ (aside[0].getSize(), kSparseBytes);
+    // The choices made from now on are kept in a fresh file.
     quav::writeUiSetting (quav::uiKeys::skin, 3);
-    EXPECT_EQ (quav::uiSettingsFile().getSize(), kSparseBytes);
+    EXPECT_EQ (quav::readUiSettings().skin, 3);
+    EXPECT_EQ (aside[0].getSize(), kSparseBytes);
+
+    // A file refused later (the library's database, when the browser first opens) is named by
+    // the panel's next tick, once.
+    e.showStatusLine ("READY");
+    quav::test::TempFolder folder;
+    const auto database = sparseFile (folder.file ("Sample Types.xml"), kSparseBytes);
+    {
+        quav::SampleLibrary library (database, false);
+    }
+    h.tick();
+    EXPECT_TRUE (e.statusLabel.getText().startsWith (
+        "SAMPLE TYPES  |  SAMPLE TYPES.XML NOT READ  |  FILE OVER 128 MB  |  KEPT AS SAMPLE TYPES.XML.REFUSED-"))
+        << e.statusLabel.getText();
+    e.showStatusLine ("READY");
+    h.tick();
+    EXPECT_EQ (e.statusLabel.getText(), "READY");
     expectResponsive (h, p, "settings");
 }

@@ -2,8 +2,8 @@
 // or leaves a temporary file, a corrupt file that changes the state, a load that reports
 // missing samples wrongly, shows the wrong step captions or takes no undo step of its own,
 // save as that keeps a wrong extension, a first save that offers no file name or fails on
-// an account without Documents, a failure that does not say why, and a save through a
-// symbolic link that puts a file in the link's place.
+// an account without Documents, a failure that does not say why (a link loop among them),
+// and a save through a symbolic link that puts a file in the link's place.
 #include "tests/StateTestFixtures.h"
 #include "tests/gui/EditorHarness.h"
 #include "tests/support/TestAudioFiles.h"
@@ -289,6 +289,8 @@ TEST (EditorProjectFiles, EveryFailedSaveNamesItsReason)
     TempFolder folder;
     ASSERT_TRUE (folder.file ("plain").replaceWithText ("a file where a folder should be"));
     ASSERT_TRUE (folder.file ("taken.quavproj").createDirectory());
+    ASSERT_EQ (::symlink ("b.quavproj", folder.file ("a.quavproj").getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (::symlink ("a.quavproj", folder.file ("b.quavproj").getFullPathName().toRawUTF8()), 0);
     QUAVAudioProcessor p;
     EditorHarness h (p);
     auto& e = h.editor();
@@ -296,6 +298,7 @@ TEST (EditorProjectFiles, EveryFailedSaveNamesItsReason)
         { folder.file ("gone/song.quavproj"), "PROJECT SAVE FAILED  |  FOLDER MISSING" },
         { folder.file ("plain/song.quavproj"), "PROJECT SAVE FAILED  |  FOLDER MISSING" },
         { folder.file ("taken.quavproj"), "PROJECT SAVE FAILED  |  A FOLDER HAS THAT NAME" },
+        { folder.file ("a.quavproj"), "PROJECT SAVE FAILED  |  LINK LOOP" },
     };
     for (const auto& [file, line] : cases)
     {
@@ -308,6 +311,12 @@ TEST (EditorProjectFiles, EveryFailedSaveNamesItsReason)
     e.projectPath = folder.file ("gone/song.quavproj").getFullPathName();
     e.saveProjectToCurrentFile();
     EXPECT_EQ (e.statusLabel.getText(), "PROJECT SAVE FAILED  |  FOLDER MISSING");
+    // A project opened through a link that was made into a loop since.
+    e.projectPath = folder.file ("a.quavproj").getFullPathName();
+    e.saveProjectToCurrentFile();
+    EXPECT_EQ (e.statusLabel.getText(), "PROJECT SAVE FAILED  |  LINK LOOP");
+    EXPECT_TRUE (folder.file ("a.quavproj").isSymbolicLink()) << "the link was replaced by a file";
+    EXPECT_TRUE (folder.file ("b.quavproj").isSymbolicLink());
 }
 
 TEST (EditorProjectFiles, SavingAProjectOpenedThroughALinkWritesTheLinkedFile)
