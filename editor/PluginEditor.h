@@ -799,6 +799,10 @@ public:
     void finishSaveAs (const juce::File& file);
     // The folder both project dialogs start in.
     juce::File projectDialogFolder() const;
+    // The project record (projectPath, projectFolder, projectName) as one value: what an
+    // undo step of a whole-state replacement keeps and gives back.
+    quav::project::ProjectIdentity currentProject() const;
+    void setCurrentProject (const quav::project::ProjectIdentity& project);
     // The controls a project load brings into line with the loaded state.
     void showLoadedProject();
     void locateMissingSample();

@@ -29,7 +29,7 @@ void QUAVAudioProcessorEditor::finishAutosaveOpen (const juce::File& file)
 {
     if (file == juce::File() || file.isDirectory())
         return;
-    quav::history::recordStateBeforeReplacing (*this);
+    const auto before = quav::history::recordStateBeforeReplacing (*this);
     if (! audioProcessor.loadProject (file))
     {
         showStatusLine ("AUTOSAVE  |  COULD NOT OPEN IT" + quav::state::projectFileProblem (file));
@@ -38,7 +38,7 @@ void QUAVAudioProcessorEditor::finishAutosaveOpen (const juce::File& file)
     projectPath = {};
     selectedTrack = juce::jlimit (0, quav::kNumTracks - 1, audioProcessor.sequencerTrack.load());
     refreshAll();
-    quav::history::pushWholeStateStep (*this, "autosave opened");
+    quav::history::pushWholeStateStep (*this, "autosave opened", before);
     showStatusLine ("AUTOSAVE  |  " + quav::project::autosaveStamp (file) +
                     "  |  OPENED (SAVE AS to keep it as a project)");
 }

@@ -39,13 +39,13 @@ void QUAVAudioProcessorEditor::startNewProject (int result)
     }
     if (fresh.isEmpty())
         return;
-    quav::history::recordStateBeforeReplacing (*this);
+    const auto before = quav::history::recordStateBeforeReplacing (*this);
     audioProcessor.setStateInformation (fresh.getData(), (int)fresh.getSize());
 
     projectPath = {};
     selectedTrack = juce::jlimit (0, quav::kNumTracks - 1, audioProcessor.sequencerTrack.load());
     closeOverlay();
     refreshAll();
-    quav::history::pushWholeStateStep (*this, "new project");
+    quav::history::pushWholeStateStep (*this, "new project", before);
     showStatusLine ("NEW PROJECT  |  EMPTY QUAV  |  DROP SAMPLES ON THE PADS, OR MENU > PROJECT > SONG TEMPLATE");
 }

@@ -77,6 +77,18 @@ juce::File QUAVAudioProcessorEditor::projectDialogFolder() const
     return quav::project::dialogStartFolder (projectPath, projectFolder);
 }
 
+quav::project::ProjectIdentity QUAVAudioProcessorEditor::currentProject() const
+{
+    return { projectPath, projectFolder, projectName };
+}
+
+void QUAVAudioProcessorEditor::setCurrentProject (const quav::project::ProjectIdentity& project)
+{
+    projectPath = project.path;
+    projectFolder = project.folder;
+    projectName = project.name;
+}
+
 void QUAVAudioProcessorEditor::openProjectChooser()
 {
     juce::Component::SafePointer<QUAVAudioProcessorEditor> self (this);
@@ -94,7 +106,7 @@ void QUAVAudioProcessorEditor::finishProjectLoad (const juce::File& file)
 {
     if (file == juce::File())
         return;
-    quav::history::recordStateBeforeReplacing (*this);
+    const auto before = quav::history::recordStateBeforeReplacing (*this);
     if (! audioProcessor.loadProject (file))
     {
         showStatusLine ("PROJECT LOAD FAILED" + quav::state::projectFileProblem (file));
@@ -107,7 +119,7 @@ void QUAVAudioProcessorEditor::finishProjectLoad (const juce::File& file)
     showStatusLine ("PROJECT  |  " + projectName + "  |  LOADED" +
                     quav::project::missingSamplesText (countMissingSamples (audioProcessor)));
     // The load is one step of its own, so the next edit's UNDO does not take it back too.
-    quav::history::pushWholeStateStep (*this, "project opened");
+    quav::history::pushWholeStateStep (*this, "project opened", before);
     repaint();
 }
 

@@ -26,15 +26,38 @@ Recorded record (Lists lists, juce::MemoryBlock snapshot, juce::int64 timeMs, co
     return Recorded::pushed;
 }
 
+Recorded recordReplacement (Lists lists, juce::MemoryBlock snapshot, juce::int64 timeMs, const juce::String& word,
+                            const project::ProjectIdentity& before, const project::ProjectIdentity& after)
+{
+    if (snapshot == lists.baseline && before != after)
+    {
+        // The same work under another project: the step gives back only the project.
+        lists.undo.push_back ({ lists.baseline, word, timeMs, before });
+        if (lists.undo.size() > kMaxSteps)
+            lists.undo.erase (lists.undo.begin());
+        lists.redo.clear();
+        return Recorded::pushed;
+    }
+    const auto recorded = record (lists, std::move (snapshot), timeMs, word);
+    if (recorded == Recorded::pushed)
+        lists.undo.back().project = before;
+    return recorded;
+}
+
 std::optional<juce::String> moveNewest (std::vector<HistoryEntry>& from, std::vector<HistoryEntry>& to,
-                                        juce::MemoryBlock& baseline)
+                                        juce::MemoryBlock& baseline, project::ProjectIdentity& project)
 {
     if (from.empty())
         return std::nullopt;
     auto entry = std::move (from.back());
     from.pop_back();
-    to.push_back ({ baseline, entry.label, entry.time });
+    HistoryEntry moved { baseline, entry.label, entry.time };
+    if (entry.project)
+        moved.project = project;
+    to.push_back (std::move (moved));
     baseline = std::move (entry.state);
+    if (entry.project)
+        project = std::move (*entry.project);
     return entry.label;
 }
 

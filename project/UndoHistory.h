@@ -45,11 +45,20 @@ enum class Recorded
 Recorded record (Lists lists, juce::MemoryBlock snapshot, juce::int64 timeMs,
                  const juce::String& wordWhenUndescribed = {});
 
+// Records an action that replaced the whole state, as record does under the action's
+// `word`; the step also keeps `before`, the project the replaced state belonged to. When
+// the project changed (`before` differs from `after`) it is a step even with the same bytes,
+// so that UNDO always gives the work back its own file.
+Recorded recordReplacement (Lists lists, juce::MemoryBlock snapshot, juce::int64 timeMs, const juce::String& word,
+                            const project::ProjectIdentity& before, const project::ProjectIdentity& after);
+
 // Moves the newest step of `from` onto `to`: `to` gets the baseline with the step's label
-// and time, and the step's state becomes the baseline. The step's label, or nothing when
-// `from` is empty. Undo moves from the undo list to the redo list, redo the other way.
+// and time, and the step's state becomes the baseline. A step that keeps a project trades
+// it with `project` (the one the panel has now) the same way: the moved step keeps the
+// current one, and the step's becomes current. The step's label, or nothing when `from`
+// is empty. Undo moves from the undo list to the redo list, redo the other way.
 std::optional<juce::String> moveNewest (std::vector<HistoryEntry>& from, std::vector<HistoryEntry>& to,
-                                        juce::MemoryBlock& baseline);
+                                        juce::MemoryBlock& baseline, project::ProjectIdentity& project);
 
 // How the UNDO or REDO key shows its list.
 struct KeyLook

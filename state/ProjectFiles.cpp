@@ -11,7 +11,6 @@
 #include "project/SafeFileWriter.h"
 
 #include <limits>
-#include <new>
 
 namespace quav::state
 {
@@ -68,14 +67,6 @@ bool QUAVAudioProcessor::loadProject (const juce::File& file)
         ! quav::state::isStateBlob (bytes))
         return false;
 
-    try
-    {
-        setStateInformation (bytes.getData(), static_cast<int> (bytes.getSize()));
-    }
-    catch (const std::bad_alloc&)
-    {
-        // The reader builds the new state before it replaces the old one.
-        return false;
-    }
-    return true;
+    // A read that fails part way puts the state from before back and says so.
+    return quav::state::readStateBlob (*this, bytes.getData(), static_cast<int> (bytes.getSize()));
 }

@@ -7,7 +7,11 @@
 
 #include "processor/PluginProcessor.h"
 
+#include <array>
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <mutex>
 
 namespace quav::state
 {
@@ -98,6 +102,25 @@ void resyncHostParameters (QUAVAudioProcessor& p)
         parameter->value.store (normaliseParameterValue (*parameter, v));
     }
 }
+
+std::mutex& faultHookMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::function<void (int)>& faultHook()
+{
+    static std::function<void (int)> hook;
+    return hook;
+}
+
+void afterTrackRead (int tracksRead)
+{
+    const std::lock_guard<std::mutex> lock (faultHookMutex());
+    if (faultHook())
+        faultHook() (tracksRead);
+}
 } // namespace
 
 //==============================================================================
@@ -125,7 +148,15 @@ bool readStateBlob (QUAVAudioProcessor& p, const void* data, int sizeInBytes)
 {
     if (data == nullptr || sizeInBytes <= 0)
         return false;
-    const auto root = parseStateBlobXml (data, static_cast<size_t> (sizeInBytes));
+    std::unique_ptr<juce::XmlElement> root;
+    try
+    {
+        root = parseStateBlobXml (data, static_cast<size_t> (sizeInBytes));
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
     return root != nullptr && readStateXml (p, *root);
 }
 
@@ -143,12 +174,13 @@ bool isStateRoot (const juce::XmlElement& root)
     return false;
 }
 
-bool readStateXml (QUAVAudioProcessor& p, const juce::XmlElement& root)
+namespace
 {
-    // The root is checked before anything is touched: a refused blob changes nothing.
-    if (! isStateRoot (root))
-        return false;
-
+// The whole replacement, once the root was taken. Writes into the processor part by part;
+// readStateXml puts the old state back when it throws. Putting it back is no new load for
+// the counters: the editor keeps what it holds for the state (the randomiser's ORIGINAL).
+void replaceState (QUAVAudioProcessor& p, const juce::XmlElement& root, bool countAsLoad = true)
+{
     releaseEngagedXyPads (p);
     discardSongTake (p);
 
@@ -159,8 +191,9 @@ bool readStateXml (QUAVAudioProcessor& p, const juce::XmlElement& root)
     if (firstChildNamed (root, "TRACK") == nullptr)
     {
         readOldestForm (p, root);
-        p.stateChangeCounter.fetch_add (1);
-        return true;
+        if (countAsLoad)
+            p.stateChangeCounter.fetch_add (1);
+        return;
     }
 
     p.standaloneBpm.store (
@@ -177,9 +210,22 @@ bool readStateXml (QUAVAudioProcessor& p, const juce::XmlElement& root)
     // Gathered while every track still holds its audio: a swap moves both sounds.
     CarriedSamples carried;
     carried.gather (p, root);
-    for (const auto* child : root.getChildIterator())
-        if (tagNameIs (*child, "TRACK"))
-            readTrackElement (p, *child, pendingLive, &carried);
+    try
+    {
+        int tracksRead = 0;
+        for (const auto* child : root.getChildIterator())
+            if (tagNameIs (*child, "TRACK"))
+            {
+                readTrackElement (p, *child, pendingLive, &carried);
+                afterTrackRead (++tracksRead);
+            }
+    }
+    catch (...)
+    {
+        // Audio carried from the released store goes back there, not lost with the read.
+        carried.release (p);
+        throw;
+    }
     carried.release (p);
 
     readScenes (p, root);
@@ -198,8 +244,98 @@ bool readStateXml (QUAVAudioProcessor& p, const juce::XmlElement& root)
         if (const int mode = pendingLive[static_cast<size_t> (t)]; mode != liveOff)
             p.setTrackLiveMode (t, mode);
 
-    p.loadGeneration.fetch_add (1);
-    p.stateChangeCounter.fetch_add (1);
-    return true;
+    if (countAsLoad)
+    {
+        p.loadGeneration.fetch_add (1);
+        p.stateChangeCounter.fetch_add (1);
+    }
+}
+
+using PoolList = std::array<std::shared_ptr<const PoolSample>, kNumPoolSlots>;
+
+PoolList poolOf (QUAVAudioProcessor& p)
+{
+    const juce::ScopedLock lock (p.sampleLock);
+    return p.pool;
+}
+
+// Raises reuseLoadedSamples for one read and puts the caller's value back.
+struct ReusingLoadedSamples
+{
+    explicit ReusingLoadedSamples (QUAVAudioProcessor& processor)
+        : p (processor)
+        , previous (processor.reuseLoadedSamples.exchange (true))
+    {
+    }
+    ~ReusingLoadedSamples() { p.reuseLoadedSamples.store (previous); }
+    QUAVAudioProcessor& p;
+    const bool previous;
+};
+
+// After a read that failed part way: the pool's samples go back first, so the read of the
+// old state finds them by path, and tracks take back the audio they let go of (kept in the
+// released store, or still on another track) instead of decoding files that may be gone.
+void putBack (QUAVAudioProcessor& p, const juce::MemoryBlock& before, PoolList& pool)
+{
+    try
+    {
+        {
+            const juce::ScopedLock lock (p.sampleLock);
+            for (size_t i = 0; i < pool.size(); ++i)
+                if (const auto& current = p.pool[i]; current != nullptr && current != pool[i])
+                    p.detachVoicesLocked (&current->audio);
+            std::swap (pool, p.pool);
+        }
+        pool = {}; // the failed read's samples are released after the lock
+        const auto root = parseStateBlobXml (before.getData(), before.getSize());
+        if (root == nullptr)
+            return;
+        const ReusingLoadedSamples reusing (p);
+        replaceState (p, *root, false);
+    }
+    catch (const std::exception&)
+    {
+        // Nothing more can be done without memory; the load still reports its failure.
+    }
+}
+} // namespace
+
+bool readStateXml (QUAVAudioProcessor& p, const juce::XmlElement& root)
+{
+    // The root is checked before anything is touched: a refused blob changes nothing.
+    if (! isStateRoot (root))
+        return false;
+
+    // What the load replaces is kept until it is done: the state as a blob, the pool's
+    // samples and, through the hold, every sample the tracks let go of. A read that fails
+    // part way (an allocation refused) puts all of it back, so a failed load changes nothing.
+    juce::MemoryBlock before;
+    PoolList pool;
+    try
+    {
+        writeStateBlob (p, before);
+        pool = poolOf (p);
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+    const ReleasedTrackAudio::Hold hold (p.releasedAudio);
+    try
+    {
+        replaceState (p, root);
+        return true;
+    }
+    catch (const std::exception&)
+    {
+    }
+    putBack (p, before, pool);
+    return false;
+}
+
+void setTrackReadFaultHook (std::function<void (int tracksRead)> hook)
+{
+    const std::lock_guard<std::mutex> lock (faultHookMutex());
+    faultHook() = std::move (hook);
 }
 } // namespace quav::state

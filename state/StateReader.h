@@ -8,6 +8,7 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <functional>
 
 class QUAVAudioProcessor;
 
@@ -19,7 +20,9 @@ class QUAVAudioProcessor;
 namespace quav::state
 {
 // The whole load: false when the bytes are no complete state blob (parseStateBlobXml), or
-// its root is not one isStateRoot takes; then nothing is changed.
+// its root is not one isStateRoot takes; then nothing is changed. Also false when the read
+// fails part way (an allocation refused): the state from before is put back, with the
+// audio its tracks and pool slots held, so nothing is lost. Nothing is thrown.
 bool readStateBlob (QUAVAudioProcessor& processor, const void* data, int sizeInBytes);
 
 // True when the element is a state root the reader takes: the state's root tag, and either
@@ -28,6 +31,11 @@ bool isStateRoot (const juce::XmlElement& root);
 
 // The same for an already parsed root element (checked again here).
 bool readStateXml (QUAVAudioProcessor& processor, const juce::XmlElement& root);
+
+// Tests make a load fail part way: the hook runs after each TRACK element is read, with
+// the number read so far, and may throw as a refused allocation does. An empty hook
+// removes it. Called on the reading thread.
+void setTrackReadFaultHook (std::function<void (int tracksRead)> hook);
 
 //==============================================================================
 // The steps of a load, in the files that read each element.

@@ -2,7 +2,8 @@
 // change with no word is folded into the baseline and can never be undone alone), a list
 // that grows past its limit or keeps redo steps after a new edit, a step that loses its
 // label or time when it moves between the lists, keys that show the wrong counts, a pool
-// change that has no words, and a whole-state replacement without words that is no step.
+// change that has no words, a whole-state replacement without words that is no step, and
+// an undo of an open that leaves the opened project's file as the one SAVE writes.
 #include "processor/PluginProcessor.h"
 #include "project/UndoHistory.h"
 
@@ -269,6 +270,7 @@ struct Lists3
 {
     std::vector<HistoryEntry> undo, redo;
     juce::MemoryBlock baseline;
+    project::ProjectIdentity project;
     Lists lists() { return { undo, redo, baseline }; }
 };
 
@@ -300,7 +302,7 @@ TEST (UndoHistory, UnchangedAndWordlessSnapshotsPushNothing)
     Lists3 h;
     h.baseline = stateWithTempo (90);
     ASSERT_EQ (record (h.lists(), stateWithTempo (91), 1), Recorded::pushed);
-    ASSERT_TRUE (moveNewest (h.undo, h.redo, h.baseline));
+    ASSERT_TRUE (moveNewest (h.undo, h.redo, h.baseline, h.project));
 
     EXPECT_EQ (record (h.lists(), stateWithTempo (90), 2), Recorded::unchanged);
     auto wordless = freshStateXml();
@@ -319,17 +321,17 @@ TEST (UndoHistory, APushEmptiesRedoAndStepsKeepLabelAndTimeBetweenLists)
     record (h.lists(), stateWithTempo (91), 111);
     record (h.lists(), stateWithTempo (92), 222);
 
-    ASSERT_EQ (moveNewest (h.undo, h.redo, h.baseline), juce::String ("MASTER: tempo"));
+    ASSERT_EQ (moveNewest (h.undo, h.redo, h.baseline, h.project), juce::String ("MASTER: tempo"));
     EXPECT_TRUE (h.baseline == stateWithTempo (91));
     ASSERT_EQ (h.redo.size(), 1u);
     EXPECT_TRUE (h.redo.back().state == stateWithTempo (92)) << "redo holds the state after the change";
     EXPECT_EQ (h.redo.back().time, 222);
     EXPECT_EQ (redoKeyLook (h.redo).text, "REDO 1");
 
-    ASSERT_TRUE (moveNewest (h.redo, h.undo, h.baseline));
+    ASSERT_TRUE (moveNewest (h.redo, h.undo, h.baseline, h.project));
     EXPECT_TRUE (h.baseline == stateWithTempo (92));
     EXPECT_EQ (h.undo.back().time, 222);
-    ASSERT_TRUE (moveNewest (h.undo, h.redo, h.baseline));
+    ASSERT_TRUE (moveNewest (h.undo, h.redo, h.baseline, h.project));
 
     record (h.lists(), stateWithTempo (100), 333);
     EXPECT_TRUE (h.redo.empty());
@@ -338,7 +340,7 @@ TEST (UndoHistory, APushEmptiesRedoAndStepsKeepLabelAndTimeBetweenLists)
     EXPECT_EQ (redo.tooltip, "Nothing to redo");
     EXPECT_FALSE (redo.enabled);
     EXPECT_FLOAT_EQ (redo.alpha, 0.45f);
-    EXPECT_FALSE (moveNewest (h.redo, h.undo, h.baseline));
+    EXPECT_FALSE (moveNewest (h.redo, h.undo, h.baseline, h.project));
 }
 
 TEST (UndoHistory, StatusLinesNameTheStepAndWhatIsLeft)
@@ -378,4 +380,35 @@ TEST (UndoHistory, AWholeStateReplacementWithoutWordsIsAStepUnderItsWord)
     EXPECT_EQ (h.undo.back().label, "MASTER: tempo");
     EXPECT_EQ (record (h.lists(), stateWithTempo (95), 7, "project opened"), Recorded::unchanged);
     EXPECT_EQ (h.undo.size(), 2u);
+}
+
+TEST (UndoHistory, AReplacementKeepsTheProjectItReplacedAndUndoAndRedoTradeIt)
+{
+    const project::ProjectIdentity mine { "/songs/a.quavproj", "/songs", "a" };
+    const project::ProjectIdentity other { "/songs/other.quavproj", "/songs", "other" };
+    Lists3 h;
+    h.baseline = stateWithTempo (90);
+    ASSERT_EQ (record (h.lists(), stateWithTempo (91), 1), Recorded::pushed);
+    ASSERT_EQ (recordReplacement (h.lists(), stateWithTempo (140), 2, "project opened", mine, other), Recorded::pushed);
+    h.project = other;
+
+    ASSERT_TRUE (moveNewest (h.undo, h.redo, h.baseline, h.project));
+    EXPECT_EQ (h.project, mine) << "the work before the open belongs to its own file";
+    ASSERT_TRUE (moveNewest (h.undo, h.redo, h.baseline, h.project));
+    EXPECT_EQ (h.project, mine) << "an edit's step leaves the project as it is";
+    ASSERT_TRUE (moveNewest (h.redo, h.undo, h.baseline, h.project));
+    EXPECT_EQ (h.project, mine);
+    ASSERT_TRUE (moveNewest (h.redo, h.undo, h.baseline, h.project));
+    EXPECT_EQ (h.project, other) << "REDO gives the opened project back";
+    EXPECT_TRUE (h.baseline == stateWithTempo (140));
+
+    // The same bytes under another project are still a step; the same project is none.
+    const project::ProjectIdentity copy { "/songs/copy.quavproj", "/songs", "copy" };
+    EXPECT_EQ (recordReplacement (h.lists(), stateWithTempo (140), 3, "project opened", other, copy), Recorded::pushed);
+    h.project = copy;
+    EXPECT_EQ (recordReplacement (h.lists(), stateWithTempo (140), 4, "project opened", copy, copy),
+               Recorded::unchanged);
+    ASSERT_TRUE (moveNewest (h.undo, h.redo, h.baseline, h.project));
+    EXPECT_EQ (h.project, other);
+    EXPECT_TRUE (h.baseline == stateWithTempo (140));
 }

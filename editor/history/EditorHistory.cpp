@@ -53,24 +53,28 @@ void QUAVAudioProcessorEditor::undoStep()
 {
     // A change not yet recorded (a knob released a moment ago) becomes the step undone.
     pushHistory();
-    const auto label = quav::history::moveNewest (undoHistory, redoHistory, lastSnapshot);
+    auto project = currentProject();
+    const auto label = quav::history::moveNewest (undoHistory, redoHistory, lastSnapshot, project);
     if (! label)
     {
         showStatusLine (quav::history::kNothingToUndo);
         return;
     }
+    setCurrentProject (project);
     restoreHistoryBaseline();
     showStatusLine (quav::history::undoneStatus (*label, undoHistory.size()));
 }
 
 void QUAVAudioProcessorEditor::redoStep()
 {
-    const auto label = quav::history::moveNewest (redoHistory, undoHistory, lastSnapshot);
+    auto project = currentProject();
+    const auto label = quav::history::moveNewest (redoHistory, undoHistory, lastSnapshot, project);
     if (! label)
     {
         showStatusLine (quav::history::kNothingToRedo);
         return;
     }
+    setCurrentProject (project);
     restoreHistoryBaseline();
     showStatusLine (quav::history::redoneStatus (*label, redoHistory.size()));
 }
@@ -82,8 +86,10 @@ void QUAVAudioProcessorEditor::undoBackTo (int row)
     const auto count = std::min (undoHistory.size(), wanted);
     if (count == 0)
         return;
+    auto project = currentProject();
     for (size_t i = 0; i < count; ++i)
-        quav::history::moveNewest (undoHistory, redoHistory, lastSnapshot);
+        quav::history::moveNewest (undoHistory, redoHistory, lastSnapshot, project);
+    setCurrentProject (project);
     restoreHistoryBaseline();
     showStatusLine (quav::history::wentBackStatus (count));
 }
@@ -114,21 +120,24 @@ void QUAVAudioProcessorEditor::showStatusLine (const juce::String& text)
 
 namespace quav::history
 {
-void recordStateBeforeReplacing (QUAVAudioProcessorEditor& editor)
+project::ProjectIdentity recordStateBeforeReplacing (QUAVAudioProcessorEditor& editor)
 {
     // A change with words becomes a step of its own here; one without is taken into the
     // baseline, and pushWholeStateStep records it under the action's word.
     editor.pushHistory();
+    return editor.currentProject();
 }
 
-void pushWholeStateStep (QUAVAudioProcessorEditor& editor, const juce::String& word)
+void pushWholeStateStep (QUAVAudioProcessorEditor& editor, const juce::String& word,
+                         const project::ProjectIdentity& before)
 {
     if (! editor.historyReady)
         return;
     juce::MemoryBlock snapshot;
     editor.audioProcessor.getStateInformation (snapshot);
-    const auto recorded = record ({ editor.undoHistory, editor.redoHistory, editor.lastSnapshot }, std::move (snapshot),
-                                  juce::Time::currentTimeMillis(), word);
+    const auto recorded =
+        recordReplacement ({ editor.undoHistory, editor.redoHistory, editor.lastSnapshot }, std::move (snapshot),
+                           juce::Time::currentTimeMillis(), word, before, editor.currentProject());
     if (recorded == Recorded::pushed)
         editor.refreshUndoButtons();
 }

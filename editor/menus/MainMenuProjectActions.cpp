@@ -11,7 +11,7 @@
 
 void QUAVAudioProcessorEditor::loadFactoryProject (const juce::File& file)
 {
-    quav::history::recordStateBeforeReplacing (*this);
+    const auto before = quav::history::recordStateBeforeReplacing (*this);
     if (! audioProcessor.loadProject (file))
     {
         showStatusLine ("FACTORY PROJECT  |  COULD NOT OPEN IT" + quav::state::projectFileProblem (file));
@@ -22,7 +22,7 @@ void QUAVAudioProcessorEditor::loadFactoryProject (const juce::File& file)
     selectedTrack = juce::jlimit (0, quav::kNumTracks - 1, audioProcessor.sequencerTrack.load());
     showLoadedProject();
     refreshAll();
-    quav::history::pushWholeStateStep (*this, "factory project");
+    quav::history::pushWholeStateStep (*this, "factory project", before);
     showStatusLine ("FACTORY PROJECT  |  " + file.getFileNameWithoutExtension().toUpperCase() +
                     "  |  PRESS PLAY, THEN SONG  |  SAVE AS to keep your version");
     repaint();

@@ -2,9 +2,14 @@
 // a factory project, NEW PROJECT, a kit or sound load, a song template) on a real panel:
 // an UNDO that goes back to the last recorded step instead of the state just before the
 // action, losing edits no gesture recorded (a control-surface fader) or edits without
-// words of their own, and a replacement that differs only in such keys and gives no step.
+// words of their own, a replacement that differs only in such keys and gives no step, and
+// a SAVE after UNDO of such an action that writes the earlier work over the file that was
+// opened (or into the factory's or the autosave's file) instead of its own.
+#include "editor/menus/MainMenuModel.h"
+#include "state/Folders.h"
 #include "tests/StateTestFixtures.h"
 #include "tests/gui/EditorHarness.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TestAudioFiles.h"
 
 #include <gtest/gtest.h>
@@ -132,4 +137,132 @@ TEST (EditorWholeStateUndo, AReplacementThatDiffersOnlyInKeysWithoutWordsIsAStep
     EXPECT_EQ (e.undoHistory.back().label, "project opened");
     h.click (e.undoButton);
     EXPECT_TRUE (blobOf (p) == before);
+}
+
+namespace
+{
+juce::MemoryBlock bytesOf (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    return bytes;
+}
+
+void writeProjectWithTempo (const juce::File& file, double bpm)
+{
+    QUAVAudioProcessor maker;
+    maker.standaloneBpm.store (bpm);
+    maker.pattern[(size_t)stepIndex (7, 7)].store (true);
+    ASSERT_TRUE (maker.saveProject (file));
+}
+
+// A replacement of the whole state as the panel's keys and menu run it. `offerAfterRedo`
+// is what SAVE does once REDO brought the replacement back: empty when it writes the file
+// that was opened, else the file name its save-as dialog offers ("" for the work's own).
+struct Replacement
+{
+    const char* name;
+    int menuId; // 0: the load key
+    const char* opened;
+    const char* offerAfterRedo;
+};
+
+const Replacement kReplacements[] = {
+    { "open project", 0, "other.quavproj", nullptr },
+    { "open autosave", mainmenu::idOpenAutosave, "QUAV Autosave 2026-01-02 03-04-05.quavproj", "" },
+    { "factory project", mainmenu::idFirstFactoryProject, "factory/Projects/beat.quavproj", "beat.quavproj" },
+    { "NEW PROJECT", mainmenu::idNewProject, nullptr, "" },
+};
+} // namespace
+
+TEST (EditorWholeStateUndo, SaveAfterUndoWritesWhereTheRestoredWorkBelongsAndRedoGivesTheOpenedFileBack)
+{
+    for (const auto& action : kReplacements)
+        for (const bool workHadAFile : { true, false })
+        {
+            SCOPED_TRACE (std::string (action.name) + (workHadAFile ? ", work saved before" : ", work never saved"));
+            TempFolder folder;
+            ScopedEnvironmentVariable factoryDir (kFactoryDirVariable,
+                                                  folder.file ("factory").getFullPathName().toStdString());
+            const auto opened = action.opened != nullptr ? folder.file (action.opened) : juce::File();
+            if (opened != juce::File())
+            {
+                ASSERT_TRUE (opened.getParentDirectory().createDirectory());
+                writeProjectWithTempo (opened, 140.0);
+            }
+            const auto openedBytes = bytesOf (opened);
+
+            QUAVAudioProcessor p;
+            EditorHarness h (p);
+            auto& e = h.editor();
+            std::vector<project::FileDialogRequest> saveDialogs;
+            e.fileDialogHook = [&] (const project::FileDialogRequest& r, project::FileDialogDone done)
+            {
+                if (r.saving)
+                    saveDialogs.push_back (r);
+                else
+                    done (opened);
+            };
+            e.questionHook = [] (const project::QuestionBox&, project::QuestionDone done) { done (1, {}); };
+
+            // Song A: saved once, then worked on further.
+            const auto mine = folder.file ("a.quavproj");
+            p.standaloneBpm.store (97.0);
+            if (workHadAFile)
+                e.finishSaveAs (mine);
+            p.pattern[(size_t)stepIndex (0, 3)].store (true);
+            e.armHistory();
+            const auto work = blobOf (p);
+
+            if (action.menuId == 0)
+                h.click (e.loadButton);
+            else
+            {
+                (void)e.mainMenu();
+                e.handleConfigMenuResult (action.menuId);
+            }
+            const auto replaced = blobOf (p);
+            ASSERT_FALSE (replaced == work) << "the action changed nothing";
+
+            h.click (e.undoButton);
+            ASSERT_TRUE (blobOf (p) == work);
+            h.click (e.saveButton);
+            h.pump (50);
+            EXPECT_TRUE (bytesOf (opened) == openedBytes) << "the opened file got the earlier work";
+            if (workHadAFile)
+            {
+                EXPECT_TRUE (saveDialogs.empty());
+                EXPECT_TRUE (bytesOf (mine) == work) << "the work's own file did not get it";
+                EXPECT_EQ (e.statusLabel.getText(), "PROJECT  |  a  |  SAVED");
+            }
+            else
+            {
+                ASSERT_EQ (saveDialogs.size(), 1u) << "work without a file asks where";
+                EXPECT_EQ (saveDialogs[0].start.getFileName(), "Untitled.quavproj");
+                EXPECT_FALSE (mine.exists());
+            }
+
+            saveDialogs.clear();
+            h.click (e.redoButton);
+            ASSERT_TRUE (blobOf (p) == replaced);
+            p.pattern[(size_t)stepIndex (1, 5)].store (true);
+            h.click (e.saveButton);
+            h.pump (50);
+            if (action.offerAfterRedo == nullptr)
+            {
+                EXPECT_TRUE (saveDialogs.empty());
+                EXPECT_TRUE (bytesOf (opened) == blobOf (p)) << "REDO then SAVE writes the opened file";
+            }
+            else
+            {
+                EXPECT_TRUE (bytesOf (opened) == openedBytes);
+                ASSERT_EQ (saveDialogs.size(), 1u) << "SAVE asks where";
+                const juce::String offer (action.offerAfterRedo);
+                EXPECT_EQ (saveDialogs[0].start.getFileName(),
+                           offer.isNotEmpty() ? offer
+                                              : juce::String (workHadAFile ? "a.quavproj" : "Untitled.quavproj"));
+            }
+            if (workHadAFile)
+                EXPECT_TRUE (bytesOf (mine) == work) << "the work's file is left alone after REDO";
+        }
 }
