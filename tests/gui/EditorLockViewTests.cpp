@@ -178,7 +178,8 @@ TEST (EditorLockView, ValueTextsReadInThePagesUnitsWhileTheViewIsOpenAndAfterEsc
         {
             if (c.page != page)
                 continue;
-            EXPECT_EQ (valueBoxText (e.*c.knob), locked ? c.lockText : c.trackText) << trackParamRanges[c.row].name;
+            EXPECT_EQ (valueBoxText (e.*c.knob), juce::String (locked ? c.lockText : c.trackText))
+                << trackParamRanges[c.row].name;
         }
     };
     for (const int page : { pageFilter, pageSample, pageTexture })
