@@ -21,6 +21,7 @@ void QUAVAudioProcessorEditor::loadFactoryProject (const juce::File& file)
     projectName = file.getFileNameWithoutExtension();
     selectedTrack = juce::jlimit (0, quav::kNumTracks - 1, audioProcessor.sequencerTrack.load());
     showLoadedProject();
+    refreshAll();
     quav::history::pushWholeStateStep (*this, "factory project");
     showStatusLine ("FACTORY PROJECT  |  " + file.getFileNameWithoutExtension().toUpperCase() +
                     "  |  PRESS PLAY, THEN SONG  |  SAVE AS to keep your version");
