@@ -1,5 +1,6 @@
 #include "editor/PluginEditor.h"
 
+#include "editor/sound/KnobScale.h"
 #include "processor/PluginProcessor.h"
 
 #include <algorithm>
@@ -83,7 +84,7 @@ void QUAVAudioProcessorEditor::makeSlicerKnob (juce::Slider& knob, int row)
     setSkinnedColour (knob, juce::Slider::backgroundColourId, kKnobBack);
     setSkinnedColour (knob, juce::Slider::trackColourId, kKnobTrack);
     setSkinnedColour (knob, juce::Slider::thumbColourId, kKnobThumb);
-    knob.onValueChange = [this, &knob, row] { applyPlainSoundKnob (knob, row, 100.0); };
+    knob.onValueChange = [this, &knob, row] { applyPlainSoundKnob (knob, row, quav::knobScaleOfRow (row)); };
     addChildComponent (knob);
 }
 

@@ -58,6 +58,30 @@ bool startSong (QUAVAudioProcessor& p, SongEnd& song, double loopFrames, double&
     return true;
 }
 
+// A scene the song recalls brings its own mute and solo switches, which would undo the
+// stem's solo at the first recall: every stem came out as a copy of the mix. In the
+// render's own copy of the scenes only the stem's track is soloed, and it is muted exactly
+// where the scene silences it in the mix, so the stem holds its track as the mix plays it
+// in every part. MORPH moves levels and swing only, never these switches.
+void keepStemInScenes (QUAVAudioProcessor& p, int track)
+{
+    const auto own = static_cast<size_t> (track);
+    for (int slot = 0; slot < kNumScenes; ++slot)
+        p.scenes.edit (slot,
+                       [own] (Scene& scene)
+                       {
+                           if (! scene.used)
+                               return;
+                           const bool anySolo = std::any_of (scene.tracks.begin(), scene.tracks.end(),
+                                                             [] (const SceneTrack& t) { return t.solo; });
+                           const auto& stem = scene.tracks[own];
+                           const bool sounds = ! stem.mute && (stem.solo || ! anySolo);
+                           for (size_t t = 0; t < scene.tracks.size(); ++t)
+                               scene.tracks[t].solo = t == own;
+                           scene.tracks[own].mute = ! sounds;
+                       });
+}
+
 float blockPeak (const juce::AudioBuffer<float>& buffer, int first, int count)
 {
     float peak = 0.0f;
@@ -82,8 +106,11 @@ ExportResult renderPass (QUAVAudioProcessor& p, const ExportSettings& job, const
     }
 
     if (stemPass)
+    {
         for (int t = 0; t < kNumTracks; ++t)
             p.solo[static_cast<size_t> (t)].store (t == job.stemTrack);
+        keepStemInScenes (p, job.stemTrack);
+    }
 
     RenderHead head;
     const ScopedPlayHead attached (p, head);

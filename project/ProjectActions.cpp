@@ -127,19 +127,12 @@ void QUAVAudioProcessorEditor::showLoadedProject()
 {
     selectedTrack = juce::jlimit (0, quav::kNumTracks - 1, audioProcessor.sequencerTrack.load());
     setStepPage (0, false);
-    showStepStates();
-    refreshStepKeyCaptions();
     // The step-edit modes belong to the project that was open.
     sliceLockMode = false;
     lockTargetIsWindow = false;
     lockButton.setToggleState (false, juce::dontSendNotification);
     sliceButton.setToggleState (false, juce::dontSendNotification);
-    refreshSamplePage();
-    refreshTrackPads();
-    refreshPadColours();
-    refreshTrackStatus();
-    refreshWaveformOverview();
-    refreshStepTooltips();
+    refreshAll();
 }
 
 void QUAVAudioProcessorEditor::saveProjectToCurrentFile()

@@ -43,7 +43,6 @@ void QUAVAudioProcessorEditor::applySongTemplate (int index)
     if (randomMixSnapshots[0] != nullptr)
         forgetOriginal();
     quav::writeSongTemplate (audioProcessor, t, templatePatternsOnly);
-    bpmSlider.setValue (quav::templateBpm (t), juce::dontSendNotification);
     refreshAll();
     pushHistory();
     showStatusLine (quav::songTemplateStatusLine (t, audioProcessor.isPluginShell()));

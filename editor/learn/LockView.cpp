@@ -16,10 +16,7 @@ constexpr double kLockViewPressMs = 350.0;
 
 void showOnKnob (juce::Slider& knob, int param, float value)
 {
-    const auto& row = quav::trackParamRanges[juce::jlimit (0, quav::kNumTrackParams - 1, param)];
-    const double shown = quav::knobValueForParameter (value, row.minimum, row.maximum, knob.getMinimum(),
-                                                      knob.getMaximum(), knob.getValue());
-    knob.setValue (shown, juce::dontSendNotification);
+    knob.setValue (quav::knobValueForParameter (param, value, knob.getValue()), juce::dontSendNotification);
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "editor/PluginEditor.h"
 
+#include "editor/sound/KnobScale.h"
 #include "processor/ParamTables.h"
 #include "processor/PluginProcessor.h"
 
@@ -43,16 +44,6 @@ size_t tabOfGroup (const juce::String& group)
     if (group == "SLICE")
         return tabSlicer;
     return tabSample;
-}
-
-// A row value mapped into a knob's own range (unchanged when the knob shows the row's range).
-double onKnob (const juce::Slider& knob, const quav::TrackParamRange& row, float value)
-{
-    const double r = (double)row.maximum - row.minimum;
-    const double k = knob.getMaximum() - knob.getMinimum();
-    if (std::abs (k - r) < std::max (std::abs (r), 1.0) * 1.0e-6)
-        return value;
-    return (value - row.minimum) / r * k + knob.getMinimum();
 }
 
 juce::String counted (int n, const char* one, const char* many)
@@ -104,12 +95,8 @@ void QUAVAudioProcessorEditor::describeRoll (const RandomMixSnapshot& before, co
             }
             auto& knob = *found->slider;
             const double delay = kKnobSpacingMs * (double)changeFlash.areas.size();
-            double glideFrom = knob.getValue(), glideTo = glideFrom;
-            if (std::abs ((double)row.maximum - row.minimum) >= 1.0e-9)
-            {
-                glideFrom = onKnob (knob, row, from);
-                glideTo = onKnob (knob, row, to);
-            }
+            const double glideFrom = quav::knobValueForParameter (i, from, knob.getValue());
+            const double glideTo = quav::knobValueForParameter (i, to, glideFrom);
             changeFlash.areas.push_back ({ areaOf (knob), delay, false });
             changeFlash.glides.push_back ({ &knob, glideFrom, glideTo, delay });
             knob.setValue (glideFrom, juce::dontSendNotification);

@@ -41,9 +41,15 @@ void setKnob (juce::Slider& knob, double value)
         knob.setValue (value, juce::dontSendNotification);
 }
 
-double onKnob (const juce::Slider& knob, double value, float rowLow, float rowHigh)
+// The master knobs are in their rows' own units.
+double onMasterKnob (const juce::Slider& knob, double value)
 {
-    return quav::knobValueForParameter (value, rowLow, rowHigh, knob.getMinimum(), knob.getMaximum(), knob.getValue());
+    return std::isfinite (value) ? value : knob.getValue();
+}
+
+double onTrackKnob (const juce::Slider& knob, int row, double value)
+{
+    return quav::knobValueForParameter (row, value, knob.getValue());
 }
 } // namespace
 
@@ -90,11 +96,10 @@ void QUAVAudioProcessorEditor::followKnobLanes()
         // The hand wins; a reset owed to the knob waits for the release.
         if (quav::mouse::holds (knob))
             continue;
-        const auto& row = quav::globalParamRanges[g];
         if (follows)
-            setKnob (knob, onKnob (knob, p.getGlobalLaneValue (g, position), row.minimum, row.maximum));
+            setKnob (knob, onMasterKnob (knob, p.getGlobalLaneValue (g, position)));
         else if (globalKnobsFollowing[i])
-            setKnob (knob, onKnob (knob, p.getGlobalParam (g), row.minimum, row.maximum));
+            setKnob (knob, onMasterKnob (knob, p.getGlobalParam (g)));
         globalKnobsFollowing[i] = follows;
     }
 
@@ -114,11 +119,10 @@ void QUAVAudioProcessorEditor::followKnobLanes()
             playing && bitSet (p.trackLaneMask[(size_t)track].load(), row) && knobShows (knob, currentPage);
         if (quav::mouse::holds (knob))
             continue;
-        const auto& range = quav::trackParamRanges[row];
         if (follows)
-            setKnob (knob, onKnob (knob, p.getTrackLaneValue (track, row, position), range.minimum, range.maximum));
+            setKnob (knob, onTrackKnob (knob, row, p.getTrackLaneValue (track, row, position)));
         else if (lockTargetsFollowing[i])
-            setKnob (knob, onKnob (knob, p.getTrackParam (track, row), range.minimum, range.maximum));
+            setKnob (knob, onTrackKnob (knob, row, p.getTrackParam (track, row)));
         lockTargetsFollowing[i] = follows;
     }
 }

@@ -3,11 +3,24 @@
 #include "processor/PluginProcessor.h"
 
 // One pass that brings the views into line with the processor after much of the state may
-// have changed at once. Keys are set without any notification, so no key callback runs and
-// nothing is written back or recorded as an undo step; running it twice changes nothing.
+// have changed at once. Every whole-state load ends here (a project, an autosave, NEW
+// PROJECT, a factory project, a song template, a kit or sound, UNDO and REDO at once; the
+// host's state and an idea undone at the refresh tick that sees the load), so no control
+// keeps a value from before it. Keys are set without any notification, so no key callback
+// runs and nothing is written back or recorded as an undo step; running it twice changes
+// nothing.
 
 void QUAVAudioProcessorEditor::refreshAll()
 {
+    // Only a load the processor counted makes the ORIGINAL of a random roll and the XY pad's
+    // working list stale; a roll, a template or a scene recall keeps both.
+    if (const int loads = audioProcessor.loadGeneration.load(); loads != stateLoadSeen)
+    {
+        stateLoadSeen = loads;
+        if (randomMixSnapshots[0] != nullptr)
+            forgetOriginal();
+        xyEditList.clear();
+    }
     refreshXyPage();
     refreshTrackPads();
     refreshPadColours();
@@ -24,6 +37,8 @@ void QUAVAudioProcessorEditor::refreshAll()
     refreshSlicerPage();
     refreshXyMode();
     refreshInfoPanel();
+    showMixerState();
+    refreshTrackStatusKeys();
     // The tempo box shows the state's tempo; in the plug-in the tick shows the host's.
     if (! audioProcessor.isPluginShell())
         bpmSlider.setValue (audioProcessor.standaloneBpm.load(), juce::dontSendNotification);

@@ -16,18 +16,10 @@ const juce::Rectangle<int> kGrainCloudArea { 28, 568, 1080, 62 };
 
 void QUAVAudioProcessorEditor::forgetWorkOfAnEarlierState()
 {
-    // Only a whole new state (a project, the host, undo) makes the ORIGINAL of a random roll
-    // and the XY pad's working list stale; a scene recall keeps both.
-    const int loads = audioProcessor.loadGeneration.load();
-    if (loads == stateLoadSeen)
-        return;
-    stateLoadSeen = loads;
-    if (randomMixSnapshots[0] != nullptr)
-        forgetOriginal();
-    xyEditList.clear();
-    // The signal summary describes the pattern that is here now, whoever loaded it (a
-    // project, an autosave, the host, undo): none of them goes through a step edit.
-    refreshInfoPanel();
+    // A whole new state that no action of the panel loaded (the host's, an idea undone) is
+    // shown as the panel's own loads are; a scene recall is no load and keeps everything.
+    if (audioProcessor.loadGeneration.load() != stateLoadSeen)
+        refreshAll();
 }
 
 void QUAVAudioProcessorEditor::hideInfoBoxAfterLeaving()

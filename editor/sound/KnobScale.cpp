@@ -1,20 +1,29 @@
 #include "editor/sound/KnobScale.h"
 
+#include "processor/ParamTables.h"
+
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace quav
 {
-double knobValueForParameter (double value, double low, double high, double knobLow, double knobHigh,
-                              double current) noexcept
+namespace
 {
-    const double span = high - low;
-    if (! std::isfinite (value) || ! std::isfinite (span) || std::abs (span) < 1.0e-9)
+// The rows whose knobs read in percent of a 0..1 row.
+constexpr int kPercentRows[] = { tpSwing,       tpAccentLevel,  tpGrainMix, tpGrainStereo,
+                                 tpSliceRandom, tpSliceReverse, tpSliceGap };
+} // namespace
+
+double knobScaleOfRow (int row) noexcept
+{
+    return std::find (std::begin (kPercentRows), std::end (kPercentRows), row) != std::end (kPercentRows) ? 100.0 : 1.0;
+}
+
+double knobValueForParameter (int row, double value, double current) noexcept
+{
+    if (! std::isfinite (value))
         return current;
-    const double knobSpan = knobHigh - knobLow;
-    // A relative tolerance: a 20..20000 Hz knob over a 20..20000 Hz row is the same scale.
-    if (std::abs (knobSpan - span) < std::max (std::abs (span), 1.0) * 1.0e-6)
-        return value;
-    return (value - low) / span * knobSpan + knobLow;
+    return value * knobScaleOfRow (row);
 }
 } // namespace quav

@@ -1,6 +1,7 @@
 #include "editor/PluginEditor.h"
 
 #include "editor/shell/MouseState.h"
+#include "editor/sound/KnobScale.h"
 #include "processor/PluginProcessor.h"
 
 #include <algorithm>
@@ -14,40 +15,39 @@ namespace
 {
 using Editor = QUAVAudioProcessorEditor;
 
-// A knob that shows one row of the selected track, times `scale` (100 for percent knobs).
+// A knob that shows one row of the selected track.
 struct RowKnob
 {
     juce::Slider Editor::*knob;
     int row;
-    double scale;
 };
 
 // In the order the knobs are set.
 constexpr RowKnob kRowKnobs[] = {
-    { &Editor::fineKnob, quav::tpFine, 1.0 },
-    { &Editor::swingSlider, quav::tpSwing, 100.0 },
-    { &Editor::accentSlider, quav::tpAccentLevel, 100.0 },
-    { &Editor::sampleGainSlider, quav::tpSampleGain, 1.0 },
-    { &Editor::startSlider, quav::tpStart, 1.0 },
-    { &Editor::cutoffSlider, quav::tpCutoff, 1.0 },
-    { &Editor::resoSlider, quav::tpReso, 1.0 },
-    { &Editor::driveSlider, quav::tpDrive, 1.0 },
-    { &Editor::grainSizeSlider, quav::tpGrainSize, 1.0 },
-    { &Editor::grainPositionSlider, quav::tpGrainPos, 1.0 },
-    { &Editor::grainSpraySlider, quav::tpGrainSpray, 1.0 },
-    { &Editor::grainMixSlider, quav::tpGrainMix, 100.0 },
-    { &Editor::grainDensitySlider, quav::tpGrainDensity, 1.0 },
-    { &Editor::grainPitchSlider, quav::tpGrainPitch, 1.0 },
-    { &Editor::grainStereoSlider, quav::tpGrainStereo, 100.0 },
-    { &Editor::ampAttackSlider, quav::tpAmpAttack, 1.0 },
-    { &Editor::ampDecaySlider, quav::tpAmpDecay, 1.0 },
-    { &Editor::ampSustainSlider, quav::tpAmpSustain, 1.0 },
-    { &Editor::ampReleaseSlider, quav::tpAmpRelease, 1.0 },
-    { &Editor::filterEnvAmountSlider, quav::tpFilterEnvAmount, 1.0 },
-    { &Editor::filterAttackSlider, quav::tpFilterAttack, 1.0 },
-    { &Editor::filterDecaySlider, quav::tpFilterDecay, 1.0 },
-    { &Editor::filterSustainSlider, quav::tpFilterSustain, 1.0 },
-    { &Editor::filterReleaseSlider, quav::tpFilterRelease, 1.0 },
+    { &Editor::fineKnob, quav::tpFine },
+    { &Editor::swingSlider, quav::tpSwing },
+    { &Editor::accentSlider, quav::tpAccentLevel },
+    { &Editor::sampleGainSlider, quav::tpSampleGain },
+    { &Editor::startSlider, quav::tpStart },
+    { &Editor::cutoffSlider, quav::tpCutoff },
+    { &Editor::resoSlider, quav::tpReso },
+    { &Editor::driveSlider, quav::tpDrive },
+    { &Editor::grainSizeSlider, quav::tpGrainSize },
+    { &Editor::grainPositionSlider, quav::tpGrainPos },
+    { &Editor::grainSpraySlider, quav::tpGrainSpray },
+    { &Editor::grainMixSlider, quav::tpGrainMix },
+    { &Editor::grainDensitySlider, quav::tpGrainDensity },
+    { &Editor::grainPitchSlider, quav::tpGrainPitch },
+    { &Editor::grainStereoSlider, quav::tpGrainStereo },
+    { &Editor::ampAttackSlider, quav::tpAmpAttack },
+    { &Editor::ampDecaySlider, quav::tpAmpDecay },
+    { &Editor::ampSustainSlider, quav::tpAmpSustain },
+    { &Editor::ampReleaseSlider, quav::tpAmpRelease },
+    { &Editor::filterEnvAmountSlider, quav::tpFilterEnvAmount },
+    { &Editor::filterAttackSlider, quav::tpFilterAttack },
+    { &Editor::filterDecaySlider, quav::tpFilterDecay },
+    { &Editor::filterSustainSlider, quav::tpFilterSustain },
+    { &Editor::filterReleaseSlider, quav::tpFilterRelease },
 };
 
 // A control the mouse holds keeps the user's value until it is let go.
@@ -79,7 +79,7 @@ void QUAVAudioProcessorEditor::refreshSamplePage()
 
     const auto t = (size_t)selectedTrack;
     for (const auto& k : kRowKnobs)
-        show (this->*k.knob, p.getTrackParam (selectedTrack, k.row) * k.scale);
+        show (this->*k.knob, p.getTrackParam (selectedTrack, k.row) * quav::knobScaleOfRow (k.row));
 
     // A length waiting for the pattern's next pass is the one the user set: show it.
     const int pending = p.pendingSequenceLength[t].load();

@@ -1,5 +1,6 @@
 #include "editor/PluginEditor.h"
 
+#include "editor/sound/KnobScale.h"
 #include "editor/sound/SoundValueTexts.h"
 #include "processor/PluginProcessor.h"
 
@@ -31,29 +32,29 @@ void QUAVAudioProcessorEditor::setupTexturePage()
     addAndMakeVisible (grainButton);
     grainButton.onClick = [this] { applyGrainKey(); };
 
-    // Knob, row, range, interval, value shown per unit of the row, double-click value.
+    // Knob, row, range, interval, double-click value.
     struct Knob
     {
         juce::Slider& knob;
         int row;
-        double low, high, interval, scale, doubleClick;
+        double low, high, interval, doubleClick;
     };
     const Knob knobs[] = {
-        { grainSizeSlider, quav::tpGrainSize, 10.0, 500.0, 0.0, 1.0, 80.0 },
-        { grainPositionSlider, quav::tpGrainPos, 0.0, 1.0, 0.001, 1.0, 0.0 },
-        { grainSpraySlider, quav::tpGrainSpray, 0.0, 1.0, 0.001, 1.0, 0.0 },
-        { grainMixSlider, quav::tpGrainMix, 0.0, 100.0, 0.1, 100.0, 0.0 },
-        { grainDensitySlider, quav::tpGrainDensity, 1.0, 8.0, 0.1, 1.0, 1.0 },
-        { grainPitchSlider, quav::tpGrainPitch, 0.0, 12.0, 0.1, 1.0, 0.0 },
-        { grainStereoSlider, quav::tpGrainStereo, 0.0, 100.0, 1.0, 100.0, 0.0 },
+        { grainSizeSlider, quav::tpGrainSize, 10.0, 500.0, 0.0, 80.0 },
+        { grainPositionSlider, quav::tpGrainPos, 0.0, 1.0, 0.001, 0.0 },
+        { grainSpraySlider, quav::tpGrainSpray, 0.0, 1.0, 0.001, 0.0 },
+        { grainMixSlider, quav::tpGrainMix, 0.0, 100.0, 0.1, 0.0 },
+        { grainDensitySlider, quav::tpGrainDensity, 1.0, 8.0, 0.1, 1.0 },
+        { grainPitchSlider, quav::tpGrainPitch, 0.0, 12.0, 0.1, 0.0 },
+        { grainStereoSlider, quav::tpGrainStereo, 0.0, 100.0, 1.0, 0.0 },
     };
     for (const auto& k : knobs)
     {
         setupSoundKnob (k.knob, 58, 13);
         k.knob.setRange (k.low, k.high, k.interval);
         k.knob.setDoubleClickReturnValue (true, k.doubleClick);
-        k.knob.onValueChange = [this, &knob = k.knob, row = k.row, scale = k.scale]
-        { applyPlainSoundKnob (knob, row, scale); };
+        k.knob.onValueChange = [this, &knob = k.knob, row = k.row]
+        { applyPlainSoundKnob (knob, row, quav::knobScaleOfRow (row)); };
     }
     grainSizeSlider.setSkewFactorFromMidPoint (kSizeMid);
     grainSizeSlider.textFromValueFunction = [] (double v) { return quav::soundtext::millisecondsText (v); };

@@ -1,6 +1,7 @@
 #include "editor/PluginEditor.h"
 
 #include "editor/shell/MouseState.h"
+#include "editor/sound/KnobScale.h"
 #include "processor/PluginProcessor.h"
 
 // Brings the SLICER page into line with the selected track: the mode and count captions,
@@ -61,6 +62,7 @@ void QUAVAudioProcessorEditor::refreshSlicerPage()
                                                     { &sliceGapKnob, quav::tpSliceGap } };
     for (const auto& [knob, row] : knobs)
         if (! quav::mouse::holds (*knob))
-            knob->setValue (selected ? audioProcessor.getTrackParam (selectedTrack, row) * 100.0 : 0.0,
+            knob->setValue (selected ? audioProcessor.getTrackParam (selectedTrack, row) * quav::knobScaleOfRow (row)
+                                     : 0.0,
                             juce::dontSendNotification);
 }

@@ -37,8 +37,7 @@ void play (QUAVAudioProcessor& p, EditorHarness& h, double step = 0.0)
 
 double shown (const juce::Slider& knob, float value, int row)
 {
-    const auto& r = trackParamRanges[row];
-    return knobValueForParameter (value, r.minimum, r.maximum, knob.getMinimum(), knob.getMaximum(), knob.getValue());
+    return knobValueForParameter (row, value, knob.getValue());
 }
 } // namespace
 

@@ -1,9 +1,10 @@
 // Guards a step's lock view on a real panel: a view that opens before the press has lasted
 // 350 ms, on a right press or on a press with a modifier, a releasing click that toggles the
 // step, knobs that do not show the step's locks (or show a 0..1 lock unscaled on a percent
-// knob), a turn that changes the track or its SUSTAIN or filter switch instead of the step,
-// a refused lock reported as written, and a view that stays open (or leaves the knobs on the
-// step's values) after a click, Esc or a track change.
+// knob, or a time on a knob whose travel covers half its row at half its value, before and
+// after Esc), a turn that changes the track or its SUSTAIN or filter switch instead of the
+// step, a refused lock reported as written, and a view that stays open (or leaves the knobs
+// on the step's values) after a click, Esc or a track change.
 #include "tests/gui/KnobTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@ using namespace quav;
 using quav::test::centreOf;
 using quav::test::dragKnobUp;
 using quav::test::EditorHarness;
+using quav::test::valueBoxText;
 
 namespace
 {
@@ -138,6 +140,70 @@ TEST (EditorLockView, KnobsShowTheStepsLocksOnTheirOwnScaleAndTheTrackValuesAfte
     EXPECT_NEAR (e.grainMixSlider.getValue(), p.getTrackParam (1, tpGrainMix) * 100.0, 1e-3);
     EXPECT_NEAR (e.volumeSliders[1].getValue(), p.getTrackParam (1, tpVolume), 1e-6);
     EXPECT_FALSE (h.pressKey (juce::KeyPress (juce::KeyPress::escapeKey))) << "nothing left to close";
+}
+
+TEST (EditorLockView, ValueTextsReadInThePagesUnitsWhileTheViewIsOpenAndAfterEsc)
+{
+    // Knobs in their row's own unit whose travel covers only part of the row: the times
+    // reach 5 s of a 10 s row, GRAIN SIZE starts at 10 ms of a 5 ms row.
+    struct Case
+    {
+        int page;
+        juce::Slider QUAVAudioProcessorEditor::*knob;
+        int row;
+        float track, lock;
+        const char *trackText, *lockText;
+    };
+    using E = QUAVAudioProcessorEditor;
+    const Case cases[] = {
+        { pageFilter, &E::filterDecaySlider, tpFilterDecay, 0.2f, 0.6f, "200 ms", "600 ms" },
+        { pageFilter, &E::filterReleaseSlider, tpFilterRelease, 0.1f, 1.5f, "100 ms", "1.50 s" },
+        { pageFilter, &E::filterAttackSlider, tpFilterAttack, 0.04f, 0.3f, "40 ms", "300 ms" },
+        { pageSample, &E::ampAttackSlider, tpAmpAttack, 0.02f, 0.25f, "20 ms", "250 ms" },
+        { pageSample, &E::ampDecaySlider, tpAmpDecay, 0.3f, 0.5f, "300 ms", "500 ms" },
+        { pageSample, &E::ampReleaseSlider, tpAmpRelease, 0.4f, 0.07f, "400 ms", "70 ms" },
+        { pageTexture, &E::grainSizeSlider, tpGrainSize, 80.0f, 200.0f, "80 ms", "200 ms" },
+    };
+    QUAVAudioProcessor p;
+    for (const auto& c : cases)
+    {
+        p.setTrackParam (0, c.row, c.track);
+        ASSERT_TRUE (p.setStepLock (0, 4, c.row, c.lock));
+    }
+    EditorHarness h (p);
+    auto& e = h.editor();
+    const auto texts = [&e, &cases] (int page, bool locked)
+    {
+        for (const auto& c : cases)
+        {
+            if (c.page != page)
+                continue;
+            EXPECT_EQ (valueBoxText (e.*c.knob), juce::String (locked ? c.lockText : c.trackText))
+                << trackParamRanges[c.row].name;
+        }
+    };
+    for (const int page : { pageFilter, pageSample, pageTexture })
+    {
+        SCOPED_TRACE (page);
+        h.click (e.pageTab (page));
+        texts (page, false);
+
+        openByPress (h, 4);
+        ASSERT_EQ (e.lockViewStep, 4);
+        texts (page, true);
+        EXPECT_TRUE (h.pressKey (juce::KeyPress (juce::KeyPress::escapeKey)));
+        ASSERT_EQ (e.lockViewStep, -1);
+        texts (page, false);
+
+        // A step without locks shows the track's own values.
+        openByPress (h, 6);
+        ASSERT_EQ (e.lockViewStep, 6);
+        texts (page, false);
+        EXPECT_TRUE (h.pressKey (juce::KeyPress (juce::KeyPress::escapeKey)));
+        texts (page, false);
+    }
+    for (const auto& c : cases)
+        EXPECT_EQ (p.getTrackParam (0, c.row), c.track) << "looking changes nothing";
 }
 
 TEST (EditorLockView, TurningAKnobLocksTheStepAndLeavesTheTrackAsItWas)

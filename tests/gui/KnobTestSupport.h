@@ -39,6 +39,15 @@ inline juce::Point<int> centreOf (QUAVAudioProcessorEditor& e, juce::Component& 
     return e.getLocalArea (&c, c.getLocalBounds()).getCentre();
 }
 
+// The words a slider's value box shows, as drawn ("(no value box)" without one).
+inline juce::String valueBoxText (juce::Slider& slider)
+{
+    for (auto* child : slider.getChildren())
+        if (auto* box = dynamic_cast<juce::Label*> (child))
+            return box->getText();
+    return "(no value box)";
+}
+
 // Every gesture begin (+index) and end (-index - 1) the host is told of, in order.
 struct GestureLog : juce::AudioProcessorListener
 {
