@@ -208,24 +208,18 @@ void replaceState (QUAVAudioProcessor& p, const juce::XmlElement& root, bool cou
         played.store (false);
 
     // Gathered while every track still holds its audio: a swap moves both sounds.
+    // A read that throws drops what it carried rather than giving it back to the released
+    // store: there it would push out the audio the tracks just let go of, which putting the
+    // old state back needs.
     CarriedSamples carried;
     carried.gather (p, root);
-    try
-    {
-        int tracksRead = 0;
-        for (const auto* child : root.getChildIterator())
-            if (tagNameIs (*child, "TRACK"))
-            {
-                readTrackElement (p, *child, pendingLive, &carried);
-                afterTrackRead (++tracksRead);
-            }
-    }
-    catch (...)
-    {
-        // Audio carried from the released store goes back there, not lost with the read.
-        carried.release (p);
-        throw;
-    }
+    int tracksRead = 0;
+    for (const auto* child : root.getChildIterator())
+        if (tagNameIs (*child, "TRACK"))
+        {
+            readTrackElement (p, *child, pendingLive, &carried);
+            afterTrackRead (++tracksRead);
+        }
     carried.release (p);
 
     readScenes (p, root);
@@ -306,9 +300,10 @@ bool readStateXml (QUAVAudioProcessor& p, const juce::XmlElement& root)
     if (! isStateRoot (root))
         return false;
 
-    // What the load replaces is kept until it is done: the state as a blob, the pool's
-    // samples and, through the hold, every sample the tracks let go of. A read that fails
-    // part way (an allocation refused) puts all of it back, so a failed load changes nothing.
+    // What the load replaces is kept until it is done: the state as a blob and the pool's
+    // samples; the samples the tracks let go of wait in the released store. A read that
+    // fails part way (an allocation refused) puts all of it back, so a failed load changes
+    // nothing.
     juce::MemoryBlock before;
     PoolList pool;
     try
@@ -320,7 +315,6 @@ bool readStateXml (QUAVAudioProcessor& p, const juce::XmlElement& root)
     {
         return false;
     }
-    const ReleasedTrackAudio::Hold hold (p.releasedAudio);
     try
     {
         replaceState (p, root);

@@ -4,7 +4,6 @@
 #include "processor/samples/SampleNames.h"
 
 #include <cmath>
-#include <new>
 
 using namespace quav;
 
@@ -179,41 +178,12 @@ void ReleasedTrackAudio::keep (TrackAudio&& released)
         }
         bytes += bytesOf (released);
         entries.push_front (std::move (released));
-        trimLocked (dropped);
-    }
-}
-
-void ReleasedTrackAudio::trimLocked (std::deque<TrackAudio>& dropped)
-{
-    if (holds > 0)
-        return;
-    while (entries.size() > kMaxEntries || bytes > kMaxBytes)
-    {
-        bytes -= bytesOf (entries.back());
-        dropped.push_back (std::move (entries.back()));
-        entries.pop_back();
-    }
-}
-
-ReleasedTrackAudio::Hold::Hold (ReleasedTrackAudio& s)
-    : store (s)
-{
-    const juce::ScopedLock sl (store.lock);
-    ++store.holds;
-}
-
-ReleasedTrackAudio::Hold::~Hold()
-{
-    std::deque<TrackAudio> dropped; // freed after the lock
-    const juce::ScopedLock sl (store.lock);
-    --store.holds;
-    try
-    {
-        store.trimLocked (dropped);
-    }
-    catch (const std::bad_alloc&)
-    {
-        // Over the bounds a while longer: the next keep trims again.
+        while (entries.size() > kMaxEntries || bytes > kMaxBytes)
+        {
+            bytes -= bytesOf (entries.back());
+            dropped.push_back (std::move (entries.back()));
+            entries.pop_back();
+        }
     }
 }
 

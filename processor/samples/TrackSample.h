@@ -119,30 +119,11 @@ public:
     bool take (const juce::String& path, TrackAudio& out);
     size_t size() const;
 
-    // While a hold lives nothing kept is dropped for the bounds: a whole-state load that
-    // fails part way takes the audio its tracks let go of back from here, all of it. The
-    // bounds apply again when the last hold ends.
-    class Hold
-    {
-    public:
-        explicit Hold (ReleasedTrackAudio& store);
-        ~Hold();
-        Hold (const Hold&) = delete;
-        Hold& operator= (const Hold&) = delete;
-
-    private:
-        ReleasedTrackAudio& store;
-    };
-
 private:
     static size_t bytesOf (const TrackAudio& a) noexcept;
-    // Drops the oldest entries beyond the bounds into `dropped` (freed by the caller after
-    // the lock), unless a hold is on.
-    void trimLocked (std::deque<TrackAudio>& dropped);
     juce::CriticalSection lock;
     std::deque<TrackAudio> entries; // newest first
     size_t bytes = 0;
-    int holds = 0;
 };
 
 // The strength of each marker (0..1 positions) of `audio`: the RMS of the channel mean over

@@ -263,6 +263,8 @@ TEST (EditorWholeStateUndo, SaveAfterUndoWritesWhereTheRestoredWorkBelongsAndRed
                                               : juce::String (workHadAFile ? "a.quavproj" : "Untitled.quavproj"));
             }
             if (workHadAFile)
+            {
                 EXPECT_TRUE (bytesOf (mine) == work) << "the work's file is left alone after REDO";
+            }
         }
 }
