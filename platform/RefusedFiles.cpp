@@ -17,10 +17,7 @@ struct Notes
 {
     std::mutex lock;
     juce::StringArray lines;
-    // Every line noted in this run: a file that stays refused is named once, not at every
-    // look.
-    juce::StringArray said;
-    // Refused files that could not be moved.
+    // Refused files that could not be moved: named once, not at every look.
     juce::StringArray inPlace;
 };
 
@@ -75,12 +72,12 @@ juce::File setRefusedFileAside (const juce::File& file, const juce::String& what
     const auto line = what + "  |  " + file.getFileName().toUpperCase() + " NOT READ  |  " + why + "  |  " + outcome;
     const std::lock_guard<std::mutex> guard (notes().lock);
     if (aside == juce::File())
-        notes().inPlace.addIfNotAlreadyThere (file.getFullPathName());
-    if (! notes().said.contains (line))
     {
-        notes().said.add (line);
-        notes().lines.add (line);
+        if (notes().inPlace.contains (file.getFullPathName()))
+            return aside;
+        notes().inPlace.add (file.getFullPathName());
     }
+    notes().lines.add (line);
     return aside;
 }
 

@@ -259,7 +259,7 @@ TEST (HostileFiles, XmlFileReadsRefuseHugeFilesAndFifos)
 TEST (HostileFiles, HostileSettingsFilesAreMovedAsideAndTheDefaultsUsed)
 {
     // What a settings file may hold that the framework's reader must never see: a FIFO (read,
-    // it blocks the start for good), a sparse file of gigabytes, a 138-byte file whose entity
+    // it blocks the start for good), a sparse file of gigabytes, a short file whose entity
     // refers to itself and a few megabytes of nesting (parsed, both end the process), and a
     // value holding such XML text (the standalone window parses its audio setup again).
     struct Hostile
@@ -282,10 +282,6 @@ TEST (HostileFiles, HostileSettingsFilesAreMovedAsideAndTheDefaultsUsed)
                 "&quot;&amp;a;&amp;a;&quot;&gt;]&gt;"
                 "&lt;DEVICESETUP x=&quot;&amp;a;&quot;/&gt;\"/><VALUE name=\"skin\" val=\"3\"/></PROPERTIES>") },
     };
-    ASSERT_EQ (juce::String ("<?xml version=\"1.0\"?><!DOCTYPE PROPERTIES [<!ENTITY a \"&a;&a;\">]>"
-                             "<PROPERTIES><VALUE name=\"skin\" val=\"&a;\"/></PROPERTIES>")
-                   .length(),
-               138);
 
     // Each place reads its file as the program does at start, then changes a setting.
     struct Place

@@ -182,7 +182,7 @@ TEST_F (SampleTypesFileTest, ARefusedDatabaseIsMovedAsideIntactAndTheNextStarSta
           },
           "FILE OVER 128 MB" },
         { "a database cut short",
-          [&] (const juce::File& f) { ASSERT_TRUE (f.replaceWithData (head.data(), head.size() - 9)); },
+          [&] (const juce::File& f) { ASSERT_TRUE (f.replaceWithData (head.data(), head.find ("type=") + 8)); },
           "DAMAGED OR UNSAFE XML" },
         { "an empty file", [] (const juce::File& f) { ASSERT_TRUE (f.replaceWithText ("")); },
           "DAMAGED OR UNSAFE XML" },

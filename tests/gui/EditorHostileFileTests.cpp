@@ -249,7 +249,7 @@ TEST (EditorHostileFiles, AnOversizedSettingsFileIsMovedAsideAndNamedOnce)
 
     // A file refused later (the library's database, when the browser first opens) is named by
     // the panel's next tick, once.
-    e.showStatusLine ("READY");
+    e.statusLabel.setText ("READY", juce::dontSendNotification);
     quav::test::TempFolder folder;
     const auto database = sparseFile (folder.file ("Sample Types.xml"), kSparseBytes);
     {
@@ -259,7 +259,7 @@ TEST (EditorHostileFiles, AnOversizedSettingsFileIsMovedAsideAndNamedOnce)
     EXPECT_TRUE (e.statusLabel.getText().startsWith (
         "SAMPLE TYPES  |  SAMPLE TYPES.XML NOT READ  |  FILE OVER 128 MB  |  KEPT AS SAMPLE TYPES.XML.REFUSED-"))
         << e.statusLabel.getText();
-    e.showStatusLine ("READY");
+    e.statusLabel.setText ("READY", juce::dontSendNotification);
     h.tick();
     EXPECT_EQ (e.statusLabel.getText(), "READY");
     expectResponsive (h, p, "settings");

@@ -6,6 +6,10 @@
 set -uo pipefail
 
 program="${1:-}"
+# "hostile-settings": the fresh home starts with a settings file of the standalone window
+# that declares a self-referring entity and a FIFO in place of the panel's settings file;
+# the program must start all the same and move both aside.
+variant="${2:-}"
 run_seconds="${QUAV_SMOKE_SECONDS:-3}"
 
 fail() {
@@ -38,6 +42,12 @@ trap cleanup EXIT
 
 # A fresh home, so settings left by an earlier run or by a person cannot change the start.
 mkdir -p "$work/home/.config"
+if [[ "$variant" == "hostile-settings" ]]; then
+    printf '<?xml version="1.0"?><!DOCTYPE PROPERTIES [<!ENTITY a "&a;&a;">]><PROPERTIES><VALUE name="x" val="&a;"/></PROPERTIES>' \
+        > "$work/home/.config/QUAV.settings"
+    mkdir -p "$work/home/.config/TRELK"
+    mkfifo "$work/home/.config/TRELK/QUAV UI.settings"
+fi
 HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" "$program" > "$log" 2>&1 < /dev/null &
 pid=$!
 echo "standalone smoke: started $program (pid $pid) on DISPLAY $DISPLAY"
@@ -79,4 +89,11 @@ wait "$pid"
 status=$?
 pid=""
 [[ $status -eq 0 ]] || fail "the program quit with status $status"
+if [[ "$variant" == "hostile-settings" ]]; then
+    compgen -G "$work/home/.config/QUAV.settings.refused-*" > /dev/null ||
+        fail "the hostile standalone settings file was not moved aside"
+    compgen -G "$work/home/.config/TRELK/QUAV UI.settings.refused-*" > /dev/null ||
+        fail "the FIFO in place of the panel's settings file was not moved aside"
+    echo "standalone smoke: both hostile settings files were moved aside"
+fi
 echo "standalone smoke: quit cleanly with status 0"
