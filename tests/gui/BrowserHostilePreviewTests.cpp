@@ -92,6 +92,7 @@ TEST (BrowserHostilePreview, FilesAreOpenedOffTheWindowAndClosingNeverWaitsForOn
     b.realActions = true;
     b.waitForPreviews = false;
     const auto folder = h->library().getChildFile ("Pack");
+    ASSERT_TRUE (folder.createDirectory());
     const auto tone = folder.getChildFile ("tone.wav");
     ASSERT_TRUE (test::writeAudioFile (tone, 1, 44100.0, 44100, test::sine (440.0, 44100.0)));
     const auto chunks = folder.getChildFile ("chunks.wav");
