@@ -1,6 +1,9 @@
 #include "browser/QuavBrowser.h"
 
+#include "browser/BrowserHearing.h"
+#include "browser/PreviewOpener.h"
 #include "browser/PreviewText.h"
+#include "browser/SonicMap.h"
 #include "editor/shell/EditorClock.h"
 #include "platform/CloudFiles.h"
 #include "processor/PluginProcessor.h"
@@ -40,7 +43,65 @@ void followPreviewToItsEnd (QuavBrowser& browser)
     };
     browser.previewEndWatch.startTimer (kPreviewEndPollMs);
 }
+
+// The opener's result for `file` (`audio`: the audited file is a sample, not a sound
+// file): the waveform and info lines, or why it does not play. Ignored when another file
+// has been audited since.
+void showOpenedPreview (QuavBrowser& b, const juce::File& file, bool audio, quav::PreviewOpener::Opened& opened)
+{
+    if (b.previewFile != file)
+        return;
+    if (opened.decoded)
+    {
+        std::swap (b.previewAudio, opened.audio);
+        b.previewSampleRate = opened.sampleRate;
+        b.playKey.setButtonText ("STOP");
+        followPreviewToItsEnd (b);
+        computeWaveformColumns (b.previewAudio, b.previewMin, b.previewMax);
+        if (audio)
+        {
+            b.previewInfo.add (previewDetailsLine (b.previewAudio.getNumSamples(), b.previewAudio.getNumChannels(),
+                                                   b.previewSampleRate, std::max<juce::int64> (file.getSize(), 0)));
+            b.previewInfo.add (previewTypeLine (b.library->getType (file.getFullPathName())));
+        }
+    }
+    else if (audio)
+    {
+        showUnplayable (b, file, UnplayableReason::undecodable);
+    }
+    else
+    {
+        b.previewInfo.add (kNothingToPlayLine);
+    }
+    b.repaintPreviewArea();
+}
 } // namespace
+
+namespace quav::browser
+{
+PreviewOpener& previewOpenerOf (QuavBrowser& browser)
+{
+    // The map is made with the browser and lives as long as it.
+    jassert (browser.sonicMap != nullptr);
+    return browser.sonicMap->previewOpener;
+}
+
+void stopHearing (QuavBrowser& browser)
+{
+    previewOpenerOf (browser).cancel();
+    browser.processor.stopPreview();
+}
+
+void showUnplayable (QuavBrowser& browser, const juce::File& file, UnplayableReason reason)
+{
+    browser.previewFile = file;
+    browser.previewInfo = unplayableLines (reason);
+    browser.previewMin.clear();
+    browser.previewMax.clear();
+    browser.previewAudio.setSize (0, 0);
+    browser.repaintPreviewArea();
+}
+} // namespace quav::browser
 
 juce::Rectangle<int> QuavBrowser::previewAreaBounds() const
 {
@@ -70,8 +131,11 @@ void QuavBrowser::audition (const juce::File& file)
     if (audio && ! quav::isPlausibleAudioFile (file))
     {
         // A FIFO would block the window, a link to a device would never end: never opened,
-        // and what plays goes on playing.
+        // and what plays goes on playing. The preview area says what was clicked and why it
+        // is not heard.
         statusText = file.getFileName().toUpperCase() + "  |  NOT A PLAIN SAMPLE FILE  |  SKIPPED";
+        previewOpenerOf (*this).cancel();
+        showUnplayable (*this, file, reasonNotOpened (file));
         repaint();
         return;
     }
@@ -82,7 +146,7 @@ void QuavBrowser::audition (const juce::File& file)
         if (cloud)
             quav::platform::pinCloudFile (file);
         else
-            processor.loadPreviewSample (file.getFullPathName());
+            previewOpenerOf (*this).open (file, false, {});
         statusText = "HEARING " + file.getFileNameWithoutExtension().toUpperCase() + "  |  DRAG IT ONTO A KIT PAD";
         repaint();
         return;
@@ -93,7 +157,7 @@ void QuavBrowser::audition (const juce::File& file)
     if (cloud)
     {
         quav::platform::pinCloudFile (file);
-        processor.stopPreview();
+        stopHearing (*this);
         playKey.setButtonText ("PLAY");
         previewFile = file;
         previewInfo = juce::StringArray (kCloudWaitLine);
@@ -131,22 +195,21 @@ void QuavBrowser::audition (const juce::File& file)
     previewMin.clear();
     previewMax.clear();
     previewAudio.setSize (0, 0);
-    const bool heard = toHear != juce::File() && hasAudioExtension (toHear) &&
-                       processor.loadPreviewSample (toHear.getFullPathName(), &previewAudio, &previewSampleRate);
-    if (heard)
+    if (toHear != juce::File() && hasAudioExtension (toHear))
     {
-        playKey.setButtonText ("STOP");
-        followPreviewToItsEnd (*this);
-        computeWaveformColumns (previewAudio, previewMin, previewMax);
-        if (audio)
-        {
-            previewInfo.add (previewDetailsLine (previewAudio.getNumSamples(), previewAudio.getNumChannels(),
-                                                 previewSampleRate, std::max<juce::int64> (file.getSize(), 0)));
-            previewInfo.add (previewTypeLine (library->getType (file.getFullPathName())));
-        }
+        // Opened on the opener's thread; the window goes on meanwhile, and what plays goes on
+        // playing until the new preview arrives.
+        juce::Component::SafePointer<QuavBrowser> safe (this);
+        previewOpenerOf (*this).open (toHear, true,
+                                      [safe, file, audio] (quav::PreviewOpener::Opened& opened)
+                                      {
+                                          if (safe != nullptr)
+                                              showOpenedPreview (*safe, file, audio, opened);
+                                      });
     }
     else if (! audio)
     {
+        previewOpenerOf (*this).cancel();
         previewInfo.add (kNothingToPlayLine);
     }
     repaintPreviewArea();

@@ -1,5 +1,6 @@
 #include "browser/QuavBrowser.h"
 
+#include "browser/BrowserHearing.h"
 #include "browser/SonicMap.h"
 
 #include "processor/PluginProcessor.h"
@@ -45,7 +46,7 @@ QuavBrowser::QuavBrowser (QUAVAudioProcessor& p)
 
 QuavBrowser::~QuavBrowser()
 {
-    processor.stopPreview();
+    quav::browser::stopHearing (*this);
     library->removeChangeListener (this);
     for (auto* list : { &placesList, &fileList, &poolList })
         if (list->getModel() != nullptr)
@@ -262,7 +263,7 @@ void QuavBrowser::loadSelected (bool keepMaster, bool samplesOnly)
         return;
     const auto file = row->file;
 
-    processor.stopPreview();
+    quav::browser::stopHearing (*this);
     playKey.setButtonText ("PLAY");
     if (mode == modeSamples && onLoadSample)
         onLoadSample (file);
@@ -297,7 +298,7 @@ void QuavBrowser::clickPlayKey()
 {
     if (processor.previewArmed.load())
     {
-        processor.stopPreview();
+        quav::browser::stopHearing (*this);
         playKey.setButtonText ("PLAY");
         return;
     }

@@ -1,8 +1,10 @@
 #include "browser/QuavBrowser.h"
 
+#include "browser/BrowserHearing.h"
 #include "browser/DragText.h"
 #include "browser/FolderAudioFiles.h"
 #include "browser/KitCardGeometry.h"
+#include "browser/PreviewOpener.h"
 #include "browser/PreviewText.h"
 #include "platform/CloudFiles.h"
 #include "platform/PlatformFiles.h"
@@ -47,7 +49,7 @@ bool padIsFilled (const std::vector<KitTrackRef>& card, int pad)
 
 void QuavBrowser::readKitCard (const juce::File& kitFile)
 {
-    processor.stopPreview();
+    quav::browser::stopHearing (*this);
     playKey.setButtonText ("PLAY");
     kitCardFile = kitFile;
     lastKitFile = kitFile;
@@ -104,7 +106,7 @@ void QuavBrowser::mouseDown (const juce::MouseEvent& e)
         if (quav::platform::isCloudPlaceholder (file.getFullPathName()))
             quav::platform::pinCloudFile (file);
         else
-            processor.loadPreviewSample (file.getFullPathName());
+            quav::browser::previewOpenerOf (*this).open (file, false, {});
     }
     repaintPreviewArea();
 }

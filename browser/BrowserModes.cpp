@@ -1,5 +1,6 @@
 #include "browser/QuavBrowser.h"
 
+#include "browser/BrowserHearing.h"
 #include "browser/SampleTypeColours.h"
 #include "browser/SonicMap.h"
 #include "editor/shell/EditorClock.h"
@@ -29,7 +30,7 @@ void QuavBrowser::setMode (int newMode)
         samplesFolder = currentFolder;
     mode = std::clamp (newMode, 0, kNumModes - 1);
 
-    processor.stopPreview();
+    quav::browser::stopHearing (*this);
     playKey.setButtonText ("PLAY");
     applyMode();
 
@@ -235,6 +236,6 @@ void QuavBrowser::visibilityChanged()
     // hidden browser. Showing the browser again in MAP mode shows the map again.
     if (sonicMap != nullptr)
         sonicMap->setVisible (false);
-    processor.stopPreview();
+    quav::browser::stopHearing (*this);
     playKey.setButtonText ("PLAY");
 }

@@ -1,5 +1,6 @@
 #include "browser/QuavBrowser.h"
 
+#include "browser/BrowserHearing.h"
 #include "browser/DragText.h"
 #include "processor/PluginProcessor.h"
 
@@ -114,7 +115,7 @@ void QuavBrowser::addFolderToPool()
 
 void QuavBrowser::removePoolSlot (int slot)
 {
-    processor.stopPreview();
+    quav::browser::stopHearing (*this);
     playKey.setButtonText ("PLAY");
     processor.clearPoolSlot (slot);
     if (onPoolChanged)
@@ -123,7 +124,7 @@ void QuavBrowser::removePoolSlot (int slot)
 
 void QuavBrowser::clearPool()
 {
-    processor.stopPreview();
+    quav::browser::stopHearing (*this);
     playKey.setButtonText ("PLAY");
     for (int slot = 1; slot <= quav::kNumPoolSlots; ++slot)
         processor.clearPoolSlot (slot);

@@ -1,5 +1,6 @@
 #include "browser/QuavBrowser.h"
 
+#include "browser/BrowserHearing.h"
 #include "browser/SortIntoTypes.h"
 #include "processor/PluginProcessor.h"
 #include "state/Folders.h"
@@ -175,7 +176,7 @@ void QuavBrowser::confirmSort (const juce::String& message, std::function<void (
 
 void QuavBrowser::startSortJob (const juce::StringArray& files, const juce::File& sortedFolder)
 {
-    processor.stopPreview();
+    quav::browser::stopHearing (*this);
     playKey.setButtonText ("PLAY");
     // The job deletes itself when it has ended.
     auto* job = new SortJob (files, sortedFolder, library, juce::Component::SafePointer<QuavBrowser> (this));

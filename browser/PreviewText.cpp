@@ -1,6 +1,7 @@
 #include "browser/PreviewText.h"
 
 #include "platform/PlatformFiles.h"
+#include "processor/samples/AudioDecoding.h"
 #include "processor/samples/SampleNames.h"
 
 #include <algorithm>
@@ -152,5 +153,43 @@ juce::File soundSampleToHear (const juce::XmlElement& root, const juce::File& fo
             return candidate;
     }
     return {};
+}
+} // namespace quav::browser
+
+namespace quav::browser
+{
+juce::StringArray unplayableLines (UnplayableReason reason)
+{
+    switch (reason)
+    {
+        case UnplayableReason::pipe:
+            return { "A PIPE (FIFO), NOT A SAMPLE FILE", "NOT PLAYED: OPENING IT WOULD WAIT ON ANOTHER PROGRAM" };
+        case UnplayableReason::device: return { "A DEVICE, NOT A SAMPLE FILE", "NOT PLAYED: A DEVICE NEVER ENDS" };
+        case UnplayableReason::linkToDevice:
+            return { "A LINK TO A DEVICE, NOT A SAMPLE FILE", "NOT PLAYED: A DEVICE NEVER ENDS" };
+        case UnplayableReason::notPlain:
+            return { "NOT AN ORDINARY FILE", "NOT PLAYED: ONLY ORDINARY FILES ARE READ" };
+        case UnplayableReason::tooLarge:
+            return { "LARGER THAN 4 GB", "NOT PLAYED: NO SAMPLE FILE IS THAT LARGE" };
+        case UnplayableReason::undecodable:
+        default: break;
+    }
+    return { "NOT AUDIO THAT QUAV CAN READ", "NOT PLAYED: DAMAGED, OR NOT AUDIO UNDER AN AUDIO NAME" };
+}
+
+UnplayableReason reasonNotOpened (const juce::File& file)
+{
+    switch (platform::fileKind (file))
+    {
+        case platform::FileKind::pipe: return UnplayableReason::pipe;
+        case platform::FileKind::device:
+            return file.isSymbolicLink() ? UnplayableReason::linkToDevice : UnplayableReason::device;
+        case platform::FileKind::folder:
+        case platform::FileKind::missing:
+        case platform::FileKind::other: return UnplayableReason::notPlain;
+        case platform::FileKind::regular:
+        default: break;
+    }
+    return isPlausibleAudioFile (file) ? UnplayableReason::undecodable : UnplayableReason::tooLarge;
 }
 } // namespace quav::browser

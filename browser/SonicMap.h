@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/PreviewOpener.h"
 #include "browser/SampleLibrary.h"
 #include "browser/SonicMapAnalysis.h"
 #include "processor/TrackSampleCapture.h"
@@ -159,6 +160,10 @@ public:
     int flashDot = -1;
     double flashUntilMs = 0.0;
     std::array<KeyHover, 4> keyHovers { { { *this, 0 }, { *this, 1 }, { *this, 2 }, { *this, 3 } } };
+    // Opens what is to be heard off the message thread: the surfed dots, and the browser's
+    // auditions and kit card pads (quav::browser::previewOpenerOf), which share the
+    // processor's one preview voice with the map.
+    quav::PreviewOpener previewOpener { processor };
 
 private:
     void showDotMenu (int dot);

@@ -117,7 +117,7 @@ std::optional<MapDot> analyseMapFile (juce::AudioFormatManager& formats, const j
                                       const ShouldStop& shouldStop)
 {
     const auto stopped = [&shouldStop] { return shouldStop && shouldStop(); };
-    const auto reader = openAudioFileReader (formats, file);
+    const auto reader = openAudioFileReader (formats, file, shouldStop);
     if (reader == nullptr || reader->lengthInSamples < 1 || ! (reader->sampleRate > 0.0) ||
         ! std::isfinite (reader->sampleRate))
         return std::nullopt;
@@ -150,9 +150,8 @@ std::optional<MapDot> analyseMapFile (juce::AudioFormatManager& formats, const j
         if (! reader->read (&buffer, start, count, start, true, stereo))
             return std::nullopt;
     }
-    if (stopped())
+    if (stopped() || ! keepRealLevels (buffer))
         return std::nullopt;
-    replaceNonFiniteSamples (buffer);
     if (stereo)
     {
         // The mono mix in single precision, as the measures expect it.

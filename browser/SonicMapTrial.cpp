@@ -109,7 +109,7 @@ void QuavSonicMap::trialStep (const MapDot& dot)
     }
     processor.loadTrackSample (target, dot.path);
     if (! processor.transportRunning.load())
-        processor.loadPreviewSample (dot.path);
+        previewOpener.open (juce::File (dot.path), false, {});
     if (onTrackSoundChanged)
         onTrackSoundChanged();
     repaint();
@@ -178,6 +178,7 @@ void QuavSonicMap::undoTrial()
     if (! trialActive)
         return;
     trialActive = false;
+    previewOpener.cancel();
     processor.stopPreview();
     if (beforeTrial.has_value())
         quav::restoreTrackSample (processor, trialTrack, std::move (*beforeTrial));

@@ -195,7 +195,7 @@ bool analyseFile (juce::AudioFormatManager& formats, const juce::File& file, Sou
                   const StopCheck& shouldStop)
 {
     const auto stopped = [&shouldStop] { return shouldStop != nullptr && shouldStop(); };
-    const auto reader = openAudioFileReader (formats, file);
+    const auto reader = openAudioFileReader (formats, file, shouldStop);
     if (reader == nullptr)
         return false;
     const double rate = reader->sampleRate;
@@ -228,7 +228,7 @@ bool analyseFile (juce::AudioFormatManager& formats, const juce::File& file, Sou
         // A read that fails part-way leaves silence in the frames it could not fill.
         reader->read (&audio, static_cast<int> (start), count, start, true, stereo);
     }
-    if (stopped())
+    if (stopped() || ! keepRealLevels (audio))
         return false;
 
     return extractSoundFeatures (audio, rate, static_cast<double> (length) / rate, features);

@@ -48,6 +48,35 @@ bool isRegularFile (const juce::File& file)
 #endif
 }
 
+FileKind fileKind (const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+    if (path.isEmpty())
+        return FileKind::missing;
+
+#if JUCE_WINDOWS
+    const auto attributes = GetFileAttributesW (path.toWideCharPointer());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return FileKind::missing;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return FileKind::folder;
+    return (attributes & FILE_ATTRIBUTE_DEVICE) != 0 ? FileKind::device : FileKind::regular;
+#else
+    struct stat info {};
+    if (::stat (path.toRawUTF8(), &info) != 0)
+        return FileKind::missing;
+    if (S_ISREG (info.st_mode))
+        return FileKind::regular;
+    if (S_ISDIR (info.st_mode))
+        return FileKind::folder;
+    if (S_ISFIFO (info.st_mode))
+        return FileKind::pipe;
+    if (S_ISCHR (info.st_mode) || S_ISBLK (info.st_mode))
+        return FileKind::device;
+    return FileKind::other;
+#endif
+}
+
 FileStamp fileStamp (const juce::String& path)
 {
     // juce::File misreads a path that is not absolute here ("C:\..." on Linux).

@@ -14,6 +14,20 @@ juce::String readEnvironmentVariable (const char* name);
 // Any thread.
 bool isRegularFile (const juce::File& file);
 
+// What a path names once links are followed, for telling the user why it is not read.
+enum class FileKind
+{
+    missing,
+    regular,
+    folder,
+    pipe,   // a FIFO: opening it waits for a writer
+    device, // a character or block device: reading it may never end
+    other   // a socket or anything else
+};
+
+// Any thread; reads only the attributes.
+FileKind fileKind (const juce::File& file);
+
 // A file's size in bytes and last modification time in milliseconds since 1970-01-01 UTC,
 // as far as the file system tells them; both are 0 when the file cannot be read (missing,
 // not an absolute path). Two files with equal stamps are taken to hold the same audio.

@@ -1,5 +1,7 @@
 #include "processor/dsp/MasterChain.h"
 
+#include "processor/dsp/OutputCeiling.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,26 +11,6 @@ namespace quav
 {
 namespace
 {
-constexpr float kClipKnee = 0.89f;
-constexpr float kClipHeadroom = 0.11f;
-// The curve only approaches 1.0, but in float a very loud sample would round onto it.
-const float kBelowOne = std::nextafter (1.0f, 0.0f);
-
-// Above the knee the curve bends toward 1.0 without ever reaching it. A NaN leaves as 0 and
-// an infinity as the curve's limit, so the output stays a number whatever reaches the bus.
-inline float busSoftClip (float y) noexcept
-{
-    const float magnitude = std::abs (y);
-    if (magnitude <= kClipKnee)
-        return y;
-    if (! (magnitude > kClipKnee))
-        return 0.0f;
-    const float u = (magnitude - kClipKnee) / kClipHeadroom;
-    // Argument order matters: for an infinite u the curve is NaN and std::min keeps its
-    // first argument.
-    return std::copysign (std::min (kBelowOne, kClipKnee + kClipHeadroom * u / (u + 1.0f)), y);
-}
-
 inline float tapeSaturate (float sample, float d, float makeUp) noexcept
 {
     const float x = std::clamp (sample * d, -3.0f, 3.0f);

@@ -1,6 +1,8 @@
 #include "processor/samples/AudioDecoding.h"
 
 #include "platform/PlatformFiles.h"
+#include "processor/samples/ChunkList.h"
+#include "processor/samples/MpegFrames.h"
 
 #include <algorithm>
 #include <array>
@@ -43,10 +45,15 @@ juce::int64 cappedFrames (juce::int64 length, double rate, double maxSeconds)
     return length;
 }
 
-// The first bytes of a file, zero-filled when the file is shorter.
+// Frames read per call, so that a stop check is asked between blocks.
+constexpr int kReadBlockFrames = 1 << 16;
+
+// The first bytes of a file, zero-filled when the file is shorter, and whether the file
+// holds a run of MPEG frames (looked at only when no other signature is there).
 struct FileHead
 {
     std::array<juce::uint8, 16> bytes {};
+    bool mpegFrames = false;
 
     bool at (size_t offset, const char* text) const noexcept
     {
@@ -66,13 +73,10 @@ bool readHead (const juce::File& file, FileHead& head)
     return true;
 }
 
-// An MPEG audio frame header at the very start: the sync bits, a layer, a bit rate that
-// is not "bad" and a sample rate that is not "reserved".
-bool startsWithMpegFrame (const FileHead& head) noexcept
+bool carriesAFixedSignature (const FileHead& head) noexcept
 {
-    const auto b1 = head.bytes[1], b2 = head.bytes[2];
-    return head.bytes[0] == 0xff && (b1 & 0xe0) == 0xe0 && ((b1 >> 1) & 3) != 0 && ((b2 >> 4) & 0xf) != 0xf &&
-           ((b2 >> 2) & 3) != 3;
+    return head.at (0, "RIFF") || head.at (0, "RF64") || head.at (0, "BW64") || head.at (0, "FORM") ||
+           head.at (0, "fLaC") || head.at (0, "OggS");
 }
 
 enum class Signature
@@ -99,9 +103,21 @@ Signature signatureOf (juce::AudioFormat& format, const FileHead& head)
 #endif
 #if JUCE_USE_MP3AUDIOFORMAT
     if (dynamic_cast<juce::MP3AudioFormat*> (&format) != nullptr)
-        return result (head.at (0, "ID3") || startsWithMpegFrame (head));
+        return result (head.mpegFrames);
 #endif
     return Signature::unknown;
+}
+
+// A reader that finds something to decode in any bytes: given a file only when its
+// signature is there, whatever the file is called.
+bool needsItsSignature (juce::AudioFormat& format) noexcept
+{
+#if JUCE_USE_MP3AUDIOFORMAT
+    return dynamic_cast<juce::MP3AudioFormat*> (&format) != nullptr;
+#else
+    juce::ignoreUnused (format);
+    return false;
+#endif
 }
 
 // A reader that cannot be used is dropped so that the next format gets its turn. The AIFF
@@ -130,13 +146,18 @@ bool isPlausibleAudioFile (const juce::File& file)
     return ! error && bytes <= static_cast<std::uintmax_t> (kMaxAudioFileBytes);
 }
 
-std::unique_ptr<juce::AudioFormatReader> openAudioFileReader (juce::AudioFormatManager& formats, const juce::File& file)
+std::unique_ptr<juce::AudioFormatReader> openAudioFileReader (juce::AudioFormatManager& formats, const juce::File& file,
+                                                              const StopCheck& shouldStop)
 {
     if (! isPlausibleAudioFile (file))
         return nullptr;
     FileHead head;
     if (! readHead (file, head))
         return nullptr;
+    if (const auto verdict = checkChunkList (file, shouldStop);
+        verdict != ChunkListVerdict::notChunked && verdict != ChunkListVerdict::plausible)
+        return nullptr;
+    head.mpegFrames = ! carriesAFixedSignature (head) && fileHoldsMpegFrameRun (file);
 
     auto* byExtension = formats.findFormatForFileExtension (file.getFileExtension());
     const auto carriesItsOwnSignature = [&head] (juce::AudioFormat* format)
@@ -147,9 +168,13 @@ std::unique_ptr<juce::AudioFormatReader> openAudioFileReader (juce::AudioFormatM
         if (format != byExtension && carriesItsOwnSignature (format))
             anotherSignature = true;
 
-    if (byExtension != nullptr && ! (anotherSignature && signatureOf (*byExtension, head) == Signature::absent))
-        if (auto reader = openUsable (*byExtension, file))
-            return reader;
+    if (byExtension != nullptr)
+    {
+        const bool ownAbsent = signatureOf (*byExtension, head) == Signature::absent;
+        if (! (ownAbsent && (anotherSignature || needsItsSignature (*byExtension))))
+            if (auto reader = openUsable (*byExtension, file))
+                return reader;
+    }
 
     // The extension lied (or named no registered format): the content decides.
     for (auto* format : formats)
@@ -175,7 +200,7 @@ bool claimedFramesArePlausible (const juce::AudioFormatReader& reader, juce::int
 }
 
 bool readFrames (juce::AudioFormatReader& reader, int channels, int frames, bool readErrorsFail,
-                 juce::AudioBuffer<float>& out)
+                 juce::AudioBuffer<float>& out, const StopCheck& shouldStop)
 {
     out.setSize (0, 0);
     if (channels < 1 || frames < 1)
@@ -192,13 +217,30 @@ bool readFrames (juce::AudioFormatReader& reader, int channels, int frames, bool
     }
     out.clear();
 
-    const bool ok = reader.read (&out, 0, frames, 0, true, true);
-    if (! ok && readErrorsFail)
+    for (int start = 0; start < frames; start += kReadBlockFrames)
+    {
+        const int count = std::min (kReadBlockFrames, frames - start);
+        const bool stopped = shouldStop && shouldStop();
+        if (stopped || (! reader.read (&out, start, count, start, true, true) && readErrorsFail))
+        {
+            out.setSize (0, 0);
+            return false;
+        }
+    }
+    if (! keepRealLevels (out))
     {
         out.setSize (0, 0);
         return false;
     }
-    replaceNonFiniteSamples (out);
+    return true;
+}
+
+bool keepRealLevels (juce::AudioBuffer<float>& audio) noexcept
+{
+    replaceNonFiniteSamples (audio);
+    for (int c = 0; c < audio.getNumChannels(); ++c)
+        if (audio.getMagnitude (c, 0, audio.getNumSamples()) > kMaxDecodedMagnitude)
+            return false;
     return true;
 }
 
@@ -311,10 +353,10 @@ TrackDecode decodeTrackSampleFile (juce::AudioFormatManager& formats, const juce
 }
 
 CappedDecode decodeCappedFile (juce::AudioFormatManager& formats, const juce::File& file, double maxSeconds,
-                               bool removeMean)
+                               bool removeMean, const StopCheck& shouldStop)
 {
     CappedDecode result;
-    auto reader = openAudioFileReader (formats, file);
+    auto reader = openAudioFileReader (formats, file, shouldStop);
     if (reader == nullptr || reader->lengthInSamples < 1)
         return result;
 
@@ -330,7 +372,7 @@ CappedDecode decodeCappedFile (juce::AudioFormatManager& formats, const juce::Fi
 
     const int channels = reader->numChannels < 1 ? 1 : std::min (static_cast<int> (reader->numChannels), kMaxDecodedChannels);
     // A read that fails part-way keeps the announced length (its frames stay as read).
-    if (! readFrames (*reader, channels, static_cast<int> (frames), false, result.audio))
+    if (! readFrames (*reader, channels, static_cast<int> (frames), false, result.audio, shouldStop))
         return result;
 
     if (removeMean)

@@ -2,6 +2,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,15 @@ inline constexpr double kPreviewSeconds = 30.0;
 inline constexpr juce::int64 kMaxCompressedFrames = 48000LL * 60 * 60;
 // The most channels any decoded buffer keeps (the file's first two).
 inline constexpr int kMaxDecodedChannels = 2;
+// The largest magnitude a decoded value may have: +24 dBFS. A float file of a real
+// recording stays far below it; values beyond come from a file that is not audio (a
+// program decoded as MP3 reaches 10^8) and would reach the outputs at full scale, so such a
+// file is refused like one that does not decode.
+inline constexpr float kMaxDecodedMagnitude = 15.85f;
+
+// Returns true when the caller wants the work abandoned (a thread asked to exit, a newer
+// request came).
+using StopCheck = std::function<bool()>;
 
 // True only for a regular file: folders, FIFOs and devices are refused, because opening a
 // FIFO named like an audio file would block the caller until something writes into it.
@@ -40,11 +50,15 @@ bool isPlausibleAudioFile (const juce::File& file);
 // signature the first bytes carry is tried on the content, so an AIFF file named ".wav"
 // reads as AIFF. A file whose first bytes clearly belong to another format than its
 // extension's skips the extension's reader (an MP3 decoder finds "frames" in any PCM
-// data). Formats without a known signature are tried for their own extension only.
-// Null for anything that is not a plausible audio file or that no format reads. Calling
-// thread; never blocks beyond reading the file's first bytes.
+// data). The MP3 reader is only ever given a file that holds a run of MPEG frames (or an
+// ID3v2 tag followed by one), whatever its name. Formats without a known signature are
+// tried for their own extension only. A WAV or AIFF file whose chunk list the reader would
+// spend long walking (see checkChunkList) is refused before the reader is made.
+// Null for anything that is not a plausible audio file, that no format reads, or when
+// `shouldStop` asked to give up. Calling thread; reads a bounded amount of the file.
 std::unique_ptr<juce::AudioFormatReader> openAudioFileReader (juce::AudioFormatManager& formats,
-                                                              const juce::File& file);
+                                                              const juce::File& file,
+                                                              const StopCheck& shouldStop = {});
 
 // Whether `frames` frames of the reader's channels can really be in a file of `fileBytes`
 // bytes: for WAV and AIFF the file must be large enough to hold them; for compressed
@@ -52,10 +66,17 @@ std::unique_ptr<juce::AudioFormatReader> openAudioFileReader (juce::AudioFormatM
 bool claimedFramesArePlausible (const juce::AudioFormatReader& reader, juce::int64 frames, juce::int64 fileBytes);
 
 // Sizes `out` to `channels` × `frames` (zeroed) and reads the file's first channels into
-// it from frame 0, with every non-finite value made 0. False when the allocation fails, or
-// when the read fails and `readErrorsFail` is set; `out` is then empty.
+// it from frame 0, a block at a time, then keeps it only when keepRealLevels does. False
+// when the allocation fails, when the read fails and `readErrorsFail` is set, when the
+// values are beyond any recording, or when `shouldStop` asked to give up; `out` is then
+// empty.
 bool readFrames (juce::AudioFormatReader& reader, int channels, int frames, bool readErrorsFail,
-                 juce::AudioBuffer<float>& out);
+                 juce::AudioBuffer<float>& out, const StopCheck& shouldStop = {});
+
+// The one check every decoded buffer passes before it is heard, measured or shown: makes
+// every non-finite value 0 and returns false when any value's magnitude is above
+// kMaxDecodedMagnitude (the buffer is then to be thrown away as undecodable).
+bool keepRealLevels (juce::AudioBuffer<float>& audio) noexcept;
 
 // Turns every Inf and NaN into 0. A float file may hold them, and one of them would make
 // the channel's mean non-finite and spread over the whole sample, then on through every
@@ -90,5 +111,5 @@ struct CappedDecode
 };
 
 CappedDecode decodeCappedFile (juce::AudioFormatManager& formats, const juce::File& file, double maxSeconds,
-                               bool removeMean);
+                               bool removeMean, const StopCheck& shouldStop = {});
 } // namespace quav

@@ -1,6 +1,8 @@
 #include "processor/PluginProcessor.h"
 
+#include "processor/dsp/OutputCeiling.h"
 #include "processor/samples/AudioDecoding.h"
+#include "processor/samples/PreviewDecoding.h"
 
 #include <cmath>
 #include <new>
@@ -12,21 +14,52 @@ namespace
 constexpr double kPreviewFadeSeconds = 0.005;
 } // namespace
 
-bool QUAVAudioProcessor::loadPreviewSample (const juce::String& path, juce::AudioBuffer<float>* copy, double* rateOut)
+namespace quav
+{
+std::unique_ptr<PreviewRecord> decodePreviewRecord (QUAVAudioProcessor& processor, const juce::String& path,
+                                                    double& rateOut, const StopCheck& shouldStop)
 {
     if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
-        return false;
+        return nullptr;
 
-    auto decoded = decodeCappedFile (formatManager, juce::File (path), kPreviewSeconds, false);
+    auto decoded = decodeCappedFile (processor.formatManager, juce::File (path), kPreviewSeconds, false, shouldStop);
     if (! decoded.decoded)
-        return false;
+        return nullptr;
 
-    std::unique_ptr<PreviewRecord> record;
     try
     {
-        record = std::make_unique<PreviewRecord>();
+        auto record = std::make_unique<PreviewRecord>();
         record->audio = std::move (decoded.audio);
-        record->step = decoded.sampleRate / std::max (sampleRate.load(), 1.0);
+        record->step = decoded.sampleRate / std::max (processor.sampleRate.load(), 1.0);
+        rateOut = decoded.sampleRate;
+        return record;
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+}
+
+void armPreview (QUAVAudioProcessor& processor, std::unique_ptr<PreviewRecord> record)
+{
+    if (record == nullptr)
+        return;
+    {
+        const juce::SpinLock::ScopedLockType lock (processor.previewLock);
+        std::swap (processor.preview, record);
+        processor.previewArmed.store (true);
+    }
+} // the previous record is destroyed here, outside the preview lock
+} // namespace quav
+
+bool QUAVAudioProcessor::loadPreviewSample (const juce::String& path, juce::AudioBuffer<float>* copy, double* rateOut)
+{
+    double rate = 0.0;
+    auto record = decodePreviewRecord (*this, path, rate);
+    if (record == nullptr)
+        return false;
+    try
+    {
         if (copy != nullptr)
             copy->makeCopyOf (record->audio);
     }
@@ -35,14 +68,9 @@ bool QUAVAudioProcessor::loadPreviewSample (const juce::String& path, juce::Audi
         return false;
     }
     if (rateOut != nullptr)
-        *rateOut = decoded.sampleRate;
-
-    {
-        const juce::SpinLock::ScopedLockType lock (previewLock);
-        std::swap (preview, record);
-        previewArmed.store (true);
-    }
-    return true; // the previous record is destroyed here, outside the preview lock
+        *rateOut = rate;
+    armPreview (*this, std::move (record));
+    return true;
 }
 
 void QUAVAudioProcessor::stopPreview()
@@ -99,9 +127,11 @@ void QUAVAudioProcessor::renderPreview (juce::AudioBuffer<float>& output, int st
         const auto frac = static_cast<float> (p.position - i0);
         const auto gain = static_cast<float> (previewGain * level);
 
-        outLeft[k] += (left[i0] + (left[i1] - left[i0]) * frac) * gain;
+        // Added after the master bus, so the preview passes the bus's ceiling itself: the
+        // outputs never see more than full scale, whatever the file held.
+        outLeft[k] = busSoftClip (outLeft[k] + (left[i0] + (left[i1] - left[i0]) * frac) * gain);
         if (outRight != nullptr)
-            outRight[k] += (right[i0] + (right[i1] - right[i0]) * frac) * gain;
+            outRight[k] = busSoftClip (outRight[k] + (right[i0] + (right[i1] - right[i0]) * frac) * gain);
 
         ++p.playedCount;
         p.position += p.step;

@@ -171,7 +171,10 @@ TEST (BrowserAudition, AnUnreadableFileKeepsThePreviewThatPlays)
     EXPECT_TRUE (h.processor.previewArmed.load());
     EXPECT_FALSE (h.processor.preview->stopping);
     EXPECT_EQ (b.playKey.getButtonText(), "STOP");
-    EXPECT_TRUE (b.previewInfo.isEmpty());
+    // The area says what was clicked and why it is silent, with no waveform.
+    EXPECT_EQ (b.previewFile, bad);
+    EXPECT_EQ (b.previewInfo, juce::StringArray ({ "NOT AUDIO THAT QUAV CAN READ",
+                                                   "NOT PLAYED: DAMAGED, OR NOT AUDIO UNDER AN AUDIO NAME" }));
     EXPECT_TRUE (b.previewMin.empty());
 }
 

@@ -90,6 +90,14 @@ juce::ComponentPeer& BrowserHarness::peer()
     return *p;
 }
 
+bool waitForPreviewOpened (PreviewOpener& opener, int limitMs)
+{
+    const auto until = juce::Time::getMillisecondCounterHiRes() + limitMs;
+    while (opener.isOpening() && juce::Time::getMillisecondCounterHiRes() < until)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+    return ! opener.isOpening();
+}
+
 void BrowserHarness::pump (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);

@@ -6,6 +6,7 @@
 // window's peer. Needs a display: run under xvfb-run.
 
 #include "browser/QuavBrowser.h"
+#include "browser/SonicMap.h"
 #include "processor/PluginProcessor.h"
 #include "tests/support/ScopedEnvironment.h"
 
@@ -15,6 +16,10 @@
 
 namespace quav::test
 {
+// Runs the message loop until `opener` has delivered (or dropped) its request, for at most
+// `limitMs`. False when it was still opening then.
+bool waitForPreviewOpened (PreviewOpener& opener, int limitMs = 10000);
+
 // The browser with the actions that later join it recorded, and its popup menus kept for
 // the test to choose from.
 class RecordingBrowser : public QuavBrowser
@@ -26,7 +31,11 @@ public:
     {
         auditioned.push_back (file);
         if (realActions)
+        {
             QuavBrowser::audition (file);
+            if (waitForPreviews)
+                waitForPreviewOpened (sonicMap->previewOpener);
+        }
     }
     void toggleStarOfSelection() override
     {
@@ -66,6 +75,9 @@ public:
     std::vector<int> pooledSlots;
     // Recorded actions also run as the browser runs them.
     bool realActions = false;
+    // A real audition returns once its file has been opened and shown (the opening itself
+    // runs on the opener's thread). Off for tests of what happens meanwhile.
+    bool waitForPreviews = true;
     std::vector<juce::File> pinned;
     juce::PopupMenu lastMenu;
     std::function<void (int)> chooseMenuItem;
@@ -85,6 +97,8 @@ public:
     RecordingBrowser& browser() { return *made; }
     juce::ComponentPeer& peer();
     void pump (int milliseconds = 20);
+    // Waits for the browser's preview opener to deliver what it opens.
+    bool waitForPreview() { return waitForPreviewOpened (made->sonicMap->previewOpener); }
 
     // Mouse events in browser coordinates, through the peer.
     void mouseDown (juce::Point<int> at, bool rightButton = false);

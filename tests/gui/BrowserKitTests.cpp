@@ -303,6 +303,7 @@ TEST (BrowserKits, PressingAPadHearsItsSample)
 
     h.mouseDown (f.padCentre (1));
     EXPECT_EQ (b.pressedKitPad, 1);
+    ASSERT_TRUE (h.waitForPreview());
     EXPECT_TRUE (h.processor.previewArmed.load());
     // A small move is no drag, and without a drag container none could start anyway.
     h.mouseDrag (f.padCentre (1).translated (5, 0));

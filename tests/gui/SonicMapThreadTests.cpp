@@ -169,3 +169,24 @@ TEST (SonicMapAnalysisThread, AHostileFolderIsMappedAndNeverHoldsUpAStop)
     h->pump (20);
     EXPECT_LT (timed ([&] { h.reset(); }), 1000.0) << "closing stops the analysis between two reads";
 }
+
+TEST (SonicMapAnalysisThread, AFileOfAMillionChunksIsNoDotAndNeverHoldsUpClosing)
+{
+    auto h = std::make_unique<SonicMapHarness>();
+    auto& m = h->map();
+    const auto folder = toneFolder (*h, "Chunks", 1);
+    for (const char* name : { "a.wav", "b.aiff", "c.wav" })
+        ASSERT_TRUE (quav::test::writeSoundWithTinyChunks (folder.getChildFile (name), juce::String (name).endsWith ("aiff"),
+                                                           1000000));
+    m.setFolder (folder);
+    ASSERT_TRUE (waitForAnalysis (*h, 10000));
+    EXPECT_EQ (m.copyDots().size(), 1u) << "only the tone is a sound";
+
+    // Closed while its thread opens one of them.
+    m.setFolder (h->tempHome.home);
+    m.setFolder (folder);
+    h->pump (5);
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    h.reset();
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 1000.0);
+}

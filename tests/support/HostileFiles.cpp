@@ -2,6 +2,8 @@
 
 #include "tests/support/TestAudioFiles.h"
 
+#include <juce_graphics/juce_graphics.h>
+
 #include <chrono>
 #include <filesystem>
 #include <future>
@@ -34,6 +36,97 @@ bool writeAudioUnderWrongName (const juce::File& file, const juce::String& realE
         return false;
     file.deleteFile();
     return real.moveFileTo (file);
+}
+
+bool writeNotAudio (const juce::File& file, NotAudio kind)
+{
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    switch (kind)
+    {
+        case NotAudio::utf16Text:
+        {
+            juce::MemoryOutputStream text;
+            text.writeByte (static_cast<char> (0xff));
+            text.writeByte (static_cast<char> (0xfe));
+            const juce::String line ("Notes for the session: kick on one, snare on three, tempo 95.\n");
+            for (int i = 0; i < 60; ++i)
+                for (auto c : line)
+                    text.writeShort (static_cast<short> (c));
+            return file.replaceWithData (text.getData(), text.getDataSize());
+        }
+        case NotAudio::png:
+        {
+            juce::Image picture (juce::Image::RGB, 64, 48, true);
+            for (int y = 0; y < 48; ++y)
+                for (int x = 0; x < 64; ++x)
+                    picture.setPixelAt (x, y, juce::Colour (static_cast<juce::uint8> (x * 4), static_cast<juce::uint8> (y * 5), 90));
+            juce::FileOutputStream out (file);
+            return ! out.failedToOpen() && juce::PNGImageFormat().writeImageToStream (picture, out);
+        }
+        case NotAudio::executable: return juce::File ("/bin/ls").copyFileTo (file);
+        case NotAudio::randomBytes:
+        default:
+        {
+            juce::Random random (20261215);
+            juce::MemoryBlock bytes (64 * 1024);
+            random.fillBitsRandomly (bytes.getData(), bytes.getSize());
+            return file.replaceWithData (bytes.getData(), bytes.getSize());
+        }
+    }
+}
+
+bool writeSoundWithTinyChunks (const juce::File& file, bool aiff, int extraChunks)
+{
+    file.getParentDirectory().createDirectory();
+    const auto sound = file.getParentDirectory().getNonexistentChildFile ("sound", aiff ? ".aiff" : ".wav", false);
+    if (! writeAudioFile (sound, 1, 44100.0, 4410, sine (441.0, 44100.0), 16))
+        return false;
+    juce::MemoryBlock bytes;
+    if (! sound.loadFileAsData (bytes) || bytes.getSize() < 12)
+        return false;
+    sound.deleteFile();
+
+    juce::MemoryOutputStream out (bytes, true);
+    for (int i = 0; i < extraChunks; ++i)
+    {
+        out.write ("junk", 4);
+        if (aiff)
+            out.writeIntBigEndian (2);
+        else
+            out.writeInt (2);
+        out.writeShort (0);
+    }
+    out.flush();
+    auto* data = static_cast<juce::uint8*> (bytes.getData());
+    const auto size = static_cast<juce::uint32> (bytes.getSize() - 8);
+    for (int i = 0; i < 4; ++i)
+        data[4 + i] = static_cast<juce::uint8> (aiff ? size >> (24 - 8 * i) : size >> (8 * i));
+    file.deleteFile();
+    return file.replaceWithData (bytes.getData(), bytes.getSize());
+}
+
+bool writeSilentMpegFrames (const juce::File& file, int frames, bool withTag)
+{
+    file.getParentDirectory().createDirectory();
+    juce::MemoryOutputStream out;
+    if (withTag)
+    {
+        // ID3v2.3, no flags, a body of 1000 bytes (syncsafe: 7 bits a byte) of padding.
+        const juce::uint8 header[] = { 'I', 'D', '3', 3, 0, 0, 0, 0, 1000 >> 7, 1000 & 0x7f };
+        out.write (header, sizeof (header));
+        out.writeRepeatedByte (0, 1000);
+    }
+    // Sync, MPEG-1, Layer III, no CRC; 128 kbit/s, 44.1 kHz, no padding; mono. A frame is
+    // 144 * 128000 / 44100 = 417 bytes; zero side information decodes to silence.
+    const juce::uint8 header[] = { 0xff, 0xfb, 0x90, 0xc0 };
+    for (int i = 0; i < frames; ++i)
+    {
+        out.write (header, sizeof (header));
+        out.writeRepeatedByte (0, 417 - sizeof (header));
+    }
+    file.deleteFile();
+    return file.replaceWithData (out.getData(), out.getDataSize());
 }
 
 void releaseFifoReaders (const juce::File& folder)

@@ -21,6 +21,25 @@ bool makeLinkToZeroDevice (const juce::File& file);
 bool writeAudioUnderWrongName (const juce::File& file, const juce::String& realExtension, int channels, double rate,
                                int frames, const std::function<float (int, int)>& sample);
 
+// Files that are not audio, as a user's disk holds them, to be given audio names.
+enum class NotAudio
+{
+    utf16Text,  // text saved as UTF-16 with its byte-order mark (FF FE)
+    png,        // a real picture
+    executable, // a copy of /bin/ls
+    randomBytes // 64 KB of noise from a fixed seed
+};
+// Writes one of them at `file`. False when it could not be made.
+bool writeNotAudio (const juce::File& file, NotAudio kind);
+
+// A short valid sound (a sine) followed by `extraChunks` chunks of two bytes each, the
+// container's size field covering them all. `aiff` writes an AIFF file, else a WAV file.
+bool writeSoundWithTinyChunks (const juce::File& file, bool aiff, int extraChunks);
+
+// `frames` silent MPEG-1 Layer III frames (mono, 128 kbit/s, 44.1 kHz), after an ID3v2
+// tag when `withTag` is set: a real MP3 as an encoder writes one.
+bool writeSilentMpegFrames (const juce::File& file, int frames, bool withTag);
+
 // Opens the writing end of every FIFO below `folder` for a moment, so that a reader blocked
 // opening one of them returns (it then reads nothing). A test calls it when the code under
 // test got stuck, so that the test fails instead of hanging.
