@@ -162,13 +162,13 @@ void writeProjectWithTempo (const juce::File& file, double bpm)
 struct Replacement
 {
     const char* name;
-    int menuId; // 0: the load key
+    int menuId;
     const char* opened;
     const char* offerAfterRedo;
 };
 
 const Replacement kReplacements[] = {
-    { "open project", 0, "other.quavproj", nullptr },
+    { "open project", mainmenu::idLoadProject, "other.quavproj", nullptr },
     { "open autosave", mainmenu::idOpenAutosave, "QUAV Autosave 2026-01-02 03-04-05.quavproj", "" },
     { "factory project", mainmenu::idFirstFactoryProject, "factory/Projects/beat.quavproj", "beat.quavproj" },
     { "NEW PROJECT", mainmenu::idNewProject, nullptr, "" },
@@ -214,19 +214,19 @@ TEST (EditorWholeStateUndo, SaveAfterUndoWritesWhereTheRestoredWorkBelongsAndRed
             e.armHistory();
             const auto work = blobOf (p);
 
-            if (action.menuId == 0)
-                h.click (e.loadButton);
-            else
+            // The file keys sit behind MENU on this panel: its items are what a musician picks.
+            const auto pick = [&] (int menuId)
             {
                 (void)e.mainMenu();
-                e.handleConfigMenuResult (action.menuId);
-            }
+                e.handleConfigMenuResult (menuId);
+            };
+            pick (action.menuId);
             const auto replaced = blobOf (p);
             ASSERT_FALSE (replaced == work) << "the action changed nothing";
 
             h.click (e.undoButton);
             ASSERT_TRUE (blobOf (p) == work);
-            h.click (e.saveButton);
+            pick (mainmenu::idSaveProject);
             h.pump (50);
             EXPECT_TRUE (bytesOf (opened) == openedBytes) << "the opened file got the earlier work";
             if (workHadAFile)
@@ -246,7 +246,7 @@ TEST (EditorWholeStateUndo, SaveAfterUndoWritesWhereTheRestoredWorkBelongsAndRed
             h.click (e.redoButton);
             ASSERT_TRUE (blobOf (p) == replaced);
             p.pattern[(size_t)stepIndex (1, 5)].store (true);
-            h.click (e.saveButton);
+            pick (mainmenu::idSaveProject);
             h.pump (50);
             if (action.offerAfterRedo == nullptr)
             {
