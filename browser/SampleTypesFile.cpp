@@ -1,4 +1,5 @@
 #include "SampleTypesFile.h"
+#include "browser/SampleTypesNames.h"
 
 #include <cstring>
 
@@ -6,10 +7,7 @@ namespace quav
 {
 namespace
 {
-constexpr const char* kRootTag = "QUAVSAMPLETYPES";
-constexpr const char* kEntryTag = "S";
-constexpr const char* kBySound = "sound";
-constexpr const char* kByUser = "you";
+using namespace sampletypes;
 
 TypeSource sourceFromText (const juce::String& text)
 {

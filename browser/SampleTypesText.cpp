@@ -1,4 +1,5 @@
 #include "browser/SampleTypesText.h"
+#include "browser/SampleTypesNames.h"
 
 #include <cstring>
 
@@ -6,11 +7,7 @@ namespace quav
 {
 namespace
 {
-// The names and texts of the file, as SampleTypesFile's reader and tree use them.
-constexpr const char* kRootTag = "QUAVSAMPLETYPES";
-constexpr const char* kEntryTag = "S";
-constexpr const char* kBySound = "sound";
-constexpr const char* kByUser = "you";
+using namespace sampletypes;
 constexpr const char* kNewLine = "\r\n";
 constexpr int kLineWrap = 60;
 // "  <S": attributes that wrap line up under the first one.
