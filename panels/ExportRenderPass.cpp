@@ -2,6 +2,7 @@
 
 #include "panels/ExportBlockWriter.h"
 #include "panels/ExportFiles.h"
+#include "processor/TrackHearing.h"
 #include "processor/render/OfflineRender.h"
 #include "processor/render/RenderHead.h"
 
@@ -75,7 +76,7 @@ void keepStemInScenes (QUAVAudioProcessor& p, int track)
                            const bool anySolo = std::any_of (scene.tracks.begin(), scene.tracks.end(),
                                                              [] (const SceneTrack& t) { return t.solo; });
                            const auto& stem = scene.tracks[own];
-                           const bool sounds = ! stem.mute && (stem.solo || ! anySolo);
+                           const bool sounds = isTrackHeard (stem.mute, stem.solo, anySolo);
                            for (size_t t = 0; t < scene.tracks.size(); ++t)
                                scene.tracks[t].solo = t == own;
                            scene.tracks[own].mute = ! sounds;

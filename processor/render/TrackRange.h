@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/PluginProcessor.h"
+#include "processor/TrackHearing.h"
 #include "processor/render/VoiceParameters.h"
 
 namespace quav
@@ -21,9 +22,14 @@ class TrackRange
 {
 public:
     TrackRange (QUAVAudioProcessor& processor, int trackIndex, juce::AudioBuffer<float>& output, bool anySolo)
-        : p (processor), track (trackIndex), t (static_cast<size_t> (trackIndex)), ts (processor.trackSamples[t]),
-          v (ts.voice), out (output), rate (std::max (processor.sampleRate.load (std::memory_order_relaxed), 1.0)),
-          audible (! processor.mute[t].load() && (processor.solo[t].load() || ! anySolo))
+        : p (processor)
+        , track (trackIndex)
+        , t (static_cast<size_t> (trackIndex))
+        , ts (processor.trackSamples[t])
+        , v (ts.voice)
+        , out (output)
+        , rate (std::max (processor.sampleRate.load (std::memory_order_relaxed), 1.0))
+        , audible (isTrackHeard (processor.mute[t].load(), processor.solo[t].load(), anySolo))
     {
     }
 
