@@ -13,8 +13,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <map>
-#include <mutex>
 
 namespace quav
 {
@@ -31,15 +29,12 @@ InstanceSlot& instanceSlot()
     static InstanceSlot slot;
     return slot;
 }
-
-// Set on a library's save thread while it runs: its saves stop between runs of entries
-// when the thread is asked to exit. Saves on any other thread run to the end.
-thread_local const std::function<bool()>* saveStopCheck = nullptr;
+} // namespace
 
 // Writes a library's database when its timer finds it unsaved, so that a library of a
 // million entries never holds up the message thread. Its save stops between runs of
 // entries when asked, so stopping it takes moments whatever the library's size.
-class SaveThread final : public juce::Thread
+class SampleLibrary::SaveThread final : public juce::Thread
 {
 public:
     explicit SaveThread (SampleLibrary& owner)
@@ -52,33 +47,16 @@ private:
     void run() override
     {
         const std::function<bool()> stop = [this] { return threadShouldExit(); };
-        saveStopCheck = &stop;
         while (! threadShouldExit())
         {
             wait (-1);
             if (! threadShouldExit() && library.hasUnsavedChanges())
-                library.save();
+                library.save (stop);
         }
-        saveStopCheck = nullptr;
     }
 
     SampleLibrary& library;
 };
-
-// Each library's save thread, kept beside the library (which every browser file sees)
-// rather than in it.
-struct SaveThreads
-{
-    std::mutex lock;
-    std::map<const SampleLibrary*, std::unique_ptr<SaveThread>> threads;
-};
-
-SaveThreads& saveThreads()
-{
-    static SaveThreads s;
-    return s;
-}
-} // namespace
 
 std::shared_ptr<SampleLibrary> SampleLibrary::getInstance()
 {
@@ -105,12 +83,8 @@ SampleLibrary::SampleLibrary (const juce::File& file, bool listen)
         if (read.root != nullptr)
             readSampleTypesXml (*read.root, entries);
     }
-    {
-        auto saver = std::make_unique<SaveThread> (*this);
-        saver->startThread (juce::Thread::Priority::low);
-        const std::lock_guard<std::mutex> guard (saveThreads().lock);
-        saveThreads().threads[this] = std::move (saver);
-    }
+    saveThread = std::make_unique<SaveThread> (*this);
+    saveThread->startThread (juce::Thread::Priority::low);
     if (listen)
         startListening();
     startTimer (kSavePeriodMs);
@@ -123,19 +97,8 @@ SampleLibrary::~SampleLibrary()
     // and opens only regular files of a plausible size, so it ends within moments. No
     // time-out: a thread JUCE kills on Linux takes the whole program with it.
     platform::stopWithoutKill (*this);
-    std::unique_ptr<SaveThread> saver;
-    {
-        const std::lock_guard<std::mutex> guard (saveThreads().lock);
-        auto& threads = saveThreads().threads;
-        if (const auto found = threads.find (this); found != threads.end())
-        {
-            saver = std::move (found->second);
-            threads.erase (found);
-        }
-    }
     // A save under way there stops between two runs of entries; this one writes them all.
-    if (saver != nullptr)
-        platform::stopWithoutKill (*saver);
+    platform::stopWithoutKill (*saveThread);
     if (hasUnsavedChanges())
         save();
 }
@@ -268,7 +231,7 @@ SampleType SampleLibrary::storeSoundType (const juce::String& fullPath, SampleTy
     return entry.type;
 }
 
-bool SampleLibrary::save()
+bool SampleLibrary::save (const std::function<bool()>& shouldStop)
 {
     // A database refused at start that could not be moved aside is never written over.
     if (platform::isRefusedInPlace (databaseFile))
@@ -283,10 +246,9 @@ bool SampleLibrary::save()
     }
 
     std::string text;
-    const bool written =
-        writeSampleTypesText (stored, text, saveStopCheck != nullptr ? *saveStopCheck : std::function<bool()> {}) &&
-        databaseFile.getParentDirectory().createDirectory().wasOk() &&
-        files::replaceFileContents (databaseFile, text.data(), text.size());
+    const bool written = writeSampleTypesText (stored, text, shouldStop) &&
+                         databaseFile.getParentDirectory().createDirectory().wasOk() &&
+                         files::replaceFileContents (databaseFile, text.data(), text.size());
     if (! written)
     {
         // What the file lacks is still only in memory: the next timer tick tries again.
@@ -361,10 +323,7 @@ void SampleLibrary::run()
 
 void SampleLibrary::timerCallback()
 {
-    if (! hasUnsavedChanges())
-        return;
-    const std::lock_guard<std::mutex> guard (saveThreads().lock);
-    if (const auto found = saveThreads().threads.find (this); found != saveThreads().threads.end())
-        found->second->notify();
+    if (hasUnsavedChanges())
+        saveThread->notify();
 }
 } // namespace quav

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <memory>
 
 namespace quav
@@ -75,7 +76,7 @@ public:
 
     // Writes the database now. Returns false when the write failed; what it held then
     // stays unsaved and is written by the next save. Any thread.
-    bool save();
+    bool save() { return save ({}); }
 
     // Files queued for listening that the thread has not finished with; for the browser's
     // "LISTENING TO n MORE..." line. Lock-free; any thread.
@@ -94,8 +95,13 @@ public:
     const juce::File& getDatabaseFile() const noexcept { return databaseFile; }
 
 private:
+    class SaveThread;
+
     void run() override;
     void timerCallback() override;
+    // A save that gives up between runs of entries once `shouldStop` says so (the save
+    // thread's, when it is asked to end); what is left unsaved stays so.
+    bool save (const std::function<bool()>& shouldStop);
 
     // Finds or adds the entry and brings its stamp up to date. Under `lock`.
     SampleTypeEntry& refreshEntry (const juce::String& fullPath);
@@ -116,5 +122,7 @@ private:
     std::atomic<int> waiting { 0 };
     // Used only by the listening thread.
     juce::AudioFormatManager formats;
+    // Writes the database when the timer finds it unsaved, off the message thread.
+    std::unique_ptr<SaveThread> saveThread;
 };
 } // namespace quav
