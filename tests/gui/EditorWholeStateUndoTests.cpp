@@ -148,6 +148,12 @@ juce::MemoryBlock bytesOf (const juce::File& file)
     return bytes;
 }
 
+// JUCE's own comparison hands memcmp the null data of an empty block (a file never written).
+bool sameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
+{
+    return a.getSize() == b.getSize() && (a.getSize() == 0 || a == b);
+}
+
 void writeProjectWithTempo (const juce::File& file, double bpm)
 {
     QUAVAudioProcessor maker;
@@ -228,11 +234,11 @@ TEST (EditorWholeStateUndo, SaveAfterUndoWritesWhereTheRestoredWorkBelongsAndRed
             ASSERT_TRUE (blobOf (p) == work);
             pick (mainmenu::idSaveProject);
             h.pump (50);
-            EXPECT_TRUE (bytesOf (opened) == openedBytes) << "the opened file got the earlier work";
+            EXPECT_TRUE (sameBytes (bytesOf (opened), openedBytes)) << "the opened file got the earlier work";
             if (workHadAFile)
             {
                 EXPECT_TRUE (saveDialogs.empty());
-                EXPECT_TRUE (bytesOf (mine) == work) << "the work's own file did not get it";
+                EXPECT_TRUE (sameBytes (bytesOf (mine), work)) << "the work's own file did not get it";
                 EXPECT_EQ (e.statusLabel.getText(), "PROJECT  |  a  |  SAVED");
             }
             else
@@ -251,11 +257,11 @@ TEST (EditorWholeStateUndo, SaveAfterUndoWritesWhereTheRestoredWorkBelongsAndRed
             if (action.offerAfterRedo == nullptr)
             {
                 EXPECT_TRUE (saveDialogs.empty());
-                EXPECT_TRUE (bytesOf (opened) == blobOf (p)) << "REDO then SAVE writes the opened file";
+                EXPECT_TRUE (sameBytes (bytesOf (opened), blobOf (p))) << "REDO then SAVE writes the opened file";
             }
             else
             {
-                EXPECT_TRUE (bytesOf (opened) == openedBytes);
+                EXPECT_TRUE (sameBytes (bytesOf (opened), openedBytes));
                 ASSERT_EQ (saveDialogs.size(), 1u) << "SAVE asks where";
                 const juce::String offer (action.offerAfterRedo);
                 EXPECT_EQ (saveDialogs[0].start.getFileName(),
@@ -264,7 +270,7 @@ TEST (EditorWholeStateUndo, SaveAfterUndoWritesWhereTheRestoredWorkBelongsAndRed
             }
             if (workHadAFile)
             {
-                EXPECT_TRUE (bytesOf (mine) == work) << "the work's file is left alone after REDO";
+                EXPECT_TRUE (sameBytes (bytesOf (mine), work)) << "the work's file is left alone after REDO";
             }
         }
 }
