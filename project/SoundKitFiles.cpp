@@ -1,9 +1,9 @@
 #include "project/SoundKitFiles.h"
 
-#include "panels/SampleInTakeFiles.h"
 #include "processor/PluginProcessor.h"
 #include "processor/TrackSampleCapture.h"
 #include "processor/samples/SampleNames.h"
+#include "project/HeldSampleFiles.h"
 #include "project/SafeFileWriter.h"
 #include "state/SoundKitElements.h"
 #include "state/StateEncoding.h"
@@ -27,8 +27,9 @@ bool namesExistingFile (const juce::String& path)
 
 // A sample whose file has gone since it was loaded still plays from the track's memory. A
 // sound or kit saved then gets that audio written into dir's "Samples" folder, so it carries
-// the sound the musician hears instead of a path to nothing. Nothing changes when the file
-// is there (its copy is already made) or the audio cannot be written.
+// the sound the musician hears instead of a path to nothing; the copy a save wrote before
+// for the same audio is used again. Nothing changes when the file is there (its copy is
+// already made) or the audio cannot be written.
 void keepHeldSample (QUAVAudioProcessor& processor, int track, juce::XmlElement& element, const juce::File& dir)
 {
     if (element.hasAttribute ("sampleRel") || ! processor.isTrackSampleFileGone (track))
@@ -36,11 +37,10 @@ void keepHeldSample (QUAVAudioProcessor& processor, int track, juce::XmlElement&
     const auto held = captureTrackSample (processor, track);
     if (held.audio.getNumSamples() < 1)
         return;
-    const auto samples = dir.getChildFile ("Samples");
-    samples.createDirectory();
     auto stem = juce::File::createLegalFileName (fileStemOfPath (held.path));
-    const auto file = samplein::uniqueTakeFile (samples, stem.isNotEmpty() ? stem : juce::String ("Sample"));
-    if (! samplein::writeTakeFile (file, held.audio, held.sampleRate))
+    const auto file = keepHeldAudio (dir.getChildFile ("Samples"), stem.isNotEmpty() ? stem : juce::String ("Sample"),
+                                     floatWavBytes (held.audio, held.sampleRate));
+    if (file == juce::File())
         return;
     element.setAttribute ("sample", file.getFullPathName());
     element.setAttribute ("sampleRel", state::samplePathRelativeTo (file, dir));
