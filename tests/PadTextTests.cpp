@@ -1,8 +1,8 @@
 // Guards the track pad's caption and help: live input not taking precedence, a pool slot
 // with no named sample shadowing the track's own sample, slot numbers without their leading
 // zero, long names cut at the wrong place (or counted in bytes), and the format lists
-// leaving out OGG, which the instrument loads, and a sample whose file has gone shown
-// without its mark.
+// leaving out OGG, which the instrument loads, a sample whose file has gone shown without
+// its mark, and a sample a load did not find shown as an empty track.
 #include "editor/tracks/TrackPadText.h"
 #include "look/Fonts.h"
 
@@ -30,6 +30,12 @@ struct PadCase
 PadSource gone (PadSource s)
 {
     s.sampleFileGone = true;
+    return s;
+}
+
+PadSource missing (PadSource s, const char* path)
+{
+    s.missingPath = path;
     return s;
 }
 
@@ -76,6 +82,17 @@ TEST (PadText, FirstMatchingSourceDecidesCaptionAndHelp)
           u8"T1  ?ThirteenC\u2026", "FILE MISSING, PLAYS FROM MEMORY: /own/ThirteenChars.wav" },
         { "a pool slot shown over a gone own file has no mark", gone (with (source (0), 0, 3, "Pooled", "Kick", "")),
           u8"T1  Pooled", "POOL 03: /pool/Pooled.wav" },
+        { "a sample the load did not find is named with the mark",
+          missing (with (source (4), 0, 0, "", "", ""), "/old/Lost Kick.wav"), u8"T5  ?Lost Kick",
+          "SAMPLE MISSING: /old/Lost Kick.wav  |  LOCATE or FIND re-links it" },
+        { "a missing path from another system, cut and marked, beats the role",
+          missing (with (source (0), 0, 0, "", "", "KICK"), "C:\\Beats\\ThirteenChars.wav"), u8"T1  ?ThirteenC\u2026",
+          "SAMPLE MISSING: C:\\Beats\\ThirteenChars.wav  |  LOCATE or FIND re-links it" },
+        { "a pool slot is what a track with a missing sample plays",
+          missing (with (source (0), 0, 3, "Pooled", "", ""), "/old/Kick.wav"), u8"T1  Pooled",
+          "POOL 03: /pool/Pooled.wav" },
+        { "live input is what a track with a missing sample plays",
+          missing (with (source (0), 1, 0, "", "", ""), "/old/Kick.wav"), u8"T1  LIVE IN", liveHelp },
         { "a long role is not cut", with (source (0), 0, 0, "", "", "TEXTURE LONG ROLE"), u8"T1  TEXTURE LONG ROLE",
           "Drop a TEXTURE LONG ROLE sample here (WAV / AIFF / FLAC / MP3 / OGG)" },
     };

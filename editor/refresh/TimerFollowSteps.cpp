@@ -107,7 +107,7 @@ juce::String QUAVAudioProcessorEditor::trackSummaryKey() const
     return (shown ? quav::markGoneFile (audioProcessor.getTrackSampleName (selectedTrack),
                                         audioProcessor.isTrackSampleFileGone (selectedTrack))
                   : juce::String()) +
-           "|" +
+           "|" + (shown ? audioProcessor.getMissingSampleName (selectedTrack) : juce::String()) + "|" +
            juce::String (shownSequenceLength()) + "|" + juce::String (value (audioProcessor.swing, 0.0f), 3) + "|" +
            juce::String (value (audioProcessor.accentLevel, 0.5f), 3) + "|" +
            juce::String (value (audioProcessor.sampleGainDb, 0.0f), 2) + "|" +

@@ -239,7 +239,11 @@ juce::String QUAVAudioProcessorEditor::trackStripName() const
     if (name.containsChar ('.'))
         name = name.upToLastOccurrenceOf (".", false, false);
     if (name.isEmpty())
-        return "EMPTY";
+    {
+        // A sample the load did not find is named, marked, so the track to re-link shows.
+        const auto missing = quav::fileStemOfPath (audioProcessor.getMissingSampleName (t)).toUpperCase();
+        return missing.isEmpty() ? juce::String ("EMPTY") : quav::markGoneFile (missing, true);
+    }
     return quav::markGoneFile (name, audioProcessor.isTrackSampleFileGone (t));
 }
 

@@ -47,10 +47,14 @@ juce::PopupMenu QUAVAudioProcessorEditor::trackPadMenu (int track) const
     if (name.containsChar ('.'))
         name = name.upToLastOccurrenceOf (".", false, false);
     const bool gone = audioProcessor.isTrackSampleFileGone (track);
-    menu.addSectionHeader (trackName (track) + "  |  " +
-                           (name.isEmpty() ? juce::String ("EMPTY")
-                                           : quav::markGoneFile (name.toUpperCase(), gone) +
-                                                 (gone ? "  |  " + juce::String (quav::kGoneFileWords) : juce::String())));
+    const auto missing = quav::fileStemOfPath (audioProcessor.getMissingSampleName (track));
+    juce::String shown ("EMPTY");
+    if (name.isNotEmpty())
+        shown = quav::markGoneFile (name.toUpperCase(), gone) +
+                (gone ? "  |  " + juce::String (quav::kGoneFileWords) : juce::String());
+    else if (missing.isNotEmpty())
+        shown = quav::markGoneFile (missing.toUpperCase(), true) + "  |  " + quav::kMissingSampleWords;
+    menu.addSectionHeader (trackName (track) + "  |  " + shown);
     menu.addItem (copyTrack, "COPY TRACK  (sample, sound, pattern, locks, LFOs, automation)");
     menu.addItem (pasteTrack, clip ? "PASTE TRACK FROM " + trackName (c) + "  (everything)" : "PASTE TRACK", other);
     menu.addItem (pasteSound, "PASTE SOUND ONLY" + from + "  (this pattern stays)", other);

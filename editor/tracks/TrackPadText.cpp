@@ -32,6 +32,11 @@ PadText padText (const PadSource& s)
     if (s.sampleName.isNotEmpty())
         return { caption + "  " + markGoneFile (shortPadName (s.sampleName), s.sampleFileGone),
                  s.sampleFileGone ? juce::String (kGoneFileWords) + ": " + s.samplePath : s.samplePath };
+    // A sample that was not found is named with the same mark as one whose file has gone, so
+    // the musician sees which tracks to re-link; the help says how.
+    if (s.missingPath.isNotEmpty())
+        return { caption + "  " + markGoneFile (shortPadName (fileStemOfPath (s.missingPath)), true),
+                 juce::String (kMissingSampleHead) + ": " + s.missingPath + "  |  LOCATE or FIND re-links it" };
     if (s.role.isNotEmpty())
         return { caption + "  " + s.role, "Drop a " + s.role + " sample here (WAV / AIFF / FLAC / MP3 / OGG)" };
     return { caption + "  EMPTY", "Drop WAV / AIFF / FLAC / MP3 / OGG here" };

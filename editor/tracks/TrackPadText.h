@@ -16,6 +16,7 @@ struct PadSource
     juce::String poolName, poolPath;
     juce::String sampleName, samplePath;
     bool sampleFileGone = false; // the track plays its sample from memory, the file has gone
+    juce::String missingPath;    // the sample a load could not find, kept for LOCATE and FIND
     juce::String role;
 };
 
@@ -25,7 +26,7 @@ struct PadText
 };
 
 // Live input first, then a pool slot with a named sample, the track's own sample, the
-// track's role, and EMPTY last.
+// sample it misses, the track's role, and EMPTY last.
 PadText padText (const PadSource& source);
 
 // A name of 11 characters or more as its first 9 and an ellipsis; shorter names whole.

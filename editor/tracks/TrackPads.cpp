@@ -38,6 +38,10 @@ void QUAVAudioProcessorEditor::refreshTrackPad (int track)
         source.sampleName = p.getTrackSampleName (track);
         source.samplePath = p.getTrackSamplePath (track);
         source.sampleFileGone = p.isTrackSampleFileGone (track);
+        {
+            const juce::ScopedLock lock (p.sampleLock);
+            source.missingPath = p.missingSamplePath[(size_t)track];
+        }
         source.role = p.getTrackRole (track);
     }
     const auto text = quav::padText (source);

@@ -80,7 +80,13 @@ juce::String QUAVAudioProcessorEditor::waveformSampleTitle() const
     const int t = selectedTrack;
     const auto name = trackSelected() ? audioProcessor.getTrackSampleName (t).toUpperCase() : juce::String();
     if (name.isEmpty())
-        return "NO SAMPLE";
+    {
+        const auto missing =
+            trackSelected() ? quav::fileStemOfPath (audioProcessor.getMissingSampleName (t)) : juce::String();
+        return missing.isEmpty()
+                   ? juce::String ("NO SAMPLE")
+                   : quav::markGoneFile (missing.toUpperCase(), true) + "  |  " + quav::kMissingSampleWords;
+    }
     if (audioProcessor.isTrackSampleFileGone (t))
         return quav::markGoneFile (name, true) + "  |  " + quav::kGoneFileWords;
     return name;

@@ -19,6 +19,10 @@ juce::String fileStemOfPath (const juce::String& path);
 inline constexpr const char* kGoneFileMark = "?";
 inline constexpr const char* kGoneFileWords = "FILE MISSING, PLAYS FROM MEMORY";
 juce::String markGoneFile (const juce::String& shownName, bool fileGone);
+// A sample a load did not find (the track plays nothing until LOCATE or FIND re-links it)
+// carries the same mark; these words follow where there is room.
+inline constexpr const char* kMissingSampleHead = "SAMPLE MISSING";
+inline constexpr const char* kMissingSampleWords = "SAMPLE MISSING, LOCATE OR FIND RE-LINKS IT";
 
 // The name shown for the sample of a kit's or sound's TRACK element: its "sample" attribute
 // (that exact name) reduced to the file name without folder and extension, or "EMPTY".
