@@ -140,7 +140,9 @@ TEST (EditorMissingSampleShown, AnOpenUndoAndRedoNameTheMissingSamplesWithTheirM
         h.tick();
         ASSERT_EQ (p.getMissingSampleName (0).isNotEmpty(), step.opened) << "the step itself happened";
         if (step.opened)
+        {
             EXPECT_EQ (p.getMissingSampleName (1), "hat.aif");
+        }
         expectShown (h, step.opened ? shownAfterOpen (m) : shownBeforeOpen());
     }
 }
