@@ -182,9 +182,25 @@ TEST (EditorTypedValues, EveryEditableValueBoxOfThePanelReadsTypedUnits)
         EXPECT_NE (slider->valueFromTextFunction, nullptr)
             << slider->getName() << " showing " << slider->getTextFromValue (slider->getValue());
 
-    // A box whose text is its value and a suffix takes the suffix's other units too: the
-    // master ECHO TIME counts milliseconds and is typed in seconds.
-    auto& time = h.editor().echoKnobs[0];
-    EXPECT_NEAR (time.getValueFromText ("1.2 s"), 1200.0, 1e-9);
-    EXPECT_NEAR (time.getValueFromText ("450"), 450.0, 1e-9);
+    // The FX, MASTER and MOD boxes: a plain share takes a percent, a box counted in
+    // milliseconds takes seconds.
+    auto& e = h.editor();
+    const struct
+    {
+        const char* what;
+        juce::Slider& knob;
+        const char* typed;
+        double value;
+    } cases[] = {
+        { "FX1 A", e.insertKnobs[0][0], "25 %", 0.25 },
+        { "FX1 A bare", e.insertKnobs[0][0], "0.3", 0.3 },
+        { "SPACE PRE", e.trackSpaceKnobs[0], "0.1 s", 100.0 },
+        { "SPACE LOW", e.trackSpaceKnobs[1], "-3 dB", -3.0 },
+        { "ECHO TIME", e.echoKnobs[0], "1.2 s", 1200.0 },
+        { "ECHO TIME bare", e.echoKnobs[0], "450", 450.0 },
+        { "LFO START", e.lfoStrips[0].lfoStartSlider, "50%", 0.5 },
+        { "LFO RATE", e.lfoStrips[0].lfoRateSlider, "0.002 kHz", 2.0 },
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR (c.knob.getValueFromText (c.typed), c.value, 1e-9) << c.what << " typed " << c.typed;
 }
