@@ -1,6 +1,7 @@
 #include "editor/PluginEditor.h"
 
 #include "editor/sound/SoundValueTexts.h"
+#include "editor/sound/TypedKnobValues.h"
 #include "look/Fonts.h"
 #include "processor/ParamTables.h"
 #include "processor/PluginProcessor.h"
@@ -45,6 +46,17 @@ constexpr EqKnobRow kEqKnobRows[quav::kEqValues] = {
     { 1.0, false, EqText::gain },     { 1.0, false, EqText::gain },     { 1.0, true, EqText::frequency },
     { 1.0, false, EqText::gain },     { 1.0, true, EqText::frequency }, { 1.0, false, EqText::gain },
 };
+
+quav::typedvalue::KnobUnit eqValueUnit (EqText kind)
+{
+    switch (kind)
+    {
+        case EqText::frequency: return quav::typedvalue::hertz;
+        case EqText::q: return quav::typedvalue::plain;
+        case EqText::gain: break;
+    }
+    return quav::typedvalue::decibels;
+}
 
 juce::String eqValueText (EqText kind, double value)
 {
@@ -121,6 +133,7 @@ void QUAVAudioProcessorEditor::setupEqKnob (juce::Slider& knob, int i)
         knob.setSkewFactorFromMidPoint ((double)std::sqrt (range.minimum * range.maximum));
     knob.setDoubleClickReturnValue (true, range.defaultValue);
     knob.textFromValueFunction = [kind = row.text] (double value) { return eqValueText (kind, value); };
+    quav::typedvalue::readTypedValues (knob, eqValueUnit (row.text));
     setSkinnedColour (knob, juce::Slider::backgroundColourId, kKnobBack);
     setSkinnedColour (knob, juce::Slider::trackColourId, kKnobTrack);
     setSkinnedColour (knob, juce::Slider::thumbColourId, kKnobThumb);

@@ -2,6 +2,7 @@
 
 #include "editor/steps/PatternGenerators.h"
 #include "editor/sound/SoundValueTexts.h"
+#include "editor/sound/TypedKnobValues.h"
 #include "processor/ParamTables.h"
 #include "processor/PluginProcessor.h"
 
@@ -119,10 +120,12 @@ void QUAVAudioProcessorEditor::setupFxTrackControls()
 
     makeFxKnob (trackSpaceKnobs[0], 0.0, 250.0, 10.0);
     trackSpaceKnobs[0].textFromValueFunction = [] (double ms) { return juce::String (juce::roundToInt (ms)) + " ms"; };
+    quav::typedvalue::readTypedValues (trackSpaceKnobs[0], quav::typedvalue::milliseconds);
     for (size_t k = 1; k < 3; ++k)
     {
         makeFxKnob (trackSpaceKnobs[k], -15.0, 15.0, 0.0);
         trackSpaceKnobs[k].textFromValueFunction = [] (double db) { return quav::soundtext::gainBarText (db); };
+        quav::typedvalue::readTypedValues (trackSpaceKnobs[k], quav::typedvalue::decibels);
     }
     for (size_t k = 0; k < trackSpaceKnobs.size(); ++k)
     {

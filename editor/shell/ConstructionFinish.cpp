@@ -1,6 +1,7 @@
 #include "editor/PluginEditor.h"
 
 #include "editor/sound/DoubleClickDefaults.h"
+#include "editor/sound/TypedKnobValues.h"
 #include "processor/ParamTables.h"
 
 // The last steps of building the panel, which work on all controls at once: what a
@@ -10,7 +11,9 @@
 namespace
 {
 // Every slider of the tree that has no double-click value yet returns to the value it was
-// built with; the value boxes of bars only show (the tempo bar's can be typed into).
+// built with; the value boxes of bars only show (the tempo bar's can be typed into). A
+// slider whose text is its value and a suffix reads typed text in that suffix's unit, as
+// the knobs with texts of their own were told where their texts are set.
 void giveBuiltValues (juce::Component& parent, const juce::Slider* typedBar)
 {
     for (auto* child : parent.getChildren())
@@ -23,6 +26,9 @@ void giveBuiltValues (juce::Component& parent, const juce::Slider* typedBar)
             const bool bar = style == juce::Slider::LinearBar || style == juce::Slider::LinearBarVertical;
             if (bar && slider != typedBar)
                 slider->setTextBoxIsEditable (false);
+            if (slider->valueFromTextFunction == nullptr && slider->textFromValueFunction == nullptr)
+                quav::typedvalue::readTypedValues (*slider,
+                                                   quav::typedvalue::unitOfSuffix (slider->getTextValueSuffix()));
         }
         giveBuiltValues (*child, typedBar);
     }

@@ -1,6 +1,7 @@
 #include "editor/PluginEditor.h"
 
 #include "editor/sound/SoundValueTexts.h"
+#include "editor/sound/TypedKnobValues.h"
 #include "processor/PluginProcessor.h"
 
 // The FILTER page's envelope: AMOUNT, ATTACK, DECAY, SUSTAIN and RELEASE with their heading
@@ -35,13 +36,16 @@ void QUAVAudioProcessorEditor::setupFilterEnvelope()
 
     filterEnvAmountSlider.setRange (-5.0, 5.0, 0.0);
     filterEnvAmountSlider.textFromValueFunction = [] (double v) { return quav::soundtext::signedText (v); };
+    quav::typedvalue::readTypedValues (filterEnvAmountSlider, quav::typedvalue::octaves);
     filterSustainSlider.setRange (0.0, 1.0, 0.001);
     filterSustainSlider.textFromValueFunction = [] (double v) { return quav::soundtext::fractionPercentText (v); };
+    quav::typedvalue::readTypedValues (filterSustainSlider, quav::typedvalue::fraction);
     for (auto* time : { &filterAttackSlider, &filterDecaySlider, &filterReleaseSlider })
     {
         time->setRange (0.0, 5.0, 0.0);
         time->setSkewFactorFromMidPoint (kEnvelopeMid);
         time->textFromValueFunction = [] (double v) { return quav::soundtext::timeText (v); };
+        quav::typedvalue::readTypedValues (*time, quav::typedvalue::seconds);
     }
     for (const auto& k : knobs)
     {

@@ -1,6 +1,7 @@
 #include "editor/PluginEditor.h"
 
 #include "editor/sound/SoundValueTexts.h"
+#include "editor/sound/TypedKnobValues.h"
 #include "processor/PluginProcessor.h"
 
 #include <cmath>
@@ -68,12 +69,14 @@ void QUAVAudioProcessorEditor::setupFilterKnobs()
     cutoffSlider.setNumDecimalPlacesToDisplay (0);
     cutoffSlider.setTextValueSuffix ({});
     cutoffSlider.textFromValueFunction = [] (double v) { return quav::soundtext::frequencyText (v); };
+    quav::typedvalue::readTypedValues (cutoffSlider, quav::typedvalue::hertz);
     cutoffSlider.setDoubleClickReturnValue (true, 20000.0);
     cutoffSlider.onValueChange = [this] { applyCutoffKnob(); };
 
     setupSoundKnob (resoSlider, 58, 20);
     resoSlider.setRange (0.1, 10.0, 0.01);
     resoSlider.textFromValueFunction = [] (double v) { return quav::soundtext::twoDecimalsText (v); };
+    quav::typedvalue::readTypedValues (resoSlider, quav::typedvalue::plain);
     resoSlider.setDoubleClickReturnValue (true, kResoDefault);
     resoSlider.onValueChange = [this] { applyResoKnob(); };
 

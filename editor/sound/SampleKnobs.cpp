@@ -1,6 +1,7 @@
 #include "editor/PluginEditor.h"
 
 #include "editor/sound/SoundValueTexts.h"
+#include "editor/sound/TypedKnobValues.h"
 #include "processor/PluginProcessor.h"
 
 // The SAMPLE page's sound knobs: AMP ENVELOPE, GAIN, START and FINE, with the captions of
@@ -78,12 +79,14 @@ void QUAVAudioProcessorEditor::setupAmpEnvelope()
         {
             k.knob.setRange (0.0, 1.0, 0.001);
             k.knob.textFromValueFunction = [] (double v) { return quav::soundtext::fractionPercentText (v); };
+            quav::typedvalue::readTypedValues (k.knob, quav::typedvalue::fraction);
         }
         else
         {
             k.knob.setRange (0.0, 5.0, 0.0);
             k.knob.setSkewFactorFromMidPoint (kEnvelopeMid);
             k.knob.textFromValueFunction = [] (double v) { return quav::soundtext::timeText (v); };
+            quav::typedvalue::readTypedValues (k.knob, quav::typedvalue::seconds);
         }
         k.knob.setDoubleClickReturnValue (true, k.doubleClick);
         k.knob.setTooltip (k.help);

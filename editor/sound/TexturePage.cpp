@@ -2,6 +2,7 @@
 
 #include "editor/sound/KnobScale.h"
 #include "editor/sound/SoundValueTexts.h"
+#include "editor/sound/TypedKnobValues.h"
 #include "processor/PluginProcessor.h"
 
 // The TEXTURE page: the GRAIN key and the seven knobs of the grain cloud. Turning GRAIN off
@@ -64,6 +65,14 @@ void QUAVAudioProcessorEditor::setupTexturePage()
     grainDensitySlider.textFromValueFunction = [] (double v) { return quav::soundtext::densityText (v); };
     grainPitchSlider.textFromValueFunction = [] (double v) { return quav::soundtext::grainPitchText (v); };
     grainStereoSlider.setTextValueSuffix ("%");
+    namespace typed = quav::typedvalue;
+    typed::readTypedValues (grainSizeSlider, typed::milliseconds);
+    typed::readTypedValues (grainPositionSlider, typed::fraction);
+    typed::readTypedValues (grainSpraySlider, typed::fraction);
+    typed::readTypedValues (grainMixSlider, typed::percent);
+    typed::readTypedValues (grainDensitySlider, typed::times);
+    typed::readTypedValues (grainPitchSlider, typed::semitones);
+    typed::readTypedValues (grainStereoSlider, typed::percent);
 
     const char* lowerCaptions[] = { "DENSITY", "PITCH", "STEREO" };
     for (size_t i = 0; i < 3; ++i)
