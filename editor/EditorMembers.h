@@ -271,6 +271,7 @@ int selectedTrack = 0;
 int dropTargetTrack = -1;
 bool dropOverWaveform = false;
 int sceneSwitchSeen = 0;
+int seenSceneChangeCount = 0;
 int programChangeSeen = 0;
 int playingStep = -1;
 int triggerCountSeen = -1;

@@ -619,6 +619,7 @@ public:
     // A scene pad pressed with these modifiers: Ctrl pastes, Alt copies, Shift saves, else GO.
     void pressScenePad (int pad, juce::ModifierKeys mods);
     void pressSongKey();
+    void keepSceneOnScreen();
     void pressSongRecKey();
     void pressSongLoopKey();
     // A SONG REC take became the song list: keeps the scene on screen, pushes one undo
@@ -910,6 +911,8 @@ private:
     void repaintSongRecordWhileArmed();
     void followControllerChanges();
     void forgetWorkOfAnEarlierState();
+    void followSceneRecall();
+    void showLiveScene();
     void followHostAutomation();
     void advanceTickCounter();
     void refreshEveryEighthTick();

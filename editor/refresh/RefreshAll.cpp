@@ -21,6 +21,8 @@ void QUAVAudioProcessorEditor::refreshAll()
             forgetOriginal();
         xyEditList.clear();
     }
+    // Everything a scene recall changes is shown below: the recall tick has nothing left.
+    seenSceneChangeCount = audioProcessor.stateChangeCounter.load();
     refreshXyPage();
     refreshTrackPads();
     refreshPadColours();

@@ -37,6 +37,7 @@ void QUAVAudioProcessorEditor::timerCallback()
     showMidiMonitor();
     followWaveformOverview();
     forgetWorkOfAnEarlierState();
+    followSceneRecall();
     followHostAutomation();
     reportMidiLearn();
     repaintArmedLearnControl();

@@ -95,6 +95,7 @@ void QUAVAudioProcessorEditor::pasteSceneOntoPad (int pad)
         audioProcessor.recallScene (pad);
         selectedScene = pad;
         syncStepKeys();
+        showLiveScene();
         showStatusLine ("SCENE " + quav::status::sceneLetter (source) + " > " + quav::status::sceneLetter (pad) +
                         " | PASTED");
     }
@@ -139,6 +140,7 @@ void QUAVAudioProcessorEditor::goToScene (int pad)
         }
         selectedScene = pad;
         syncStepKeys();
+        showLiveScene();
     }
     repaintSceneStrip();
 }

@@ -21,6 +21,14 @@ void QUAVAudioProcessorEditor::stopSongFromKey()
     showStatusLine ("SONG  |  STOP");
 }
 
+void QUAVAudioProcessorEditor::keepSceneOnScreen()
+{
+    // Starting the song leaves the scene on screen as GO does, and leaving a scene saves it:
+    // the song's first part recalls its scene over the live tracks, edits and all.
+    if (selectedScene >= 0 && selectedScene < quav::kNumScenes)
+        audioProcessor.storeScene (selectedScene);
+}
+
 void QUAVAudioProcessorEditor::pressSongKey()
 {
     auto& p = audioProcessor;
@@ -43,7 +51,10 @@ void QUAVAudioProcessorEditor::pressSongKey()
         }
     }
 
-    if (p.getSongEntries().empty() && p.getDefaultSongEntries().size() < 2)
+    const bool tooFewScenes = p.getSongEntries().empty() && p.getDefaultSongEntries().size() < 2;
+    if (! tooFewScenes)
+        keepSceneOnScreen();
+    if (tooFewScenes)
     {
         songRunning = false;
         p.songListPlaying.store (false);
@@ -61,6 +72,7 @@ void QUAVAudioProcessorEditor::pressSongKey()
         songPosition = 0;
         songScroll = 0;
         syncStepKeys();
+        showLiveScene();
         showStatusLine (quav::status::songRunStep (first, count > 0 ? entries[(size_t)next].scene : -1));
     }
     else

@@ -114,6 +114,7 @@ void QUAVAudioProcessorEditor::pasteCopiedScene()
     }
     audioProcessor.recallScene (destination);
     syncStepKeys();
+    showLiveScene();
     // The paste replaces a scene and the live tracks at once: one undo step takes both back.
     pushHistory();
     showStatusLine ("SCENE " + quav::status::sceneLetter (source) + " > " + quav::status::sceneLetter (destination) + " | PASTED");

@@ -46,6 +46,7 @@ void QUAVAudioProcessorEditor::takeProcessorCounters()
 {
     stateLoadSeen = audioProcessor.loadGeneration.load();
     sceneSwitchSeen = audioProcessor.sceneChangeCounter.load();
+    seenSceneChangeCount = audioProcessor.stateChangeCounter.load();
     songTakeSeen = audioProcessor.songChangeCounter.load();
     // The map was rebuilt from the stored layout while the panel was built: not a change
     // the control surface made.

@@ -192,9 +192,12 @@ bool QUAVAudioProcessor::recallScene (int scene) noexcept
                                    {
                                        if (! s.used)
                                            return;
-                                       stateChangeCounter.fetch_add (1);
                                        for (int t = 0; t < kNumTracks; ++t)
                                            applySceneTrack (t, s.tracks[at (t)], s.insertsStored);
+                                       // Counted once every value is in place: a panel that
+                                       // sees the count on another thread reads the new scene,
+                                       // never half of it.
+                                       stateChangeCounter.fetch_add (1);
                                        recalled = true;
                                    });
     // The audio thread found the slot in the middle of an edit: the next block recalls it.
