@@ -76,7 +76,13 @@ struct WindowSizePin::Watch
         if (display == nullptr)
             return;
         fd = x11->xConnectionNumber (display);
-        juce::LinuxEventLoop::registerFdCallback (fd, [this] (int) { readEvents(); });
+        // The loop may still hold a copy of the callback for the turn in which this goes.
+        juce::LinuxEventLoop::registerFdCallback (fd,
+                                                  [alive = std::weak_ptr<Watch*> (self)] (int)
+                                                  {
+                                                      if (const auto watch = alive.lock())
+                                                          (*watch)->readEvents();
+                                                  });
     }
 
     ~Watch()
@@ -102,21 +108,29 @@ struct WindowSizePin::Watch
     void readEvents()
     {
         auto* x11 = juce::X11Symbols::getInstance();
-        bool hintsChanged = false;
-        while (x11->xPending (display) > 0)
+        // Reading the hints back reads this connection too, and an event it takes into the
+        // queue would not wake the loop again: the queue is emptied until nothing is left.
+        for (;;)
         {
-            XEvent event;
-            x11->xNextEvent (display, &event);
-            if (event.type == PropertyNotify && event.xproperty.window == pinned.window &&
-                event.xproperty.atom == XA_WM_NORMAL_HINTS)
-                hintsChanged = true;
+            bool hintsChanged = false;
+            while (x11->xPending (display) > 0)
+            {
+                XEvent event;
+                x11->xNextEvent (display, &event);
+                if (event.type == PropertyNotify && event.xproperty.window == pinned.window &&
+                    event.xproperty.atom == XA_WM_NORMAL_HINTS)
+                    hintsChanged = true;
+            }
+            if (! hintsChanged)
+                return;
+            // Our own write is heard too; it holds, so nothing is written again.
+            if (! hintsHold (display, pinned))
+                if (auto* own = frameworkDisplay())
+                    writeHints (own, pinned);
         }
-        // Our own write is heard too; it holds, so nothing is written again.
-        if (hintsChanged && ! hintsHold (display, pinned))
-            if (auto* own = frameworkDisplay())
-                writeHints (own, pinned);
     }
 
+    std::shared_ptr<Watch*> self = std::make_shared<Watch*> (this);
     ::Display* display = nullptr;
     int fd = -1;
     PinnedSize pinned;
