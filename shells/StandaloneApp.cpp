@@ -4,6 +4,7 @@
 // hostile ~/.config/QUAV.settings would end or hang every start.
 #if JucePlugin_Build_Standalone && JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP
 
+#include "platform/FixedSizeWindow.h"
 #include "project/SettingsFiles.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -30,7 +31,8 @@ public:
         if (usable)
             appProperties.setStorageParameters (quav::standaloneSettingsOptions());
 
-        mainWindow = std::make_unique<juce::StandaloneFilterWindow> (
+        // The panel has one size per zoom: the window keeps it and tells the window manager so.
+        mainWindow = std::make_unique<quav::platform::FixedSizeWindow<juce::StandaloneFilterWindow>> (
             getApplicationName(),
             juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
             usable ? appProperties.getUserSettings() : nullptr, false);

@@ -28,6 +28,33 @@ if [[ -z "${DISPLAY:-}" ]]; then
     exec xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" bash "$0" "$@"
 fi
 
+# The panel scales only as a whole, so the window may have one size only: its size hints
+# (what a window manager reads) give that size as both the smallest and the largest, and it
+# is the size the window has. The window can show up before it is given its size, so this
+# waits a while for the two to agree.
+check_window_keeps_its_size() {
+    command -v xprop > /dev/null || {
+        echo "standalone smoke: xprop missing, size hints not checked"
+        return
+    }
+    local id="" hints="" minimum="" maximum="" size=""
+    local until=$((SECONDS + 20))
+    while ((SECONDS < until)); do
+        id="$(xwininfo -root -tree 2> /dev/null | awk '/"QUAV"/ { print $1; exit }')"
+        if [[ -n "$id" ]]; then
+            hints="$(xprop -id "$id" WM_NORMAL_HINTS 2> /dev/null)"
+            minimum="$(sed -n 's/.*program specified minimum size: \([0-9]*\) by \([0-9]*\).*/\1x\2/p' <<< "$hints")"
+            maximum="$(sed -n 's/.*program specified maximum size: \([0-9]*\) by \([0-9]*\).*/\1x\2/p' <<< "$hints")"
+            size="$(xwininfo -id "$id" 2> /dev/null | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')"
+            [[ -n "$minimum" && "$minimum" == "$maximum" && "$minimum" == "$size" ]] && break
+        fi
+        sleep 0.2
+    done
+    [[ -n "$minimum" && "$minimum" == "$maximum" && "$minimum" == "$size" ]] ||
+        fail "the window (${size:-no size}) does not hold the window manager to its size: minimum '${minimum:-none}', maximum '${maximum:-none}'"
+    echo "standalone smoke: the window keeps its size ($size) for the window manager"
+}
+
 work="$(mktemp -d)"
 log="$work/program.log"
 pid=""
@@ -69,6 +96,7 @@ done
 if command -v xwininfo > /dev/null; then
     ((window_seen)) || fail "no window named \"QUAV\" appeared within 30 s"
     echo "standalone smoke: window \"QUAV\" is on screen"
+    check_window_keeps_its_size
 else
     echo "standalone smoke: xwininfo missing, window not checked"
 fi

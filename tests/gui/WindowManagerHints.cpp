@@ -1,0 +1,93 @@
+// Kept apart from the tests: the X headers' macros (None, Status, Bool) would clash with
+// names in QUAV's own headers.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+
+#include "tests/gui/WindowManagerHints.h"
+
+namespace quav::test
+{
+namespace
+{
+// A client of its own, as a window manager or xprop is: the framework's connection is read
+// only by its event loop (a reply read on it here would leave the loop's events unseen).
+struct OtherClient
+{
+    explicit OtherClient (juce::Component& component)
+    {
+        auto* peer = component.getPeer();
+        auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+        if (peer == nullptr || windowSystem == nullptr || windowSystem->getDisplay() == nullptr)
+            return;
+        // What the framework wrote so far reaches the server first.
+        juce::X11Symbols::getInstance()->xFlush (windowSystem->getDisplay());
+        display = juce::X11Symbols::getInstance()->xOpenDisplay (nullptr);
+        window = (::Window)peer->getNativeHandle();
+    }
+    ~OtherClient()
+    {
+        if (display != nullptr)
+            juce::X11Symbols::getInstance()->xCloseDisplay (display);
+    }
+    explicit operator bool() const { return display != nullptr; }
+
+    ::Display* display = nullptr;
+    ::Window window = 0;
+};
+} // namespace
+
+std::optional<WindowSizeHints> readWindowSizeHints (juce::Component& window)
+{
+    OtherClient native (window);
+    if (! native)
+        return std::nullopt;
+    auto* x11 = juce::X11Symbols::getInstance();
+
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    // The property is the 18 values of the X size hints, flags first.
+    const auto status = x11->xGetWindowProperty (native.display, native.window, XA_WM_NORMAL_HINTS, 0, 18, False,
+                                                 XA_WM_SIZE_HINTS, &type, &format, &count, &remaining, &data);
+    std::optional<WindowSizeHints> result;
+    if (status == Success && data != nullptr && format == 32 && count >= 9)
+    {
+        const auto* values = reinterpret_cast<const long*> (data);
+        WindowSizeHints hints;
+        hints.hasMinimum = (values[0] & PMinSize) != 0;
+        hints.hasMaximum = (values[0] & PMaxSize) != 0;
+        hints.minWidth = (int)values[5];
+        hints.minHeight = (int)values[6];
+        hints.maxWidth = (int)values[7];
+        hints.maxHeight = (int)values[8];
+        result = hints;
+    }
+    if (data != nullptr)
+        x11->xFree (data);
+    return result;
+}
+
+std::optional<juce::Point<int>> serverWindowSize (juce::Component& window)
+{
+    OtherClient native (window);
+    if (! native)
+        return std::nullopt;
+    auto* x11 = juce::X11Symbols::getInstance();
+    ::Window root = 0;
+    int x = 0, y = 0;
+    unsigned int width = 0, height = 0, borderWidth = 0, depth = 0;
+    if (x11->xGetGeometry (native.display, native.window, &root, &x, &y, &width, &height, &borderWidth, &depth) == 0)
+        return std::nullopt;
+    return juce::Point<int> ((int)width, (int)height);
+}
+
+void requestWindowSize (juce::Component& window, int width, int height)
+{
+    OtherClient native (window);
+    if (! native)
+        return;
+    auto* x11 = juce::X11Symbols::getInstance();
+    x11->xResizeWindow (native.display, native.window, (unsigned int)width, (unsigned int)height);
+    x11->xSync (native.display, False);
+}
+} // namespace quav::test

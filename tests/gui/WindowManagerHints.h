@@ -1,0 +1,26 @@
+#pragma once
+
+// What a window manager reads of a desktop window, and what it asks of it: the size hints
+// (WM_NORMAL_HINTS) as the X server holds them, and a request for another size sent to the
+// server as a window manager (or a tool such as xdotool) sends it. Needs an X display.
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <optional>
+
+namespace quav::test
+{
+struct WindowSizeHints
+{
+    bool hasMinimum = false, hasMaximum = false;
+    int minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
+};
+
+// The window's WM_NORMAL_HINTS; nothing when the window is not on screen or has none.
+std::optional<WindowSizeHints> readWindowSizeHints (juce::Component& window);
+
+// The window's size in the X server's own words (its geometry, in screen pixels).
+std::optional<juce::Point<int>> serverWindowSize (juce::Component& window);
+
+// Asks the X server to give the window this size, in screen pixels.
+void requestWindowSize (juce::Component& window, int width, int height);
+} // namespace quav::test
