@@ -52,6 +52,27 @@ juce::Rectangle<float> outlineOf (juce::Rectangle<float> box)
     return { box.getX() + 0.5f, box.getY() + 0.5f, box.getWidth() - 1.0f, box.getHeight() - 1.0f };
 }
 
+// Every file named like a sound that has no dot, with why: "  |  2 SKIPPED (NOT PLAIN
+// FILES)", or with both reasons "  |  5 SKIPPED (4 UNREADABLE OR SILENT, 1 NOT A PLAIN
+// FILE)". Empty when every file found a place.
+juce::String skippedText (int notPlain, int notMapped)
+{
+    notPlain = std::max (notPlain, 0);
+    notMapped = std::max (notMapped, 0);
+    if (notPlain + notMapped == 0)
+        return {};
+    juce::String text;
+    text << "  |  " << (notPlain + notMapped) << " SKIPPED (";
+    if (notPlain == 0)
+        text << "UNREADABLE OR SILENT";
+    else if (notMapped == 0)
+        text << "NOT PLAIN FILES";
+    else
+        text << notMapped << " UNREADABLE OR SILENT, " << notPlain
+             << (notPlain == 1 ? " NOT A PLAIN FILE" : " NOT PLAIN FILES");
+    return text << ")";
+}
+
 juce::String lengthText (float seconds)
 {
     return juce::String (seconds, seconds < 10.0f ? 2 : 1) + " s";
@@ -132,8 +153,7 @@ juce::String QuavSonicMap::titleText (int numDots, const juce::String& folderNam
         title << "  |  " << numDots << " SOUNDS";
     else
         title << "  |  LISTENING " << filesDone.load() << " / " << std::max (filesTotal.load(), filesDone.load());
-    if (const int skipped = filesSkipped.load(); skipped > 0)
-        title << "  |  " << skipped << " SKIPPED (NOT PLAIN FILES)";
+    title << skippedText (filesSkipped.load(), filesNotMapped.load());
     title << (withHint ? "  |  PRESS + DRAG TO SURF  ->  T" : "  |  ->  T") << (targetTrack() + 1);
     return title;
 }
