@@ -127,8 +127,8 @@ void QuavSonicMap::paintFrame (juce::Graphics& g)
             g.fillRect (30, static_cast<int> (26.0f + fh * k / 4.0f), static_cast<int> (fw), 1);
     }
 
-    const int midY = static_cast<int> (26.0f + fh / 2.0f), midX = static_cast<int> (30.0f + fw / 2.0f);
-    const int right = static_cast<int> (geo.frameRight()), bottom = static_cast<int> (geo.frameBottom());
+    const int midY = static_cast<int> (26.0f + fh / 2.0f);
+    const int right = static_cast<int> (geo.frameRight());
     g.setColour (skin (kAxis));
     g.setFont (bold (10.0f));
     g.drawText ("DARK", 0, midY - 8, 30, 16, juce::Justification::centred);
@@ -138,7 +138,7 @@ void QuavSonicMap::paintFrame (juce::Graphics& g)
     g.drawFittedText ("BRIGHT", right - 6, midY - 8, std::max (0, getWidth() - 1 - (right - 6)), 16,
                       juce::Justification::centred, 1, 0.8f);
     g.drawText ("PUNCHY", geo.punchyWordBox(), juce::Justification::centred);
-    g.drawText ("SOFT", midX - 40, bottom + 1, 80, 14, juce::Justification::centred);
+    g.drawText ("SOFT", geo.softWordBox(), juce::Justification::centred);
 }
 
 juce::String QuavSonicMap::titleText (int numDots) const
@@ -307,17 +307,17 @@ void QuavSonicMap::paintInfoBox (juce::Graphics& g, const std::vector<MapDot>& l
 
 void QuavSonicMap::paintTrialAndMessage (juce::Graphics& g)
 {
-    const int W = getWidth();
+    const MapGeometry geo (getWidth(), getHeight());
     if (trialActive)
     {
         g.setColour (skin (kWarm));
         g.setFont (bold (10.0f));
-        g.drawText ("TRYING ON T" + juce::String (trialTrack + 1) + "  |  LET GO / KEEP = KEEP  |  ESC / BACK = UNDO",
-                    W - 430, 4, 422, 18, juce::Justification::centredRight);
+        g.drawFittedText ("TRYING ON T" + juce::String (trialTrack + 1) +
+                              "  |  LET GO / KEEP = KEEP  |  ESC / BACK = UNDO",
+                          geo.trialLineBox(), juce::Justification::centredRight, 1, 0.7f);
     }
     if (mapMessage.isEmpty() || quav::editorNowMs() >= mapMessageUntilMs)
         return;
-    const MapGeometry geo (W, getHeight());
     const auto font = bold (11.0f);
     const float boxWidth = static_cast<float> (textWidth (font, mapMessage) + 20);
     const juce::Rectangle<float> box (geo.frameRight() - boxWidth - 8.0f, geo.frameBottom() - 30.0f, boxWidth, 22.0f);
