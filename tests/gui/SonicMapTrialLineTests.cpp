@@ -49,6 +49,7 @@ TEST (SonicMapTrialLine, KeepsClearOfTheChipsAndGoesWithTheTrial)
     ASSERT_TRUE (m.trialActive);
     auto image = m.createComponentSnapshot (m.getLocalBounds(), true, 1.0f);
     ASSERT_EQ (m.typeChips.size(), 5u);
+    EXPECT_TRUE (quav::test::saveScreenshotIfAsked ("QUAV_SONIC_MAP_SCREENSHOT", image));
 
     EXPECT_GT (warmInk (image, line), 20) << "the line is drawn in its box";
     EXPECT_EQ (warmInk (image, topRow), 0) << "nothing of the line in the row of the title and chips";
