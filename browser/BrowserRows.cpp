@@ -1,5 +1,6 @@
 #include "browser/QuavBrowser.h"
 
+#include "browser/RowKindText.h"
 #include "browser/SampleTypeColours.h"
 #include "processor/PluginProcessor.h"
 
@@ -74,7 +75,10 @@ void QuavBrowser::paintFileRow (juce::Graphics& g, const Row& row, int width, in
                 10, 0, 34, height, juce::Justification::centredLeft, true);
 
     int x = 46;
-    const bool tagged = mode == modeSamples && ! row.isFolder;
+    const auto kindText = row.isFolder ? juce::String() : rowKindText (row.file);
+    // A FIFO or device holds no sound: no type tag guessed from its name, and its kind
+    // takes the room the tag and the size would have.
+    const bool tagged = mode == modeSamples && ! row.isFolder && kindText.isEmpty();
     if (tagged && library->getType (row.file.getFullPathName()).favourite)
     {
         g.setFont (juce::Font (12.0f));
@@ -85,16 +89,29 @@ void QuavBrowser::paintFileRow (juce::Graphics& g, const Row& row, int width, in
 
     g.setFont (juce::Font (12.5f));
     g.setColour (skinned (selected ? kNameSelected : kName));
-    g.drawText (rowDisplayName (row), x, 0, width - x - (tagged ? 150 : 84), height, juce::Justification::centredLeft,
-                true);
+    const bool wideDetail = kindText.isNotEmpty();
+    g.drawText (rowDisplayName (row), x, 0, width - x - (tagged || wideDetail ? 150 : 84), height,
+                juce::Justification::centredLeft, true);
     if (row.isFolder)
         return;
 
     g.setFont (juce::Font (10.0f));
     g.setColour (skinned (kSize));
-    g.drawText (fileSizeText (row.file.getSize()), width - 80, 0, 72, height, juce::Justification::centredRight, true);
+    if (wideDetail)
+        g.drawText (rowDetailText (row), width - 146, 0, 138, height, juce::Justification::centredRight, true);
+    else
+        g.drawText (rowDetailText (row), width - 80, 0, 72, height, juce::Justification::centredRight, true);
     if (tagged)
         drawTypeTag (g, row.file, width - 84, height, false);
+}
+
+juce::String QuavBrowser::rowDetailText (const Row& row) const
+{
+    if (row.isFolder)
+        return {};
+    if (const auto kind = rowKindText (row.file); kind.isNotEmpty())
+        return kind;
+    return fileSizeText (row.file.getSize());
 }
 
 juce::String QuavBrowser::rowDisplayName (const Row& row) const

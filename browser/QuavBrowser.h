@@ -177,6 +177,9 @@ public:
     // Rows and the row menu.
     void showRowMenu (int row);
     juce::String rowDisplayName (const Row& row) const;
+    // The right-hand text of a file row: its size, or what it is when it is not an
+    // ordinary file (a FIFO has no size worth showing).
+    juce::String rowDetailText (const Row& row) const;
 
     // Column widths: the width rules for the current size and mode, and the stored text.
     void applyColumnRules();

@@ -132,6 +132,10 @@ public:
     // Files named like sounds that the analysis left alone: FIFOs, devices, links to them
     // and files of an implausible size. The title says how many.
     std::atomic<int> filesSkipped { 0 };
+    // Files the analysis read but could place no dot for: unreadable, empty or silent, or
+    // not downloaded yet. The title counts them with the skipped ones, so that every file
+    // left off the map is accounted for.
+    std::atomic<int> filesNotMapped { 0 };
     std::atomic<bool> analysisDone { true };
     // True while the thread works on a folder (it idles between folders).
     std::atomic<bool> analysing { false };

@@ -42,6 +42,26 @@ struct MapGeometry
     // No chip may start left of this.
     int chipsLeftLimit() const { return std::max (W / 2, punchyWordBox().getRight() + 4); }
 
+    // The row of keys along the bottom.
+    int keyRowHeight() const { return std::min (26, std::max (0, H - 12)); }
+    int keyRowTop() const { return std::max (0, H - 12) + 6 - keyRowHeight(); }
+
+    // The word SOFT, centred under the frame.
+    juce::Rectangle<int> softWordBox() const
+    {
+        const int midX = static_cast<int> (30.0f + frameWidth() / 2.0f);
+        return { midX - 40, static_cast<int> (frameBottom()) + 1, 80, 14 };
+    }
+    // The trial line ("TRYING ON T1 ..."): under the frame, right of SOFT and above the
+    // keys it speaks of. The top row already holds the title and the type chips, and a
+    // line drawn there would cover the chips.
+    juce::Rectangle<int> trialLineBox() const
+    {
+        const int top = static_cast<int> (frameBottom()) + 1;
+        const int left = softWordBox().getRight() + 6;
+        return { left, top, std::max (0, W - 8 - left), std::max (0, keyRowTop() - top) };
+    }
+
     // Brightness rank grows to the right, punch rank upwards.
     juce::Point<float> centreOf (const MapDot& dot) const
     {

@@ -77,9 +77,10 @@ void QuavSonicMap::KeyHover::mouseExit (const juce::MouseEvent&)
 
 void QuavSonicMap::resized()
 {
-    const int W = getWidth(), H = getHeight();
-    const int h = std::min (26, std::max (0, H - 12));
-    const int y = std::max (0, H - 12) + 6 - h;
+    const int W = getWidth();
+    const quav::sonic::MapGeometry geo (W, getHeight());
+    const int h = geo.keyRowHeight();
+    const int y = geo.keyRowTop();
     int left = 8;
     int right = 8 + std::max (0, W - 16);
 

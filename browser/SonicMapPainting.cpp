@@ -52,6 +52,27 @@ juce::Rectangle<float> outlineOf (juce::Rectangle<float> box)
     return { box.getX() + 0.5f, box.getY() + 0.5f, box.getWidth() - 1.0f, box.getHeight() - 1.0f };
 }
 
+// Every file named like a sound that has no dot, with why: "  |  2 SKIPPED (NOT PLAIN
+// FILES)", or with both reasons "  |  5 SKIPPED (4 UNREADABLE OR SILENT, 1 NOT A PLAIN
+// FILE)". Empty when every file found a place.
+juce::String skippedText (int notPlain, int notMapped)
+{
+    notPlain = std::max (notPlain, 0);
+    notMapped = std::max (notMapped, 0);
+    if (notPlain + notMapped == 0)
+        return {};
+    juce::String text;
+    text << "  |  " << (notPlain + notMapped) << " SKIPPED (";
+    if (notPlain == 0)
+        text << "UNREADABLE OR SILENT";
+    else if (notMapped == 0)
+        text << "NOT PLAIN FILES";
+    else
+        text << notMapped << " UNREADABLE OR SILENT, " << notPlain
+             << (notPlain == 1 ? " NOT A PLAIN FILE" : " NOT PLAIN FILES");
+    return text << ")";
+}
+
 juce::String lengthText (float seconds)
 {
     return juce::String (seconds, seconds < 10.0f ? 2 : 1) + " s";
@@ -106,8 +127,8 @@ void QuavSonicMap::paintFrame (juce::Graphics& g)
             g.fillRect (30, static_cast<int> (26.0f + fh * k / 4.0f), static_cast<int> (fw), 1);
     }
 
-    const int midY = static_cast<int> (26.0f + fh / 2.0f), midX = static_cast<int> (30.0f + fw / 2.0f);
-    const int right = static_cast<int> (geo.frameRight()), bottom = static_cast<int> (geo.frameBottom());
+    const int midY = static_cast<int> (26.0f + fh / 2.0f);
+    const int right = static_cast<int> (geo.frameRight());
     g.setColour (skin (kAxis));
     g.setFont (bold (10.0f));
     g.drawText ("DARK", 0, midY - 8, 30, 16, juce::Justification::centred);
@@ -117,7 +138,7 @@ void QuavSonicMap::paintFrame (juce::Graphics& g)
     g.drawFittedText ("BRIGHT", right - 6, midY - 8, std::max (0, getWidth() - 1 - (right - 6)), 16,
                       juce::Justification::centred, 1, 0.8f);
     g.drawText ("PUNCHY", geo.punchyWordBox(), juce::Justification::centred);
-    g.drawText ("SOFT", midX - 40, bottom + 1, 80, 14, juce::Justification::centred);
+    g.drawText ("SOFT", geo.softWordBox(), juce::Justification::centred);
 }
 
 juce::String QuavSonicMap::titleText (int numDots) const
@@ -132,8 +153,7 @@ juce::String QuavSonicMap::titleText (int numDots, const juce::String& folderNam
         title << "  |  " << numDots << " SOUNDS";
     else
         title << "  |  LISTENING " << filesDone.load() << " / " << std::max (filesTotal.load(), filesDone.load());
-    if (const int skipped = filesSkipped.load(); skipped > 0)
-        title << "  |  " << skipped << " SKIPPED (NOT PLAIN FILES)";
+    title << skippedText (filesSkipped.load(), filesNotMapped.load());
     title << (withHint ? "  |  PRESS + DRAG TO SURF  ->  T" : "  |  ->  T") << (targetTrack() + 1);
     return title;
 }
@@ -287,17 +307,17 @@ void QuavSonicMap::paintInfoBox (juce::Graphics& g, const std::vector<MapDot>& l
 
 void QuavSonicMap::paintTrialAndMessage (juce::Graphics& g)
 {
-    const int W = getWidth();
+    const MapGeometry geo (getWidth(), getHeight());
     if (trialActive)
     {
         g.setColour (skin (kWarm));
         g.setFont (bold (10.0f));
-        g.drawText ("TRYING ON T" + juce::String (trialTrack + 1) + "  |  LET GO / KEEP = KEEP  |  ESC / BACK = UNDO",
-                    W - 430, 4, 422, 18, juce::Justification::centredRight);
+        g.drawFittedText ("TRYING ON T" + juce::String (trialTrack + 1) +
+                              "  |  LET GO / KEEP = KEEP  |  ESC / BACK = UNDO",
+                          geo.trialLineBox(), juce::Justification::centredRight, 1, 0.7f);
     }
     if (mapMessage.isEmpty() || quav::editorNowMs() >= mapMessageUntilMs)
         return;
-    const MapGeometry geo (W, getHeight());
     const auto font = bold (11.0f);
     const float boxWidth = static_cast<float> (textWidth (font, mapMessage) + 20);
     const juce::Rectangle<float> box (geo.frameRight() - boxWidth - 8.0f, geo.frameBottom() - 30.0f, boxWidth, 22.0f);

@@ -56,6 +56,7 @@ void QuavSonicMap::setFolder (const juce::File& folder)
         filesDone = 0;
         filesTotal = 0;
         filesSkipped = 0;
+        filesNotMapped = 0;
         analysisDone = false;
     }
     hoveredDot = currentDot = pendingDot = -1;
@@ -145,19 +146,32 @@ void QuavSonicMap::analyseFolder (const juce::File& folder, int generation)
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
     std::vector<MapDot> found;
-    int done = 0;
+    int done = 0, notMapped = 0;
     for (const auto& file : files)
     {
         if (shouldStop())
             return;
+        std::optional<MapDot> dot;
         if (! quav::platform::isCloudPlaceholder (file.getFullPathName()))
-            if (auto dot = analyseMapFile (formats, file, shouldStop))
-            {
-                dot->type = static_cast<int> (library->getType (dot->path).type);
-                found.push_back (std::move (*dot));
-            }
+            dot = analyseMapFile (formats, file, shouldStop);
+        if (shouldStop())
+            return;
+        if (dot.has_value())
+        {
+            dot->type = static_cast<int> (library->getType (dot->path).type);
+            found.push_back (std::move (*dot));
+        }
+        else
+        {
+            ++notMapped;
+        }
         ++done;
-        whileCurrent ([&] { filesDone = done; });
+        whileCurrent (
+            [&]
+            {
+                filesDone = done;
+                filesNotMapped = notMapped;
+            });
         if (done % kPublishEvery == 0)
         {
             if (shouldStop())

@@ -187,7 +187,10 @@ void QuavSonicMap::undoTrial()
     else
         processor.clearTrackSample (trialTrack);
     beforeTrial.reset();
+    // The dot taken back is no longer waiting to be played: left pending, the surf timer
+    // would try it again at its next tick and undo the BACK.
     currentDot = -1;
+    pendingDot = -1;
     if (onTrackSoundChanged)
         onTrackSoundChanged();
     repaint();

@@ -1,5 +1,6 @@
 #include "editor/PluginEditor.h"
 
+#include "editor/xy/XyValueTexts.h"
 #include "pages/XyTargetTables.h"
 #include "processor/ParamTables.h"
 #include "processor/PluginProcessor.h"
@@ -89,6 +90,8 @@ void QUAVAudioProcessorEditor::applyXyHold()
 {
     xyEditPad.hold = xyPageKeys[quav::xykeys::hold].getToggleState();
     storeXyPadState();
+    // The page's line says what letting go does; HOLD changes exactly that.
+    showStatusLine (quav::xy::xyPageHint (xyEditPad.mode, xyEditPad.hold));
 }
 
 void QUAVAudioProcessorEditor::applyXyOn()

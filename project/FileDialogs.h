@@ -10,7 +10,9 @@
 // the answer comes back later, on the message thread, through the completion. Message thread.
 namespace quav::project
 {
-inline constexpr const char* kAudioFilePatterns = "*.wav;*.wave;*.aif;*.aiff;*.flac;*.mp3";
+// Every file the sample loader reads, Ogg Vorbis included; the browser lists the same kinds
+// and the LOAD key's help text names them.
+inline constexpr const char* kAudioFilePatterns = "*.wav;*.wave;*.aif;*.aiff;*.flac;*.mp3;*.ogg";
 inline constexpr const char* kProjectFilePattern = "*.quavproj";
 
 struct FileDialogRequest

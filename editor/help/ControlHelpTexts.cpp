@@ -60,7 +60,7 @@ constexpr HelpEntry kEntries[] = {
     // Top bar and per-track keys.
     { one<&Editor::menuButton>, 1, nullptr, "Projects (open, save), sample tools, skins, reset / random panels, autosaves, controller, about.", nullptr },
     { one<&Editor::bpmSlider>, 1, "TEMPO", "Tempo in BPM (30-300). Drag, or double-click to type. In a DAW, QUAV follows the DAW's tempo.", nullptr },
-    { each<&Editor::padLoadButtons>, kNumTracks, nullptr, "Load a sample onto track ", " (WAV, AIFF, FLAC, MP3, OGG)." },
+    { each<&Editor::padLoadButtons>, kNumTracks, nullptr, "Load a sample onto track ", ": LOAD opens the browser aimed at it, Shift+LOAD a file dialog (WAV, AIFF, FLAC, MP3, OGG)." },
     { each<&Editor::muteButtons>, kNumTracks, nullptr, "Mute track ", "." },
     { each<&Editor::soloButtons>, kNumTracks, nullptr, "Solo track ", ": only soloed tracks play." },
 

@@ -1,6 +1,7 @@
 #include "editor/PluginEditor.h"
 
 #include "editor/refresh/StatusTexts.h"
+#include "editor/xy/XyValueTexts.h"
 #include "processor/PluginProcessor.h"
 
 // The ten tabs that choose the sound page. A tab never toggles itself: the lit look of the
@@ -47,8 +48,6 @@ void QUAVAudioProcessorEditor::clickPageTab (int page)
         statusLabel.setText ({}, juce::dontSendNotification);
     showPage();
     if (currentPage == quav::pageXy)
-        showStatusLine (xyEditPad.mode
-                            ? "XY  |  CORNERS  |  DRAG TOWARD A CORNER TO BRING IT IN  |  LET GO = BACK (HOLD KEEPS IT)"
-                            : "XY  |  DRAG THE PAD  |  SCROLL = Z  |  SHIFT+SCROLL = W  |  LET GO = BACK");
+        showStatusLine (quav::xy::xyPageHint (xyEditPad.mode, xyEditPad.hold));
     repaint();
 }

@@ -103,4 +103,13 @@ juce::String xyAxisCaption (const std::array<int, 4>& axisTargets, float cx, flo
     return xyTargetName (axisTargets[0]) + " " + xyAxisValueText (axisTargets[0], cx) + "  |  " +
            xyTargetName (axisTargets[1]) + " " + xyAxisValueText (axisTargets[1], cy);
 }
+
+juce::String xyPageHint (bool corners, bool hold)
+{
+    juce::String line = corners ? "XY  |  CORNERS  |  DRAG TOWARD A CORNER TO BRING IT IN  |  LET GO = BACK"
+                                : "XY  |  DRAG THE PAD  |  SCROLL = Z  |  SHIFT+SCROLL = W  |  LET GO = BACK";
+    if (corners || hold)
+        line << " (HOLD KEEPS IT)";
+    return line;
+}
 } // namespace quav::xy

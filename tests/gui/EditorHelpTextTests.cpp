@@ -36,7 +36,9 @@ TEST (EditorHelpTexts, BuiltPanelCarriesTheTextsAndNames)
 
     const Expected cases[] = {
         { "LOAD of track 1", [] (Editor& x) -> juce::Component& { return x.padLoadButtons[0]; },
-          "Load a sample onto track 1 (WAV, AIFF, FLAC, MP3, OGG).", nullptr },
+          "Load a sample onto track 1: LOAD opens the browser aimed at it, Shift+LOAD a file dialog (WAV, AIFF, FLAC, "
+          "MP3, OGG).",
+          nullptr },
         { "mute of track 16", [] (Editor& x) -> juce::Component& { return x.muteButtons[15]; }, "Mute track 16.",
           nullptr },
         { "solo of track 10", [] (Editor& x) -> juce::Component& { return x.soloButtons[9]; },

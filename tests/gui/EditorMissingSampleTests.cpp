@@ -72,7 +72,7 @@ TEST (EditorMissingSamples, LocateReLinksWithTheOldWindowAndOneUndoStep)
     e.locateMissingSample();
     ASSERT_EQ (asked.size(), 1u);
     EXPECT_EQ (asked[0].title, "Locate hit1.wav");
-    EXPECT_EQ (asked[0].patterns, "*.wav;*.wave;*.aif;*.aiff;*.flac;*.mp3");
+    EXPECT_EQ (asked[0].patterns, "*.wav;*.wave;*.aif;*.aiff;*.flac;*.mp3;*.ogg");
     EXPECT_EQ (asked[0].start, juce::File::getSpecialLocation (juce::File::userDocumentsDirectory))
         << "the old folder is gone";
 

@@ -246,7 +246,7 @@ TEST (EditorProjectFiles, ALoadKeyOpensTheBrowserOrWithShiftADialogForItsTrack)
     h.click (e.padLoadButtons[2], juce::ModifierKeys (juce::ModifierKeys::shiftModifier));
     ASSERT_EQ (asked.size(), 1u);
     EXPECT_EQ (asked[0].title, "Choose a sample for Track 3");
-    EXPECT_EQ (asked[0].patterns, "*.wav;*.wave;*.aif;*.aiff;*.flac;*.mp3");
+    EXPECT_EQ (asked[0].patterns, "*.wav;*.wave;*.aif;*.aiff;*.flac;*.mp3;*.ogg");
     EXPECT_FALSE (asked[0].saving);
 
     e.selectTrack (7);

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 using quav::test::SonicMapHarness;
 
 namespace
@@ -189,4 +192,63 @@ TEST (SonicMapAnalysisThread, AFileOfAMillionChunksIsNoDotAndNeverHoldsUpClosing
     const auto start = juce::Time::getMillisecondCounterHiRes();
     h.reset();
     EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 1000.0);
+}
+
+// Every file named like a sound that gets no dot is counted in the title, with why: four
+// files no format reads and a FIFO read "0 SOUNDS  |  1 SKIPPED", as if the four were not
+// there.
+TEST (SonicMapAnalysisThread, TheTitleCountsEveryFileLeftOffTheMap)
+{
+    SonicMapHarness h;
+    auto& m = h.map();
+    const auto unreadable = [] (const juce::File& folder)
+    {
+        using quav::test::NotAudio;
+        ASSERT_TRUE (quav::test::writeNotAudio (folder.getChildFile ("text.wav"), NotAudio::utf16Text));
+        ASSERT_TRUE (quav::test::writeNotAudio (folder.getChildFile ("photo.aif"), NotAudio::png));
+        ASSERT_TRUE (folder.getChildFile ("notes.flac").replaceWithText ("kick, snare, hats"));
+        ASSERT_TRUE (folder.getChildFile ("empty.wav").create());
+    };
+    const auto silent = [] (const juce::File& folder)
+    {
+        ASSERT_TRUE (
+            quav::test::writeAudioFile (folder.getChildFile ("quiet.wav"), 1, 44100.0, 4410, quav::test::silence()));
+    };
+    const auto fifo = [] (const juce::File& folder)
+    { ASSERT_TRUE (quav::test::makeFifo (folder.getChildFile ("pipe.wav"))); };
+
+    const struct
+    {
+        const char* folder;
+        int tones;
+        std::vector<std::function<void (const juce::File&)>> more;
+        size_t dots;
+        const char* counts; // what follows the folder's name in the title
+    } cases[] = {
+        { "Unreadable",
+          0,
+          { unreadable, fifo },
+          0,
+          "  |  0 SOUNDS  |  5 SKIPPED (4 UNREADABLE OR SILENT, 1 NOT A PLAIN FILE)  |  " },
+        { "Quiet", 2, { silent }, 2, "  |  2 SOUNDS  |  1 SKIPPED (UNREADABLE OR SILENT)  |  " },
+        { "Piped", 2, { fifo }, 2, "  |  2 SOUNDS  |  1 SKIPPED (NOT PLAIN FILES)  |  " },
+        { "Clean", 3, {}, 3, "  |  3 SOUNDS  |  PRESS" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.folder);
+        const auto folder = c.tones > 0 ? toneFolder (h, c.folder, c.tones) : h.tempHome.home.getChildFile (c.folder);
+        ASSERT_TRUE (folder.createDirectory().wasOk());
+        for (const auto& make : c.more)
+            make (folder);
+        m.setFolder (folder);
+        const bool done = waitForAnalysis (h, 10000);
+        if (! done)
+            quav::test::releaseFifoReaders (folder);
+        ASSERT_TRUE (done);
+        const auto dots = m.copyDots();
+        EXPECT_EQ (dots.size(), c.dots);
+        const auto title = m.titleText ((int)dots.size());
+        EXPECT_TRUE (title.contains (juce::String (c.folder).toUpperCase() + c.counts)) << title;
+    }
 }
