@@ -18,6 +18,8 @@
 
 #include <cmath>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 using namespace quav;
@@ -93,6 +95,17 @@ protected:
         bool opened, track, pool, preview, typed, mapped;
         bool all() const { return opened && track && pool && preview && typed && mapped; }
         bool none() const { return ! (opened || track || pool || preview || typed || mapped); }
+        // Which users took the file, for the failure message.
+        std::string takers() const
+        {
+            std::string s;
+            for (const auto& [taken, name] :
+                 { std::pair { opened, "opener " }, std::pair { track, "track " }, std::pair { pool, "POOL " },
+                   std::pair { preview, "preview " }, std::pair { typed, "typing " }, std::pair { mapped, "map " } })
+                if (taken)
+                    s += name;
+            return "taken by: " + s;
+        }
     };
     Taken takeEverywhere (const juce::File& file)
     {
@@ -141,7 +154,7 @@ TEST_F (Mp3Files, EveryMpegRateLoadsWithTheEncodedLengthAndTheHitAtFrameZero)
         EXPECT_EQ (reader->lengthInSamples, frames) << "the encoder's delay and padding are trimmed";
 
         const auto t = takeEverywhere (mp3);
-        EXPECT_TRUE (t.all()) << t.opened << t.track << t.pool << t.preview << t.typed << t.mapped;
+        EXPECT_TRUE (t.all()) << t.takers();
         double rate = 0.0;
         const auto decoded = trackAudio (processor, 2, rate);
         EXPECT_DOUBLE_EQ (rate, c.rate);
@@ -198,7 +211,7 @@ TEST_F (Mp3Files, RealFilesWithTagsJunkOrACutStartLoadEverywhere)
         const auto file = temp.file (juce::String (c.name) + ".mp3");
         ASSERT_TRUE (writeJoined (file, c.parts));
         const auto t = takeEverywhere (file);
-        EXPECT_TRUE (t.all()) << t.opened << t.track << t.pool << t.preview << t.typed << t.mapped;
+        EXPECT_TRUE (t.all()) << t.takers();
         double rate = 0.0;
         const auto decoded = trackAudio (processor, 2, rate);
         EXPECT_DOUBLE_EQ (rate, 44100.0);
@@ -242,7 +255,7 @@ TEST_F (Mp3Files, JunkAroundOrInPlaceOfFramesStaysRefusedWithNoSound)
             ASSERT_TRUE (writeJoined (file, c.parts));
             processor.previewArmed.store (false);
             const auto t = takeEverywhere (file);
-            EXPECT_TRUE (t.none()) << t.opened << t.track << t.pool << t.preview << t.typed << t.mapped;
+            EXPECT_TRUE (t.none()) << t.takers();
             EXPECT_FALSE (processor.previewArmed.load()) << "nothing is heard";
             EXPECT_EQ (processor.getTrackSampleFrames (2), 0);
         }
