@@ -11,12 +11,14 @@
 #include "processor/PluginProcessor.h"
 #include "processor/samples/AudioDecoding.h"
 #include "processor/samples/MpegFrames.h"
+#include "processor/samples/MpegReader.h"
 #include "support/Mp3Files.h"
 #include "support/TestAudioFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
@@ -259,6 +261,26 @@ TEST_F (Mp3Files, JunkAroundOrInPlaceOfFramesStaysRefusedWithNoSound)
             EXPECT_FALSE (processor.previewArmed.load()) << "nothing is heard";
             EXPECT_EQ (processor.getTrackSampleFrames (2), 0);
         }
+}
+
+TEST_F (Mp3Files, MeasuringAStreamStopsWhenAskedAndNeverWalksBeyondAnyRealLength)
+{
+    const auto mp3 = encodeHit ("hit", 44100.0, 2, { "-b", "128" });
+    EXPECT_NE (openAudioFileReader (formats, mp3, [] { return false; }), nullptr);
+    EXPECT_EQ (openAudioFileReader (formats, mp3, [] { return true; }), nullptr) << "the walk did not stop";
+
+    // The same frames, then zeros up to a size no stream within the length limit reaches
+    // (sparse: the file takes no room on disk).
+    const auto huge = temp.file ("huge.mp3");
+    ASSERT_TRUE (mp3.copyFileTo (huge));
+    std::error_code error;
+    std::filesystem::resize_file (huge.getFullPathName().toStdString(),
+                                  static_cast<std::uintmax_t> (kMaxMpegStreamBytes + 1024), error);
+    ASSERT_FALSE (error);
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    EXPECT_EQ (openAudioFileReader (formats, huge), nullptr);
+    EXPECT_FALSE (processor.loadTrackSample (2, huge.getFullPathName()));
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 1000.0) << "refused before it was walked";
 }
 
 TEST (MpegFrameSearch, FindsTheFirstRunWithinTheSearchedStretchOnly)

@@ -56,7 +56,8 @@ bool isPlausibleAudioFile (const juce::File& file);
 // tried for their own extension only. A WAV or AIFF file whose chunk list the reader would
 // spend long walking (see checkChunkList) is refused before the reader is made.
 // Null for anything that is not a plausible audio file, that no format reads, or when
-// `shouldStop` asked to give up. Calling thread; reads a bounded amount of the file.
+// `shouldStop` asked to give up. Calling thread; reads a bounded amount of the file (of MPEG
+// audio, every frame of at most kMaxMpegStreamBytes, to measure it exactly).
 std::unique_ptr<juce::AudioFormatReader> openAudioFileReader (juce::AudioFormatManager& formats,
                                                               const juce::File& file,
                                                               const StopCheck& shouldStop = {});
