@@ -67,7 +67,7 @@ void showOpenedPreview (QuavBrowser& b, const juce::File& file, bool audio, quav
     }
     else if (audio)
     {
-        showUnplayable (b, file, UnplayableReason::undecodable);
+        showUnplayable (b, file, reasonNotDecoded (file));
     }
     else
     {

@@ -2,6 +2,8 @@
 
 #include "platform/PlatformFiles.h"
 #include "processor/samples/AudioDecoding.h"
+#include "processor/samples/ChunkList.h"
+#include "processor/samples/DecodeFailure.h"
 #include "processor/samples/SampleNames.h"
 
 #include <algorithm>
@@ -171,6 +173,9 @@ juce::StringArray unplayableLines (UnplayableReason reason)
             return { "NOT AN ORDINARY FILE", "NOT PLAYED: ONLY ORDINARY FILES ARE READ" };
         case UnplayableReason::tooLarge:
             return { "LARGER THAN 4 GB", "NOT PLAYED: NO SAMPLE FILE IS THAT LARGE" };
+        case UnplayableReason::tooManyChunks:
+            return { tooManyChunksWords(),
+                     "NOT PLAYED: QUAV READS AT MOST " + juce::String (kMaxAudioFileChunks) + " CHUNKS OF A FILE" };
         case UnplayableReason::undecodable:
         default: break;
     }
@@ -191,5 +196,10 @@ UnplayableReason reasonNotOpened (const juce::File& file)
         default: break;
     }
     return isPlausibleAudioFile (file) ? UnplayableReason::undecodable : UnplayableReason::tooLarge;
+}
+
+UnplayableReason reasonNotDecoded (const juce::File& file)
+{
+    return exceedsChunkLimit (file) ? UnplayableReason::tooManyChunks : UnplayableReason::undecodable;
 }
 } // namespace quav::browser

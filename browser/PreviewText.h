@@ -24,12 +24,13 @@ inline constexpr const char* kNothingToPlayLine = "(no sample found to play)";
 // Why a clicked file is not heard, for the preview area's two lines.
 enum class UnplayableReason
 {
-    pipe,        // a FIFO named like a sample
-    device,      // a device, or a link to one
+    pipe,   // a FIFO named like a sample
+    device, // a device, or a link to one
     linkToDevice,
-    notPlain,    // a socket or anything else that is not an ordinary file
-    tooLarge,    // beyond the largest sample file read
-    undecodable  // an ordinary file that no format reads (or whose values no recording holds)
+    notPlain,     // a socket or anything else that is not an ordinary file
+    tooLarge,     // beyond the largest sample file read
+    undecodable,  // an ordinary file that no format reads (or whose values no recording holds)
+    tooManyChunks // a WAV or AIFF whose chunk list is longer than the opener walks
 };
 
 // Two lines: what the file is, then why it does not play.
@@ -39,6 +40,10 @@ juce::StringArray unplayableLines (UnplayableReason reason);
 // alone: a pipe, a device (or a link to one), a file of another kind, or one too large.
 // `undecodable` when it is an ordinary file of a plausible size. Any thread.
 UnplayableReason reasonNotOpened (const juce::File& file);
+
+// Why an ordinary `file` that was opened did not decode: `tooManyChunks` or `undecodable`.
+// Reads at most the chunk limit's worth of chunk headers. Any thread.
+UnplayableReason reasonNotDecoded (const juce::File& file);
 
 // Smallest and largest value of each of the 420 columns over all channels, both starting
 // from 0. Column i covers frames floor(i N / 420) up to max(floor((i + 1) N / 420), start + 1),

@@ -1,6 +1,7 @@
 #include "editor/PluginEditor.h"
 
 #include "processor/PluginProcessor.h"
+#include "processor/samples/DecodeFailure.h"
 #include "project/ProjectTexts.h"
 
 // Re-linking the selected track's missing sample: LOCATE lets the user pick the file in a
@@ -88,8 +89,9 @@ void QUAVAudioProcessorEditor::finishLocate (const juce::File& file, int track, 
                            "TRACK " + juce::String (track + 1) + "  |  RE-LINKED  |  " + file.getFileName());
         return;
     }
-    showStatusLine ("LOCATE FAILED  |  " + file.getFileName() +
-                    (result == quav::SampleLoadResult::decodeFailed ? "  |  DECODE FAILED" : ""));
+    showStatusLine (
+        "LOCATE FAILED  |  " + file.getFileName() +
+        (result == quav::SampleLoadResult::decodeFailed ? "  |  " + quav::decodeFailureWords (file) : juce::String()));
 }
 
 void QUAVAudioProcessorEditor::showRelinkedTrack (int track, float windowStart, float windowEnd,

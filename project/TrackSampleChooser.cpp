@@ -1,6 +1,7 @@
 #include "editor/PluginEditor.h"
 
 #include "processor/PluginProcessor.h"
+#include "processor/samples/DecodeFailure.h"
 #include "project/FileDialogs.h"
 
 // A track's LOAD key: it selects the track, then opens the browser aimed at it, or with
@@ -36,7 +37,8 @@ void QUAVAudioProcessorEditor::finishTrackSampleChoice (const juce::File& file, 
     if (result == quav::SampleLoadResult::decodeFailed)
     {
         // Nothing on the track changed: it keeps its sample, name and window.
-        showStatusLine ("DECODE FAILED  -  TRACK " + juce::String (track + 1) + "  -  " + file.getFileName());
+        showStatusLine (quav::decodeFailureWords (file) + "  -  TRACK " + juce::String (track + 1) + "  -  " +
+                        file.getFileName());
         return;
     }
     if (result != quav::SampleLoadResult::loaded)

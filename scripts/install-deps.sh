@@ -13,9 +13,9 @@ packages=(
     libasound2-dev libfreetype-dev libfontconfig-dev libx11-dev libxext-dev libxrandr-dev
     libxinerama-dev libxcursor-dev libxcomposite-dev libxrender-dev libgl-dev
     # Audio file codecs
-    libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
-    # Tests
-    libgtest-dev libgmock-dev
+    libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev libmpg123-dev
+    # Tests (lame encodes the MP3 files the decoding tests make)
+    libgtest-dev libgmock-dev lame
     # A display for the window tests and the standalone program on a machine without one
     xvfb xauth x11-xkb-utils xkb-data x11-utils fontconfig fontconfig-config fonts-dejavu-core
     # Used by the scripts themselves

@@ -1,9 +1,10 @@
 #include "editor/PluginEditor.h"
 
-#include "editor/tracks/DragDescriptions.h"
 #include "editor/shell/EditorClock.h"
+#include "editor/tracks/DragDescriptions.h"
 #include "platform/CloudFiles.h"
 #include "processor/PluginProcessor.h"
+#include "processor/samples/DecodeFailure.h"
 
 // Loading dropped audio files onto a track, and the files that were dropped while still in
 // a cloud folder: the system is asked to download such a file, and the refresh timer drops
@@ -64,7 +65,8 @@ int QUAVAudioProcessorEditor::dropFilesAt (const juce::StringArray& files, juce:
         break;
     }
     if (loaded < 0 && undecoded.isNotEmpty())
-        showStatusLine ("DECODE FAILED  |  TRACK " + juce::String (target + 1) + "  |  " + fileNameOf (undecoded));
+        showStatusLine (quav::decodeFailureWords (juce::File (undecoded)) + "  |  TRACK " + juce::String (target + 1) +
+                        "  |  " + fileNameOf (undecoded));
     dropTargetTrack = -1;
     refreshPadColours();
     repaint();

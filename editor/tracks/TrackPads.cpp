@@ -2,6 +2,7 @@
 
 #include "editor/tracks/TrackPadText.h"
 #include "processor/PluginProcessor.h"
+#include "processor/samples/DecodeFailure.h"
 
 // The sixteen track pads (caption, help text, colours) and the selected track's sample
 // line in the status line. Nothing here writes the processor.
@@ -110,7 +111,9 @@ void QUAVAudioProcessorEditor::refreshTrackStatus()
     const auto name = p.getTrackSampleName (t);
     juce::String line;
     if (name.isNotEmpty())
-        line = head + "  |  " + name + (p.getTrackSampleFrames (t) > 0 ? "  |  READY" : "  |  DECODE FAILED");
+        line = head + "  |  " + name + "  |  " +
+               (p.getTrackSampleFrames (t) > 0 ? juce::String ("READY")
+                                               : quav::decodeFailureWords (juce::File (p.getTrackSamplePath (t))));
     else if (const auto missing = p.getMissingSampleName (t); missing.isNotEmpty())
         line = head + "  |  MISSING  |  " + missing;
     else

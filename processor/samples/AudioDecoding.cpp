@@ -3,6 +3,7 @@
 #include "platform/PlatformFiles.h"
 #include "processor/samples/ChunkList.h"
 #include "processor/samples/MpegFrames.h"
+#include "processor/samples/MpegReader.h"
 
 #include <algorithm>
 #include <array>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <limits>
 #include <new>
+#include <optional>
 
 namespace quav
 {
@@ -48,12 +50,12 @@ juce::int64 cappedFrames (juce::int64 length, double rate, double maxSeconds)
 // Frames read per call, so that a stop check is asked between blocks.
 constexpr int kReadBlockFrames = 1 << 16;
 
-// The first bytes of a file, zero-filled when the file is shorter, and whether the file
-// holds a run of MPEG frames (looked at only when no other signature is there).
+// The first bytes of a file, zero-filled when the file is shorter, and where the file's run
+// of MPEG frames begins (looked for only when no other signature is there).
 struct FileHead
 {
     std::array<juce::uint8, 16> bytes {};
-    bool mpegFrames = false;
+    std::optional<juce::int64> mpegStart;
 
     bool at (size_t offset, const char* text) const noexcept
     {
@@ -103,14 +105,12 @@ Signature signatureOf (juce::AudioFormat& format, const FileHead& head)
 #endif
 #if JUCE_USE_MP3AUDIOFORMAT
     if (dynamic_cast<juce::MP3AudioFormat*> (&format) != nullptr)
-        return result (head.mpegFrames);
+        return result (head.mpegStart.has_value());
 #endif
     return Signature::unknown;
 }
 
-// A reader that finds something to decode in any bytes: given a file only when its
-// signature is there, whatever the file is called.
-bool needsItsSignature (juce::AudioFormat& format) noexcept
+bool isMpegFormat (juce::AudioFormat& format) noexcept
 {
 #if JUCE_USE_MP3AUDIOFORMAT
     return dynamic_cast<juce::MP3AudioFormat*> (&format) != nullptr;
@@ -120,10 +120,23 @@ bool needsItsSignature (juce::AudioFormat& format) noexcept
 #endif
 }
 
-// A reader that cannot be used is dropped so that the next format gets its turn. The AIFF
-// reader hands out readers without a rate or channels for damaged headers.
-std::unique_ptr<juce::AudioFormatReader> openUsable (juce::AudioFormat& format, const juce::File& file)
+// A reader that finds something to decode in any bytes: given a file only when its
+// signature is there, whatever the file is called.
+bool needsItsSignature (juce::AudioFormat& format) noexcept
 {
+    return isMpegFormat (format);
+}
+
+// A reader that cannot be used is dropped so that the next format gets its turn. The AIFF
+// reader hands out readers without a rate or channels for damaged headers. MPEG audio is
+// registered under the framework's MP3 format but decoded by libmpg123 from where its
+// frames begin: the framework's reader misreports the MPEG-2 and 2.5 rates, and leaves the
+// encoder's delay and padding in the sample.
+std::unique_ptr<juce::AudioFormatReader> openUsable (juce::AudioFormat& format, const juce::File& file,
+                                                     const FileHead& head, const StopCheck& shouldStop)
+{
+    if (isMpegFormat (format))
+        return head.mpegStart ? openMpegReader (file, *head.mpegStart, shouldStop) : nullptr;
     auto reader = openWith (format, file);
     if (reader != nullptr && dynamic_cast<juce::AiffAudioFormat*> (&format) != nullptr &&
         (! (reader->sampleRate > 0.0) || reader->numChannels < 1))
@@ -157,7 +170,8 @@ std::unique_ptr<juce::AudioFormatReader> openAudioFileReader (juce::AudioFormatM
     if (const auto verdict = checkChunkList (file, shouldStop);
         verdict != ChunkListVerdict::notChunked && verdict != ChunkListVerdict::plausible)
         return nullptr;
-    head.mpegFrames = ! carriesAFixedSignature (head) && fileHoldsMpegFrameRun (file);
+    if (! carriesAFixedSignature (head))
+        head.mpegStart = findMpegAudioStart (file);
 
     auto* byExtension = formats.findFormatForFileExtension (file.getFileExtension());
     const auto carriesItsOwnSignature = [&head] (juce::AudioFormat* format)
@@ -172,14 +186,14 @@ std::unique_ptr<juce::AudioFormatReader> openAudioFileReader (juce::AudioFormatM
     {
         const bool ownAbsent = signatureOf (*byExtension, head) == Signature::absent;
         if (! (ownAbsent && (anotherSignature || needsItsSignature (*byExtension))))
-            if (auto reader = openUsable (*byExtension, file))
+            if (auto reader = openUsable (*byExtension, file, head, shouldStop))
                 return reader;
     }
 
     // The extension lied (or named no registered format): the content decides.
     for (auto* format : formats)
         if (format != byExtension && carriesItsOwnSignature (format))
-            if (auto reader = openUsable (*format, file))
+            if (auto reader = openUsable (*format, file, head, shouldStop))
                 return reader;
     return nullptr;
 }

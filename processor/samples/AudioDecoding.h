@@ -50,12 +50,14 @@ bool isPlausibleAudioFile (const juce::File& file);
 // signature the first bytes carry is tried on the content, so an AIFF file named ".wav"
 // reads as AIFF. A file whose first bytes clearly belong to another format than its
 // extension's skips the extension's reader (an MP3 decoder finds "frames" in any PCM
-// data). The MP3 reader is only ever given a file that holds a run of MPEG frames (or an
-// ID3v2 tag followed by one), whatever its name. Formats without a known signature are
+// data). MPEG audio is decoded by libmpg123 (MpegReader.h), and only ever for a file that
+// holds a run of MPEG frames near its start (after any ID3v2 tags), whatever its name; the
+// decoder begins at that run. Formats without a known signature are
 // tried for their own extension only. A WAV or AIFF file whose chunk list the reader would
 // spend long walking (see checkChunkList) is refused before the reader is made.
 // Null for anything that is not a plausible audio file, that no format reads, or when
-// `shouldStop` asked to give up. Calling thread; reads a bounded amount of the file.
+// `shouldStop` asked to give up. Calling thread; reads a bounded amount of the file (of MPEG
+// audio, every frame of at most kMaxMpegStreamBytes, to measure it exactly).
 std::unique_ptr<juce::AudioFormatReader> openAudioFileReader (juce::AudioFormatManager& formats,
                                                               const juce::File& file,
                                                               const StopCheck& shouldStop = {});

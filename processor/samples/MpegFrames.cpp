@@ -8,9 +8,11 @@ namespace quav
 {
 namespace
 {
-// Enough for the zero padding some encoders leave and for kMpegFramesInRun of the longest
-// frames (Layer II at 384 kbit/s and 32 kHz: 1728 bytes).
-constexpr size_t kWindowBytes = 32 * 1024;
+// Enough for the zero padding some encoders leave, the stretch searched and kMpegFramesInRun
+// of the longest frames (Layer II at 384 kbit/s and 32 kHz: 1728 bytes).
+constexpr size_t kWindowBytes = 32 * 1024 + kMpegSearchBytes;
+// Tags stepped over before the audio; a file with more is not what a tagger writes.
+constexpr int kMaxId3v2Tags = 8;
 constexpr juce::int64 kId3v1Bytes = 128;
 
 struct FrameHeader
@@ -80,17 +82,9 @@ juce::int64 id3v2TagBytes (const juce::uint8* h) noexcept
     const bool footer = h[3] == 4 && (h[5] & 0x10) != 0;
     return 10 + body + (footer ? 10 : 0);
 }
-} // namespace
-
-bool startsWithMpegFrameRun (const juce::uint8* bytes, size_t size, juce::int64 streamBytes)
+// Whether a run of frames begins exactly at `at`.
+bool runStartsAt (const juce::uint8* bytes, size_t size, juce::int64 streamBytes, size_t at)
 {
-    if (bytes == nullptr || streamBytes <= 0)
-        return false;
-    size = std::min (size, static_cast<size_t> (streamBytes));
-    size_t at = 0;
-    while (at < size && bytes[at] == 0)
-        ++at;
-
     std::optional<FrameHeader> first;
     int frames = 0;
     while (frames < kMpegFramesInRun && at + 4 <= size)
@@ -113,22 +107,70 @@ bool startsWithMpegFrameRun (const juce::uint8* bytes, size_t size, juce::int64 
     return frames >= 2 && (end == streamBytes || endsAtTrailer);
 }
 
-bool fileHoldsMpegFrameRun (const juce::File& file)
+size_t leadingZeros (const juce::uint8* bytes, size_t size) noexcept
+{
+    size_t at = 0;
+    while (at < size && bytes[at] == 0)
+        ++at;
+    return at;
+}
+} // namespace
+
+bool startsWithMpegFrameRun (const juce::uint8* bytes, size_t size, juce::int64 streamBytes)
+{
+    if (bytes == nullptr || streamBytes <= 0)
+        return false;
+    size = std::min (size, static_cast<size_t> (streamBytes));
+    return runStartsAt (bytes, size, streamBytes, leadingZeros (bytes, size));
+}
+
+std::optional<size_t> findMpegFrameRun (const juce::uint8* bytes, size_t size, juce::int64 streamBytes)
+{
+    if (bytes == nullptr || streamBytes <= 0)
+        return std::nullopt;
+    size = std::min (size, static_cast<size_t> (streamBytes));
+    const size_t from = leadingZeros (bytes, size);
+    const size_t to = std::min (size, from + kMpegSearchBytes);
+    for (size_t at = from; at < to; ++at)
+        if (bytes[at] == 0xff && runStartsAt (bytes, size, streamBytes, at))
+            return at;
+    return std::nullopt;
+}
+
+std::optional<juce::int64> findMpegAudioStart (const juce::File& file)
 {
     juce::FileInputStream stream (file);
     if (stream.failedToOpen())
-        return false;
+        return std::nullopt;
     const juce::int64 fileBytes = stream.getTotalLength();
 
-    std::array<juce::uint8, 10> head {};
-    if (stream.read (head.data(), static_cast<int> (head.size())) != static_cast<int> (head.size()))
-        return false;
-    const juce::int64 audioStart = id3v2TagBytes (head.data());
+    juce::int64 audioStart = 0;
+    for (int tags = 0; tags < kMaxId3v2Tags; ++tags)
+    {
+        std::array<juce::uint8, 10> head {};
+        if (! stream.setPosition (audioStart) ||
+            stream.read (head.data(), static_cast<int> (head.size())) != static_cast<int> (head.size()))
+            return std::nullopt;
+        const juce::int64 tagBytes = id3v2TagBytes (head.data());
+        if (tagBytes == 0)
+            break;
+        audioStart += tagBytes;
+    }
     if (audioStart >= fileBytes || ! stream.setPosition (audioStart))
-        return false;
+        return std::nullopt;
 
     juce::HeapBlock<juce::uint8> window (kWindowBytes);
     const int got = stream.read (window.get(), static_cast<int> (kWindowBytes));
-    return got > 0 && startsWithMpegFrameRun (window.get(), static_cast<size_t> (got), fileBytes - audioStart);
+    if (got <= 0)
+        return std::nullopt;
+    const auto run = findMpegFrameRun (window.get(), static_cast<size_t> (got), fileBytes - audioStart);
+    if (! run)
+        return std::nullopt;
+    return audioStart + static_cast<juce::int64> (*run);
+}
+
+bool fileHoldsMpegFrameRun (const juce::File& file)
+{
+    return findMpegAudioStart (file).has_value();
 }
 } // namespace quav

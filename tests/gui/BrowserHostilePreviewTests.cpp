@@ -122,10 +122,11 @@ TEST (BrowserHostilePreview, FilesAreOpenedOffTheWindowAndClosingNeverWaitsForOn
         EXPECT_TRUE (h->processor.preview->stopping);
     }
 
-    // A file that takes the framework's reader many seconds to open is refused and named.
+    // A file that takes the framework's reader many seconds to open is refused, and the
+    // reason named.
     b.audition (chunks);
     ASSERT_TRUE (h->waitForPreview());
-    EXPECT_EQ (b.previewInfo[0], "NOT AUDIO THAT QUAV CAN READ");
+    EXPECT_EQ (b.previewInfo[0], "TOO MANY CHUNKS (OVER 4096)");
 
     // Closing the browser while it is opening one returns at once.
     b.audition (chunks);
