@@ -83,7 +83,9 @@ TEST_F (AudioFileOpener, RealAudioUnderAnotherFormatsExtensionReadsByItsContent)
         const float expected =
             0.5f * static_cast<float> (std::sin (2.0 * juce::MathConstants<double>::pi * 441.0 * 25 / kRate));
         if (juce::String (c.realExtension) != ".ogg")
+        {
             EXPECT_NEAR (audio.getSample (0, 25), expected, 0.002f);
+        }
         EXPECT_GT (audio.getMagnitude (0, 0, 1000), 0.3f);
     }
 }
