@@ -32,11 +32,14 @@ inline constexpr ReadCap kImageFileCap { 128ll << 20, "128 MB" };
 enum class ReadRefusal
 {
     none,
-    missing,    // no such file
-    notAFile,   // a folder, FIFO, socket or device
-    tooLarge,   // above the cap
-    unreadable, // could not be opened or read, or changed size while being read
-    stopped     // the caller asked to stop
+    missing,  // no such file
+    notAFile, // a folder, FIFO, socket or device
+    tooLarge, // above the cap
+    // Could not be read now: no file descriptor or memory left, an I/O error, no
+    // permission, or the file changed size while it was read. Says nothing about what the
+    // file holds, so it is no reason to move the file out of the way.
+    unreadable,
+    stopped // the caller asked to stop
 };
 
 // "FILE OVER 64 MB", "NOT A PLAIN FILE", "FILE MISSING", "FILE UNREADABLE", "STOPPED";

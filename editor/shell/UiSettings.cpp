@@ -75,6 +75,11 @@ UiSettingsValues readUiSettings()
 void updateUiSettings (const std::function<void (juce::PropertiesFile&)>& change)
 {
     auto file = openUiSettings();
+    // The framework reads the file again after the gate did; when that read failed (a
+    // descriptor or memory short just then), its empty set saved would wipe every other
+    // setting.
+    if (! file.isValidFile())
+        return;
     if (change != nullptr)
         change (file);
     file.saveIfNeeded();
