@@ -2,20 +2,20 @@
 // the file: with no file descriptor left (a host with many plug-ins open), a healthy UI
 // settings file, standalone settings file or sample type database used to be moved aside
 // and an empty one written in its place, losing every setting, type and star. Each start
-// runs in a forked child that has used up its descriptors; the file must be left in place,
-// byte for byte, and the defaults used for that run. Once descriptors are free again, the
-// next read finds everything as it was.
+// runs while the process has used up its descriptors; the file must be left in place, byte
+// for byte, the defaults used for that run and nothing written there. Once descriptors are
+// free again, the next read finds everything as it was.
 #include "browser/SampleLibrary.h"
 #include "browser/SampleTypesText.h"
 #include "editor/shell/UiSettings.h"
 #include "platform/RefusedFiles.h"
 #include "project/SettingsFiles.h"
-#include "tests/support/ChildProcess.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TestAudioFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <functional>
@@ -28,53 +28,50 @@ using namespace quav::test;
 
 namespace
 {
-// Opens /dev/null until the process has no descriptor left (under a low limit, so that this
-// takes moments); gives back the descriptors it took, or none when the limit was not met.
-std::vector<int> useUpDescriptors()
+// For the life of the object the process has no file descriptor left: the soft limit is
+// lowered and /dev/null opened until the next open fails with EMFILE. In this process, not
+// a forked child: the library starts threads, which a child of a threaded process may not
+// do under the thread checker. Everything is given back when the object goes.
+class NoDescriptorsLeft
 {
-    rlimit limit {};
-    ::getrlimit (RLIMIT_NOFILE, &limit);
-    limit.rlim_cur = std::min<rlim_t> (limit.rlim_max, 512);
-    ::setrlimit (RLIMIT_NOFILE, &limit);
-    std::vector<int> taken;
-    for (;;)
+public:
+    NoDescriptorsLeft()
     {
-        const int fd = ::open ("/dev/null", O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return errno == EMFILE ? taken : std::vector<int> {};
-        taken.push_back (fd);
-    }
-}
-
-void giveBack (const std::vector<int>& taken)
-{
-    for (const int fd : taken)
-        ::close (fd);
-}
-
-// Exit codes of the child: 0 when every step held, else the number of the first that did not.
-template <typename Steps> int inChildWithoutDescriptors (Steps steps)
-{
-    return inChild (
-        [&steps]
+        ::getrlimit (RLIMIT_NOFILE, &before);
+        rlimit low = before;
+        low.rlim_cur = std::min<rlim_t> (before.rlim_max, 512);
+        ::setrlimit (RLIMIT_NOFILE, &low);
+        for (;;)
         {
-            ::alarm (60);
-            platform::takeRefusedFileNotes(); // lines the runner noted before the fork
-            const auto taken = useUpDescriptors();
-            if (taken.empty())
-                ::_exit (90);
-            int code = 0;
-            try
+            const int fd = ::open ("/dev/null", O_RDONLY | O_CLOEXEC);
+            if (fd < 0)
             {
-                code = steps (taken);
+                exhausted = errno == EMFILE;
+                break;
             }
-            catch (...)
-            {
-                code = 99;
-            }
-            ::_exit (code);
-        });
-}
+            taken.push_back (fd);
+        }
+    }
+
+    ~NoDescriptorsLeft() { giveBack(); }
+
+    // True while no descriptor can be opened.
+    bool holds() const { return exhausted; }
+
+    void giveBack()
+    {
+        for (const int fd : taken)
+            ::close (fd);
+        taken.clear();
+        exhausted = false;
+        ::setrlimit (RLIMIT_NOFILE, &before);
+    }
+
+private:
+    rlimit before {};
+    std::vector<int> taken;
+    bool exhausted = false;
+};
 
 juce::String settingsText (const juce::StringPairArray& values)
 {
@@ -108,36 +105,36 @@ TEST (PassingReadFailures, HealthySettingsFilesAreLeftInPlaceWithNoDescriptorLef
     {
         const char* what;
         std::function<juce::File()> file;
-        // The start with no descriptor left, then the start once they are free again.
-        std::function<int (const std::vector<int>&)> starts;
+        // The start with no descriptor left: true when it used the defaults and kept nothing.
+        std::function<bool()> startWithout;
+        // The start once descriptors are free again: true when it found the stored settings.
+        std::function<bool()> startWith;
+        const char* owner;
     };
     const Place places[] = {
         { "UI settings", [] { return uiSettingsFile(); },
-          [] (const std::vector<int>& taken)
+          []
           {
-              const auto values = readUiSettings();
-              if (values != UiSettingsValues {})
-                  return 1;
+              const bool defaults = readUiSettings() == UiSettingsValues {};
               writeUiSetting (uiKeys::uiScale, 1.5); // a change made during the run goes nowhere
-              if (! noteSaysLeftAsItIs ("SETTINGS", uiSettingsFile()))
-                  return 2;
-              giveBack (taken);
-              const auto later = readUiSettings();
-              return later.skin == 4 && later.fxUserTemplates.startsWith ("<3 DUB") ? 0 : 3;
-          } },
-        { "standalone settings", [] { return standaloneSettingsFile(); },
-          [] (const std::vector<int>& taken)
+              return defaults;
+          },
+          []
           {
-              if (gateSettingsFile (standaloneSettingsFile(), "STANDALONE SETTINGS"))
-                  return 1; // the window would read and save it
-              if (! noteSaysLeftAsItIs ("STANDALONE SETTINGS", standaloneSettingsFile()))
-                  return 2;
-              giveBack (taken);
+              const auto later = readUiSettings();
+              return later.skin == 4 && later.fxUserTemplates.startsWith ("<3 DUB") && later.uiScale == 1.0;
+          },
+          "SETTINGS" },
+        { "standalone settings", [] { return standaloneSettingsFile(); },
+          [] { return ! gateSettingsFile (standaloneSettingsFile(), "STANDALONE SETTINGS"); },
+          []
+          {
               if (! gateSettingsFile (standaloneSettingsFile(), "STANDALONE SETTINGS"))
-                  return 3;
+                  return false;
               juce::PropertiesFile read (standaloneSettingsOptions());
-              return read.getIntValue ("skin") == 4 ? 0 : 4;
-          } },
+              return read.getIntValue ("skin") == 4;
+          },
+          "STANDALONE SETTINGS" },
     };
     for (const auto& place : places)
     {
@@ -150,10 +147,21 @@ TEST (PassingReadFailures, HealthySettingsFilesAreLeftInPlaceWithNoDescriptorLef
         stored.set ("fxUserTemplates", "<3 DUB|3,4|0.5,0.5,0.5,0.5,0.5,0.5|0.00,0.00,0.00");
         ASSERT_TRUE (file.replaceWithText (settingsText (stored)));
         const auto before = file.loadFileAsString();
+        platform::takeRefusedFileNotes();
 
-        EXPECT_EQ (inChildWithoutDescriptors (place.starts), 0);
+        bool usedDefaults = false;
+        {
+            NoDescriptorsLeft none;
+            ASSERT_TRUE (none.holds());
+            usedDefaults = place.startWithout();
+        }
+        EXPECT_TRUE (usedDefaults);
+        EXPECT_TRUE (noteSaysLeftAsItIs (place.owner, file));
         EXPECT_EQ (file.loadFileAsString(), before) << "the file was written over";
         EXPECT_TRUE (setAside (file).isEmpty()) << "the file was moved aside";
+
+        EXPECT_TRUE (place.startWith());
+        EXPECT_TRUE (setAside (file).isEmpty());
     }
 }
 
@@ -169,26 +177,25 @@ TEST (PassingReadFailures, AHealthyDatabaseIsLeftInPlaceAndNotWrittenByThatRun)
     ASSERT_TRUE (writeSampleTypesText (storedSampleTypes (chosen), text));
     ASSERT_TRUE (database.replaceWithData (text.data(), text.size()));
 
-    const int code = inChildWithoutDescriptors (
-        [&database] (const std::vector<int>& taken)
-        {
-            {
-                SampleLibrary library (database, false);
-                if (library.getEntry ("/x/kick.wav") != SampleTypeEntry {})
-                    return 1;
-                // A star set in that run stays in memory only; the save refuses.
-                library.setFavourite ("/x/new.wav", true);
-                if (library.save())
-                    return 2;
-                if (! noteSaysLeftAsItIs ("SAMPLE TYPES", database))
-                    return 3;
-            } // nor does the last holder's save write anything
-            giveBack (taken);
-            SampleLibrary later (database, false);
-            const SampleTypeEntry kick { 10, 20, SampleType::kick, TypeSource::user, true };
-            return later.getEntry ("/x/kick.wav") == kick ? 0 : 4;
-        });
-    EXPECT_EQ (code, 0);
+    platform::takeRefusedFileNotes();
+    {
+        NoDescriptorsLeft none;
+        ASSERT_TRUE (none.holds());
+        SampleLibrary library (database, false);
+        EXPECT_EQ (library.getEntry ("/x/kick.wav"), SampleTypeEntry {}) << "the defaults for this run";
+        // A star set in that run stays in memory only: the save refuses, and so does the
+        // last holder's when the library goes, descriptors free again or not.
+        library.setFavourite ("/x/new.wav", true);
+        EXPECT_FALSE (library.save());
+        none.giveBack();
+        EXPECT_FALSE (library.save());
+    }
+    EXPECT_TRUE (noteSaysLeftAsItIs ("SAMPLE TYPES", database));
     EXPECT_EQ (database.loadFileAsString().toStdString(), text) << "the database was written over";
     EXPECT_TRUE (setAside (database).isEmpty()) << "the database was moved aside";
+
+    // The next library reads it whole.
+    SampleLibrary later (database, false);
+    EXPECT_EQ (later.getEntry ("/x/kick.wav"), chosen["/x/kick.wav"]);
+    EXPECT_EQ (later.getEntry ("/x/pad.wav"), chosen["/x/pad.wav"]);
 }
