@@ -95,6 +95,12 @@ void noteFileNotReadNow (const juce::File& file, const juce::String& what, const
                        "  |  LEFT AS IT IS, DEFAULTS FOR NOW");
 }
 
+bool wasNotReadNow (const juce::File& file)
+{
+    const std::lock_guard<std::mutex> guard (notes().lock);
+    return notes().notReadNow.contains (file.getFullPathName());
+}
+
 bool isRefusedInPlace (const juce::File& file)
 {
     const std::lock_guard<std::mutex> guard (notes().lock);

@@ -26,6 +26,9 @@ juce::File setRefusedFileAside (const juce::File& file, const juce::String& what
 // file and run.
 void noteFileNotReadNow (const juce::File& file, const juce::String& what, const juce::String& why);
 
+// True when a read of `file` failed for a reason of the moment in this run.
+bool wasNotReadNow (const juce::File& file);
+
 // True when `file` was refused in this run and could not be moved aside: what lies there
 // must not be replaced by anything QUAV writes.
 bool isRefusedInPlace (const juce::File& file);

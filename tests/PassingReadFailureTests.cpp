@@ -107,7 +107,7 @@ TEST (PassingReadFailures, HealthySettingsFilesAreLeftInPlaceWithNoDescriptorLef
         std::function<juce::File()> file;
         // The start with no descriptor left: true when it used the defaults and kept nothing.
         std::function<bool()> startWithout;
-        // The start once descriptors are free again: true when it found the stored settings.
+        // Once descriptors are free again: true when the stored settings are there to read.
         std::function<bool()> startWith;
         const char* owner;
     };
@@ -121,8 +121,12 @@ TEST (PassingReadFailures, HealthySettingsFilesAreLeftInPlaceWithNoDescriptorLef
           },
           []
           {
-              const auto later = readUiSettings();
-              return later.skin == 4 && later.fxUserTemplates.startsWith ("<3 DUB") && later.uiScale == 1.0;
+              // Descriptors free again, the run still keeps to the defaults and writes
+              // nothing (its panels hold the defaults); the next start reads the file.
+              writeUiSetting (uiKeys::skin, 6);
+              const juce::PropertiesFile nextStart (uiSettingsFile(), uiSettingsOptions());
+              return readUiSettings() == UiSettingsValues {} && nextStart.getIntValue ("skin") == 4 &&
+                     nextStart.getValue (uiKeys::fxUserTemplates).startsWith ("<3 DUB");
           },
           "SETTINGS" },
         { "standalone settings", [] { return standaloneSettingsFile(); },
