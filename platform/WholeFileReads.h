@@ -25,7 +25,8 @@ struct ReadCap
 inline constexpr ReadCap kProjectFileCap { 64ll << 20, "64 MB" };
 inline constexpr ReadCap kSoundKitFileCap { 16ll << 20, "16 MB" };
 inline constexpr ReadCap kSettingsFileCap { 16ll << 20, "16 MB" };
-// The sample library's own files list every sample of a large collection.
+// For files that list every sample of a large collection. (The sample library's database is
+// read as a stream instead: its own writer passes any cap on the whole file.)
 inline constexpr ReadCap kLibraryFileCap { 128ll << 20, "128 MB" };
 inline constexpr ReadCap kImageFileCap { 128ll << 20, "128 MB" };
 
