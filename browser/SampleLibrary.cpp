@@ -1,6 +1,7 @@
 #include "SampleLibrary.h"
 
 #include "browser/SampleTypeNames.h"
+#include "browser/SampleTypesReader.h"
 #include "browser/SampleTypesText.h"
 #include "browser/SoundFeatures.h"
 #include "platform/CloudFiles.h"
@@ -23,6 +24,9 @@ struct InstanceSlot
     juce::SpinLock lock;
     std::weak_ptr<SampleLibrary> library;
 };
+
+// How the status line names the database when it is not read.
+constexpr const char* kRefusalWhat = "SAMPLE TYPES";
 
 InstanceSlot& instanceSlot()
 {
@@ -75,13 +79,22 @@ SampleLibrary::SampleLibrary (const juce::File& file, bool listen)
 {
     formats.registerBasicFormats();
     {
-        // A missing database starts an empty library; one that is refused (oversized, not a
+        // A missing database starts an empty library; one refused for what it holds (not a
         // plain file, damaged or unsafe) does too, and is moved aside first, so the first
-        // save does not write the empty library over every type and star it holds.
-        auto read = state::readOwnXmlFile (databaseFile, platform::kLibraryFileCap, "SAMPLE TYPES");
+        // save does not write the empty library over every type and star it holds. One that
+        // could not be read now (no file descriptor left, an I/O error) may be sound: it is
+        // left as it is and this library never writes it.
+        SampleTypeEntries read;
+        const auto outcome = readSampleTypesFile (databaseFile, read);
+        state::OwnXmlRead settled;
+        if (outcome.damaged)
+            state::setOwnFileAside (settled, databaseFile, kRefusalWhat, state::kNotReadableXmlWords);
+        else
+            state::settleOwnFileRefusal (settled, databaseFile, kRefusalWhat, outcome.refusal,
+                                         platform::kLibraryFileCap);
+        databaseUnread = settled.notReadNow;
         const juce::ScopedLock guard (lock);
-        if (read.root != nullptr)
-            readSampleTypesXml (*read.root, entries);
+        entries.swap (read);
     }
     saveThread = std::make_unique<SaveThread> (*this);
     saveThread->startThread (juce::Thread::Priority::low);
@@ -233,8 +246,9 @@ SampleType SampleLibrary::storeSoundType (const juce::String& fullPath, SampleTy
 
 bool SampleLibrary::save (const std::function<bool()>& shouldStop)
 {
-    // A database refused at start that could not be moved aside is never written over.
-    if (platform::isRefusedInPlace (databaseFile))
+    // A database refused at start that could not be moved aside is never written over, nor
+    // one this library could not read: the file may hold far more than these entries.
+    if (databaseUnread || platform::isRefusedInPlace (databaseFile))
         return false;
     // One save at a time, so an older copy of the entries never overwrites a newer one.
     const juce::ScopedLock saving (saveLock);

@@ -75,7 +75,8 @@ public:
     SampleType storeSoundType (const juce::String& fullPath, SampleType type);
 
     // Writes the database now. Returns false when the write failed; what it held then
-    // stays unsaved and is written by the next save. Any thread.
+    // stays unsaved and is written by the next save. Always false, writing nothing, when the
+    // database could not be read at start for a reason of the moment. Any thread.
     bool save() { return save ({}); }
 
     // Files queued for listening that the thread has not finished with; for the browser's
@@ -113,6 +114,9 @@ private:
     juce::File takeNextQueued();
 
     const juce::File databaseFile;
+    // The database could not be read at start for a reason of the moment: it stays as it
+    // is, and nothing of this library is written there. Set in the constructor only.
+    bool databaseUnread = false;
     juce::CriticalSection lock;
     // Held across a whole save (copy and write); never taken while `lock` is held.
     juce::CriticalSection saveLock;

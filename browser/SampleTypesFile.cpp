@@ -64,20 +64,23 @@ SampleType sampleTypeFromText (const juce::String& text)
     return SampleType::none;
 }
 
+void readSampleTypeElement (const juce::XmlElement& e, SampleTypeEntries& entries)
+{
+    if (! e.getTagName().equalsIgnoreCase (kEntryTag))
+        return;
+    SampleTypeEntry entry;
+    entry.size = e.getStringAttribute ("size").getLargeIntValue();
+    entry.modified = e.getStringAttribute ("mod").getLargeIntValue();
+    entry.type = sampleTypeFromText (e.getStringAttribute ("type"));
+    entry.source = sourceFromText (e.getStringAttribute ("by"));
+    entry.favourite = e.getBoolAttribute ("fav", false);
+    entries[e.getStringAttribute ("path")] = entry;
+}
+
 void readSampleTypesXml (const juce::XmlElement& root, SampleTypeEntries& entries)
 {
     for (const auto* e : root.getChildIterator())
-    {
-        if (! e->getTagName().equalsIgnoreCase (kEntryTag))
-            continue;
-        SampleTypeEntry entry;
-        entry.size = e->getStringAttribute ("size").getLargeIntValue();
-        entry.modified = e->getStringAttribute ("mod").getLargeIntValue();
-        entry.type = sampleTypeFromText (e->getStringAttribute ("type"));
-        entry.source = sourceFromText (e->getStringAttribute ("by"));
-        entry.favourite = e->getBoolAttribute ("fav", false);
-        entries[e->getStringAttribute ("path")] = entry;
-    }
+        readSampleTypeElement (*e, entries);
 }
 
 juce::XmlElement::TextFormat sampleTypesTextFormat()

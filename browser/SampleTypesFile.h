@@ -31,6 +31,10 @@ std::unique_ptr<juce::XmlElement> createSampleTypesXml (const SampleTypeEntries&
 // Unknown type or by texts read as none; missing numbers read as 0.
 void readSampleTypesXml (const juce::XmlElement& root, SampleTypeEntries& entries);
 
+// One child of the root as readSampleTypesXml reads it: an S element adds or replaces its
+// path's entry, any other element is passed over.
+void readSampleTypeElement (const juce::XmlElement& element, SampleTypeEntries& entries);
+
 // A stored type text ("kick", "KICK", ...) as a type; anything else is none.
 SampleType sampleTypeFromText (const juce::String& text);
 

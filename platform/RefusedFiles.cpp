@@ -19,6 +19,8 @@ struct Notes
     juce::StringArray lines;
     // Refused files that could not be moved: named once, not at every look.
     juce::StringArray inPlace;
+    // Files not read for a reason of the moment: named once, however often they are tried.
+    juce::StringArray notReadNow;
 };
 
 Notes& notes()
@@ -64,12 +66,14 @@ juce::File moveRefusedFileAside (const juce::File& file, juce::Time now)
     return {};
 }
 
-juce::File setRefusedFileAside (const juce::File& file, const juce::String& what, const juce::String& why)
+juce::File setRefusedFileAside (const juce::File& file, const juce::String& what, const juce::String& why,
+                                const juce::String& verdict)
 {
     const auto aside = moveRefusedFileAside (file);
     const auto outcome =
         aside != juce::File() ? "KEPT AS " + aside.getFileName().toUpperCase() : juce::String ("NOTHING WILL BE SAVED");
-    const auto line = what + "  |  " + file.getFileName().toUpperCase() + " NOT READ  |  " + why + "  |  " + outcome;
+    const auto line =
+        what + "  |  " + file.getFileName().toUpperCase() + " " + verdict + "  |  " + why + "  |  " + outcome;
     const std::lock_guard<std::mutex> guard (notes().lock);
     if (aside == juce::File())
     {
@@ -79,6 +83,22 @@ juce::File setRefusedFileAside (const juce::File& file, const juce::String& what
     }
     notes().lines.add (line);
     return aside;
+}
+
+void noteFileNotReadNow (const juce::File& file, const juce::String& what, const juce::String& why)
+{
+    const std::lock_guard<std::mutex> guard (notes().lock);
+    if (notes().notReadNow.contains (file.getFullPathName()))
+        return;
+    notes().notReadNow.add (file.getFullPathName());
+    notes().lines.add (what + "  |  " + file.getFileName().toUpperCase() + " NOT READ  |  " + why +
+                       "  |  LEFT AS IT IS, DEFAULTS FOR NOW");
+}
+
+bool wasNotReadNow (const juce::File& file)
+{
+    const std::lock_guard<std::mutex> guard (notes().lock);
+    return notes().notReadNow.contains (file.getFullPathName());
 }
 
 bool isRefusedInPlace (const juce::File& file)

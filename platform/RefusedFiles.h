@@ -14,10 +14,20 @@ namespace quav::platform
 // an empty File when nothing could be moved (the caller must then leave the place alone).
 juce::File moveRefusedFileAside (const juce::File& file, juce::Time now = juce::Time::getCurrentTime());
 
-// Moves the file aside and notes the status line "<what>  |  <NAME> NOT READ  |  <why>  |
+// Moves the file aside and notes the status line "<what>  |  <NAME> <verdict>  |  <why>  |
 // KEPT AS <NEW NAME>" (or "...  |  NOTHING WILL BE SAVED" when it could not be moved).
 // Returns what moveRefusedFileAside returned.
-juce::File setRefusedFileAside (const juce::File& file, const juce::String& what, const juce::String& why);
+juce::File setRefusedFileAside (const juce::File& file, const juce::String& what, const juce::String& why,
+                                const juce::String& verdict = "NOT READ");
+
+// A file that could not be read for a reason of the moment (no file descriptor or memory
+// left, an I/O error) says nothing about what it holds: it stays where it is, untouched.
+// Notes "<what>  |  <NAME> NOT READ  |  <why>  |  LEFT AS IT IS, DEFAULTS FOR NOW" once per
+// file and run.
+void noteFileNotReadNow (const juce::File& file, const juce::String& what, const juce::String& why);
+
+// True when a read of `file` failed for a reason of the moment in this run.
+bool wasNotReadNow (const juce::File& file);
 
 // True when `file` was refused in this run and could not be moved aside: what lies there
 // must not be replaced by anything QUAV writes.

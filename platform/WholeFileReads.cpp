@@ -145,8 +145,9 @@ ReadRefusal readWholeFile (const juce::File& file, const ReadCap& cap, juce::Mem
     }
     catch (const std::bad_alloc&)
     {
-        // Even a file under its cap may not fit in what memory is left.
-        refusal = ReadRefusal::tooLarge;
+        // A file under its cap that does not fit in what memory is left now: the want of
+        // memory passes, the file may be sound.
+        refusal = ReadRefusal::unreadable;
     }
     if (refusal != ReadRefusal::none)
         out.reset();
@@ -168,7 +169,7 @@ ReadRefusal readWholeText (const juce::File& file, const ReadCap& cap, juce::Str
     catch (const std::bad_alloc&)
     {
         out = {};
-        return ReadRefusal::tooLarge;
+        return ReadRefusal::unreadable;
     }
     return ReadRefusal::none;
 }

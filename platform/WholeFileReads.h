@@ -25,18 +25,22 @@ struct ReadCap
 inline constexpr ReadCap kProjectFileCap { 64ll << 20, "64 MB" };
 inline constexpr ReadCap kSoundKitFileCap { 16ll << 20, "16 MB" };
 inline constexpr ReadCap kSettingsFileCap { 16ll << 20, "16 MB" };
-// The sample library's own files list every sample of a large collection.
+// For files that list every sample of a large collection. (The sample library's database is
+// read as a stream instead: its own writer passes any cap on the whole file.)
 inline constexpr ReadCap kLibraryFileCap { 128ll << 20, "128 MB" };
 inline constexpr ReadCap kImageFileCap { 128ll << 20, "128 MB" };
 
 enum class ReadRefusal
 {
     none,
-    missing,    // no such file
-    notAFile,   // a folder, FIFO, socket or device
-    tooLarge,   // above the cap
-    unreadable, // could not be opened or read, or changed size while being read
-    stopped     // the caller asked to stop
+    missing,  // no such file
+    notAFile, // a folder, FIFO, socket or device
+    tooLarge, // above the cap
+    // Could not be read now: no file descriptor or memory left, an I/O error, no
+    // permission, or the file changed size while it was read. Says nothing about what the
+    // file holds, so it is no reason to move the file out of the way.
+    unreadable,
+    stopped // the caller asked to stop
 };
 
 // "FILE OVER 64 MB", "NOT A PLAIN FILE", "FILE MISSING", "FILE UNREADABLE", "STOPPED";

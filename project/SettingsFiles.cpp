@@ -1,10 +1,14 @@
 #include "SettingsFiles.h"
 
 #include "platform/PlatformFiles.h"
+#include "platform/RefusedFiles.h"
 #include "project/SafeFileWriter.h"
 #include "state/Folders.h"
 #include "state/OwnXmlFiles.h"
 #include "state/SafeXml.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace quav
 {
@@ -12,18 +16,53 @@ namespace
 {
 constexpr const char* kEmptySettings = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES/>\n";
 
-// What the framework's settings reader takes: a PROPERTIES document. A value it later
-// parses as XML of its own (the standalone window's audio setup) must pass the gate too.
+// The keys whose values the framework reads back as XML of their own: the standalone
+// window's audio setup (getXmlValue). Its other values, and every value QUAV keeps (names
+// the musician typed, such as a template called "<3 DUB"), are plain texts to the reader
+// and never parsed, whatever characters they start with.
+const char* const kValuesReadAsXml[] = { "audioSetup" };
+
+// What the framework's settings reader takes: a PROPERTIES document.
 bool isSettingsDocument (const juce::XmlElement& root)
 {
-    if (! root.hasTagName ("PROPERTIES"))
-        return false;
-    for (const auto* value : root.getChildIterator())
+    return root.hasTagName ("PROPERTIES");
+}
+
+// The values of the document that the framework would parse as XML and that the gate of
+// outside texts refuses.
+juce::Array<juce::XmlElement*> refusedValues (juce::XmlElement& root)
+{
+    juce::Array<juce::XmlElement*> refused;
+    for (auto* value : root.getChildIterator())
     {
+        const auto name = value->getStringAttribute ("name");
         const auto text = value->getStringAttribute ("val");
-        if (text.trimStart().startsWithChar ('<') && ! state::isSafeXmlText (text))
-            return false;
+        const bool readAsXml = std::any_of (std::begin (kValuesReadAsXml), std::end (kValuesReadAsXml),
+                                            [&name] (const char* key) { return name == key; });
+        if (readAsXml && text.trimStart().startsWithChar ('<') && ! state::isSafeXmlText (text))
+            refused.add (value);
     }
+    return refused;
+}
+
+// A refused value is left out, not the file: the file as it was is kept aside (it is never
+// written over), and the same settings less those values take its place. False when it
+// could not be moved: then it must be neither read nor written.
+bool leaveOutRefusedValues (const juce::File& file, const juce::String& what, juce::XmlElement& root)
+{
+    const auto refused = refusedValues (root);
+    if (refused.isEmpty())
+        return true;
+    juce::StringArray names;
+    for (auto* value : refused)
+    {
+        names.add (value->getStringAttribute ("name").toUpperCase());
+        root.removeChildElement (value, true);
+    }
+    const auto verdict = "READ WITHOUT " + names.joinIntoString (", ");
+    if (platform::setRefusedFileAside (file, what, state::kNotReadableXmlWords, verdict) == juce::File())
+        return false;
+    files::replaceFileText (file, root.toString());
     return true;
 }
 } // namespace
@@ -57,8 +96,13 @@ bool gateSettingsFile (const juce::File& file, const juce::String& what)
     // An empty file in the refused one's place keeps an older generation's copy from being
     // brought over (and refused) again at every opening.
     if (read.movedAside)
+    {
         files::replaceFileText (file, kEmptySettings);
-    return ! read.blocked;
+        return true;
+    }
+    if (! read.mayBeWritten())
+        return false;
+    return read.root == nullptr || leaveOutRefusedValues (file, what, *read.root);
 }
 
 juce::PropertiesFile::Options standaloneSettingsOptions()

@@ -16,11 +16,14 @@ juce::File settingsFolder();
 juce::File settingsFileWithMigration (const juce::String& suffix);
 
 // Reads a settings file through the gate every outside text passes (a plain file, within
-// its cap, no document type or entity declarations, bounded nesting, a PROPERTIES document
-// whose XML values pass the same checks) before the framework's own reader, which has no
-// such checks, ever opens it. A refused file is moved aside (its status line starts with
-// `what`) and an empty settings file takes its place. False when a refused file could not
-// be moved: then it must be neither read nor written.
+// its cap, no document type or entity declarations, bounded nesting, a PROPERTIES document)
+// before the framework's own reader, which has no such checks, ever opens it. A refused
+// file is moved aside (its status line starts with `what`) and an empty settings file takes
+// its place. A value the framework parses as XML of its own (the standalone window's audio
+// setup) passes the same checks; one refused is left out of the file, the rest is kept
+// (the file as it was lies aside). A file that could not be read for a reason of the
+// moment (no file descriptor or memory left, an I/O error) stays as it is. False when the
+// file must be neither read nor written now: refused and not movable, or not read.
 bool gateSettingsFile (const juce::File& file, const juce::String& what);
 
 // The standalone program's own settings file (audio devices, the instrument as it opens at

@@ -260,8 +260,8 @@ TEST (HostileFiles, HostileSettingsFilesAreMovedAsideAndTheDefaultsUsed)
 {
     // What a settings file may hold that the framework's reader must never see: a FIFO (read,
     // it blocks the start for good), a sparse file of gigabytes, a short file whose entity
-    // refers to itself and a few megabytes of nesting (parsed, both end the process), and a
-    // value holding such XML text (the standalone window parses its audio setup again).
+    // refers to itself and a few megabytes of nesting (parsed, both end the process). (A
+    // value holding such XML text costs only that value: SettingsValueGateTests.)
     struct Hostile
     {
         const char* what;
@@ -277,10 +277,6 @@ TEST (HostileFiles, HostileSettingsFilesAreMovedAsideAndTheDefaultsUsed)
         { "entity", text ("<?xml version=\"1.0\"?><!DOCTYPE PROPERTIES [<!ENTITY a \"&a;&a;\">]>"
                           "<PROPERTIES><VALUE name=\"skin\" val=\"&a;\"/></PROPERTIES>") },
         { "deep nesting", text (deep) },
-        { "unsafe value",
-          text ("<PROPERTIES><VALUE name=\"audioSetup\" val=\"&lt;!DOCTYPE D [&lt;!ENTITY a "
-                "&quot;&amp;a;&amp;a;&quot;&gt;]&gt;"
-                "&lt;DEVICESETUP x=&quot;&amp;a;&quot;/&gt;\"/><VALUE name=\"skin\" val=\"3\"/></PROPERTIES>") },
     };
 
     // Each place reads its file as the program does at start, then changes a setting.

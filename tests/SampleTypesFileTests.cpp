@@ -1,9 +1,11 @@
 // Guards "Sample Types.xml": entries typed by name written (they must be found again from
 // the name), attributes in another order or with LF line ends, a failed save that loses
 // what it held, a reader that is stricter or looser than the files it meets, a refused
-// database written over by the next star, and a save that takes time growing with the
-// square of the entries or runs on the message thread.
+// database written over by the next star, a save that takes time growing with the square
+// of the entries or runs on the message thread, and a reader that refuses the database
+// its own library wrote (a million typed samples make a file past any cap on its size).
 #include "browser/SampleTypesFile.h"
+#include "browser/SampleTypesReader.h"
 #include "browser/SampleTypesText.h"
 
 #include "SampleLibraryTestHelpers.h"
@@ -172,15 +174,16 @@ TEST_F (SampleTypesFileTest, ARefusedDatabaseIsMovedAsideIntactAndTheNextStarSta
         const char* why;
     };
     const Case cases[] = {
-        { "a database over its cap",
+        { "real entries, then hundreds of megabytes of zero bytes",
           [&] (const juce::File& f)
           {
-              // Real entries, then a tail that takes no room on the disk.
-              ASSERT_TRUE (f.replaceWithData (head.data(), head.size()));
-              ASSERT_EQ (::truncate (f.getFullPathName().toRawUTF8(), (off_t)platform::kLibraryFileCap.bytes + 4096),
-                         0);
+              // A tail that takes no room on the disk, where the root's end should be; the
+              // read stops at its first byte.
+              const auto cut = head.rfind ("</");
+              ASSERT_TRUE (f.replaceWithData (head.data(), cut));
+              ASSERT_EQ (::truncate (f.getFullPathName().toRawUTF8(), (off_t)(300ll << 20)), 0);
           },
-          "FILE OVER 128 MB" },
+          "DAMAGED OR UNSAFE XML" },
         { "a database cut short",
           [&] (const juce::File& f) { ASSERT_TRUE (f.replaceWithData (head.data(), head.find ("type=") + 8)); },
           "DAMAGED OR UNSAFE XML" },
@@ -349,4 +352,122 @@ TEST_F (SampleTypesFileTest, ALargeDatabaseIsWrittenInSecondsOffTheMessageThread
     files::setWriteFaultHook ({});
     EXPECT_EQ (countEntries(), 2 * kEntries + 1);
     EXPECT_TRUE (SampleLibrary (database, false).getEntry (star.getFullPathName()).favourite);
+}
+
+TEST (SampleTypesReader, ReadsWhatTheFrameworksParserReadsOneElementAtATime)
+{
+    // Each document as the framework's parser takes it whole, or refused as damaged.
+    const char* const kept[] = {
+        "<QUAVSAMPLETYPES/>",
+        "\xef\xbb\xbf<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<QUAVSAMPLETYPES>\r\n  <S path=\"/a.wav\" "
+        "size=\"1\" mod=\"2\" type=\"KICK\" by=\"you\" fav=\"1\"/>\r\n</QUAVSAMPLETYPES>\r\n",
+        "<!-- written by hand --><OTHER a='x>y'>text &amp; more<s path='/b.wav' type='hat' by='sound'></s>"
+        "<?note ?><![CDATA[<S path='/not.wav'/>]]><S path=\"/&lt;3 &#38; &#x263A;.wav\" fav=\"true\">"
+        "<inner><S path='/deeper.wav'/></inner></S><!-- c --></OTHER>",
+        "<Q><S path='/same.wav' type='PAD' by='sound'/><S path='/same.wav' type='TOM' by='you'/></Q>  junk after",
+        "<Q>\n  <S\n    path=\"/wrapped.wav\"\n    type=\"VOX\"/>\n</Q>",
+    };
+    for (const auto* text : kept)
+    {
+        SCOPED_TRACE (text);
+        test::TempFolder folder;
+        const auto f = folder.file ("Sample Types.xml");
+        ASSERT_TRUE (f.replaceWithData (text, std::strlen (text)));
+        SampleTypeEntries whole, streamed;
+        const auto root = juce::parseXML (f);
+        ASSERT_NE (root, nullptr);
+        readSampleTypesXml (*root, whole);
+        EXPECT_TRUE (readSampleTypesFile (f, streamed).ok());
+        EXPECT_EQ (streamed, whole);
+    }
+
+    const std::string big (kMaxSampleTypesElementBytes, 'a');
+    const std::string deep = juce::String::repeatedString ("<a>", 40).toStdString();
+    const std::string refused[] = {
+        "",
+        "   ",
+        "not xml",
+        "<QUAVSAMPLETYPES>",
+        "<QUAVSAMPLETYPES><S path=\"/a.wav\"/>",
+        "<QUAVSAMPLETYPES><S path=\"/a.wav",
+        "<!DOCTYPE Q [<!ENTITY a \"&a;&a;\">]><Q><S path=\"&a;\"/></Q>",
+        "<Q><S path=\"/a.wav\" type=\"KICK\"></Q>",
+        "<Q><S path=\"/a.wav\"/>\0</Q>",
+        "<Q><S path=\"/" + big + "\"/></Q>",
+        "<Q><S>" + deep + "</S></Q>",
+        "<Q><!ENTITY a 'b'></Q>",
+    };
+    for (const auto& text : refused)
+    {
+        SCOPED_TRACE (text.substr (0, 80));
+        test::TempFolder folder;
+        const auto f = folder.file ("Sample Types.xml");
+        ASSERT_TRUE (text.empty() ? f.create().wasOk() : f.replaceWithData (text.data(), text.size()));
+        SampleTypeEntries entries;
+        entries["/kept.wav"] = { 1, 1, SampleType::fx, TypeSource::user, false };
+        const auto read = readSampleTypesFile (f, entries);
+        EXPECT_TRUE (read.damaged);
+        EXPECT_EQ (read.refusal, platform::ReadRefusal::none);
+        EXPECT_EQ (entries.size(), 1u) << "a refused file changed the entries";
+    }
+
+    // An element just within its bound is read.
+    test::TempFolder folder;
+    const auto f = folder.file ("Sample Types.xml");
+    const auto longPath = "/" + std::string (kMaxSampleTypesElementBytes - 64, 'p');
+    const auto text = "<Q><S path=\"" + longPath + "\" fav=\"1\"/></Q>";
+    ASSERT_TRUE (f.replaceWithData (text.data(), text.size()));
+    SampleTypeEntries entries;
+    EXPECT_TRUE (readSampleTypesFile (f, entries).ok());
+    EXPECT_TRUE (entries[juce::String (longPath)].favourite);
+}
+
+TEST_F (SampleTypesFileTest, AMillionTypedSamplesAreWrittenAndReadBackWhole)
+{
+    // Paths as long as a real collection's, so that the database passes 128 MB: every
+    // entry the library writes must come back, with its type, its source and its star.
+    constexpr int kEntries = 1000000;
+    const auto pathOf = [] (int i)
+    {
+        return "/home/musician/Samples/Sample Pack " + juce::String (i / 1000) + "/Drums/One Shots/Processed/hit " +
+               juce::String (i) + ".wav";
+    };
+    const auto expected = [] (int i)
+    {
+        SampleTypeEntry e;
+        e.type = sampleTypeFromInt (1 + i % 15);
+        e.source = i % 7 == 0 ? TypeSource::user : TypeSource::sound;
+        e.favourite = i % 11 == 0;
+        return e;
+    };
+    {
+        SampleLibrary library (database, false);
+        for (int i = 0; i < kEntries; ++i)
+        {
+            const auto path = pathOf (i);
+            const auto e = expected (i);
+            if (e.source == TypeSource::user)
+                library.setUserType (path, e.type);
+            else
+                library.storeSoundType (path, e.type);
+            if (e.favourite)
+                library.setFavourite (path, true);
+        }
+        ASSERT_TRUE (library.save());
+    }
+    ASSERT_GT (database.getSize(), platform::kLibraryFileCap.bytes) << "the file must pass the old cap";
+    platform::takeRefusedFileNotes();
+
+    SampleLibrary reread (database, false);
+    EXPECT_TRUE (database.existsAsFile());
+    EXPECT_TRUE (database.getParentDirectory()
+                     .findChildFiles (juce::File::findFilesAndDirectories, false, "*.refused-*")
+                     .isEmpty());
+    EXPECT_TRUE (platform::takeRefusedFileNotes().isEmpty());
+    int wrong = 0;
+    for (int i = 0; i < kEntries; ++i)
+        if (reread.getEntry (pathOf (i)) != expected (i))
+            ++wrong;
+    EXPECT_EQ (wrong, 0);
+    EXPECT_FALSE (reread.hasUnsavedChanges());
 }

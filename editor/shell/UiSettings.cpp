@@ -1,5 +1,6 @@
 #include "editor/shell/UiSettings.h"
 
+#include "platform/RefusedFiles.h"
 #include "project/SettingsFiles.h"
 
 #include <cmath>
@@ -29,6 +30,11 @@ juce::File usableUiSettingsFile()
     // its own: an older generation's copy is brought over first, so that it passes the
     // gate too.
     const auto file = settingsFileWithMigration ("UI.settings");
+    // Once a read failed for a reason of the moment, the rest of the run keeps to the
+    // defaults: what the panels hold came from them (a template list, the user skins), and
+    // written back it would replace what the file holds.
+    if (platform::wasNotReadNow (file))
+        return {};
     return gateSettingsFile (file, "SETTINGS") ? file : juce::File();
 }
 
@@ -75,6 +81,11 @@ UiSettingsValues readUiSettings()
 void updateUiSettings (const std::function<void (juce::PropertiesFile&)>& change)
 {
     auto file = openUiSettings();
+    // The framework reads the file again after the gate did; when that read failed (a
+    // descriptor or memory short just then), its empty set saved would wipe every other
+    // setting.
+    if (! file.isValidFile())
+        return;
     if (change != nullptr)
         change (file);
     file.saveIfNeeded();

@@ -248,7 +248,8 @@ TEST (EditorHostileFiles, AnOversizedSettingsFileIsMovedAsideAndNamedOnce)
     EXPECT_EQ (aside[0].getSize(), kSparseBytes);
 
     // A file refused later (the library's database, when the browser first opens) is named by
-    // the panel's next tick, once.
+    // the panel's next tick, once. The database has no cap on its size (its own writer
+    // passes any); read as it comes, gigabytes of zero bytes are no XML from the first one.
     e.statusLabel.setText ("READY", juce::dontSendNotification);
     quav::test::TempFolder folder;
     const auto database = sparseFile (folder.file ("Sample Types.xml"), kSparseBytes);
@@ -257,7 +258,7 @@ TEST (EditorHostileFiles, AnOversizedSettingsFileIsMovedAsideAndNamedOnce)
     }
     h.tick();
     EXPECT_TRUE (e.statusLabel.getText().startsWith (
-        "SAMPLE TYPES  |  SAMPLE TYPES.XML NOT READ  |  FILE OVER 128 MB  |  KEPT AS SAMPLE TYPES.XML.REFUSED-"))
+        "SAMPLE TYPES  |  SAMPLE TYPES.XML NOT READ  |  DAMAGED OR UNSAFE XML  |  KEPT AS SAMPLE TYPES.XML.REFUSED-"))
         << e.statusLabel.getText();
     e.statusLabel.setText ("READY", juce::dontSendNotification);
     h.tick();

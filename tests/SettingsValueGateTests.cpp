@@ -1,0 +1,160 @@
+// Guards the settings gate against judging a plain value as XML: a name the musician typed
+// that starts with "<" (a template called "<3 DUB") made the gate move the whole settings
+// file aside at the next start, with every skin, template, place and controller layout in
+// it. Only a value the framework itself parses as XML (the standalone window's audio setup)
+// is judged, and one that is refused is left out of the file, never the whole file.
+#include "editor/shell/UiSettings.h"
+#include "platform/RefusedFiles.h"
+#include "project/SettingsFiles.h"
+#include "tests/support/ScopedEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace quav;
+
+namespace
+{
+// An entity that refers to itself: the framework's parser expands it without end.
+const juce::String kUnsafeAudioSetup = "<!DOCTYPE D [<!ENTITY a \"&a;&a;\">]><DEVICESETUP deviceType=\"&a;\"/>";
+
+juce::String settingsText (const juce::StringPairArray& values)
+{
+    juce::XmlElement root ("PROPERTIES");
+    for (const auto& key : values.getAllKeys())
+    {
+        auto* v = root.createNewChildElement ("VALUE");
+        v->setAttribute ("name", key);
+        v->setAttribute ("val", values[key]);
+    }
+    return root.toString();
+}
+
+juce::Array<juce::File> setAside (const juce::File& file)
+{
+    return file.getParentDirectory().findChildFiles (juce::File::findFilesAndDirectories, false,
+                                                     file.getFileName() + ".refused-*");
+}
+
+struct Place
+{
+    const char* what;
+    std::function<juce::File()> file;
+    const char* words; // how the status line names the file's owner
+};
+
+const Place kPlaces[] = {
+    { "UI settings", [] { return uiSettingsFile(); }, "SETTINGS" },
+    { "standalone settings", [] { return standaloneSettingsFile(); }, "STANDALONE SETTINGS" },
+};
+} // namespace
+
+TEST (SettingsValueGate, PlainValuesThatLookLikeXmlAreReadAsTheyAre)
+{
+    // Texts a musician may type or QUAV may keep; none of them is ever parsed as XML.
+    const char* const values[] = { "<3 DUB|3,4|0.5,0.5,0.5,0.5,0.5,0.5|0.00,0.00,0.00",
+                                   "<x",
+                                   "<<",
+                                   "<!DOCTYPE",
+                                   "  <a",
+                                   "</PROPERTIES>",
+                                   "<a><b></a>" };
+    for (const auto& place : kPlaces)
+        for (const auto* value : values)
+        {
+            SCOPED_TRACE (juce::String (place.what) + ": " + value);
+            ScopedTempHome home;
+            const auto file = place.file();
+            ASSERT_TRUE (file.getParentDirectory().createDirectory());
+            juce::StringPairArray stored;
+            stored.set ("fxUserTemplates", value);
+            stored.set ("lastStateFile", value);
+            stored.set ("skin", "4");
+            ASSERT_TRUE (file.replaceWithText (settingsText (stored)));
+            const auto before = file.loadFileAsString();
+            platform::takeRefusedFileNotes();
+
+            EXPECT_TRUE (gateSettingsFile (file, place.words));
+            EXPECT_EQ (file.loadFileAsString(), before) << "the file was changed";
+            EXPECT_TRUE (setAside (file).isEmpty());
+            EXPECT_TRUE (platform::takeRefusedFileNotes().isEmpty());
+            juce::PropertiesFile read (file, uiSettingsOptions());
+            EXPECT_EQ (read.getValue ("fxUserTemplates"), juce::String (value));
+            EXPECT_EQ (read.getValue ("lastStateFile"), juce::String (value));
+            EXPECT_EQ (read.getIntValue ("skin"), 4);
+        }
+}
+
+TEST (SettingsValueGate, ARefusedAudioSetupIsLeftOutAndEveryOtherSettingKept)
+{
+    for (const auto& place : kPlaces)
+    {
+        SCOPED_TRACE (place.what);
+        ScopedTempHome home;
+        const auto file = place.file();
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        juce::StringPairArray stored;
+        stored.set ("audioSetup", kUnsafeAudioSetup);
+        stored.set ("fxUserTemplates", "<3 DUB|3,4|0.5,0.5,0.5,0.5,0.5,0.5|0.00,0.00,0.00");
+        stored.set ("skin", "4");
+        stored.set ("windowX", "120");
+        ASSERT_TRUE (file.replaceWithText (settingsText (stored)));
+        const auto before = file.loadFileAsString();
+        platform::takeRefusedFileNotes();
+
+        EXPECT_TRUE (gateSettingsFile (file, place.words));
+
+        // The file as it was lies aside, byte for byte.
+        const auto aside = setAside (file);
+        ASSERT_EQ (aside.size(), 1);
+        EXPECT_EQ (aside[0].loadFileAsString(), before);
+        const auto notes = platform::takeRefusedFileNotes();
+        ASSERT_EQ (notes.size(), 1);
+        EXPECT_EQ (notes[0], juce::String (place.words) + "  |  " + file.getFileName().toUpperCase() +
+                                 " READ WITHOUT AUDIOSETUP  |  DAMAGED OR UNSAFE XML  |  KEPT AS " +
+                                 aside[0].getFileName().toUpperCase());
+
+        // In its place the same settings less the refused value.
+        juce::PropertiesFile read (file, standaloneSettingsOptions());
+        EXPECT_FALSE (read.containsKey ("audioSetup"));
+        EXPECT_EQ (read.getXmlValue ("audioSetup"), nullptr);
+        EXPECT_EQ (read.getValue ("fxUserTemplates"), stored["fxUserTemplates"]);
+        EXPECT_EQ (read.getIntValue ("skin"), 4);
+        EXPECT_EQ (read.getIntValue ("windowX"), 120);
+
+        // The next start finds nothing to refuse.
+        EXPECT_TRUE (gateSettingsFile (file, place.words));
+        EXPECT_EQ (setAside (file).size(), 1);
+        EXPECT_TRUE (platform::takeRefusedFileNotes().isEmpty());
+    }
+}
+
+TEST (SettingsValueGate, ASafeAudioSetupIsKeptWhereverItIsStored)
+{
+    // As the framework writes it (a child element) and as text in the value.
+    ScopedTempHome home;
+    const auto file = standaloneSettingsFile();
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    const juce::String texts[] = {
+        "<PROPERTIES><VALUE name=\"audioSetup\"><DEVICESETUP deviceType=\"ALSA\"/></VALUE></PROPERTIES>",
+        settingsText (
+            []
+            {
+                juce::StringPairArray v;
+                v.set ("audioSetup", "<DEVICESETUP deviceType=\"ALSA\"/>");
+                return v;
+            }()),
+    };
+    for (const auto& text : texts)
+    {
+        ASSERT_TRUE (file.replaceWithText (text));
+        EXPECT_TRUE (gateSettingsFile (file, "STANDALONE SETTINGS"));
+        EXPECT_EQ (file.loadFileAsString(), text);
+        juce::PropertiesFile read (file, standaloneSettingsOptions());
+        const auto setup = read.getXmlValue ("audioSetup");
+        ASSERT_NE (setup, nullptr);
+        EXPECT_EQ (setup->getStringAttribute ("deviceType"), "ALSA");
+    }
+    EXPECT_TRUE (setAside (file).isEmpty());
+}
