@@ -11,6 +11,7 @@
 #include "platform/RefusedFiles.h"
 #include "project/SettingsFiles.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/SettingsFileText.h"
 #include "tests/support/TestAudioFiles.h"
 
 #include <gtest/gtest.h>
@@ -72,24 +73,6 @@ private:
     std::vector<int> taken;
     bool exhausted = false;
 };
-
-juce::String settingsText (const juce::StringPairArray& values)
-{
-    juce::XmlElement root ("PROPERTIES");
-    for (const auto& key : values.getAllKeys())
-    {
-        auto* v = root.createNewChildElement ("VALUE");
-        v->setAttribute ("name", key);
-        v->setAttribute ("val", values[key]);
-    }
-    return root.toString();
-}
-
-juce::Array<juce::File> setAside (const juce::File& file)
-{
-    return file.getParentDirectory().findChildFiles (juce::File::findFilesAndDirectories, false,
-                                                     file.getFileName() + ".refused-*");
-}
 
 bool noteSaysLeftAsItIs (const juce::String& owner, const juce::File& file)
 {

@@ -7,6 +7,7 @@
 #include "platform/RefusedFiles.h"
 #include "project/SettingsFiles.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/SettingsFileText.h"
 
 #include <gtest/gtest.h>
 
@@ -14,28 +15,13 @@
 
 using namespace quav;
 
+using quav::test::setAside;
+using quav::test::settingsText;
+
 namespace
 {
 // An entity that refers to itself: the framework's parser expands it without end.
 const juce::String kUnsafeAudioSetup = "<!DOCTYPE D [<!ENTITY a \"&a;&a;\">]><DEVICESETUP deviceType=\"&a;\"/>";
-
-juce::String settingsText (const juce::StringPairArray& values)
-{
-    juce::XmlElement root ("PROPERTIES");
-    for (const auto& key : values.getAllKeys())
-    {
-        auto* v = root.createNewChildElement ("VALUE");
-        v->setAttribute ("name", key);
-        v->setAttribute ("val", values[key]);
-    }
-    return root.toString();
-}
-
-juce::Array<juce::File> setAside (const juce::File& file)
-{
-    return file.getParentDirectory().findChildFiles (juce::File::findFilesAndDirectories, false,
-                                                     file.getFileName() + ".refused-*");
-}
 
 struct Place
 {

@@ -4,6 +4,7 @@
 // way in must name the limit instead; a file just under the limit still loads, and a file
 // that is not audio is still called what it is.
 #include "tests/gui/BrowserHarness.h"
+#include "tests/gui/DesktopDrop.h"
 #include "tests/gui/EditorHarness.h"
 #include "tests/gui/PanelPointer.h"
 #include "tests/support/HostileFiles.h"
@@ -18,16 +19,6 @@ namespace
 {
 constexpr const char* kWords = "TOO MANY CHUNKS (OVER 4096)";
 
-void dropFromDesktop (EditorHarness& h, const juce::File& file, juce::Point<int> panelPoint)
-{
-    auto& e = h.editor();
-    juce::ComponentPeer::DragInfo info;
-    info.files = { file.getFullPathName() };
-    info.position = e.getParentComponent()->getLocalPoint (&e, panelPoint);
-    h.peer().handleDragMove (info);
-    h.peer().handleDragDrop (info);
-    h.pump (30);
-}
 } // namespace
 
 TEST (ChunkLimitWords, EveryTrackLoadNamesTheLimitAndAFileUnderItLoads)
@@ -52,7 +43,9 @@ TEST (ChunkLimitWords, EveryTrackLoadNamesTheLimitAndAFileUnderItLoads)
         const char* status; // %w for the words, %s for the file name
     };
     const Way ways[] = {
-        { "a drop on the pad", [&] (const juce::File& f) { dropFromDesktop (h, f, centreOf (e, e.trackPads[5])); },
+        { "a drop on the pad",
+          [&] (const juce::File& f)
+          { quav::test::dropFromDesktop (h, { f.getFullPathName() }, centreOf (e, e.trackPads[5])); },
           "%w  |  TRACK 6  |  %s" },
         { "the browser's load", [&] (const juce::File& f) { e.loadFileOntoTrack (f, 5); }, "%w  |  TRACK 6  |  %s" },
         { "the LOAD key's dialog", [&] (const juce::File& f) { e.finishTrackSampleChoice (f, 5); },

@@ -3,6 +3,7 @@
 // silenced and renamed a track that played, and a LOCATE that cleared the missing sample,
 // pointed the track at the junk file and reset its window, so a save no longer named the
 // original sample. Each must leave the track exactly as it was and say DECODE FAILED.
+#include "tests/gui/DesktopDrop.h"
 #include "tests/gui/EditorHarness.h"
 #include "tests/gui/PanelPointer.h"
 #include "tests/support/TestAudioFiles.h"
@@ -19,18 +20,6 @@ juce::File writeTone (const juce::File& file, int frames = 4410)
     file.getParentDirectory().createDirectory();
     EXPECT_TRUE (quav::test::writeAudioFile (file, 1, 44100.0, frames, quav::test::sine (330.0, 44100.0)));
     return file;
-}
-
-// A drop from the desktop as the window system delivers it.
-void dropFromDesktop (EditorHarness& h, const juce::File& file, juce::Point<int> panelPoint)
-{
-    auto& e = h.editor();
-    juce::ComponentPeer::DragInfo info;
-    info.files = { file.getFullPathName() };
-    info.position = e.getParentComponent()->getLocalPoint (&e, panelPoint);
-    h.peer().handleDragMove (info);
-    h.peer().handleDragDrop (info);
-    h.pump (30);
 }
 
 // The `sample` the state writes for the track, as a save would store it.
@@ -84,7 +73,7 @@ TEST (EditorDecodeFailures, AFileThatDoesNotDecodeLeavesAPlayingTrackAsItWas)
     EditorHarness h (p);
     auto& e = h.editor();
     e.armHistory();
-    dropFromDesktop (h, kick, centreOf (e, e.trackPads[5]));
+    quav::test::dropFromDesktop (h, { kick.getFullPathName() }, centreOf (e, e.trackPads[5]));
     ASSERT_EQ (e.statusLabel.getText(), "READY  |  TRACK 6  |  Kick.wav");
     p.setQuavWindow (5, 0.3f, 0.7f);
     e.pushHistory();
@@ -100,7 +89,9 @@ TEST (EditorDecodeFailures, AFileThatDoesNotDecodeLeavesAPlayingTrackAsItWas)
         juce::String status; // with %s for the file name
     };
     const Case cases[] = {
-        { "a drop on the pad", [&] (const juce::File& f) { dropFromDesktop (h, f, centreOf (e, e.trackPads[5])); },
+        { "a drop on the pad",
+          [&] (const juce::File& f)
+          { quav::test::dropFromDesktop (h, { f.getFullPathName() }, centreOf (e, e.trackPads[5])); },
           "DECODE FAILED  |  TRACK 6  |  %s" },
         { "the browser's load", [&] (const juce::File& f) { EXPECT_FALSE (e.loadFileOntoTrack (f, 5)); },
           "DECODE FAILED  |  TRACK 6  |  %s" },
