@@ -21,6 +21,13 @@ constexpr juce::uint32 kFolderTag = 0xffe55c2b;
 constexpr juce::uint32 kKindTag = 0xff9e9c94;
 constexpr juce::uint32 kSize = 0xff77756b;
 constexpr juce::uint32 kCloud = 0xff6fc3df;
+
+// What the right of a file row says: what the thing is when it is no plain file (`kind`),
+// else its size.
+juce::String detailOf (const juce::File& file, const juce::String& kind)
+{
+    return kind.isNotEmpty() ? kind : fileSizeText (file.getSize());
+}
 } // namespace
 
 int QuavBrowser::getNumRows()
@@ -97,21 +104,20 @@ void QuavBrowser::paintFileRow (juce::Graphics& g, const Row& row, int width, in
 
     g.setFont (juce::Font (10.0f));
     g.setColour (skinned (kSize));
+    // The kind was looked up once above: a row is painted often, and each look is a call to
+    // the file system.
+    const auto detail = detailOf (row.file, kindText);
     if (wideDetail)
-        g.drawText (rowDetailText (row), width - 146, 0, 138, height, juce::Justification::centredRight, true);
+        g.drawText (detail, width - 146, 0, 138, height, juce::Justification::centredRight, true);
     else
-        g.drawText (rowDetailText (row), width - 80, 0, 72, height, juce::Justification::centredRight, true);
+        g.drawText (detail, width - 80, 0, 72, height, juce::Justification::centredRight, true);
     if (tagged)
         drawTypeTag (g, row.file, width - 84, height, false);
 }
 
 juce::String QuavBrowser::rowDetailText (const Row& row) const
 {
-    if (row.isFolder)
-        return {};
-    if (const auto kind = rowKindText (row.file); kind.isNotEmpty())
-        return kind;
-    return fileSizeText (row.file.getSize());
+    return row.isFolder ? juce::String() : detailOf (row.file, rowKindText (row.file));
 }
 
 juce::String QuavBrowser::rowDisplayName (const Row& row) const
