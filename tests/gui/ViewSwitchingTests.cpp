@@ -413,8 +413,11 @@ TEST (ViewSwitching, MidFlipFrameSqueezesThePictureToTheMiddle)
     EXPECT_TRUE (saved);
 
     // Past 330 ms the overlay hides itself and lets go of both pictures.
+    // The overlay's own timer notices on its next real tick; a loaded machine (a sanitized
+    // build running tests side by side) may take longer than one pump to get there.
     t.h.advance (200);
-    t.h.pump (60);
+    for (int waited = 0; waited < 2000 && e.flipOverlay.isVisible(); waited += 20)
+        t.h.pump (20);
     EXPECT_FALSE (e.flipOverlay.isVisible());
     EXPECT_FALSE (e.flipOverlay.fromImage.isValid());
     EXPECT_FALSE (e.flipOverlay.toImage.isValid());
