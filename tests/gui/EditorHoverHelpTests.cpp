@@ -4,6 +4,7 @@
 // and the two time gates (gone 150 ms after leaving, stepping aside after 3 s at rest until
 // a button is held).
 #include "tests/gui/EditorHarness.h"
+#include "tests/gui/MouseHover.h"
 
 #include "processor/ParamTables.h"
 #include "random/HoverHelp.h"
@@ -13,18 +14,10 @@
 using namespace quav;
 using quav::test::EditorHarness;
 
+using quav::test::hover;
+
 namespace
 {
-// The mouse moves (no button) to the middle of `target`, as the window system reports it.
-void hover (EditorHarness& h, juce::Component& target)
-{
-    const auto screen = target.getScreenBounds().getCentre().toFloat();
-    h.peer().handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, h.peer().globalToLocal (screen),
-                               juce::ModifierKeys(), juce::MouseInputSource::defaultPressure,
-                               juce::MouseInputSource::defaultOrientation, juce::Time::getMillisecondCounter());
-    h.pump (5);
-}
-
 // The mouse leaves the window altogether.
 void leaveWindow (EditorHarness& h)
 {

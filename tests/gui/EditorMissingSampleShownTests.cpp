@@ -6,6 +6,7 @@
 // and the mouse over a pad.
 #include "tests/gui/EditorHarness.h"
 #include "tests/gui/MenuPick.h"
+#include "tests/gui/MouseHover.h"
 #include "tests/support/TestAudioFiles.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@
 
 using quav::test::EditorHarness;
 using quav::test::TempFolder;
+
+using quav::test::hover;
 
 namespace
 {
@@ -73,16 +76,6 @@ std::vector<PadShown> shownBeforeOpen()
         shown.push_back ({ t, "T" + juce::String (t + 1) + "  EMPTY", "Drop WAV / AIFF / FLAC / MP3 / OGG here",
                            "EMPTY", "NO SAMPLE" });
     return shown;
-}
-
-// The mouse moves (no button) to the middle of `target`, as the window system reports it.
-void hover (EditorHarness& h, juce::Component& target)
-{
-    const auto screen = target.getScreenBounds().getCentre().toFloat();
-    h.peer().handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, h.peer().globalToLocal (screen),
-                               juce::ModifierKeys(), juce::MouseInputSource::defaultPressure,
-                               juce::MouseInputSource::defaultOrientation, juce::Time::getMillisecondCounter());
-    h.pump (5);
 }
 
 void expectShown (EditorHarness& h, const std::vector<PadShown>& rows)

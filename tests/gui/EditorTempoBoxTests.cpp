@@ -4,6 +4,7 @@
 // a click elsewhere) the panel's keys must work at once: the space bar starts and stops.
 #include "tests/gui/EditorHarness.h"
 #include "tests/gui/PanelPointer.h"
+#include "tests/gui/TypingBox.h"
 #include "tests/gui/WindowFocus.h"
 
 #include <gtest/gtest.h>
@@ -14,21 +15,11 @@ using quav::test::centreOf;
 using quav::test::EditorHarness;
 using quav::test::PanelPointer;
 
+using quav::test::typingBoxIn;
+
 namespace
 {
 const juce::KeyPress space (juce::KeyPress::spaceKey, {}, ' ');
-
-juce::TextEditor* typingBoxIn (juce::Component& parent)
-{
-    for (auto* child : parent.getChildren())
-    {
-        if (auto* box = dynamic_cast<juce::TextEditor*> (child))
-            return box;
-        if (auto* inner = typingBoxIn (*child))
-            return inner;
-    }
-    return nullptr;
-}
 
 void type (EditorHarness& h, const juce::String& text)
 {

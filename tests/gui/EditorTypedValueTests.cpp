@@ -7,6 +7,7 @@
 #include "processor/ParamTables.h"
 #include "tests/gui/EditorHarness.h"
 #include "tests/gui/KnobTestSupport.h"
+#include "tests/gui/TypingBox.h"
 #include "tests/gui/WindowFocus.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,8 @@ using namespace quav;
 using quav::test::EditorHarness;
 using quav::test::valueBoxText;
 
+using quav::test::typingBoxIn;
+
 namespace
 {
 using Editor = QUAVAudioProcessorEditor;
@@ -27,18 +30,6 @@ juce::Label* valueBoxOf (juce::Slider& slider)
     for (auto* child : slider.getChildren())
         if (auto* box = dynamic_cast<juce::Label*> (child))
             return box;
-    return nullptr;
-}
-
-juce::TextEditor* typingBoxIn (juce::Component& parent)
-{
-    for (auto* child : parent.getChildren())
-    {
-        if (auto* box = dynamic_cast<juce::TextEditor*> (child))
-            return box;
-        if (auto* inner = typingBoxIn (*child))
-            return inner;
-    }
     return nullptr;
 }
 
