@@ -9,28 +9,19 @@
 
 #include <pluginterfaces/vst/ivstcomponent.h>
 
+#include "HostChecks.h"
+#include "HostValuesInState.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 
+using hostcheck::check;
+using hostcheck::section;
+
 namespace
 {
-int passed = 0;
-int failed = 0;
-
-bool check (bool ok, const juce::String& what)
-{
-    std::cout << (ok ? "  ok    " : "  FAIL  ") << what << std::endl;
-    (ok ? passed : failed) += 1;
-    return ok;
-}
-
-void section (const juce::String& title)
-{
-    std::cout << title << std::endl;
-}
-
 constexpr double kSampleRate = 48000.0;
 constexpr int kBlockSize = 512;
 constexpr int kNumTrackOutputs = 16;
@@ -248,10 +239,8 @@ bool loadBeatPattern (juce::AudioPluginInstance& plugin, const juce::File& wav)
 
     juce::MemoryBlock wrapped;
     plugin.getStateInformation (wrapped);
-    auto wrapper = juce::AudioProcessor::getXmlFromBinary (wrapped.getData(), static_cast<int> (wrapped.getSize()));
-    auto* component = wrapper != nullptr ? wrapper->getChildByName ("IComponent") : nullptr;
-    juce::MemoryBlock own;
-    if (component == nullptr || ! own.fromBase64Encoding (component->getAllSubText()))
+    auto [wrapper, component, own] = hostcheck::unwrapState (wrapped);
+    if (component == nullptr)
         return false;
     auto state = juce::AudioProcessor::getXmlFromBinary (own.getData(), static_cast<int> (own.getSize()));
     if (state == nullptr)
@@ -362,6 +351,8 @@ int main (int argc, char* argv[])
         section ("a pattern plays through the host");
         checkPatternPlays (*plugin);
 
+        checkHostValuesInState (format, *types[0]);
+
         // Let anything the plug-in posted to the message thread run before unloading.
         juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
 
@@ -370,6 +361,6 @@ int main (int argc, char* argv[])
         std::cout << "  done  plug-in released" << std::endl;
     }
 
-    std::cout << "host test: " << passed << " passed, " << failed << " failed" << std::endl;
-    return failed == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+    std::cout << "host test: " << hostcheck::passed << " passed, " << hostcheck::failed << " failed" << std::endl;
+    return hostcheck::failed == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
 }
