@@ -335,6 +335,8 @@ public:
     // Host parameters: the framework base owns the objects.
     std::vector<QuavHostParameter*> hostParameters;
     std::array<std::array<QuavHostParameter*, quav::kHostTableCols>, quav::kHostTableRows> hostParameterTable {};
+    // Passes of applyPendingHostValues running now, on any thread.
+    std::atomic<int> hostValuePassesRunning { 0 };
 
     //==============================================================================
     // The re-stretch worker ("QUAV warp"), created once by the first prepareToPlay.
@@ -667,8 +669,15 @@ public:
 
     // Constructor only: the 272 host parameters in host order, then their current values.
     void createHostParameters();
-    // Audio thread, first thing in every block: applies each host change still pending.
+    // Audio thread, first thing in every block, and takeParkedHostValues: applies each host
+    // change still pending. A change is taken by one exchange of its `pending`, so it is
+    // applied once, by the caller that took it.
     void applyPendingHostValues() noexcept;
+    // Any thread but the audio thread, before the state is saved or replaced: the same pass,
+    // then a wait for a render pass already under way to finish applying what it took (a
+    // few hundred atomic steps; the render itself never waits). Afterwards the rows hold
+    // every value the host set before the call.
+    void takeParkedHostValues() noexcept;
     // Message thread (the 33 ms timer): tells the host about rows moved inside the
     // instrument. A row whose host change still waits for a block is left alone.
     void pushHostParameters();

@@ -110,6 +110,9 @@ juce::AudioProcessorEditor* QUAVAudioProcessor::createEditor()
 
 void QUAVAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    // A host sets values and saves without running a block in between (while setting up
+    // before its engine starts, or with the engine stopped): what it set is saved all the same.
+    takeParkedHostValues();
     quav::state::writeStateBlob (*this, destData);
 }
 

@@ -304,6 +304,9 @@ bool readStateXml (QUAVAudioProcessor& p, const juce::XmlElement& root)
     // samples; the samples the tracks let go of wait in the released store. A read that
     // fails part way (an allocation refused) puts all of it back, so a failed load changes
     // nothing.
+    // Host values parked before the load go in first: a state put back holds them, and no
+    // block after the load applies them over what it loaded.
+    p.takeParkedHostValues();
     juce::MemoryBlock before;
     PoolList pool;
     try

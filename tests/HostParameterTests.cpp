@@ -2,11 +2,14 @@
 // a text that parses back to another value ("-inf dB" read as 0 dB, "L50" read as fully
 // right) moves a parameter when the user types what the host shows, and the push to the
 // host must neither echo back, overwrite a host edit still waiting for a block, nor drop
-// a host change that arrives from another thread while it runs.
+// a host change that arrives from another thread while it runs. A state saved or loaded
+// while the render takes host values on its own thread misses none and lets no older one
+// land on the loaded state.
 #include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <thread>
 
@@ -340,6 +343,51 @@ TEST (HostParameterSync, OnlyThePushingThreadIsExemptFromPending)
     EXPECT_FALSE (space->pending.load());
     EXPECT_FALSE (space->syncing.load());
     space->removeListener (&ear);
+}
+
+TEST (HostParameterSync, AValueTakenByTheRenderIsStoredBeforeAStateIsSavedOrLoaded)
+{
+    QUAVAudioProcessor p;
+    auto* cutoff = byId (p, "t03_cutoff");
+    juce::MemoryBlock saved;
+    p.getStateInformation (saved);
+    const float restored = p.getTrackParam (2, tpCutoff);
+
+    // A render keeps taking parked values on its own thread while the host sets values and
+    // saves or loads on this one.
+    std::atomic<bool> stop { false };
+    std::thread render ([&] {
+        while (! stop.load())
+            p.applyPendingHostValues();
+    });
+
+    // Whichever thread took a host value, it is in the row once a save or load starts.
+    int missed = 0;
+    for (int i = 0; i < 20000; ++i)
+    {
+        const float position = 0.2f + 0.005f * static_cast<float> (i % 100);
+        cutoff->setValue (position);
+        p.takeParkedHostValues();
+        if (std::abs (p.getTrackParam (2, tpCutoff) - denormaliseParameterValue (*cutoff, position)) > 0.01f)
+            ++missed;
+    }
+    // A load supersedes what the host parked before it, whichever thread took that value.
+    int stale = 0;
+    for (int i = 0; i < 40; ++i)
+    {
+        cutoff->setValue (0.3f);
+        p.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+        if (p.getTrackParam (2, tpCutoff) != restored || cutoff->pending.load())
+            ++stale;
+    }
+    stop.store (true);
+    render.join();
+
+    EXPECT_EQ (missed, 0);
+    EXPECT_EQ (stale, 0);
+    p.applyPendingHostValues();
+    EXPECT_FLOAT_EQ (p.getTrackParam (2, tpCutoff), restored);
+    EXPECT_FLOAT_EQ (cutoff->getValue(), normaliseParameterValue (*cutoff, restored));
 }
 
 TEST (HostParameterSync, GesturesFollowTheTableAndEndWithAPush)

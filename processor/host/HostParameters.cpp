@@ -1,12 +1,14 @@
 #include "processor/PluginProcessor.h"
 
 #include <cmath>
+#include <thread>
 
 using namespace quav;
 
 // The processor's own fields stay the truth. A host change waits in its parameter with
-// `pending` set until the render applies it at a block start; the timer sends every
-// change made inside the instrument the other way, marked so that it does not come back.
+// `pending` set until the render applies it at a block start, or a state save or load
+// takes it first; the timer sends every change made inside the instrument the other way,
+// marked so that it does not come back.
 
 namespace
 {
@@ -56,6 +58,7 @@ void QUAVAudioProcessor::createHostParameters()
 
 void QUAVAudioProcessor::applyPendingHostValues() noexcept
 {
+    hostValuePassesRunning.fetch_add (1);
     for (auto* p : hostParameters)
     {
         if (! p->pending.exchange (false))
@@ -68,6 +71,16 @@ void QUAVAudioProcessor::applyPendingHostValues() noexcept
         else
             setGlobalParam (p->row, v);
     }
+    hostValuePassesRunning.fetch_sub (1);
+}
+
+void QUAVAudioProcessor::takeParkedHostValues() noexcept
+{
+    applyPendingHostValues();
+    // A render pass that took a value before this pass could is still storing it; the state
+    // written or replaced next must not miss it, nor have it land on top of a loaded state.
+    while (hostValuePassesRunning.load() != 0)
+        std::this_thread::yield();
 }
 
 void QUAVAudioProcessor::pushHostParameters()
