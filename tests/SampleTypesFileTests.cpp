@@ -3,7 +3,8 @@
 // what it held, a reader that is stricter or looser than the files it meets, a refused
 // database written over by the next star, a save that takes time growing with the square
 // of the entries or runs on the message thread, and a reader that refuses the database
-// its own library wrote (a million typed samples make a file past any cap on its size).
+// its own library wrote (a million typed samples make a file past any cap on its size), and
+// a comment or instruction ended before its end marker.
 #include "browser/SampleTypesFile.h"
 #include "browser/SampleTypesReader.h"
 #include "browser/SampleTypesText.h"
@@ -366,6 +367,14 @@ TEST (SampleTypesReader, ReadsWhatTheFrameworksParserReadsOneElementAtATime)
         "<inner><S path='/deeper.wav'/></inner></S><!-- c --></OTHER>",
         "<Q><S path='/same.wav' type='PAD' by='sound'/><S path='/same.wav' type='TOM' by='you'/></Q>  junk after",
         "<Q>\n  <S\n    path=\"/wrapped.wav\"\n    type=\"VOX\"/>\n</Q>",
+        // A comment or instruction ends only at a marker after its opening one: an entry
+        // commented out by hand stays out, and what follows is read as the parser reads it.
+        "<!--><Q/>--><Q><!--><S path='/gone.wav' fav='1'/>--><S path='/a.wav' type='KICK' by='you'/></Q>",
+        "<Q><!---><S path='/gone.wav' fav='1'/>--><S path='/b.wav' fav='1'/></Q>",
+        "<Q><S path='/c.wav'><?></S>?></S><S path='/d.wav' type='HAT' by='sound'/></Q>",
+        "<Q><S path='/e.wav' fav='1'><!--></S>--><!---></S>--></S><?>?><S path='/f.wav' fav='1'/></Q>",
+        // The parser skips them inside a tag as well, whatever ">" they hold.
+        "<Q><S <!-- > --> path='/g.wav' fav='1'/><S path='/h.wav' <?x > ?> type='PAD' by='sound'/></Q>",
     };
     for (const auto* text : kept)
     {
