@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <mutex>
 
 namespace quav
 {
@@ -69,7 +70,7 @@ bool leaveOutRefusedValues (const juce::File& file, const juce::String& what, ju
 
 juce::File settingsFolder()
 {
-#if !(JUCE_LINUX || JUCE_BSD)
+#if ! (JUCE_LINUX || JUCE_BSD)
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("TRELK");
 #else
     // A relative XDG_CONFIG_HOME is invalid by the XDG rules and would turn into a folder
@@ -105,6 +106,45 @@ bool gateSettingsFile (const juce::File& file, const juce::String& what)
     return read.root == nullptr || leaveOutRefusedValues (file, what, *read.root);
 }
 
+namespace
+{
+std::mutex& readHookLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+SettingsFileRead& readHook()
+{
+    static SettingsFileRead hook;
+    return hook;
+}
+} // namespace
+
+std::unique_ptr<juce::PropertiesFile>
+openSettingsFile (const juce::File& file, const juce::PropertiesFile::Options& options, const juce::String& what)
+{
+    if (file != juce::File() && platform::wasNotReadNow (file))
+        return nullptr;
+    SettingsFileRead read;
+    {
+        const std::lock_guard<std::mutex> guard (readHookLock());
+        read = readHook();
+    }
+    auto settings = read != nullptr ? read (file, options) : std::make_unique<juce::PropertiesFile> (file, options);
+    if (settings != nullptr && settings->isValidFile())
+        return settings;
+    platform::noteFileNotReadNow (
+        file, what, platform::refusalWords (platform::ReadRefusal::unreadable, platform::kSettingsFileCap));
+    return nullptr;
+}
+
+void setSettingsFileReadHook (SettingsFileRead read)
+{
+    const std::lock_guard<std::mutex> guard (readHookLock());
+    readHook() = std::move (read);
+}
+
 juce::PropertiesFile::Options standaloneSettingsOptions()
 {
     juce::PropertiesFile::Options options;
@@ -122,5 +162,14 @@ juce::PropertiesFile::Options standaloneSettingsOptions()
 juce::File standaloneSettingsFile()
 {
     return standaloneSettingsOptions().getDefaultFile();
+}
+
+std::unique_ptr<juce::PropertiesFile> openStandaloneSettings()
+{
+    const auto file = standaloneSettingsFile();
+    const auto what = "STANDALONE SETTINGS";
+    if (! gateSettingsFile (file, what))
+        return nullptr;
+    return openSettingsFile (file, standaloneSettingsOptions(), what);
 }
 } // namespace quav
