@@ -1,6 +1,7 @@
 #include "browser/SampleTypesReader.h"
 
 #include "platform/StreamedFileReads.h"
+#include "state/OnePassXml.h"
 #include "state/SafeXml.h"
 
 #include <new>
@@ -104,7 +105,8 @@ private:
             }
             if (const auto step = captureElement(); step != Step::ok)
                 return step;
-            const auto parsed = state::parseSafeXml (juce::String::fromUTF8 (element.data(), (int)element.size()));
+            const auto parsed =
+                state::parseSafeXmlOnePass (juce::String::fromUTF8 (element.data(), (int)element.size()));
             if (parsed == nullptr)
                 return Step::damaged;
             readSampleTypeElement (*parsed, entries);

@@ -3,8 +3,9 @@
 // what it held, a reader that is stricter or looser than the files it meets, a refused
 // database written over by the next star, a save that takes time growing with the square
 // of the entries or runs on the message thread, and a reader that refuses the database
-// its own library wrote (a million typed samples make a file past any cap on its size), and
-// a comment or instruction ended before its end marker.
+// its own library wrote (a million typed samples make a file past any cap on its size), a
+// comment or instruction ended before its end marker, and elements full of entities that
+// cost time growing with the square of their length.
 #include "browser/SampleTypesFile.h"
 #include "browser/SampleTypesReader.h"
 #include "browser/SampleTypesText.h"
@@ -429,6 +430,43 @@ TEST (SampleTypesReader, ReadsWhatTheFrameworksParserReadsOneElementAtATime)
     SampleTypeEntries entries;
     EXPECT_TRUE (readSampleTypesFile (f, entries).ok());
     EXPECT_TRUE (entries[juce::String (longPath)].favourite);
+}
+
+TEST (SampleTypesReader, AnElementFullOfEntitiesCostsWhatItsBytesCost)
+{
+    // Elements near their bound, one database with paths written as entities, the other
+    // with as many plain bytes: the framework's parser copies a value whole at every
+    // entity, which made each dense element cost tens of times its bytes.
+    constexpr int kElements = 128;
+    const int characters = (int)(kMaxSampleTypesElementBytes / 4) - 64;
+    const auto readInSeconds = [] (const juce::File& f, SampleTypeEntries& entries)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE (readSampleTypesFile (f, entries).ok());
+        return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+    };
+    const auto write = [] (const juce::File& f, const juce::String& pathText)
+    {
+        juce::FileOutputStream out (f);
+        out << "<QUAVSAMPLETYPES>";
+        for (int i = 0; i < kElements; ++i)
+            out << "<S path=\"/" << i << pathText << "\" type=\"KICK\" by=\"you\"/>";
+        out << "</QUAVSAMPLETYPES>";
+        return out.getStatus().wasOk();
+    };
+    test::TempFolder folder;
+    const auto dense = folder.file ("dense.xml"), plain = folder.file ("plain.xml");
+    ASSERT_TRUE (write (dense, juce::String::repeatedString ("&lt;", characters)));
+    ASSERT_TRUE (write (plain, juce::String::repeatedString ("abcd", characters)));
+    ASSERT_EQ (dense.getSize(), plain.getSize());
+
+    SampleTypeEntries fromDense, fromPlain;
+    const double denseSeconds = readInSeconds (dense, fromDense);
+    const double plainSeconds = readInSeconds (plain, fromPlain);
+    EXPECT_LT (denseSeconds, 4.0 * plainSeconds + 0.5) << "plain: " << plainSeconds << " s";
+    ASSERT_EQ (fromDense.size(), (size_t)kElements);
+    EXPECT_EQ (fromDense.begin()->first, "/0" + juce::String::repeatedString ("<", characters));
+    EXPECT_EQ (fromDense.begin()->second.type, SampleType::kick);
 }
 
 TEST_F (SampleTypesFileTest, AMillionTypedSamplesAreWrittenAndReadBackWhole)
