@@ -463,7 +463,7 @@ TEST (SampleTypesReader, AnElementFullOfEntitiesCostsWhatItsBytesCost)
     SampleTypeEntries fromDense, fromPlain;
     const double denseSeconds = readInSeconds (dense, fromDense);
     const double plainSeconds = readInSeconds (plain, fromPlain);
-    EXPECT_LT (denseSeconds, 4.0 * plainSeconds + 0.5) << "plain: " << plainSeconds << " s";
+    EXPECT_LT (denseSeconds, 3.0 * plainSeconds + 0.25) << "plain: " << plainSeconds << " s";
     ASSERT_EQ (fromDense.size(), (size_t)kElements);
     EXPECT_EQ (fromDense.begin()->first, "/0" + juce::String::repeatedString ("<", characters));
     EXPECT_EQ (fromDense.begin()->second.type, SampleType::kick);

@@ -153,7 +153,7 @@ TEST (SettingsValueGate, AValueDenseWithEntitiesIsLeftOutWithinSecondsAndTheRest
 {
     // One value of "<" written as "&lt;" fills the file to its cap: the framework's reader
     // takes minutes over it, at every start, before the window shows.
-    const auto dense = juce::String::repeatedString ("<", (int)(platform::kSettingsFileCap.bytes / 4) - 1024);
+    const auto dense = juce::String::repeatedString ("<", (int)((platform::kSettingsFileCap.bytes - (128 << 10)) / 4));
     // One of 16,000 entities costs the framework little: it is read as it is.
     const auto moderate = juce::String::repeatedString ("<", 16000);
     for (const auto& place : kPlaces)
