@@ -532,32 +532,26 @@ private:
     {
         ++input; // skip over the ampersand
 
-        if (input.compareIgnoreCaseUpTo (CharPointer_ASCII ("amp;"), 4) == 0)
+        // The five the framework knows, in the order it tries them, any case.
+        static constexpr struct
         {
-            input += 4;
-            appendChar (result, '&');
-        }
-        else if (input.compareIgnoreCaseUpTo (CharPointer_ASCII ("quot;"), 5) == 0)
+            const char* name; // with its ";"
+            int length;
+            char stands;
+        } known[] = {
+            { "amp;", 4, '&' }, { "quot;", 5, '"' }, { "apos;", 5, '\'' }, { "lt;", 3, '<' }, { "gt;", 3, '>' }
+        };
+        for (const auto& entity : known)
         {
-            input += 5;
-            appendChar (result, '"');
+            if (input.compareIgnoreCaseUpTo (CharPointer_ASCII (entity.name), entity.length) == 0)
+            {
+                input += entity.length;
+                appendChar (result, entity.stands);
+                return;
+            }
         }
-        else if (input.compareIgnoreCaseUpTo (CharPointer_ASCII ("apos;"), 5) == 0)
-        {
-            input += 5;
-            appendChar (result, '\'');
-        }
-        else if (input.compareIgnoreCaseUpTo (CharPointer_ASCII ("lt;"), 3) == 0)
-        {
-            input += 3;
-            appendChar (result, '<');
-        }
-        else if (input.compareIgnoreCaseUpTo (CharPointer_ASCII ("gt;"), 3) == 0)
-        {
-            input += 3;
-            appendChar (result, '>');
-        }
-        else if (*input == '#')
+
+        if (*input == '#')
         {
             readCharacterReference (result);
         }

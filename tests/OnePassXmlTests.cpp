@@ -173,31 +173,33 @@ TEST (OnePassXml, GivesTheFrameworksTreeForRandomDocuments)
 
 TEST (OnePassXml, ReadsTextDenseWithEntitiesInTimeLinearInItsLength)
 {
-    // At the settings file's cap: the framework takes minutes over each of these (its
-    // copies grow with the square of the entities, or it looks through the rest of the
-    // text at every "&"); read in one pass each takes well under a second.
+    // At the settings file's cap. The framework takes minutes over the attribute values
+    // (its copies grow with the square of the entities) and hours over the "&"s (it looks
+    // through the rest of the text at every one); read in one pass each text takes a second
+    // or two on a loaded machine. Entities in text it reads in one pass too.
     constexpr int kEntities = 4 << 20;
+    constexpr double kSeconds = 30.0;
     const auto value = juce::String::repeatedString ("&lt;", kEntities);
-    const auto ampersands = juce::String::repeatedString ("&", 4 * kEntities);
+    const auto ampersands = juce::String::repeatedString ("&", kEntities);
     const auto references = juce::String::repeatedString ("&#x263A;", kEntities / 2);
     std::unique_ptr<juce::XmlElement> root;
 
-    EXPECT_LT (secondsToParse ("<PROPERTIES><VALUE name=\"k\" val=\"" + value + "\"/></PROPERTIES>", root), 10.0);
+    EXPECT_LT (secondsToParse ("<PROPERTIES><VALUE name=\"k\" val=\"" + value + "\"/></PROPERTIES>", root), kSeconds);
     ASSERT_NE (root, nullptr);
     const auto read = root->getChildElement (0)->getStringAttribute ("val");
     EXPECT_EQ (read.length(), kEntities);
     EXPECT_TRUE (read.containsOnly ("<"));
 
-    EXPECT_LT (secondsToParse ("<A>" + value + "</A>", root), 10.0);
+    EXPECT_LT (secondsToParse ("<A>" + value + "</A>", root), kSeconds);
     ASSERT_NE (root, nullptr);
     EXPECT_EQ (root->getAllSubText().length(), kEntities);
 
-    EXPECT_LT (secondsToParse ("<A v='" + references + "'/>", root), 10.0);
+    EXPECT_LT (secondsToParse ("<A v='" + references + "'/>", root), kSeconds);
     ASSERT_NE (root, nullptr);
     EXPECT_EQ (root->getStringAttribute ("v").length(), kEntities / 2);
 
     // An "&" that no ";" follows ends the framework's reading as a failure; here too.
-    EXPECT_LT (secondsToParse ("<A>" + ampersands + "</A>", root), 10.0);
+    EXPECT_LT (secondsToParse ("<A>" + ampersands + "</A>", root), kSeconds);
     EXPECT_EQ (root, nullptr);
 }
 

@@ -129,11 +129,10 @@ TEST (PassingReadFailures, HealthySettingsFilesAreLeftInPlaceWithNoDescriptorLef
         SCOPED_TRACE (place.what);
         ScopedTempHome home;
         const auto file = place.file();
-        ASSERT_TRUE (file.getParentDirectory().createDirectory());
         juce::StringPairArray stored;
         stored.set ("skin", "4");
         stored.set ("fxUserTemplates", "<3 DUB|3,4|0.5,0.5,0.5,0.5,0.5,0.5|0.00,0.00,0.00");
-        ASSERT_TRUE (file.replaceWithText (settingsText (stored)));
+        ASSERT_TRUE (writeSettingsFile (file, stored));
         const auto before = file.loadFileAsString();
         platform::takeRefusedFileNotes();
 
@@ -200,11 +199,10 @@ TEST (PassingReadFailures, WhatTheFrameworksOwnReadMissedIsNeverGivenOutOrWritte
         SCOPED_TRACE (place.what);
         ScopedTempHome home;
         const auto file = place.file();
-        ASSERT_TRUE (file.getParentDirectory().createDirectory());
         juce::StringPairArray stored;
         stored.set ("audioSetup", "<DEVICESETUP deviceType=\"ALSA\" audioOutputDeviceName=\"hw:2\"/>");
         stored.set ("fxUserTemplates", "<3 DUB|3,4|0.5,0.5,0.5,0.5,0.5,0.5|0.00,0.00,0.00");
-        ASSERT_TRUE (file.replaceWithText (settingsText (stored)));
+        ASSERT_TRUE (writeSettingsFile (file, stored));
         const auto before = file.loadFileAsString();
         platform::takeRefusedFileNotes();
 
@@ -218,10 +216,9 @@ TEST (PassingReadFailures, WhatTheFrameworksOwnReadMissedIsNeverGivenOutOrWritte
     // Read by the framework, the standalone window gets what the file holds.
     ScopedTempHome home;
     const auto file = standaloneSettingsFile();
-    ASSERT_TRUE (file.getParentDirectory().createDirectory());
     juce::StringPairArray stored;
     stored.set ("shouldMuteInput", "1");
-    ASSERT_TRUE (file.replaceWithText (settingsText (stored)));
+    ASSERT_TRUE (writeSettingsFile (file, stored));
     const auto settings = openStandaloneSettings();
     ASSERT_NE (settings, nullptr);
     EXPECT_TRUE (settings->getBoolValue ("shouldMuteInput"));
