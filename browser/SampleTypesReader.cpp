@@ -1,6 +1,7 @@
 #include "browser/SampleTypesReader.h"
 
 #include "platform/StreamedFileReads.h"
+#include "state/OnePassXml.h"
 #include "state/SafeXml.h"
 
 #include <new>
@@ -104,7 +105,8 @@ private:
             }
             if (const auto step = captureElement(); step != Step::ok)
                 return step;
-            const auto parsed = state::parseSafeXml (juce::String::fromUTF8 (element.data(), (int)element.size()));
+            const auto parsed =
+                state::parseSafeXmlOnePass (juce::String::fromUTF8 (element.data(), (int)element.size()));
             if (parsed == nullptr)
                 return Step::damaged;
             readSampleTypeElement (*parsed, entries);
@@ -215,13 +217,45 @@ private:
                 empty = previous == '/';
                 return Step::ok;
             }
+            else if (c == '<')
+            {
+                // The parser skips comments and processing instructions inside a tag too;
+                // a ">" within one does not end the tag.
+                if (const auto step = captureTagComment(); step != Step::ok)
+                    return step;
+                c = 0;
+            }
             previous = c;
         }
     }
 
+    // After a "<" inside a start tag: a comment or processing instruction is taken whole;
+    // anything else is left for the parse to judge.
+    Step captureTagComment()
+    {
+        char c = 0;
+        if (! capture (c))
+            return endOfText();
+        if (c == '?')
+            return capturePast ("?>");
+        if (c != '!')
+            return c == '\0' ? Step::damaged : Step::ok;
+        for (int dash = 0; dash < 2; ++dash)
+        {
+            if (! capture (c))
+                return endOfText();
+            if (c != '-')
+                return c == '\0' ? Step::damaged : Step::ok;
+        }
+        return capturePast ("-->");
+    }
+
+    // Down to the end marker, matched only in what follows its opening one: "<!-->" and
+    // "<?>" are not yet closed, as the framework's parser reads them.
     Step capturePast (const char* end)
     {
         const std::string ending (end);
+        const size_t from = element.size();
         for (;;)
         {
             char c = 0;
@@ -229,7 +263,7 @@ private:
                 return endOfText();
             if (c == '\0' || element.size() > kMaxSampleTypesElementBytes)
                 return Step::damaged;
-            if (element.size() >= ending.size() &&
+            if (element.size() - from >= ending.size() &&
                 element.compare (element.size() - ending.size(), ending.size(), ending) == 0)
                 return Step::ok;
         }

@@ -8,7 +8,11 @@
 #include "state/SafeXml.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 namespace quav
 {
@@ -28,19 +32,59 @@ bool isSettingsDocument (const juce::XmlElement& root)
     return root.hasTagName ("PROPERTIES");
 }
 
-// The values of the document that the framework would parse as XML and that the gate of
-// outside texts refuses.
-juce::Array<juce::XmlElement*> refusedValues (juce::XmlElement& root)
+// The framework's own reader copies a value whole at every entity or run of text it adds
+// to it, so a value dense with entities costs it time growing with the square of its
+// length (a million "&lt;" take it tens of seconds, at every start). The bytes it may copy
+// for one file: a fraction of a second, far above what any settings QUAV writes cost.
+constexpr std::uint64_t kMaxFrameworkValueWork = 1ull << 32;
+
+constexpr const char* kTooDenseWords = "TOO MANY ENTITIES TO READ IN TIME";
+
+struct RefusedValue
 {
-    juce::Array<juce::XmlElement*> refused;
+    juce::XmlElement* value; // nullptr: the document element's own attributes
+    const char* why;
+};
+
+bool isUnsafeXmlValue (const juce::XmlElement& value)
+{
+    const auto name = value.getStringAttribute ("name");
+    const auto text = value.getStringAttribute ("val");
+    const bool readAsXml = std::any_of (std::begin (kValuesReadAsXml), std::end (kValuesReadAsXml),
+                                        [&name] (const char* key) { return name == key; });
+    return readAsXml && text.trimStart().startsWithChar ('<') && ! state::isSafeXmlText (text);
+}
+
+// The values the framework would parse as XML and that the gate of outside texts refuses;
+// then, while the framework's reading of the rest would still take too long, the densest
+// of the others.
+std::vector<RefusedValue> refusedValues (juce::XmlElement& root, const state::XmlValueWork& work)
+{
+    std::vector<RefusedValue> refused;
+    std::vector<std::pair<std::uint64_t, juce::XmlElement*>> costly;
+    std::uint64_t total = work.ofDocumentElement;
+    if (work.ofDocumentElement > 0)
+        costly.emplace_back (work.ofDocumentElement, nullptr);
     for (auto* value : root.getChildIterator())
     {
-        const auto name = value->getStringAttribute ("name");
-        const auto text = value->getStringAttribute ("val");
-        const bool readAsXml = std::any_of (std::begin (kValuesReadAsXml), std::end (kValuesReadAsXml),
-                                            [&name] (const char* key) { return name == key; });
-        if (readAsXml && text.trimStart().startsWithChar ('<') && ! state::isSafeXmlText (text))
-            refused.add (value);
+        if (isUnsafeXmlValue (*value))
+        {
+            refused.push_back ({ value, state::kNotReadableXmlWords });
+            continue;
+        }
+        const auto found = work.ofChildren.find (value);
+        if (found == work.ofChildren.end() || found->second == 0)
+            continue;
+        total += found->second;
+        costly.emplace_back (found->second, value);
+    }
+    std::sort (costly.begin(), costly.end(), [] (const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [cost, value] : costly)
+    {
+        if (total <= kMaxFrameworkValueWork)
+            break;
+        total -= cost;
+        refused.push_back ({ value, kTooDenseWords });
     }
     return refused;
 }
@@ -48,19 +92,28 @@ juce::Array<juce::XmlElement*> refusedValues (juce::XmlElement& root)
 // A refused value is left out, not the file: the file as it was is kept aside (it is never
 // written over), and the same settings less those values take its place. False when it
 // could not be moved: then it must be neither read nor written.
-bool leaveOutRefusedValues (const juce::File& file, const juce::String& what, juce::XmlElement& root)
+bool leaveOutRefusedValues (const juce::File& file, const juce::String& what, juce::XmlElement& root,
+                            const state::XmlValueWork& work)
 {
-    const auto refused = refusedValues (root);
-    if (refused.isEmpty())
+    const auto refused = refusedValues (root, work);
+    if (refused.empty())
         return true;
-    juce::StringArray names;
-    for (auto* value : refused)
+    juce::StringArray names, reasons;
+    for (const auto& [value, why] : refused)
     {
-        names.add (value->getStringAttribute ("name").toUpperCase());
+        reasons.addIfNotAlreadyThere (why);
+        if (value == nullptr)
+        {
+            names.add (root.getTagName().toUpperCase());
+            root.removeAllAttributes();
+            continue;
+        }
+        const auto name = value->getStringAttribute ("name");
+        names.add ((name.isNotEmpty() ? name : value->getTagName()).toUpperCase());
         root.removeChildElement (value, true);
     }
     const auto verdict = "READ WITHOUT " + names.joinIntoString (", ");
-    if (platform::setRefusedFileAside (file, what, state::kNotReadableXmlWords, verdict) == juce::File())
+    if (platform::setRefusedFileAside (file, what, reasons.joinIntoString (", "), verdict) == juce::File())
         return false;
     files::replaceFileText (file, root.toString());
     return true;
@@ -69,7 +122,7 @@ bool leaveOutRefusedValues (const juce::File& file, const juce::String& what, ju
 
 juce::File settingsFolder()
 {
-#if !(JUCE_LINUX || JUCE_BSD)
+#if ! (JUCE_LINUX || JUCE_BSD)
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("TRELK");
 #else
     // A relative XDG_CONFIG_HOME is invalid by the XDG rules and would turn into a folder
@@ -102,7 +155,46 @@ bool gateSettingsFile (const juce::File& file, const juce::String& what)
     }
     if (! read.mayBeWritten())
         return false;
-    return read.root == nullptr || leaveOutRefusedValues (file, what, *read.root);
+    return read.root == nullptr || leaveOutRefusedValues (file, what, *read.root, read.valueWork);
+}
+
+namespace
+{
+std::mutex& readHookLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+SettingsFileRead& readHook()
+{
+    static SettingsFileRead hook;
+    return hook;
+}
+} // namespace
+
+std::unique_ptr<juce::PropertiesFile>
+openSettingsFile (const juce::File& file, const juce::PropertiesFile::Options& options, const juce::String& what)
+{
+    if (file != juce::File() && platform::wasNotReadNow (file))
+        return nullptr;
+    SettingsFileRead read;
+    {
+        const std::lock_guard<std::mutex> guard (readHookLock());
+        read = readHook();
+    }
+    auto settings = read != nullptr ? read (file, options) : std::make_unique<juce::PropertiesFile> (file, options);
+    if (settings != nullptr && settings->isValidFile())
+        return settings;
+    platform::noteFileNotReadNow (
+        file, what, platform::refusalWords (platform::ReadRefusal::unreadable, platform::kSettingsFileCap));
+    return nullptr;
+}
+
+void setSettingsFileReadHook (SettingsFileRead read)
+{
+    const std::lock_guard<std::mutex> guard (readHookLock());
+    readHook() = std::move (read);
 }
 
 juce::PropertiesFile::Options standaloneSettingsOptions()
@@ -122,5 +214,14 @@ juce::PropertiesFile::Options standaloneSettingsOptions()
 juce::File standaloneSettingsFile()
 {
     return standaloneSettingsOptions().getDefaultFile();
+}
+
+std::unique_ptr<juce::PropertiesFile> openStandaloneSettings()
+{
+    const auto file = standaloneSettingsFile();
+    const auto what = "STANDALONE SETTINGS";
+    if (! gateSettingsFile (file, what))
+        return nullptr;
+    return openSettingsFile (file, standaloneSettingsOptions(), what);
 }
 } // namespace quav

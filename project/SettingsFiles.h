@@ -3,6 +3,9 @@
 #include <juce_core/juce_core.h>
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <functional>
+#include <memory>
+
 // Where the per-user settings files and folders live: $XDG_CONFIG_HOME/TRELK, or
 // ~/.config/TRELK when the variable is unset, empty or not an absolute path. Nothing is
 // created here. Message thread (any thread is safe; nothing is cached).
@@ -26,8 +29,28 @@ juce::File settingsFileWithMigration (const juce::String& suffix);
 // file must be neither read nor written now: refused and not movable, or not read.
 bool gateSettingsFile (const juce::File& file, const juce::String& what);
 
+// The framework's own reading of a settings file the gate has passed: it reads the file a
+// second time. When that read fails for a reason of the moment (no file descriptor or
+// memory left just then), the set it holds is empty and, saved, would wipe every setting
+// the file holds: nullptr then, and the file is noted as not read now, so that nothing
+// reads or writes it for the rest of the run. An empty `file` reads as an empty set that
+// is never saved.
+std::unique_ptr<juce::PropertiesFile>
+openSettingsFile (const juce::File& file, const juce::PropertiesFile::Options& options, const juce::String& what);
+
+// Tests stand in for the framework's read of a settings file (to make it fail where the
+// gate's read succeeded); an empty function gives the framework's own back.
+using SettingsFileRead =
+    std::function<std::unique_ptr<juce::PropertiesFile> (const juce::File&, const juce::PropertiesFile::Options&)>;
+void setSettingsFileReadHook (SettingsFileRead read);
+
 // The standalone program's own settings file (audio devices, the instrument as it opens at
 // the next start): ~/.config/QUAV.settings, as the framework's standalone window keeps it.
 juce::PropertiesFile::Options standaloneSettingsOptions();
 juce::File standaloneSettingsFile();
+
+// The standalone window's settings: the file through the gate, then the framework's read.
+// nullptr when either did not read it: the window then keeps no settings, and nothing is
+// written over the file in this run.
+std::unique_ptr<juce::PropertiesFile> openStandaloneSettings();
 } // namespace quav

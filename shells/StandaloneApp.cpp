@@ -26,23 +26,23 @@ public:
     void initialise (const juce::String&) override
     {
         // A refused file is moved aside (the panel names it once it opens); one that cannot
-        // be moved is neither read nor written: the window then keeps no settings.
-        const bool usable = quav::gateSettingsFile (quav::standaloneSettingsFile(), "STANDALONE SETTINGS");
-        if (usable)
-            appProperties.setStorageParameters (quav::standaloneSettingsOptions());
+        // be moved, or that the framework's own read did not read, is neither read nor
+        // written: the window then keeps no settings.
+        settings = quav::openStandaloneSettings();
 
         // The panel has one size per zoom: the window keeps it and tells the window manager so.
         mainWindow = std::make_unique<quav::platform::FixedSizeWindow<juce::StandaloneFilterWindow>> (
             getApplicationName(),
             juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
-            usable ? appProperties.getUserSettings() : nullptr, false);
+            settings.get(), false);
         mainWindow->setVisible (true);
     }
 
     void shutdown() override
     {
         mainWindow = nullptr;
-        appProperties.saveIfNeeded();
+        if (settings != nullptr)
+            settings->saveIfNeeded();
     }
 
     void systemRequestedQuit() override
@@ -66,7 +66,7 @@ public:
     }
 
 private:
-    juce::ApplicationProperties appProperties;
+    std::unique_ptr<juce::PropertiesFile> settings;
     std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;
 };
 } // namespace

@@ -1,7 +1,6 @@
 #include "state/OwnXmlFiles.h"
 
 #include "platform/RefusedFiles.h"
-#include "state/SafeXml.h"
 
 #include <new>
 
@@ -48,7 +47,7 @@ OwnXmlRead readOwnXmlFile (const juce::File& file, const platform::ReadCap& cap,
 
     try
     {
-        result.root = parseSafeXml (text);
+        result.root = parseSafeXmlOnePass (text, &result.valueWork);
     }
     catch (const std::bad_alloc&)
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/WholeFileReads.h"
+#include "state/OnePassXml.h"
 
 #include <juce_core/juce_core.h>
 
@@ -27,6 +28,9 @@ struct OwnXmlRead
     // Not read for a reason of the moment: left as it is, and nothing may be written there
     // until a later read succeeds.
     bool notReadNow = false;
+    // What the framework's own parser would spend on the document's values, for a reader
+    // that hands the file to it afterwards.
+    XmlValueWork valueWork;
 
     bool mayBeWritten() const noexcept { return ! blocked && ! notReadNow; }
 };
@@ -34,10 +38,11 @@ struct OwnXmlRead
 // The words a status line gives for a text that is not safe or not well-formed XML.
 inline constexpr const char* kNotReadableXmlWords = "DAMAGED OR UNSAFE XML";
 
-// Reads `file` as XML within `cap`. A missing file reads as no document. A file that is
-// not a plain file, is over the cap, is not safe or well-formed XML, or that `accept`
-// (when given) turns down, reads as no document and is moved aside under a status line
-// that starts with `what`; one that could not be read now reads as no document and stays.
+// Reads `file` as XML within `cap`, in time linear in its size. A missing file reads as
+// no document. A file that is not a plain file, is over the cap, is not safe or
+// well-formed XML, or that `accept` (when given) turns down, reads as no document and is
+// moved aside under a status line that starts with `what`; one that could not be read
+// now reads as no document and stays.
 OwnXmlRead readOwnXmlFile (const juce::File& file, const platform::ReadCap& cap, const juce::String& what,
                            const std::function<bool (const juce::XmlElement&)>& accept = {});
 

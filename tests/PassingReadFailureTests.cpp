@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <functional>
+#include <memory>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
@@ -128,11 +129,10 @@ TEST (PassingReadFailures, HealthySettingsFilesAreLeftInPlaceWithNoDescriptorLef
         SCOPED_TRACE (place.what);
         ScopedTempHome home;
         const auto file = place.file();
-        ASSERT_TRUE (file.getParentDirectory().createDirectory());
         juce::StringPairArray stored;
         stored.set ("skin", "4");
         stored.set ("fxUserTemplates", "<3 DUB|3,4|0.5,0.5,0.5,0.5,0.5,0.5|0.00,0.00,0.00");
-        ASSERT_TRUE (file.replaceWithText (settingsText (stored)));
+        ASSERT_TRUE (writeSettingsFile (file, stored));
         const auto before = file.loadFileAsString();
         platform::takeRefusedFileNotes();
 
@@ -150,6 +150,78 @@ TEST (PassingReadFailures, HealthySettingsFilesAreLeftInPlaceWithNoDescriptorLef
         EXPECT_TRUE (place.startWith());
         EXPECT_TRUE (setAside (file).isEmpty());
     }
+}
+
+TEST (PassingReadFailures, WhatTheFrameworksOwnReadMissedIsNeverGivenOutOrWrittenBack)
+{
+    // The gate reads the file whole and healthy; the framework's own read that follows
+    // fails, here with no descriptor left just then.
+    setSettingsFileReadHook (
+        [] (const juce::File& file, const juce::PropertiesFile::Options& options)
+        {
+            NoDescriptorsLeft none;
+            EXPECT_TRUE (none.holds());
+            return std::make_unique<juce::PropertiesFile> (file, options);
+        });
+    struct Place
+    {
+        const char* what;
+        std::function<juce::File()> file;
+        // The run after the failed read: true when it got no settings and wrote none.
+        std::function<bool()> run;
+        const char* owner;
+    };
+    const Place places[] = {
+        { "standalone settings", [] { return standaloneSettingsFile(); },
+          []
+          {
+              // What the window would do at quit with the settings it was given.
+              const auto settings = openStandaloneSettings();
+              if (settings != nullptr)
+              {
+                  settings->setValue ("audioSetup", juce::String());
+                  settings->saveIfNeeded();
+              }
+              return settings == nullptr;
+          },
+          "STANDALONE SETTINGS" },
+        { "UI settings", [] { return uiSettingsFile(); },
+          []
+          {
+              const bool defaults = readUiSettings() == UiSettingsValues {};
+              writeUiSetting (uiKeys::fxUserTemplates, juce::String());
+              return defaults;
+          },
+          "SETTINGS" },
+    };
+    for (const auto& place : places)
+    {
+        SCOPED_TRACE (place.what);
+        ScopedTempHome home;
+        const auto file = place.file();
+        juce::StringPairArray stored;
+        stored.set ("audioSetup", "<DEVICESETUP deviceType=\"ALSA\" audioOutputDeviceName=\"hw:2\"/>");
+        stored.set ("fxUserTemplates", "<3 DUB|3,4|0.5,0.5,0.5,0.5,0.5,0.5|0.00,0.00,0.00");
+        ASSERT_TRUE (writeSettingsFile (file, stored));
+        const auto before = file.loadFileAsString();
+        platform::takeRefusedFileNotes();
+
+        EXPECT_TRUE (place.run());
+        EXPECT_TRUE (noteSaysLeftAsItIs (place.owner, file));
+        EXPECT_EQ (file.loadFileAsString(), before) << "the file was written over";
+        EXPECT_TRUE (setAside (file).isEmpty()) << "the file was moved aside";
+    }
+    setSettingsFileReadHook ({});
+
+    // Read by the framework, the standalone window gets what the file holds.
+    ScopedTempHome home;
+    const auto file = standaloneSettingsFile();
+    juce::StringPairArray stored;
+    stored.set ("shouldMuteInput", "1");
+    ASSERT_TRUE (writeSettingsFile (file, stored));
+    const auto settings = openStandaloneSettings();
+    ASSERT_NE (settings, nullptr);
+    EXPECT_TRUE (settings->getBoolValue ("shouldMuteInput"));
 }
 
 TEST (PassingReadFailures, AHealthyDatabaseIsLeftInPlaceAndNotWrittenByThatRun)

@@ -3,7 +3,9 @@
 // what it held, a reader that is stricter or looser than the files it meets, a refused
 // database written over by the next star, a save that takes time growing with the square
 // of the entries or runs on the message thread, and a reader that refuses the database
-// its own library wrote (a million typed samples make a file past any cap on its size).
+// its own library wrote (a million typed samples make a file past any cap on its size), a
+// comment or instruction ended before its end marker, and elements full of entities that
+// cost time growing with the square of their length.
 #include "browser/SampleTypesFile.h"
 #include "browser/SampleTypesReader.h"
 #include "browser/SampleTypesText.h"
@@ -366,6 +368,14 @@ TEST (SampleTypesReader, ReadsWhatTheFrameworksParserReadsOneElementAtATime)
         "<inner><S path='/deeper.wav'/></inner></S><!-- c --></OTHER>",
         "<Q><S path='/same.wav' type='PAD' by='sound'/><S path='/same.wav' type='TOM' by='you'/></Q>  junk after",
         "<Q>\n  <S\n    path=\"/wrapped.wav\"\n    type=\"VOX\"/>\n</Q>",
+        // A comment or instruction ends only at a marker after its opening one: an entry
+        // commented out by hand stays out, and what follows is read as the parser reads it.
+        "<!--><Q/>--><Q><!--><S path='/gone.wav' fav='1'/>--><S path='/a.wav' type='KICK' by='you'/></Q>",
+        "<Q><!---><S path='/gone.wav' fav='1'/>--><S path='/b.wav' fav='1'/></Q>",
+        "<Q><S path='/c.wav'><?></S>?></S><S path='/d.wav' type='HAT' by='sound'/></Q>",
+        "<Q><S path='/e.wav' fav='1'><!--></S>--><!---></S>--></S><?>?><S path='/f.wav' fav='1'/></Q>",
+        // The parser skips them inside a tag as well, whatever ">" they hold.
+        "<Q><S <!-- > --> path='/g.wav' fav='1'/><S path='/h.wav' <?x > ?> type='PAD' by='sound'/></Q>",
     };
     for (const auto* text : kept)
     {
@@ -420,6 +430,43 @@ TEST (SampleTypesReader, ReadsWhatTheFrameworksParserReadsOneElementAtATime)
     SampleTypeEntries entries;
     EXPECT_TRUE (readSampleTypesFile (f, entries).ok());
     EXPECT_TRUE (entries[juce::String (longPath)].favourite);
+}
+
+TEST (SampleTypesReader, AnElementFullOfEntitiesCostsWhatItsBytesCost)
+{
+    // Elements near their bound, one database with paths written as entities, the other
+    // with as many plain bytes: the framework's parser copies a value whole at every
+    // entity, which made each dense element cost tens of times its bytes.
+    constexpr int kElements = 128;
+    const int characters = (int)(kMaxSampleTypesElementBytes / 4) - 64;
+    const auto readInSeconds = [] (const juce::File& f, SampleTypeEntries& entries)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE (readSampleTypesFile (f, entries).ok());
+        return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+    };
+    const auto write = [] (const juce::File& f, const juce::String& pathText)
+    {
+        juce::FileOutputStream out (f);
+        out << "<QUAVSAMPLETYPES>";
+        for (int i = 0; i < kElements; ++i)
+            out << "<S path=\"/" << i << pathText << "\" type=\"KICK\" by=\"you\"/>";
+        out << "</QUAVSAMPLETYPES>";
+        return out.getStatus().wasOk();
+    };
+    test::TempFolder folder;
+    const auto dense = folder.file ("dense.xml"), plain = folder.file ("plain.xml");
+    ASSERT_TRUE (write (dense, juce::String::repeatedString ("&lt;", characters)));
+    ASSERT_TRUE (write (plain, juce::String::repeatedString ("abcd", characters)));
+    ASSERT_EQ (dense.getSize(), plain.getSize());
+
+    SampleTypeEntries fromDense, fromPlain;
+    const double denseSeconds = readInSeconds (dense, fromDense);
+    const double plainSeconds = readInSeconds (plain, fromPlain);
+    EXPECT_LT (denseSeconds, 3.0 * plainSeconds + 0.25) << "plain: " << plainSeconds << " s";
+    ASSERT_EQ (fromDense.size(), (size_t)kElements);
+    EXPECT_EQ (fromDense.begin()->first, "/0" + juce::String::repeatedString ("<", characters));
+    EXPECT_EQ (fromDense.begin()->second.type, SampleType::kick);
 }
 
 TEST_F (SampleTypesFileTest, AMillionTypedSamplesAreWrittenAndReadBackWhole)

@@ -2,21 +2,26 @@
 // that starts with "<" (a template called "<3 DUB") made the gate move the whole settings
 // file aside at the next start, with every skin, template, place and controller layout in
 // it. Only a value the framework itself parses as XML (the standalone window's audio setup)
-// is judged, and one that is refused is left out of the file, never the whole file.
+// is judged, and one that is refused is left out of the file, never the whole file. A
+// value so dense with entities that the framework's reader would hold the start for
+// minutes is left out the same way, within seconds.
 #include "editor/shell/UiSettings.h"
 #include "platform/RefusedFiles.h"
+#include "platform/WholeFileReads.h"
 #include "project/SettingsFiles.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SettingsFileText.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 
 using namespace quav;
 
 using quav::test::setAside;
 using quav::test::settingsText;
+using quav::test::writeSettingsFile;
 
 namespace
 {
@@ -52,12 +57,11 @@ TEST (SettingsValueGate, PlainValuesThatLookLikeXmlAreReadAsTheyAre)
             SCOPED_TRACE (juce::String (place.what) + ": " + value);
             ScopedTempHome home;
             const auto file = place.file();
-            ASSERT_TRUE (file.getParentDirectory().createDirectory());
             juce::StringPairArray stored;
             stored.set ("fxUserTemplates", value);
             stored.set ("lastStateFile", value);
             stored.set ("skin", "4");
-            ASSERT_TRUE (file.replaceWithText (settingsText (stored)));
+            ASSERT_TRUE (writeSettingsFile (file, stored));
             const auto before = file.loadFileAsString();
             platform::takeRefusedFileNotes();
 
@@ -79,13 +83,12 @@ TEST (SettingsValueGate, ARefusedAudioSetupIsLeftOutAndEveryOtherSettingKept)
         SCOPED_TRACE (place.what);
         ScopedTempHome home;
         const auto file = place.file();
-        ASSERT_TRUE (file.getParentDirectory().createDirectory());
         juce::StringPairArray stored;
         stored.set ("audioSetup", kUnsafeAudioSetup);
         stored.set ("fxUserTemplates", "<3 DUB|3,4|0.5,0.5,0.5,0.5,0.5,0.5|0.00,0.00,0.00");
         stored.set ("skin", "4");
         stored.set ("windowX", "120");
-        ASSERT_TRUE (file.replaceWithText (settingsText (stored)));
+        ASSERT_TRUE (writeSettingsFile (file, stored));
         const auto before = file.loadFileAsString();
         platform::takeRefusedFileNotes();
 
@@ -143,4 +146,47 @@ TEST (SettingsValueGate, ASafeAudioSetupIsKeptWhereverItIsStored)
         EXPECT_EQ (setup->getStringAttribute ("deviceType"), "ALSA");
     }
     EXPECT_TRUE (setAside (file).isEmpty());
+}
+
+TEST (SettingsValueGate, AValueDenseWithEntitiesIsLeftOutWithinSecondsAndTheRestKept)
+{
+    // One value of "<" written as "&lt;" fills the file to its cap: the framework's reader
+    // takes minutes over it, at every start, before the window shows.
+    const auto dense = juce::String::repeatedString ("<", (int)((platform::kSettingsFileCap.bytes - (128 << 10)) / 4));
+    // One of 16,000 entities costs the framework little: it is read as it is.
+    const auto moderate = juce::String::repeatedString ("<", 16000);
+    for (const auto& place : kPlaces)
+    {
+        SCOPED_TRACE (place.what);
+        ScopedTempHome home;
+        const auto file = place.file();
+        juce::StringPairArray stored;
+        stored.set ("audioSetup", "<DEVICESETUP deviceType=\"ALSA\"/>");
+        stored.set ("fxUserTemplates", dense);
+        stored.set ("xyUserTemplates", moderate);
+        stored.set ("skin", "4");
+        ASSERT_TRUE (writeSettingsFile (file, stored));
+        ASSERT_LE (file.getSize(), platform::kSettingsFileCap.bytes);
+        platform::takeRefusedFileNotes();
+
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE (gateSettingsFile (file, place.words));
+        const auto read = openSettingsFile (file, standaloneSettingsOptions(), place.words);
+        EXPECT_LT (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count(), 30.0);
+
+        const auto aside = setAside (file);
+        ASSERT_EQ (aside.size(), 1);
+        const auto notes = platform::takeRefusedFileNotes();
+        ASSERT_EQ (notes.size(), 1);
+        EXPECT_EQ (notes[0], juce::String (place.words) + "  |  " + file.getFileName().toUpperCase() +
+                                 " READ WITHOUT FXUSERTEMPLATES  |  TOO MANY ENTITIES TO READ IN TIME  |  KEPT AS " +
+                                 aside[0].getFileName().toUpperCase());
+        ASSERT_NE (read, nullptr);
+        EXPECT_FALSE (read->containsKey ("fxUserTemplates"));
+        EXPECT_EQ (read->getValue ("xyUserTemplates"), moderate);
+        EXPECT_EQ (read->getIntValue ("skin"), 4);
+        const auto setup = read->getXmlValue ("audioSetup");
+        ASSERT_NE (setup, nullptr);
+        EXPECT_EQ (setup->getStringAttribute ("deviceType"), "ALSA");
+    }
 }

@@ -8,7 +8,6 @@
 
 namespace
 {
-const juce::String kDockKey { "randomDock" };
 constexpr int kDockMargin = 18, kDockFromBottom = 96, kDockHeight = 84;
 } // namespace
 
@@ -20,10 +19,7 @@ void QUAVAudioProcessorEditor::showRandomPanel (bool allTracksScope)
         auto& dock = *randomDockPanel;
         dock.colourFor = [this] (juce::uint32 design) { return lookAndFeel.skinColour (juce::Colour (design), false); };
         dock.getSelectedTrack = [this] { return selectedTrack; };
-        {
-            juce::PropertiesFile settings (quav::usableUiSettingsFile(), quav::uiSettingsOptions());
-            dock.applySettingsText (settings.getValue (kDockKey, {}));
-        }
+        dock.applySettingsText (quav::readUiSettings().randomDock);
         dock.refresh();
         dock.onClose = [this] { closeRandomPanel(); };
         dock.onRoll = [this] (bool all, const quav::RandomParts& parts, bool master, float amount)
@@ -67,10 +63,7 @@ void QUAVAudioProcessorEditor::saveRandomDockSettings()
 {
     if (randomDockPanel == nullptr)
         return;
-    juce::PropertiesFile settings (quav::usableUiSettingsFile(), quav::uiSettingsOptions());
-    settings.setValue (kDockKey, randomDockPanel->settingsText());
-    if (settings.needsToBeSaved())
-        settings.save();
+    quav::writeUiSetting (quav::uiKeys::randomDock, randomDockPanel->settingsText());
 }
 
 void QUAVAudioProcessorEditor::followRandomDockTrack()

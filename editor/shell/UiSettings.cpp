@@ -12,10 +12,11 @@ namespace
 // A row's first control plus its seven neighbours must stay a MIDI controller number.
 constexpr int kMaxFirstControllerNumber = kMidiNumbers - kControlsPerRow;
 
-juce::PropertiesFile openUiSettings()
+// nullptr when the framework's read failed: the defaults hold, and nothing is written.
+std::unique_ptr<juce::PropertiesFile> openUiSettings()
 {
     // The explicit file: JUCE's own default location on Linux is ~/TRELK.
-    return juce::PropertiesFile (usableUiSettingsFile(), uiSettingsOptions());
+    return openSettingsFile (usableUiSettingsFile(), uiSettingsOptions(), "SETTINGS");
 }
 } // namespace
 
@@ -58,8 +59,11 @@ juce::PropertiesFile::Options uiSettingsOptions()
 
 UiSettingsValues readUiSettings()
 {
-    auto file = openUiSettings();
     UiSettingsValues v;
+    const auto opened = openUiSettings();
+    if (opened == nullptr)
+        return v;
+    const auto& file = *opened;
     v.skin = file.getIntValue (uiKeys::skin, v.skin);
     v.userSkins = file.getValue (uiKeys::userSkins, v.userSkins);
     v.uiScale = file.getDoubleValue (uiKeys::uiScale, v.uiScale);
@@ -80,15 +84,12 @@ UiSettingsValues readUiSettings()
 
 void updateUiSettings (const std::function<void (juce::PropertiesFile&)>& change)
 {
-    auto file = openUiSettings();
-    // The framework reads the file again after the gate did; when that read failed (a
-    // descriptor or memory short just then), its empty set saved would wipe every other
-    // setting.
-    if (! file.isValidFile())
+    const auto file = openUiSettings();
+    if (file == nullptr)
         return;
     if (change != nullptr)
-        change (file);
-    file.saveIfNeeded();
+        change (*file);
+    file->saveIfNeeded();
 }
 
 void writeUiSetting (const juce::String& key, const juce::var& value)

@@ -19,6 +19,12 @@ inline juce::String settingsText (const juce::StringPairArray& values)
     return root.toString();
 }
 
+// Writes a property file holding `values` at `file`, its folder made first.
+inline bool writeSettingsFile (const juce::File& file, const juce::StringPairArray& values)
+{
+    return file.getParentDirectory().createDirectory() && file.replaceWithText (settingsText (values));
+}
+
 // Every copy of `file` that was moved aside as refused.
 inline juce::Array<juce::File> setAside (const juce::File& file)
 {

@@ -1,0 +1,664 @@
+#include "state/OnePassXml.h"
+
+#include "state/SafeXml.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace quav::state
+{
+namespace
+{
+using CharPointer = juce::String::CharPointerType;
+using juce::CharacterFunctions;
+using juce::CharPointer_ASCII;
+using juce::juce_wchar;
+
+// The characters the framework's parser takes into tag and attribute names.
+bool isIdentifierChar (juce_wchar c) noexcept
+{
+    static const juce::uint32 legalChars[] = { 0, 0x7ff6000, 0x87fffffe, 0x7fffffe, 0 };
+    if ((int)c < (int)juce::numElementsInArray (legalChars) * 32)
+        return (legalChars[c >> 5] & (juce::uint32) (1 << (c & 31))) != 0;
+    return CharacterFunctions::isLetterOrDigit (c) || c == '_' || c == '-' || c == ':' || c == '.';
+}
+
+CharPointer findEndOfToken (CharPointer p) noexcept
+{
+    while (isIdentifierChar (*p))
+        ++p;
+    return p;
+}
+
+juce::String fromBytes (const std::string& bytes)
+{
+    return juce::String (juce::CharPointer_UTF8 (bytes.data()), juce::CharPointer_UTF8 (bytes.data() + bytes.size()));
+}
+
+void appendBytes (std::string& bytes, const juce::String& text)
+{
+    bytes.append (text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
+// The framework's parser (without document type declarations), step for step. Values
+// are built in a byte buffer that grows by doubling, where the framework copies the whole
+// value at every entity; the ";" that ends an entity is looked for once per stretch of text
+// (remembered until it is passed), where the framework looks through the rest of the text
+// at every "&".
+class Parser
+{
+public:
+    explicit Parser (XmlValueWork* w)
+        : work (w)
+    {
+    }
+
+    std::unique_ptr<juce::XmlElement> parseDocument (CharPointer text)
+    {
+        setInput (text);
+        if (text.isEmpty() || ! parseHeader())
+            return nullptr;
+        if (CharacterFunctions::compareUpTo (input, CharPointer_ASCII ("<!DOCTYPE"), 9) == 0)
+            return nullptr;
+        std::unique_ptr<juce::XmlElement> result (readNextElement (true));
+        return errorOccurred ? nullptr : std::move (result);
+    }
+
+private:
+    // Where the next ";" lies in the text being read: from `from` on, at `at` (nullptr:
+    // nowhere before the text's end).
+    struct Semicolon
+    {
+        const char* from = nullptr;
+        const char* at = nullptr;
+        const char* end = nullptr;
+    };
+
+    void setInput (CharPointer text)
+    {
+        input = text;
+        semicolon = { nullptr, nullptr, text.getAddress() + std::strlen (text.getAddress()) };
+    }
+
+    // The framework's indexOf (';') from `input`, in characters, or -1.
+    int indexOfSemicolon()
+    {
+        const char* here = input.getAddress();
+        if (semicolon.from == nullptr || here < semicolon.from || (semicolon.at != nullptr && here > semicolon.at))
+        {
+            semicolon.from = here;
+            semicolon.at = here < semicolon.end
+                               ? static_cast<const char*> (std::memchr (here, ';', (size_t)(semicolon.end - here)))
+                               : nullptr;
+        }
+        if (semicolon.at == nullptr)
+            return -1;
+        // A ";" is never inside a character, so the character walk stops on it.
+        int count = 0;
+        for (auto p = input; p.getAddress() < semicolon.at; ++count)
+            p.getAndAdvance();
+        return count;
+    }
+
+    void setLastError (bool carryOn) noexcept { errorOccurred = ! carryOn; }
+
+    juce_wchar readNextChar() noexcept
+    {
+        auto c = input.getAndAdvance();
+        if (c == 0)
+        {
+            outOfData = true;
+            --input;
+        }
+        return c;
+    }
+
+    bool parseHeader()
+    {
+        skipNextWhiteSpace();
+        if (CharacterFunctions::compareUpTo (input, CharPointer_ASCII ("<?xml"), 5) == 0)
+        {
+            auto headerEnd = CharacterFunctions::find (input, CharPointer_ASCII ("?>"));
+            if (headerEnd.isEmpty())
+                return false;
+            input = headerEnd + 2;
+            skipNextWhiteSpace();
+        }
+        return true;
+    }
+
+    void skipNextWhiteSpace()
+    {
+        for (;;)
+        {
+            input.incrementToEndOfWhitespace();
+            if (input.isEmpty())
+            {
+                outOfData = true;
+                break;
+            }
+            if (*input == '<')
+            {
+                if (input[1] == '!' && input[2] == '-' && input[3] == '-')
+                {
+                    input += 4;
+                    auto closeComment = input.indexOf (CharPointer_ASCII ("-->"));
+                    if (closeComment < 0)
+                    {
+                        outOfData = true;
+                        break;
+                    }
+                    input += closeComment + 3;
+                    continue;
+                }
+                if (input[1] == '?')
+                {
+                    input += 2;
+                    auto closeBracket = input.indexOf (CharPointer_ASCII ("?>"));
+                    if (closeBracket < 0)
+                    {
+                        outOfData = true;
+                        break;
+                    }
+                    input += closeBracket + 2;
+                    continue;
+                }
+            }
+            break;
+        }
+    }
+
+    // The value whose attribute values are being read: the document element's own, or
+    // that of the element directly inside it that holds them.
+    std::uint64_t* workFor (const juce::XmlElement* node)
+    {
+        if (work == nullptr)
+            return nullptr;
+        if (level == 0)
+            return &work->ofDocumentElement;
+        if (level == 1)
+            return &work->ofChildren[node];
+        return workSink;
+    }
+
+    juce::XmlElement* readNextElement (bool alsoParseSubElements)
+    {
+        skipNextWhiteSpace();
+        if (outOfData || *input != '<')
+            return nullptr;
+
+        ++input;
+        auto endOfToken = findEndOfToken (input);
+        if (endOfToken == input)
+        {
+            // no tag name - but allow for a gap after the '<' before giving an error
+            skipNextWhiteSpace();
+            endOfToken = findEndOfToken (input);
+            if (endOfToken == input)
+            {
+                setLastError (false);
+                return nullptr;
+            }
+        }
+
+        auto node = std::make_unique<juce::XmlElement> (input, endOfToken);
+        input = endOfToken;
+        workSink = workFor (node.get());
+
+        for (;;)
+        {
+            skipNextWhiteSpace();
+            auto c = *input;
+            if (c == '/' && input[1] == '>')
+            {
+                input += 2;
+                break;
+            }
+            if (c == '>')
+            {
+                ++input;
+                if (alsoParseSubElements)
+                    readChildElements (*node);
+                break;
+            }
+            if (isIdentifierChar (c))
+            {
+                auto attNameEnd = findEndOfToken (input);
+                if (attNameEnd != input)
+                {
+                    auto attNameStart = input;
+                    input = attNameEnd;
+                    skipNextWhiteSpace();
+                    if (readNextChar() == '=')
+                    {
+                        skipNextWhiteSpace();
+                        auto nextChar = *input;
+                        if (nextChar == '"' || nextChar == '\'')
+                        {
+                            const juce::Identifier name (attNameStart, attNameEnd);
+                            auto value = readQuotedString();
+                            if (! node->hasAttribute (name.toString()))
+                                node->setAttribute (name, std::move (value));
+                            continue;
+                        }
+                    }
+                    else
+                    {
+                        setLastError (false);
+                        return node.release();
+                    }
+                }
+            }
+            else if (! outOfData)
+            {
+                setLastError (false);
+            }
+            break;
+        }
+        return node.release();
+    }
+
+    // Children are gathered first and put in place at once: adding them one by one to
+    // the end of the framework's list walks it every time.
+    struct Children
+    {
+        juce::XmlElement& parent;
+        std::vector<std::unique_ptr<juce::XmlElement>> list;
+
+        ~Children()
+        {
+            for (auto it = list.rbegin(); it != list.rend(); ++it)
+                parent.prependChildElement (it->release());
+        }
+        void append (juce::XmlElement* child) { list.emplace_back (child); }
+    };
+
+    void readChildElements (juce::XmlElement& parent)
+    {
+        Children children { parent, {} };
+        ++level;
+        readChildElementsInto (children);
+        --level;
+    }
+
+    void readChildElementsInto (Children& children)
+    {
+        for (;;)
+        {
+            auto preWhitespaceInput = input;
+            skipNextWhiteSpace();
+            if (outOfData)
+            {
+                setLastError (false);
+                break;
+            }
+
+            if (*input == '<')
+            {
+                auto c1 = input[1];
+                if (c1 == '/')
+                {
+                    auto closeTag = input.indexOf ((juce_wchar)'>');
+                    if (closeTag >= 0)
+                        input += closeTag + 1;
+                    break;
+                }
+                if (c1 == '!' && CharacterFunctions::compareUpTo (input + 2, CharPointer_ASCII ("[CDATA["), 7) == 0)
+                {
+                    input += 9;
+                    auto inputStart = input;
+                    for (;;)
+                    {
+                        auto c0 = *input;
+                        if (c0 == 0)
+                        {
+                            setLastError (false);
+                            outOfData = true;
+                            break;
+                        }
+                        if (c0 == ']' && input[1] == ']' && input[2] == '>')
+                        {
+                            children.append (juce::XmlElement::createTextElement (juce::String (inputStart, input)));
+                            input += 3;
+                            break;
+                        }
+                        ++input;
+                    }
+                }
+                else
+                {
+                    if (auto* n = readNextElement (true))
+                        children.append (n);
+                    else
+                        break;
+                }
+            }
+            else
+            {
+                input = preWhitespaceInput; // roll back to include the leading whitespace
+                const auto blockStart = input.getAddress();
+                if (! readCharacterBlock (children))
+                    return;
+                // A processing instruction followed by text: the framework skips the
+                // instruction, rolls back to it for the text, reads nothing there and
+                // starts again, for ever. Such a text is refused here.
+                if (input.getAddress() == blockStart)
+                {
+                    setLastError (false);
+                    outOfData = true;
+                    break;
+                }
+            }
+        }
+    }
+
+    // False when the text ended inside it.
+    bool readCharacterBlock (Children& children)
+    {
+        juce::MemoryOutputStream textElementContent;
+        bool contentShouldBeUsed = false;
+
+        for (;;)
+        {
+            auto c = *input;
+            if (c == '<')
+            {
+                if (input[1] == '!' && input[2] == '-' && input[3] == '-')
+                {
+                    input += 4;
+                    auto closeComment = input.indexOf (CharPointer_ASCII ("-->"));
+                    if (closeComment < 0)
+                    {
+                        setLastError (false);
+                        outOfData = true;
+                        return false;
+                    }
+                    input += closeComment + 3;
+                    continue;
+                }
+                break;
+            }
+            if (c == 0)
+            {
+                setLastError (false);
+                outOfData = true;
+                return false;
+            }
+            if (c == '&')
+            {
+                entityBytes.clear();
+                readEntity (entityBytes);
+                if (entityBytes.size() <= 1)
+                {
+                    // One character or none, which is what entities mostly give.
+                    if (! entityBytes.empty())
+                    {
+                        textElementContent.writeByte (entityBytes[0]);
+                        contentShouldBeUsed =
+                            contentShouldBeUsed || ! CharacterFunctions::isWhitespace (entityBytes[0]);
+                    }
+                    continue;
+                }
+                const auto entity = fromBytes (entityBytes);
+                if (entity.startsWithChar ('<') && entity[1] != 0)
+                {
+                    // An entity the parser does not know stands for its own name, and
+                    // one that starts with "<" is read as elements.
+                    const auto oldInput = input;
+                    const auto oldSemicolon = semicolon;
+                    const auto oldOutOfData = outOfData;
+                    setInput (entity.getCharPointer());
+                    outOfData = false;
+                    while (auto* n = readNextElement (true))
+                        children.append (n);
+                    input = oldInput;
+                    semicolon = oldSemicolon;
+                    outOfData = oldOutOfData;
+                }
+                else
+                {
+                    textElementContent << entity;
+                    contentShouldBeUsed = contentShouldBeUsed || entity.containsNonWhitespaceChars();
+                }
+            }
+            else
+            {
+                for (;; ++input)
+                {
+                    auto nextChar = *input;
+                    if (nextChar == '\r')
+                    {
+                        nextChar = '\n';
+                        if (input[1] == '\n')
+                            continue;
+                    }
+                    if (nextChar == '<' || nextChar == '&')
+                        break;
+                    if (nextChar == 0)
+                    {
+                        setLastError (false);
+                        outOfData = true;
+                        return false;
+                    }
+                    textElementContent.appendUTF8Char (nextChar);
+                    contentShouldBeUsed = contentShouldBeUsed || ! CharacterFunctions::isWhitespace (nextChar);
+                }
+            }
+        }
+
+        if (contentShouldBeUsed)
+            children.append (juce::XmlElement::createTextElement (textElementContent.toUTF8()));
+        return true;
+    }
+
+    juce::String readQuotedString()
+    {
+        const juce::ScopedValueSetter<bool> counting (readingValue, true);
+        std::string bytes;
+        auto quote = readNextChar();
+        while (! outOfData)
+        {
+            auto c = readNextChar();
+            if (c == quote)
+                break;
+            --input;
+            if (c == '&')
+            {
+                readEntity (bytes);
+            }
+            else
+            {
+                auto start = input;
+                for (;;)
+                {
+                    auto character = *input;
+                    if (character == quote)
+                    {
+                        appendRun (bytes, start);
+                        ++input;
+                        return fromBytes (bytes);
+                    }
+                    if (character == '&')
+                    {
+                        appendRun (bytes, start);
+                        break;
+                    }
+                    if (character == 0)
+                    {
+                        setLastError (false);
+                        outOfData = true;
+                        break;
+                    }
+                    ++input;
+                }
+            }
+        }
+        return fromBytes (bytes);
+    }
+
+    // Each piece the framework adds to a value copies all of it.
+    void countAppend (const std::string& bytes)
+    {
+        if (readingValue && workSink != nullptr)
+            *workSink += bytes.size();
+    }
+
+    void appendRun (std::string& bytes, CharPointer start)
+    {
+        if (input.getAddress() == start.getAddress())
+            return;
+        bytes.append (start.getAddress(), (size_t)(input.getAddress() - start.getAddress()));
+        countAppend (bytes);
+    }
+
+    // As the framework appends one character (nothing for 0, its own UTF-8 for the rest).
+    void appendChar (std::string& bytes, juce_wchar c)
+    {
+        if (c > 0 && c < 0x80)
+        {
+            bytes.push_back ((char)c);
+        }
+        else
+        {
+            juce::String one;
+            one << c;
+            appendBytes (bytes, one);
+        }
+        countAppend (bytes);
+    }
+
+    void readEntity (std::string& result)
+    {
+        ++input; // skip over the ampersand
+
+        // The five the framework knows, in the order it tries them, any case.
+        static constexpr struct
+        {
+            const char* name; // with its ";"
+            int length;
+            char stands;
+        } known[] = {
+            { "amp;", 4, '&' }, { "quot;", 5, '"' }, { "apos;", 5, '\'' }, { "lt;", 3, '<' }, { "gt;", 3, '>' }
+        };
+        for (const auto& entity : known)
+        {
+            if (input.compareIgnoreCaseUpTo (CharPointer_ASCII (entity.name), entity.length) == 0)
+            {
+                input += entity.length;
+                appendChar (result, entity.stands);
+                return;
+            }
+        }
+
+        if (*input == '#')
+        {
+            readCharacterReference (result);
+        }
+        else
+        {
+            auto entityNameStart = input;
+            auto closingSemiColon = indexOfSemicolon();
+            if (closingSemiColon < 0)
+            {
+                outOfData = true;
+                appendChar (result, '&');
+            }
+            else
+            {
+                input += closingSemiColon + 1;
+                // Without a document type declaration no entity but the five is known:
+                // the framework gives the name itself.
+                setLastError (true);
+                appendBytes (result, juce::String (entityNameStart, (size_t)closingSemiColon));
+                countAppend (result);
+            }
+        }
+    }
+
+    void readCharacterReference (std::string& result)
+    {
+        int64_t charCode = 0;
+        ++input;
+
+        if (*input == 'x' || *input == 'X')
+        {
+            ++input;
+            int numChars = 0;
+            while (input[0] != ';')
+            {
+                auto hexValue = CharacterFunctions::getHexDigitValue (input[0]);
+                if (hexValue < 0 || ++numChars > 8)
+                {
+                    setLastError (true);
+                    break;
+                }
+                charCode = (charCode << 4) | hexValue;
+                ++input;
+            }
+            // The framework steps over whatever stopped it, even the text's end (and then
+            // reads beyond it); here the end stays the end.
+            if (! input.isEmpty())
+                ++input;
+        }
+        else if (input[0] >= '0' && input[0] <= '9')
+        {
+            int numChars = 0;
+            for (;;)
+            {
+                const auto firstChar = input[0];
+                if (firstChar == 0)
+                {
+                    setLastError (true);
+                    return;
+                }
+                if (firstChar == ';')
+                    break;
+                if (++numChars > 12)
+                {
+                    setLastError (true);
+                    break;
+                }
+                charCode = charCode * 10 + ((int)firstChar - '0');
+                ++input;
+            }
+            ++input;
+        }
+        else
+        {
+            setLastError (true);
+            appendChar (result, '&');
+            return;
+        }
+
+        appendChar (result, (juce_wchar)charCode);
+    }
+
+    XmlValueWork* work;
+    std::uint64_t* workSink = nullptr;
+    int level = 0;
+    CharPointer input { nullptr };
+    Semicolon semicolon;
+    bool outOfData = false;
+    bool errorOccurred = false;
+    bool readingValue = false;
+    std::string entityBytes;
+};
+} // namespace
+
+std::unique_ptr<juce::XmlElement> parseXmlOnePass (const juce::String& text, XmlValueWork* work)
+{
+    if (work != nullptr)
+        *work = {};
+    return Parser (work).parseDocument (text.getCharPointer());
+}
+
+std::unique_ptr<juce::XmlElement> parseSafeXmlOnePass (const juce::String& text, XmlValueWork* work)
+{
+    if (work != nullptr)
+        *work = {};
+    if (text.isEmpty() || ! isSafeXmlText (text))
+        return nullptr;
+    return parseXmlOnePass (text, work);
+}
+} // namespace quav::state
