@@ -243,7 +243,11 @@ double switchLearnTime = 0.0;
 juce::TextButton loadButton, saveButton, saveAsButton, findButton, locateButton, menuButton, playButton, recButton, fillButton;
 bool fillLatched = false;
 juce::Slider bpmSlider;
-juce::String projectName, projectPath, projectFolder;
+// The project record: the processor's (it lives as long as the work does), named here as
+// the project keys use it.
+juce::String& projectName;
+juce::String& projectPath;
+juce::String& projectFolder;
 int selectedScene = -1, copiedScene = -1, songPosition = -1;
 bool songRunning = false;
 juce::TextButton lengthDownButton, lengthUpButton;

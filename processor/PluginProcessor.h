@@ -21,6 +21,7 @@
 #include "processor/samples/WarpRequest.h"
 #include "processor/sequencer/SceneStore.h"
 #include "processor/sequencer/StepEvents.h"
+#include "project/ProjectIdentity.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -848,6 +849,11 @@ public:
     // Applies a ".quavproj" file (extension in any letter case) whose bytes are a state
     // blob with the state's root; false, with the state untouched, for anything else.
     bool loadProject (const juce::File& file);
+    // The project the work belongs to, as the panel's project keys keep it. It lives with the
+    // work, not with the panel: a view closed and opened again keeps it, and the standalone
+    // program saves it beside its state for the next start (project/StandaloneProject.h).
+    // Not in the state blob, which stays the same bytes whatever file the work is saved as.
+    quav::project::ProjectIdentity project;
     // The track element of a sound or kit: the track's TRACK without its sequence keys,
     // with its sample copied into `folder`'s "Samples" folder; null when there is none.
     std::unique_ptr<juce::XmlElement> createSoundXml (int track, const juce::File& folder);

@@ -8,7 +8,7 @@
 
 // The project keys: open a project through a dialog, save to the file it came from, save
 // under a new name, and the record of the current project (projectPath, projectFolder,
-// projectName) that they keep. The record lives only as long as the panel.
+// projectName) that they keep. The record is the processor's: it lives as long as the work.
 
 namespace
 {

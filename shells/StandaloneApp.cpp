@@ -5,7 +5,9 @@
 #if JucePlugin_Build_Standalone && JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP
 
 #include "platform/FixedSizeWindow.h"
+#include "processor/PluginProcessor.h"
 #include "project/SettingsFiles.h"
+#include "project/StandaloneProject.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -35,11 +37,19 @@ public:
             getApplicationName(),
             juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
             settings.get(), false);
+        // The window restored the instrument's state before the panel opened; the project
+        // that work belongs to comes back with it.
+        if (auto* windowSet = windowSettings(); windowSet != nullptr && instrument() != nullptr)
+            quav::project::restoreStandaloneProject (*windowSet, *instrument());
         mainWindow->setVisible (true);
     }
 
     void shutdown() override
     {
+        // Every way out (the window's close button, the menu, a signal) ends here with the
+        // window still open: the state and the project it belongs to are kept together.
+        if (auto* windowSet = windowSettings(); windowSet != nullptr && instrument() != nullptr)
+            quav::project::saveStandaloneState (*windowSet, *instrument());
         mainWindow = nullptr;
         if (settings != nullptr)
             settings->saveIfNeeded();
@@ -66,6 +76,20 @@ public:
     }
 
 private:
+    // The settings the window keeps the instrument's state in (none when the settings file
+    // is not used), and the instrument.
+    juce::PropertySet* windowSettings() const
+    {
+        return mainWindow != nullptr && mainWindow->pluginHolder != nullptr ? mainWindow->pluginHolder->settings.get()
+                                                                            : nullptr;
+    }
+    QUAVAudioProcessor* instrument() const
+    {
+        return mainWindow != nullptr && mainWindow->pluginHolder != nullptr
+                   ? dynamic_cast<QUAVAudioProcessor*> (mainWindow->pluginHolder->processor.get())
+                   : nullptr;
+    }
+
     std::unique_ptr<juce::PropertiesFile> settings;
     std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;
 };

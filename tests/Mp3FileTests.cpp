@@ -3,7 +3,8 @@
 // twice their length and then failed to read it; real files the frame check refused (a
 // second ID3v2 tag, a few hundred bytes of something else before the first frame, a file
 // that begins inside a frame); and the encoder's delay and padding kept as silence, so an
-// MP3 hit sounded 25 ms late and ran long against the same hit as WAV. Every file is made
+// MP3 hit sounded 25 ms late and ran long against the same hit as WAV, also in a file cut
+// inside its last frame, whose tag then names more frames than it holds. Every file is made
 // here by LAME from a WAV the test writes, and goes through every user of the opener: track
 // load, POOL, preview, typing by sound and the sonic map. Junk stays refused.
 #include "browser/SonicMapAnalysis.h"
@@ -178,13 +179,14 @@ TEST_F (Mp3Files, EveryMpegRateLoadsWithTheEncodedLengthAndTheHitAtFrameZero)
     }
 }
 
-TEST_F (Mp3Files, RealFilesWithTagsJunkOrACutStartLoadEverywhere)
+TEST_F (Mp3Files, RealFilesWithTagsJunkOrACutLoadEverywhere)
 {
     const auto mp3 = encodeHit ("hit", 44100.0, 2, { "-b", "128" });
     juce::MemoryBlock encoded;
     ASSERT_TRUE (mp3.loadFileAsData (encoded));
     const auto slice = [&encoded] (size_t from)
     { return juce::MemoryBlock (static_cast<const char*> (encoded.getData()) + from, encoded.getSize() - from); };
+    const auto head = [&encoded] (size_t bytes) { return juce::MemoryBlock (encoded.getData(), bytes); };
     const auto junk = [] (int bytes)
     {
         juce::MemoryBlock block (static_cast<size_t> (bytes));
@@ -194,18 +196,24 @@ TEST_F (Mp3Files, RealFilesWithTagsJunkOrACutStartLoadEverywhere)
         return block;
     };
     // MPEG-1 Layer III 128 kbit/s at 44.1 kHz: 417 or 418 bytes a frame.
-    constexpr size_t kInsideTheSecondFrame = 417 + 150;
+    const auto cutStart = slice (417 + 150); // inside the second frame
+    constexpr int kFrame = 1152, kWhole = 22050;
 
     const struct
     {
         const char* name;
         juce::Array<juce::MemoryBlock> parts;
-        bool exactLength; // the first frame with its LAME tag is still there
+        bool hitAtZero; // the first frame with its LAME tag is still there
+        int fewestFrames, mostFrames;
     } cases[] = {
-        { "two ID3v2 tags", { id3v2Tag ("Kick", 64), id3v2Tag ("Kick 2"), encoded }, true },
-        { "junk first", { junk (300), encoded }, true },
-        { "a tag, then junk", { id3v2Tag ("Kick"), junk (700), encoded }, true },
-        { "cut inside a frame", { slice (kInsideTheSecondFrame) }, false },
+        { "two ID3v2 tags", { id3v2Tag ("Kick", 64), id3v2Tag ("Kick 2"), encoded }, true, kWhole, kWhole },
+        { "junk first", { junk (300), encoded }, true, kWhole, kWhole },
+        { "a tag, then junk", { id3v2Tag ("Kick"), junk (700), encoded }, true, kWhole, kWhole },
+        // Two frames of 1152 are lost, and nothing names the delay any more.
+        { "cut inside a frame", { cutStart }, false, kWhole - 3 * kFrame + 1, kWhole + 2 * kFrame - 1 },
+        // A broken download: the tag names one frame more than the file holds. The delay it
+        // names is still trimmed, and the frames that are there are kept.
+        { "cut inside the last frame", { head (encoded.getSize() - 1) }, true, kWhole - 2 * kFrame, kWhole },
     };
     for (const auto& c : cases)
     {
@@ -217,16 +225,12 @@ TEST_F (Mp3Files, RealFilesWithTagsJunkOrACutStartLoadEverywhere)
         double rate = 0.0;
         const auto decoded = trackAudio (processor, 2, rate);
         EXPECT_DOUBLE_EQ (rate, 44100.0);
-        if (c.exactLength)
+        EXPECT_GE (decoded.getNumSamples(), c.fewestFrames);
+        EXPECT_LE (decoded.getNumSamples(), c.mostFrames);
+        if (c.hitAtZero)
         {
-            EXPECT_EQ (decoded.getNumSamples(), 22050);
-            EXPECT_EQ (onsetOf (decoded), 0);
-        }
-        else
-        {
-            // Two frames of 1152 are lost, and nothing names the delay any more.
-            EXPECT_GT (decoded.getNumSamples(), 22050 - 3 * 1152);
-            EXPECT_LT (decoded.getNumSamples(), 22050 + 2 * 1152);
+            EXPECT_EQ (onsetOf (decoded), 0) << "the hit starts late";
+            EXPECT_EQ (onsetOf (previewCopy), 0) << "the preview starts late";
         }
     }
 }

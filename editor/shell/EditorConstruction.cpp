@@ -13,6 +13,9 @@
 QUAVAudioProcessorEditor::QUAVAudioProcessorEditor (QUAVAudioProcessor& p)
     : juce::AudioProcessorEditor (p)
     , audioProcessor (p)
+    , projectName (p.project.name)
+    , projectPath (p.project.path)
+    , projectFolder (p.project.folder)
 {
     installLookAndFeel();
     fixPanelSize();

@@ -15,6 +15,9 @@ namespace
 const char* const kFormatName = "MP3 file";
 constexpr int kStreamBufferBytes = 64 * 1024;
 constexpr int kDecodeBlockFrames = 4096;
+// The Layer III decoder's own delay: frames it puts out before the first encoded one.
+// Encoders count it in the padding they name, not in the delay.
+constexpr juce::int64 kDecoderDelayFrames = 529;
 
 bool libraryReady()
 {
@@ -91,7 +94,9 @@ public:
         handle = mpg123_new (nullptr, &error);
         if (handle == nullptr)
             return false;
-        const long flags = MPG123_GAPLESS | MPG123_FORCE_FLOAT | MPG123_QUIET;
+        // The encoder's delay and padding are trimmed here, not by the library: it keeps them
+        // for the whole stream when the tag names more frames than the file holds.
+        const long flags = MPG123_FORCE_FLOAT | MPG123_QUIET;
         if (mpg123_param (handle, MPG123_FLAGS, flags, 0.0) != MPG123_OK ||
             mpg123_replace_reader_handle (handle, &Source::read, &Source::seek, nullptr) != MPG123_OK)
             return false;
@@ -111,7 +116,7 @@ public:
             return true;
         if (startSampleInFile != position)
         {
-            if (mpg123_seek (handle, static_cast<off_t> (startSampleInFile), SEEK_SET) != startSampleInFile)
+            if (! seekTo (startSampleInFile))
                 return false;
             position = startSampleInFile;
         }
@@ -159,12 +164,33 @@ private:
         if (mpg123_getformat (handle, &rate, &channels, &encoding) != MPG123_OK || rate <= 0 || channels < 1 ||
             channels > 2 || encoding != MPG123_ENC_FLOAT_32)
             return false;
+        // What the first frame's LAME tag names (-1 when there is no tag): the frames of the
+        // encoder's delay, of its padding, and the count of frames (asked before the walk
+        // below replaces it with the count found).
+        long delay = -1, padding = -1;
+        double unused = 0.0;
+        if (mpg123_getstate (handle, MPG123_ENC_DELAY, &delay, &unused) != MPG123_OK)
+            delay = -1;
+        if (mpg123_getstate (handle, MPG123_ENC_PADDING, &padding, &unused) != MPG123_OK)
+            padding = -1;
+        const auto taggedFrames = static_cast<juce::int64> (mpg123_framelength (handle));
+        const auto frameSize = static_cast<juce::int64> (mpg123_spf (handle));
+
         // The length a header claims is a guess for a stream without a LAME/Info tag; walking
         // every frame makes it exact, so a read never runs out of frames before its end.
         if (mpg123_scan (handle) != MPG123_OK)
             return false;
-        const auto frames = static_cast<juce::int64> (mpg123_length (handle));
-        if (frames < 1 || mpg123_seek (handle, 0, SEEK_SET) != 0)
+        const auto decoded = static_cast<juce::int64> (mpg123_length (handle));
+
+        // The sound begins after the delay the tag names, even when the file lost frames at
+        // its end (a broken download). It ends where the tag says the padding begins, or
+        // where the frames that are there end, whichever comes first.
+        firstFrame = delay >= 0 ? delay + kDecoderDelayFrames : 0;
+        juce::int64 end = decoded;
+        if (delay >= 0 && padding >= 0 && taggedFrames > 0 && frameSize > 0)
+            end = std::min (end, taggedFrames * frameSize - padding + kDecoderDelayFrames);
+        const juce::int64 frames = end - firstFrame;
+        if (frames < 1 || ! seekTo (0))
             return false;
 
         sampleRate = static_cast<double> (rate);
@@ -177,9 +203,17 @@ private:
         return true;
     }
 
+    // Moves the decoder to the sample's frame `frame` (0 is the first frame of the sound).
+    bool seekTo (juce::int64 frame)
+    {
+        const auto target = firstFrame + frame;
+        return mpg123_seek (handle, static_cast<off_t> (target), SEEK_SET) == target;
+    }
+
     Source source;
     mpg123_handle* handle = nullptr;
-    juce::int64 position = 0; // the next frame the decoder hands out
+    juce::int64 firstFrame = 0; // where in the decoded frames the sound begins
+    juce::int64 position = 0;   // the next frame the decoder hands out
     std::vector<float> interleaved;
 };
 } // namespace

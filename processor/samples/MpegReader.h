@@ -10,7 +10,8 @@
 // by libmpg123 into 32-bit float. The length is measured by walking every frame when the
 // reader is made, and the encoder's delay and padding named by the first frame's LAME/Info
 // tag are trimmed, so a sample holds exactly the frames that were encoded and its first
-// sound lands where the source's did. Not for the audio thread: every call reads the file.
+// sound lands where the source's did. A file that lost frames at its end keeps the delay
+// trimmed and ends where its frames end. Not for the audio thread: every call reads the file.
 namespace quav
 {
 // The most MPEG audio a reader walks: above this no stream can stay within

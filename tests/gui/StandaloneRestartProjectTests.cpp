@@ -1,0 +1,179 @@
+// Guards the project across a restart of the standalone program: the instrument came back
+// with the work of the project that was open, but SAVE offered "Untitled.quavproj" and
+// exports were named "QUAV - ..." because only the panel knew which project the work
+// belonged to. The state is kept and taken back as the program's shell does at quit and at
+// start; a project file moved away in between, or a state that is no longer the one the
+// project was saved with, must not make SAVE write anywhere without asking. A plug-in view
+// closed and opened again keeps the project too.
+#include "panels/QuavExportPanel.h"
+#include "project/SettingsFiles.h"
+#include "project/StandaloneProject.h"
+#include "tests/StateTestFixtures.h"
+#include "tests/gui/EditorHarness.h"
+#include "tests/gui/ModalWindows.h"
+#include "tests/support/TestAudioFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+using namespace quav::test;
+
+namespace
+{
+const char* const kExportTitle = "QUAV - Export";
+
+// The instrument's state as the framework's standalone window reads it back at start,
+// before its panel opens.
+void reloadAsTheWindowDoes (const juce::PropertySet& settings, QUAVAudioProcessor& p)
+{
+    juce::MemoryBlock data;
+    if (data.fromBase64Encoding (settings.getValue ("filterState")) && data.getSize() > 0)
+        p.setStateInformation (data.getData(), (int)data.getSize());
+}
+
+// The name the export window offers for the files it writes, as the panel opens it.
+juce::String exportName (EditorHarness& h)
+{
+    h.editor().showExportPanel();
+    h.pump (30);
+    auto* panel = contentOf<QuavExportPanel> (findDialog (kExportTitle));
+    const auto name = panel != nullptr ? panel->defaultName : juce::String ("(no export window)");
+    closeDialog (kExportTitle);
+    for (int i = 0; i < 100 && findDialog (kExportTitle) != nullptr; ++i)
+        h.pump (20);
+    return name;
+}
+} // namespace
+
+TEST (StandaloneRestart, TheProjectComesBackWithTheWorkItBelongsTo)
+{
+    const struct
+    {
+        const char* what;
+        // Runs between the quit and the next start.
+        std::function<void (juce::PropertiesFile& settings, const juce::File& project)> between;
+        bool savesInPlace;   // SAVE writes the project's file without asking
+        const char* offered; // the file SAVE AS (and a SAVE that asks) offers, in the project's folder
+        const char* exported;
+    } cases[] = {
+        { "a plain restart", [] (juce::PropertiesFile&, const juce::File&) {}, true, "beat1.quavproj", "beat1" },
+        { "the project file moved away",
+          [] (juce::PropertiesFile&, const juce::File& project)
+          { ASSERT_TRUE (project.moveFileTo (project.getSiblingFile ("elsewhere.bin"))); },
+          false, "beat1.quavproj", "QUAV" },
+        { "another state saved in its place",
+          [] (juce::PropertiesFile& settings, const juce::File&)
+          {
+              // As the window's own "Load a saved state..." or an older program would leave it.
+              QUAVAudioProcessor other;
+              juce::MemoryBlock state;
+              other.getStateInformation (state);
+              settings.setValue ("filterState", state.toBase64Encoding());
+          },
+          false, "Untitled.quavproj", "QUAV" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TempFolder folder;
+        const auto songs = folder.file ("songs");
+        ASSERT_TRUE (songs.createDirectory());
+        const auto project = songs.getChildFile ("beat1.quavproj");
+        {
+            QUAVAudioProcessor source;
+            source.sequenceLength[0].store (9);
+            ASSERT_TRUE (source.saveProject (project));
+        }
+        const auto settingsFile = folder.file ("QUAV.settings");
+
+        juce::MemoryBlock work;
+        {
+            auto p = makeProcessorAs (juce::AudioProcessor::wrapperType_Standalone);
+            EditorHarness h (*p);
+            auto& e = h.editor();
+            e.fileDialogHook = [&project] (const quav::project::FileDialogRequest&, quav::project::FileDialogDone done)
+            { done (project); };
+            h.click (e.loadButton);
+            h.pump (30);
+            ASSERT_EQ (e.statusLabel.getText(), "PROJECT  |  beat1  |  LOADED");
+            p->sequenceLength[2].store (5);
+            work = blobOf (*p);
+
+            juce::PropertiesFile settings (settingsFile, quav::standaloneSettingsOptions());
+            quav::project::saveStandaloneState (settings, *p);
+            ASSERT_TRUE (settings.save());
+            // The project stays out of the state: the same work gives the same bytes.
+            p->project = {};
+            EXPECT_EQ (blobOf (*p), work);
+        }
+        {
+            juce::PropertiesFile settings (settingsFile, quav::standaloneSettingsOptions());
+            c.between (settings, project);
+            ASSERT_TRUE (settings.save());
+        }
+
+        // The next start: the window restores the state, makes the panel, then the shell
+        // gives the project back.
+        juce::PropertiesFile settings (settingsFile, quav::standaloneSettingsOptions());
+        auto p = makeProcessorAs (juce::AudioProcessor::wrapperType_Standalone);
+        reloadAsTheWindowDoes (settings, *p);
+        EditorHarness h (*p);
+        auto& e = h.editor();
+        quav::project::restoreStandaloneProject (settings, *p);
+        if (c.savesInPlace)
+            EXPECT_EQ (blobOf (*p), work) << "the work came back";
+
+        std::vector<quav::project::FileDialogRequest> asked;
+        e.fileDialogHook = [&asked] (const quav::project::FileDialogRequest& r, quav::project::FileDialogDone)
+        { asked.push_back (r); };
+        const auto projectBytes = [&project]
+        {
+            juce::MemoryBlock bytes;
+            project.loadFileAsData (bytes);
+            return bytes;
+        };
+        const auto before = projectBytes();
+        p->sequenceLength[3].store (7);
+        h.click (e.saveButton);
+        h.pump (50);
+        if (c.savesInPlace)
+        {
+            EXPECT_EQ (e.statusLabel.getText(), "PROJECT  |  beat1  |  SAVED");
+            EXPECT_TRUE (asked.empty()) << "SAVE asked where the work already belongs";
+            EXPECT_EQ (projectBytes(), blobOf (*p)) << "SAVE did not write the project's file";
+        }
+        else
+        {
+            EXPECT_EQ (e.statusLabel.getText(), "NEW PROJECT  |  CHOOSE SAVE LOCATION");
+            ASSERT_EQ (asked.size(), 1u) << "SAVE did not ask where";
+            EXPECT_TRUE (asked[0].saving);
+            EXPECT_EQ (asked[0].start.getFileName(), c.offered);
+            EXPECT_EQ (projectBytes(), before) << "SAVE wrote without asking";
+        }
+
+        asked.clear();
+        h.click (e.saveAsButton);
+        h.pump (30);
+        ASSERT_EQ (asked.size(), 1u);
+        EXPECT_EQ (asked[0].start.getFileName(), c.offered);
+        if (c.savesInPlace)
+            EXPECT_EQ (asked[0].start, project);
+        EXPECT_EQ (exportName (h), c.exported);
+    }
+}
+
+TEST (StandaloneRestart, AViewClosedAndOpenedAgainKeepsTheProject)
+{
+    TempFolder folder;
+    const auto project = folder.file ("beat1.quavproj");
+    QUAVAudioProcessor p;
+    {
+        EditorHarness h (p);
+        h.editor().finishSaveAs (project);
+    }
+    EditorHarness h (p);
+    EXPECT_EQ (h.editor().projectPath, project.getFullPathName());
+    EXPECT_EQ (h.editor().projectName, "beat1");
+}
