@@ -39,7 +39,7 @@ void QUAVAudioProcessorEditor::setupFilterEnvelope()
     quav::typedvalue::readTypedValues (filterEnvAmountSlider, quav::typedvalue::octaves);
     filterSustainSlider.setRange (0.0, 1.0, 0.001);
     filterSustainSlider.textFromValueFunction = [] (double v) { return quav::soundtext::fractionPercentText (v); };
-    quav::typedvalue::readTypedValues (filterSustainSlider, quav::typedvalue::fraction);
+    quav::typedvalue::readTypedValues (filterSustainSlider, quav::typedvalue::percentShare);
     for (auto* time : { &filterAttackSlider, &filterDecaySlider, &filterReleaseSlider })
     {
         time->setRange (0.0, 5.0, 0.0);

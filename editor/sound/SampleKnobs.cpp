@@ -79,7 +79,7 @@ void QUAVAudioProcessorEditor::setupAmpEnvelope()
         {
             k.knob.setRange (0.0, 1.0, 0.001);
             k.knob.textFromValueFunction = [] (double v) { return quav::soundtext::fractionPercentText (v); };
-            quav::typedvalue::readTypedValues (k.knob, quav::typedvalue::fraction);
+            quav::typedvalue::readTypedValues (k.knob, quav::typedvalue::percentShare);
         }
         else
         {

@@ -67,8 +67,8 @@ void QUAVAudioProcessorEditor::setupTexturePage()
     grainStereoSlider.setTextValueSuffix ("%");
     namespace typed = quav::typedvalue;
     typed::readTypedValues (grainSizeSlider, typed::milliseconds);
-    typed::readTypedValues (grainPositionSlider, typed::fraction);
-    typed::readTypedValues (grainSpraySlider, typed::fraction);
+    typed::readTypedValues (grainPositionSlider, typed::percentShare);
+    typed::readTypedValues (grainSpraySlider, typed::percentShare);
     typed::readTypedValues (grainMixSlider, typed::percent);
     typed::readTypedValues (grainDensitySlider, typed::times);
     typed::readTypedValues (grainPitchSlider, typed::semitones);

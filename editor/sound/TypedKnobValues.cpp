@@ -1,5 +1,6 @@
 #include "editor/sound/TypedKnobValues.h"
 
+#include <array>
 #include <cmath>
 
 namespace quav::typedvalue
@@ -49,6 +50,18 @@ const UnitWord* findUnitWord (const juce::String& word)
     return nullptr;
 }
 
+// Base units of a number typed without a unit into a box whose value is counted in
+// `valueUnits` of `measure`: a time is milliseconds and a frequency hertz, as hosts read
+// them, whatever unit the box counts or shows; anything else is the box's own unit.
+double bareNumberUnits (Measure measure, double valueUnits) noexcept
+{
+    if (measure == Measure::time)
+        return milliseconds.baseUnitsPerBareNumber;
+    if (measure == Measure::frequency)
+        return hertz.baseUnitsPerBareNumber;
+    return valueUnits;
+}
+
 // A text as a number and the word after it. What stands before the number ("Q ", "±",
 // "+") is only looked at for a minus sign.
 struct Reading
@@ -63,13 +76,41 @@ bool isDigit (juce::juce_wchar c) noexcept
     return c >= '0' && c <= '9';
 }
 
+// The characters of a typed text, taken in one walk from its start that stops once the
+// text is longer than a value can be: a position into a juce::String walks its UTF-8
+// from the start every time, which made a pasted page take seconds to read.
+struct TypedCharacters
+{
+    std::array<juce::juce_wchar, kLongestTypedValue> chars {};
+    int count = 0;
+    bool tooLong = false;
+};
+
+TypedCharacters charactersOf (const juce::String& text)
+{
+    TypedCharacters t;
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        if (t.count == kLongestTypedValue)
+        {
+            t.tooLong = true;
+            break;
+        }
+        t.chars[(size_t)t.count++] = p.getAndAdvance();
+    }
+    return t;
+}
+
 Reading readText (const juce::String& text)
 {
-    const auto t = text.trim();
-    const int length = t.length();
+    const auto t = charactersOf (text);
+    if (t.tooLong)
+        return {};
+    const auto at = [&t] (int i) { return t.chars[(size_t)i]; };
+
     int start = -1;
-    for (int i = 0; i < length && start < 0; ++i)
-        if (isDigit (t[i]) || (t[i] == '.' && i + 1 < length && isDigit (t[i + 1])))
+    for (int i = 0; i < t.count && start < 0; ++i)
+        if (isDigit (at (i)) || (at (i) == '.' && i + 1 < t.count && isDigit (at (i + 1))))
             start = i;
     if (start < 0)
         return {};
@@ -77,49 +118,41 @@ Reading readText (const juce::String& text)
     bool negative = false;
     for (int i = start - 1; i >= 0; --i)
     {
-        if (juce::CharacterFunctions::isWhitespace (t[i]))
+        if (juce::CharacterFunctions::isWhitespace (at (i)))
             continue;
-        negative = t[i] == '-' || t[i] == 0x2212; // a typed minus or a typographic one
+        negative = at (i) == '-' || at (i) == 0x2212; // a typed minus or a typographic one
         break;
     }
 
+    // Digits and one point: plain ASCII, copied out for the framework's number reader.
+    std::array<char, kLongestTypedValue + 1> number {};
     int end = start;
     bool point = false;
-    while (end < length && (isDigit (t[end]) || (t[end] == '.' && ! point)))
+    while (end < t.count && (isDigit (at (end)) || (at (end) == '.' && ! point)))
     {
-        if (t[end] == '.')
-            point = true;
+        point = point || at (end) == '.';
+        number[(size_t)(end - start)] = (char)at (end);
         ++end;
     }
 
     Reading r;
     r.hasNumber = true;
-    r.number = t.substring (start, end).getDoubleValue() * (negative ? -1.0 : 1.0);
-    r.unit = t.substring (end).removeCharacters (" \t").toLowerCase();
+    r.number = juce::String (number.data()).getDoubleValue() * (negative ? -1.0 : 1.0);
+    for (int i = end; i < t.count; ++i)
+        if (! juce::CharacterFunctions::isWhitespace (at (i)))
+            r.unit += juce::CharacterFunctions::toLowerCase (at (i));
     return r;
-}
-
-// Base units per number of a bare number in a box that shows `shown`: the box's own unit
-// when it shows one of the knob's measure, else the knob's stored unit.
-double bareNumberUnits (const juce::String& shown, KnobUnit unit)
-{
-    const auto* word = findUnitWord (readText (shown).unit);
-    return word != nullptr && word->measure == unit.measure ? word->baseUnits : unit.baseUnitsPerValue;
 }
 } // namespace
 
-double valueFromTypedText (const juce::String& typed, KnobUnit unit, const juce::String& shown, double current)
+double valueFromTypedText (const juce::String& typed, KnobUnit unit, double current)
 {
     const auto r = readText (typed);
     if (! r.hasNumber || unit.baseUnitsPerValue <= 0.0)
         return current;
 
-    double baseUnits = 0.0;
-    if (r.unit.isEmpty())
-    {
-        baseUnits = bareNumberUnits (shown, unit);
-    }
-    else
+    double baseUnits = unit.baseUnitsPerBareNumber;
+    if (r.unit.isNotEmpty())
     {
         const auto* word = findUnitWord (r.unit);
         if (word == nullptr || word->measure != unit.measure)
@@ -133,7 +166,7 @@ double valueFromTypedText (const juce::String& typed, KnobUnit unit, const juce:
 KnobUnit unitOfSuffix (const juce::String& suffix)
 {
     if (const auto* word = findUnitWord (suffix.removeCharacters (" \t").toLowerCase()))
-        return { word->measure, word->baseUnits };
+        return { word->measure, word->baseUnits, bareNumberUnits (word->measure, word->baseUnits) };
     return fraction;
 }
 
@@ -141,9 +174,6 @@ void readTypedValues (juce::Slider& slider, KnobUnit unit)
 {
     // The function lives in the slider, so the reference cannot outlive it.
     slider.valueFromTextFunction = [&slider, unit] (const juce::String& text)
-    {
-        const double current = slider.getValue();
-        return valueFromTypedText (text, unit, slider.getTextFromValue (current), current);
-    };
+    { return valueFromTypedText (text, unit, slider.getValue()); };
 }
 } // namespace quav::typedvalue
