@@ -261,6 +261,11 @@ juce::TextButton undoButton, redoButton, historyButton;
 std::vector<HistoryEntry> undoHistory, redoHistory;
 std::function<void()> historyListener;
 juce::MemoryBlock lastSnapshot;
+// The scene and the outside changes of lastSnapshot, the history's baseline.
+HistoryContext historyContext;
+// The processor's song-move and program-change counts the history last took in, and how
+// many times it found them moved.
+int historySongMovesSeen = 0, historyProgramChangesSeen = 0, outsideChangesTaken = 0;
 double snapshotDueTime = 0.0;
 bool historyReady = false;
 OneShotTimer historyArmTimer;

@@ -904,6 +904,9 @@ private:
 
     // Undo history helpers.
     void restoreHistoryBaseline();
+    // Takes scene recalls made from outside the panel (the song moving on, a program change)
+    // into the history once each, the scene pads following first; true when there were any.
+    bool takeOutsideSceneChanges();
     void showStatusLine (const juce::String& text);
 
     // Steps of the refresh tick, in the order the tick runs them.
@@ -926,6 +929,7 @@ private:
     void reportSliceReady();
     void followProgramChange();
     void followSceneChain();
+    void followOutsideChangesInHistory();
     void showSongRunLine();
     void followSongTake();
 

@@ -978,6 +978,11 @@ public:
     std::atomic<int> pendingSceneRecall { -1 };
     // Message thread: the live tracks' scene-level settings back to a blank scene.
     void clearLiveScene();
+    // What a scene holds of the sixteen live tracks, into a record (marked used), and such
+    // a record back onto the live tracks as a recall applies it. Any thread; allocates
+    // nothing (effect engines are made only off the audio thread).
+    void captureLiveTracks (Scene& scene) const noexcept;
+    void applyLiveTracks (const Scene& scene) noexcept;
 
     // Song list (message thread).
     std::vector<SongEntry> getSongEntries() const;
@@ -1012,7 +1017,6 @@ public:
     void runXyDriveTick (double nowMs);
 
 private:
-    void captureLiveTracks (Scene& scene) const noexcept;
     void applySceneTrack (int track, const SceneTrack& sceneTrack, bool withInserts) noexcept;
     void applySceneStep (int track, int step, const SceneStep& sceneStep) noexcept;
     void setXyHeld (const XyPad& pad, bool held) noexcept;

@@ -38,7 +38,7 @@ void QUAVAudioProcessorEditor::finishAutosaveOpen (const juce::File& file)
     projectPath = {};
     selectedTrack = juce::jlimit (0, quav::kNumTracks - 1, audioProcessor.sequencerTrack.load());
     refreshAll();
-    quav::history::pushWholeStateStep (*this, "autosave opened", before);
+    quav::history::pushWholeStateStep (*this, "OPEN AUTOSAVE " + quav::project::autosaveStamp (file), before);
     showStatusLine ("AUTOSAVE  |  " + quav::project::autosaveStamp (file) +
                     "  |  OPENED (SAVE AS to keep it as a project)");
 }

@@ -46,6 +46,6 @@ void QUAVAudioProcessorEditor::startNewProject (int result)
     selectedTrack = juce::jlimit (0, quav::kNumTracks - 1, audioProcessor.sequencerTrack.load());
     closeOverlay();
     refreshAll();
-    quav::history::pushWholeStateStep (*this, "new project", before);
+    quav::history::pushWholeStateStep (*this, "NEW PROJECT", before);
     showStatusLine ("NEW PROJECT  |  EMPTY QUAV  |  DROP SAMPLES ON THE PADS, OR MENU > PROJECT > SONG TEMPLATE");
 }

@@ -119,7 +119,7 @@ void QUAVAudioProcessorEditor::finishProjectLoad (const juce::File& file)
     showStatusLine ("PROJECT  |  " + projectName + "  |  LOADED" +
                     quav::project::missingSamplesText (countMissingSamples (audioProcessor)));
     // The load is one step of its own, so the next edit's UNDO does not take it back too.
-    quav::history::pushWholeStateStep (*this, "project opened", before);
+    quav::history::pushWholeStateStep (*this, "OPEN " + projectName, before);
     repaint();
 }
 

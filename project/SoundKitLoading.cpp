@@ -128,7 +128,7 @@ void QUAVAudioProcessorEditor::loadSound (const juce::File& file)
         audioProcessor.setTrackParam (t, quav::tpPool,
                                       (float)juce::jlimit (0, quav::kNumPoolSlots, std::max (slot, 0)));
     refreshAll();
-    pushHistory();
+    quav::history::pushWholeStateStep (*this, "SOUND " + file.getFileNameWithoutExtension().toUpperCase(), std::nullopt);
     showStatusLine ("SOUND  |  " + file.getFileNameWithoutExtension().toUpperCase() + "  ->  T" + juce::String (t + 1) +
                     "  |  PATTERN KEPT" + (slot < 0 ? "  |  POOL SAMPLE MISSING" : "") + "  |  UNDO TAKES IT BACK");
 }
@@ -185,7 +185,7 @@ void QUAVAudioProcessorEditor::loadKit (const juce::File& file, bool withMaster,
             ++added;
     }
     refreshAll();
-    pushHistory();
+    quav::history::pushWholeStateStep (*this, "KIT " + file.getFileNameWithoutExtension().toUpperCase(), std::nullopt);
 
     const auto variant = samplesOnly  ? "  |  SAMPLES ONLY, CLEAN SOUNDS, YOUR MASTER KEPT"
                          : withMaster ? "  |  16 SOUNDS + MASTER"

@@ -24,58 +24,66 @@ struct KeyWord
     const char* word;
 };
 
-constexpr KeyWord kTrackWords[] = {
-    { "pattern", "steps" },
-    { "accents", "accents" },
-    { "probabilities", "PROB" },
-    { "microtiming", "MICRO" },
-    { "ratchets", "RATCH" },
-    { "sequenceLength", "LENGTH" },
-    { "locks", "locks" },
-    { "pitchLocks", "pitch locks" },
-    { "trace", "automation" },
-    { "sample", "sample" },
-    { "quavStart", "QUAV window" },
-    { "quavEnd", "QUAV window" },
-    { "sliceMap", "slices" },
-    { "sliceMode", "slices" },
-    { "sliceCount", "slices" },
-    { "sliceEdits", "slices" },
-    { "sliceFree", "slices" },
-    { "slicePitch", "slice pitch" },
-    { "sliceAddresses", "slices on steps" },
-    { "sliceFlow", "CHOP / FLOW" },
-    { "insert", "effects" },
-    { "fx", "effects" },
-    { "mute", "mute" },
-    { "solo", "solo" },
-    { "reverse", "REV" },
-    { "loop", "LOOP" },
-    { "once", "ONCE" },
-    { "smooth", "SMOOTH" },
-    { "bleed", "BLEED" },
-    { "transientSnap", "SNAP" },
-    { "filterOn", "filter on/off" },
-    { "filterKind", "filter type" },
-    { "grainOn", "grain on/off" },
-    { "eq", "EQ" },
-    { "lfoRate", "LFO" },
-    { "lfoDepth", "LFO" },
+// A TRACK key with its word, and whether a scene recall rewrites it.
+struct TrackKeyWord
+{
+    const char* key;
+    const char* word;
+    bool scene;
+};
+
+constexpr TrackKeyWord kTrackWords[] = {
+    { "pattern", "steps", true },
+    { "accents", "accents", true },
+    { "probabilities", "PROB", true },
+    { "microtiming", "MICRO", true },
+    { "ratchets", "RATCH", true },
+    { "sequenceLength", "LENGTH", true },
+    { "locks", "locks", true },
+    { "pitchLocks", "pitch locks", true },
+    { "trace", "automation", true },
+    { "sample", "sample", false },
+    { "quavStart", "QUAV window", false },
+    { "quavEnd", "QUAV window", false },
+    { "sliceMap", "slices", false },
+    { "sliceMode", "slices", false },
+    { "sliceCount", "slices", false },
+    { "sliceEdits", "slices", false },
+    { "sliceFree", "slices", false },
+    { "slicePitch", "slice pitch", false },
+    { "sliceAddresses", "slices on steps", true },
+    { "sliceFlow", "CHOP / FLOW", true },
+    { "insert", "effects", true },
+    { "fx", "effects", true },
+    { "mute", "mute", true },
+    { "solo", "solo", true },
+    { "reverse", "REV", true },
+    { "loop", "LOOP", true },
+    { "once", "ONCE", true },
+    { "smooth", "SMOOTH", true },
+    { "bleed", "BLEED", true },
+    { "transientSnap", "SNAP", true },
+    { "filterOn", "filter on/off", true },
+    { "filterKind", "filter type", true },
+    { "grainOn", "grain on/off", true },
+    { "eq", "EQ", true },
+    { "lfoRate", "LFO", true },
+    { "lfoDepth", "LFO", true },
     // Step details, track switches and routing that edits push steps for.
-    { "chords", "chords" },
-    { "holds", "holds" },
-    { "velocities", "velocity" },
-    { "conditions", "conditions" },
-    { "choke", "CHOKE" },
-    { "warp", "WARP" },
-    { "warpBeats", "WARP" },
-    { "liveMode", "LIVE IN" },
-    { "poolMode", "POOL pick" },
-    { "smoothMs", "SMOOTH" },
-    { "moduleOn", "EQ / sends" },
-    { "quantize", "QUANTIZE" },
-    { "midiCh", "MIDI OUT" },
-    { "midiNote", "MIDI OUT" },
+    { "chords", "chords", true },
+    { "holds", "holds", true },
+    { "velocities", "velocity", true },
+    { "conditions", "conditions", true },
+    { "choke", "CHOKE", true },
+    { "warp", "WARP", false },
+    { "warpBeats", "WARP", false },
+    { "liveMode", "LIVE IN", false },
+    { "poolMode", "POOL pick", false },
+    { "smoothMs", "SMOOTH", false },
+    { "moduleOn", "EQ / sends", true },
+    { "quantize", "QUANTIZE", false },
+    { "midiCh", "MIDI OUT", false },
+    { "midiNote", "MIDI OUT", false },
 };
 
 constexpr KeyWord kRootWords[] = {
@@ -90,11 +98,16 @@ void addOnce (juce::StringArray& words, const juce::String& word)
         words.add (word);
 }
 
-juce::String trackKeyWord (const juce::String& key)
+// The word of a TRACK key; none for a key the instrument rewrote by itself.
+juce::String trackKeyWord (const juce::String& key, InstrumentChanges instrument)
 {
+    const bool sceneKeysRewritten = instrument == InstrumentChanges::sceneTracks;
     for (const auto& entry : kTrackWords)
         if (key == entry.key)
-            return entry.word;
+            return sceneKeysRewritten && entry.scene ? juce::String() : juce::String (entry.word);
+    // The numbered insert, effect and EQ keys are a scene's as well.
+    if (sceneKeysRewritten)
+        return {};
     if (key.startsWith ("insert") || key.startsWith ("fx"))
         return "effects";
     if (key.startsWith ("eq"))
@@ -102,13 +115,32 @@ juce::String trackKeyWord (const juce::String& key)
     return {};
 }
 
-void addParamWords (juce::StringArray& words, const juce::String& oldText, const juce::String& newText)
+// Whether the instrument rewrote the track row by itself.
+bool rowRewritten (int row, InstrumentChanges instrument)
+{
+    switch (instrument)
+    {
+        case InstrumentChanges::morphMix:
+            return row == tpVolume || row == tpSwing;
+        case InstrumentChanges::sceneTracks:
+            // A scene holds every row but the sample's window and gain and the accent level.
+            return row != tpQuavIn && row != tpQuavOut && row != tpQuavScan && row != tpSampleGain &&
+                   row != tpAccentLevel;
+        case InstrumentChanges::none:
+            break;
+    }
+    return false;
+}
+
+void addParamWords (juce::StringArray& words, const juce::String& oldText, const juce::String& newText,
+                    InstrumentChanges instrument)
 {
     const auto oldValues = juce::StringArray::fromTokens (oldText, ",", "");
     const auto newValues = juce::StringArray::fromTokens (newText, ",", "");
     const int count = std::min ({ oldValues.size(), newValues.size(), kNumTrackParams });
     for (int p = 0; p < count; ++p)
-        if (std::abs (oldValues[p].getDoubleValue() - newValues[p].getDoubleValue()) > 0.00001)
+        if (! rowRewritten (p, instrument) &&
+            std::abs (oldValues[p].getDoubleValue() - newValues[p].getDoubleValue()) > 0.00001)
             addOnce (words, trackParamRanges[p].name);
 }
 
@@ -123,7 +155,8 @@ juce::String childrenText (const juce::XmlElement* parent, const juce::String& t
     return text;
 }
 
-juce::StringArray trackWords (const juce::XmlElement& oldTrack, const juce::XmlElement& newTrack)
+juce::StringArray trackWords (const juce::XmlElement& oldTrack, const juce::XmlElement& newTrack,
+                              InstrumentChanges instrument)
 {
     juce::StringArray words;
     for (int a = 0; a < newTrack.getNumAttributes(); ++a)
@@ -134,16 +167,16 @@ juce::StringArray trackWords (const juce::XmlElement& oldTrack, const juce::XmlE
         if (newText == oldText)
             continue;
         if (key == "params")
-            addParamWords (words, oldText, newText);
+            addParamWords (words, oldText, newText, instrument);
         else
-            addOnce (words, trackKeyWord (key));
+            addOnce (words, trackKeyWord (key, instrument));
     }
     // Keys written only while not at their default (liveMode, poolMode ...) vanish when
     // set back: a key that went is a change as much as one that came.
     for (int a = 0; a < oldTrack.getNumAttributes(); ++a)
         if (const auto key = oldTrack.getAttributeName (a); ! newTrack.hasAttribute (key))
-            addOnce (words, trackKeyWord (key));
-    if (childrenText (&oldTrack, "LFO") != childrenText (&newTrack, "LFO"))
+            addOnce (words, trackKeyWord (key, instrument));
+    if (instrument != InstrumentChanges::sceneTracks && childrenText (&oldTrack, "LFO") != childrenText (&newTrack, "LFO"))
         addOnce (words, "LFOs");
     return words;
 }
@@ -224,8 +257,8 @@ juce::StringArray masterWords (const juce::XmlElement& oldRoot, const juce::XmlE
 }
 
 // The recorded tracks, each under its label "T" + number, in document order.
-std::vector<std::pair<juce::String, juce::StringArray>> recordedTracks (const juce::XmlElement& oldRoot,
-                                                                        const juce::XmlElement& newRoot)
+std::vector<std::pair<juce::String, juce::StringArray>>
+    recordedTracks (const juce::XmlElement& oldRoot, const juce::XmlElement& newRoot, InstrumentChanges instrument)
 {
     std::map<int, const juce::XmlElement*> oldTracks;
     for (const auto* track : oldRoot.getChildWithTagNameIterator ("TRACK"))
@@ -237,7 +270,7 @@ std::vector<std::pair<juce::String, juce::StringArray>> recordedTracks (const ju
     {
         const int index = track->getIntAttribute ("index", -1);
         const auto old = oldTracks.find (index);
-        auto words = old == oldTracks.end() ? juce::StringArray ("track") : trackWords (*old->second, *track);
+        auto words = old == oldTracks.end() ? juce::StringArray ("track") : trackWords (*old->second, *track, instrument);
         if (index >= 0 && index < kNumTracks && pads.pad[static_cast<size_t> (index)])
             addOnce (words, "XY pad");
         if (! words.isEmpty())
@@ -299,7 +332,8 @@ juce::String joinChangeWords (const juce::StringArray& words)
     return text;
 }
 
-juce::String describeStateChange (const juce::MemoryBlock& oldState, const juce::MemoryBlock& newState)
+juce::String describeStateChange (const juce::MemoryBlock& oldState, const juce::MemoryBlock& newState,
+                                  InstrumentChanges instrument)
 {
     const auto oldRoot = state::parseStateBlobXml (oldState.getData(), oldState.getSize());
     const auto newRoot = state::parseStateBlobXml (newState.getData(), newState.getSize());
@@ -307,7 +341,7 @@ juce::String describeStateChange (const juce::MemoryBlock& oldState, const juce:
         return "change";
 
     juce::StringArray parts;
-    parts.add (tracksPart (recordedTracks (*oldRoot, *newRoot)));
+    parts.add (tracksPart (recordedTracks (*oldRoot, *newRoot, instrument)));
     const auto master = masterWords (*oldRoot, *newRoot);
     if (! master.isEmpty())
         parts.add ("MASTER: " + joinChangeWords (master));

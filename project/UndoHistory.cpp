@@ -4,48 +4,57 @@
 
 namespace quav::history
 {
-Recorded record (Lists lists, juce::MemoryBlock snapshot, juce::int64 timeMs, const juce::String& wordWhenUndescribed)
+namespace
+{
+void pushStep (Lists& lists, juce::MemoryBlock state, const juce::String& label, juce::int64 timeMs)
+{
+    lists.undo.push_back ({ std::move (state), label, timeMs });
+    if (lists.context != nullptr)
+        lists.undo.back().context = *lists.context;
+    if (lists.undo.size() > kMaxSteps)
+        lists.undo.erase (lists.undo.begin());
+    lists.redo.clear();
+}
+} // namespace
+
+Recorded record (Lists lists, juce::MemoryBlock snapshot, juce::int64 timeMs, const Wording& wording)
 {
     if (snapshot == lists.baseline)
         return Recorded::unchanged;
 
-    auto label = describeStateChange (lists.baseline, snapshot);
-    if (label.isEmpty())
-        label = wordWhenUndescribed;
+    const auto label =
+        wording.action.isNotEmpty() ? wording.action : describeStateChange (lists.baseline, snapshot, wording.instrument);
     if (label.isEmpty())
     {
         lists.baseline = std::move (snapshot);
         return Recorded::absorbed;
     }
 
-    lists.undo.push_back ({ std::move (lists.baseline), label, timeMs });
-    if (lists.undo.size() > kMaxSteps)
-        lists.undo.erase (lists.undo.begin());
-    lists.redo.clear();
+    pushStep (lists, std::move (lists.baseline), label, timeMs);
     lists.baseline = std::move (snapshot);
     return Recorded::pushed;
 }
 
-Recorded recordReplacement (Lists lists, juce::MemoryBlock snapshot, juce::int64 timeMs, const juce::String& word,
-                            const project::ProjectIdentity& before, const project::ProjectIdentity& after)
+Recorded recordReplacement (Lists lists, juce::MemoryBlock snapshot, juce::int64 timeMs, const juce::String& action,
+                            const std::optional<project::ProjectIdentity>& before,
+                            const project::ProjectIdentity& after)
 {
-    if (snapshot == lists.baseline && before != after)
+    if (snapshot == lists.baseline && before && *before != after)
     {
         // The same work under another project: the step gives back only the project.
-        lists.undo.push_back ({ lists.baseline, word, timeMs, before });
-        if (lists.undo.size() > kMaxSteps)
-            lists.undo.erase (lists.undo.begin());
-        lists.redo.clear();
+        pushStep (lists, lists.baseline, action, timeMs);
+        lists.undo.back().project = before;
         return Recorded::pushed;
     }
-    const auto recorded = record (lists, std::move (snapshot), timeMs, word);
+    const auto recorded = record (lists, std::move (snapshot), timeMs, { action });
     if (recorded == Recorded::pushed)
         lists.undo.back().project = before;
     return recorded;
 }
 
 std::optional<juce::String> moveNewest (std::vector<HistoryEntry>& from, std::vector<HistoryEntry>& to,
-                                        juce::MemoryBlock& baseline, project::ProjectIdentity& project)
+                                        juce::MemoryBlock& baseline, project::ProjectIdentity& project,
+                                        HistoryContext* context)
 {
     if (from.empty())
         return std::nullopt;
@@ -54,6 +63,11 @@ std::optional<juce::String> moveNewest (std::vector<HistoryEntry>& from, std::ve
     HistoryEntry moved { baseline, entry.label, entry.time };
     if (entry.project)
         moved.project = project;
+    if (context != nullptr)
+    {
+        moved.context = *context;
+        *context = entry.context;
+    }
     to.push_back (std::move (moved));
     baseline = std::move (entry.state);
     if (entry.project)

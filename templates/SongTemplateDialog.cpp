@@ -44,6 +44,6 @@ void QUAVAudioProcessorEditor::applySongTemplate (int index)
         forgetOriginal();
     quav::writeSongTemplate (audioProcessor, t, templatePatternsOnly);
     refreshAll();
-    pushHistory();
+    quav::history::pushWholeStateStep (*this, "SONG TEMPLATE " + t.name, std::nullopt);
     showStatusLine (quav::songTemplateStatusLine (t, audioProcessor.isPluginShell()));
 }

@@ -363,23 +363,27 @@ TEST (UndoHistory, APoolSlotEmptiedOrSwappedIsAChangeEitherWay)
     EXPECT_EQ (describeStateChange (blobOf (*full), blobOf (*full)), "");
 }
 
-TEST (UndoHistory, AWholeStateReplacementWithoutWordsIsAStepUnderItsWord)
+TEST (UndoHistory, AWholeStateReplacementIsAStepNamedForTheAction)
 {
     Lists3 h;
     h.baseline = stateWithTempo (90);
     auto wordless = freshStateXml();
     wordless->setAttribute ("standaloneBpm", 90);
     wordless->setAttribute ("sequencerTrack", 7);
-    EXPECT_EQ (record (h.lists(), blobOf (*wordless), 5, "project opened"), Recorded::pushed);
+    EXPECT_EQ (record (h.lists(), blobOf (*wordless), 5, { "OPEN beat1" }), Recorded::pushed);
     ASSERT_EQ (h.undo.size(), 1u);
-    EXPECT_EQ (h.undo.back().label, "project opened");
+    EXPECT_EQ (h.undo.back().label, "OPEN beat1");
     EXPECT_TRUE (h.undo.back().state == stateWithTempo (90));
 
-    // A change with words keeps them; no change is still no step.
-    EXPECT_EQ (record (h.lists(), stateWithTempo (95), 6, "project opened"), Recorded::pushed);
-    EXPECT_EQ (h.undo.back().label, "MASTER: tempo");
-    EXPECT_EQ (record (h.lists(), stateWithTempo (95), 7, "project opened"), Recorded::unchanged);
+    // A replacement with words of its own is still named for what the musician did; the
+    // same bytes again are still no step.
+    EXPECT_EQ (record (h.lists(), stateWithTempo (95), 6, { "NEW PROJECT" }), Recorded::pushed);
+    EXPECT_EQ (h.undo.back().label, "NEW PROJECT");
+    EXPECT_EQ (record (h.lists(), stateWithTempo (95), 7, { "NEW PROJECT" }), Recorded::unchanged);
     EXPECT_EQ (h.undo.size(), 2u);
+    // An edit is named by its words.
+    EXPECT_EQ (record (h.lists(), stateWithTempo (96), 8), Recorded::pushed);
+    EXPECT_EQ (h.undo.back().label, "MASTER: tempo");
 }
 
 TEST (UndoHistory, AReplacementKeepsTheProjectItReplacedAndUndoAndRedoTradeIt)
@@ -411,4 +415,77 @@ TEST (UndoHistory, AReplacementKeepsTheProjectItReplacedAndUndoAndRedoTradeIt)
     ASSERT_TRUE (moveNewest (h.undo, h.redo, h.baseline, h.project));
     EXPECT_EQ (h.project, other);
     EXPECT_TRUE (h.baseline == stateWithTempo (140));
+}
+
+TEST (UndoHistory, WhatTheInstrumentRewroteByItselfHasNoWords)
+{
+    struct Case
+    {
+        const char* what;
+        InstrumentChanges instrument;
+        const char* label;
+    };
+    // Track 4 got a sample, its steps, mute, LFOs and EQ changed, and VOLUME, SWING, PAN and
+    // SAMPLE GAIN moved; track 6's steps changed.
+    const auto edit = [] (juce::XmlElement& r)
+    {
+        auto& t = track (r, 3);
+        t.setAttribute ("sample", "/s/clap.wav");
+        t.setAttribute ("pattern", "1000000010000000");
+        t.setAttribute ("mute", "1");
+        t.setAttribute ("eq3", "2.5");
+        if (auto* lfo = t.getChildByName ("LFO"))
+            lfo->setAttribute ("rate", "7.25");
+        for (const int row : { tpVolume, tpSwing, tpPan, tpSampleGain })
+            moveParam (r, 3, row);
+        track (r, 5).setAttribute ("pattern", "0000100000000000");
+    };
+    const Case cases[] = {
+        { "all the musician's", InstrumentChanges::none, "2 tracks: sample, steps, mute +5" },
+        { "a morphing entry blends levels and swings", InstrumentChanges::morphMix, "2 tracks: sample, steps, mute +3" },
+        { "a recall rewrote what a scene holds", InstrumentChanges::sceneTracks, "T4: sample, SAMPLE GAIN" },
+    };
+    auto before = freshStateXml();
+    auto after = std::make_unique<juce::XmlElement> (*before);
+    edit (*after);
+    for (const auto& c : cases)
+        EXPECT_EQ (describeStateChange (blobOf (*before), blobOf (*after), c.instrument), c.label) << c.what;
+
+    // Nothing but what a recall rewrites: absorbed, no step.
+    Lists3 h;
+    h.baseline = blobOf (*before);
+    auto recalled = std::make_unique<juce::XmlElement> (*before);
+    track (*recalled, 5).setAttribute ("pattern", "0000100000000000");
+    track (*recalled, 2).setAttribute ("mute", "1");
+    EXPECT_EQ (record (h.lists(), blobOf (*recalled), 1, { {}, InstrumentChanges::sceneTracks }), Recorded::absorbed);
+    EXPECT_TRUE (h.undo.empty());
+    EXPECT_TRUE (h.baseline == blobOf (*recalled));
+}
+
+TEST (UndoHistory, AStepKeepsTheContextOfItsStateAndUndoAndRedoTradeIt)
+{
+    Lists3 h;
+    HistoryContext context { 0, 0 };
+    h.baseline = stateWithTempo (90);
+    auto lists = h.lists();
+    lists.context = &context;
+    ASSERT_EQ (record (lists, stateWithTempo (91), 1), Recorded::pushed);
+    context = { 1, 0 }; // scene B is lit with the new state
+    ASSERT_EQ (record (lists, stateWithTempo (92), 2), Recorded::pushed);
+    context = { 1, 3 };
+    EXPECT_EQ (h.undo[0].context.scene, 0);
+    EXPECT_EQ (h.undo[1].context.scene, 1);
+
+    ASSERT_TRUE (moveNewest (h.undo, h.redo, h.baseline, h.project, &context));
+    EXPECT_EQ (context.scene, 1);
+    EXPECT_EQ (context.outsideChanges, 0);
+    EXPECT_EQ (h.redo.back().context.outsideChanges, 3);
+    ASSERT_TRUE (moveNewest (h.undo, h.redo, h.baseline, h.project, &context));
+    EXPECT_EQ (context.scene, 0);
+    ASSERT_TRUE (moveNewest (h.redo, h.undo, h.baseline, h.project, &context));
+    EXPECT_EQ (context.scene, 1);
+    EXPECT_EQ (context.outsideChanges, 0);
+    ASSERT_TRUE (moveNewest (h.redo, h.undo, h.baseline, h.project, &context));
+    EXPECT_EQ (context.scene, 1);
+    EXPECT_EQ (context.outsideChanges, 3);
 }

@@ -6,6 +6,7 @@
 #include "project/UndoHistory.h"
 
 #include <algorithm>
+#include <memory>
 
 // The editor's undo history: whole-state snapshots in two lists that live and die with the
 // editor. The pure list and label logic is quav::history; here are the processor, the
@@ -20,6 +21,17 @@ void applyKeyLook (juce::TextButton& key, const quav::history::KeyLook& look)
     key.setEnabled (look.enabled);
     key.setAlpha (look.alpha);
 }
+
+quav::history::Lists listsOf (QUAVAudioProcessorEditor& editor)
+{
+    return { editor.undoHistory, editor.redoHistory, editor.lastSnapshot, &editor.historyContext };
+}
+
+// The baseline was just taken from the processor: it belongs to the scene lit now.
+void contextIsCurrent (QUAVAudioProcessorEditor& editor)
+{
+    editor.historyContext = { editor.selectedScene, editor.outsideChangesTaken };
+}
 } // namespace
 
 void QUAVAudioProcessorEditor::armHistory()
@@ -27,9 +39,35 @@ void QUAVAudioProcessorEditor::armHistory()
     if (historyReady)
         return;
     lastSnapshot.reset();
+    historySongMovesSeen = audioProcessor.sceneChangeCounter.load();
+    historyProgramChangesSeen = audioProcessor.sceneRecallCounter.load();
     audioProcessor.getStateInformation (lastSnapshot);
+    contextIsCurrent (*this);
     historyReady = true;
     refreshUndoButtons();
+}
+
+bool QUAVAudioProcessorEditor::takeOutsideSceneChanges()
+{
+    const int moves = audioProcessor.sceneChangeCounter.load();
+    const int programs = audioProcessor.sceneRecallCounter.load();
+    if (moves == historySongMovesSeen && programs == historyProgramChangesSeen)
+        return false;
+    historySongMovesSeen = moves;
+    historyProgramChangesSeen = programs;
+    ++outsideChangesTaken;
+    // The state is recorded with the scene it plays now, so the pads must have followed.
+    followProgramChange();
+    followSceneChain();
+    return true;
+}
+
+void QUAVAudioProcessorEditor::followOutsideChangesInHistory()
+{
+    // Taken in when it happens, not with the musician's next step.
+    if (historyReady && (audioProcessor.sceneChangeCounter.load() != historySongMovesSeen ||
+                         audioProcessor.sceneRecallCounter.load() != historyProgramChangesSeen))
+        pushHistory();
 }
 
 void QUAVAudioProcessorEditor::scheduleHistorySnapshot (int delayMs)
@@ -41,10 +79,22 @@ void QUAVAudioProcessorEditor::pushHistory()
 {
     if (! historyReady)
         return;
+    // What the instrument rewrote by itself since the baseline is no step of the musician's:
+    // a recall from outside the panel rewrote every scene-held setting of the live tracks
+    // (what the musician changed there before it is gone from them too), and a morphing song
+    // entry blends the levels and swings.
+    using quav::history::InstrumentChanges;
+    auto instrument = InstrumentChanges::none;
+    if (takeOutsideSceneChanges())
+        instrument = InstrumentChanges::sceneTracks;
+    else if (audioProcessor.songPlaying.load() && audioProcessor.morphOn.load())
+        instrument = InstrumentChanges::morphMix;
+
     juce::MemoryBlock snapshot;
     audioProcessor.getStateInformation (snapshot);
-    const auto recorded = quav::history::record ({ undoHistory, redoHistory, lastSnapshot }, std::move (snapshot),
-                                                 juce::Time::currentTimeMillis());
+    const auto recorded = quav::history::record (listsOf (*this), std::move (snapshot),
+                                                 juce::Time::currentTimeMillis(), { {}, instrument });
+    contextIsCurrent (*this);
     if (recorded == quav::history::Recorded::pushed)
         refreshUndoButtons();
 }
@@ -54,7 +104,7 @@ void QUAVAudioProcessorEditor::undoStep()
     // A change not yet recorded (a knob released a moment ago) becomes the step undone.
     pushHistory();
     auto project = currentProject();
-    const auto label = quav::history::moveNewest (undoHistory, redoHistory, lastSnapshot, project);
+    const auto label = quav::history::moveNewest (undoHistory, redoHistory, lastSnapshot, project, &historyContext);
     if (! label)
     {
         showStatusLine (quav::history::kNothingToUndo);
@@ -67,8 +117,11 @@ void QUAVAudioProcessorEditor::undoStep()
 
 void QUAVAudioProcessorEditor::redoStep()
 {
+    // A change not yet recorded is overwritten, but one from outside the panel is still
+    // counted: the redone state keeps the part the song plays now.
+    takeOutsideSceneChanges();
     auto project = currentProject();
-    const auto label = quav::history::moveNewest (redoHistory, undoHistory, lastSnapshot, project);
+    const auto label = quav::history::moveNewest (redoHistory, undoHistory, lastSnapshot, project, &historyContext);
     if (! label)
     {
         showStatusLine (quav::history::kNothingToRedo);
@@ -88,7 +141,7 @@ void QUAVAudioProcessorEditor::undoBackTo (int row)
         return;
     auto project = currentProject();
     for (size_t i = 0; i < count; ++i)
-        quav::history::moveNewest (undoHistory, redoHistory, lastSnapshot, project);
+        quav::history::moveNewest (undoHistory, redoHistory, lastSnapshot, project, &historyContext);
     setCurrentProject (project);
     restoreHistoryBaseline();
     showStatusLine (quav::history::wentBackStatus (count));
@@ -96,11 +149,29 @@ void QUAVAudioProcessorEditor::undoBackTo (int row)
 
 void QUAVAudioProcessorEditor::restoreHistoryBaseline()
 {
+    // A state from before the song moved on (or a program change recalled a scene) comes
+    // back with the live tracks the instrument plays now: the step taken back is the
+    // musician's, and the part playing stays playing and on screen.
+    std::unique_ptr<quav::Scene> playing;
+    if (historyContext.outsideChanges != outsideChangesTaken)
+    {
+        playing = std::make_unique<quav::Scene>();
+        audioProcessor.captureLiveTracks (*playing);
+    }
     // A track whose restored state names the sample it already holds keeps that audio:
     // no decode per undo, and a sample whose file has gone since is not lost.
     audioProcessor.reuseLoadedSamples.store (true);
     audioProcessor.setStateInformation (lastSnapshot.getData(), (int)lastSnapshot.getSize());
     audioProcessor.reuseLoadedSamples.store (false);
+    if (playing != nullptr)
+    {
+        audioProcessor.applyLiveTracks (*playing);
+        lastSnapshot.reset();
+        audioProcessor.getStateInformation (lastSnapshot);
+        contextIsCurrent (*this);
+    }
+    // Leaving a scene stores the live tracks into it: the lit pad is the restored tracks' own.
+    selectedScene = historyContext.scene;
     refreshAll();
     refreshUndoButtons();
 }
@@ -123,21 +194,21 @@ namespace quav::history
 project::ProjectIdentity recordStateBeforeReplacing (QUAVAudioProcessorEditor& editor)
 {
     // A change with words becomes a step of its own here; one without is taken into the
-    // baseline, and pushWholeStateStep records it under the action's word.
+    // baseline, and the action's step gives it back.
     editor.pushHistory();
     return editor.currentProject();
 }
 
-void pushWholeStateStep (QUAVAudioProcessorEditor& editor, const juce::String& word,
-                         const project::ProjectIdentity& before)
+void pushWholeStateStep (QUAVAudioProcessorEditor& editor, const juce::String& action,
+                         const std::optional<project::ProjectIdentity>& before)
 {
     if (! editor.historyReady)
         return;
     juce::MemoryBlock snapshot;
     editor.audioProcessor.getStateInformation (snapshot);
-    const auto recorded =
-        recordReplacement ({ editor.undoHistory, editor.redoHistory, editor.lastSnapshot }, std::move (snapshot),
-                           juce::Time::currentTimeMillis(), word, before, editor.currentProject());
+    const auto recorded = recordReplacement (listsOf (editor), std::move (snapshot), juce::Time::currentTimeMillis(),
+                                             action, before, editor.currentProject());
+    contextIsCurrent (editor);
     if (recorded == Recorded::pushed)
         editor.refreshUndoButtons();
 }

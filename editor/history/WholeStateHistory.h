@@ -4,6 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
+
 class QUAVAudioProcessorEditor;
 
 // Undo around an action that replaces the whole state (a project, an autosave, NEW PROJECT,
@@ -16,10 +18,12 @@ namespace quav::history
 // the project the work belongs to now, for pushWholeStateStep.
 quav::project::ProjectIdentity recordStateBeforeReplacing (QUAVAudioProcessorEditor& editor);
 
-// After the action: pushes it as one step, under `word` when the change has no words of
-// its own, so one UNDO always gives back the state from just before it, and `before` (the
-// project it belonged to) with it: SAVE after that UNDO writes where that work belongs.
-// REDO gives back the project the action made current.
-void pushWholeStateStep (QUAVAudioProcessorEditor& editor, const juce::String& word,
-                         const quav::project::ProjectIdentity& before);
+// After the action: pushes it as one step named for what the musician did ("OPEN beat1",
+// "NEW PROJECT", "KIT 808 DRY"), so one UNDO always gives back the state from just before
+// it. An action that may change the project passes `before` (the project the work belonged
+// to), which comes back with that UNDO: SAVE then writes where that work belongs, and REDO
+// gives back the project the action made current. A kit, sound or template load passes
+// none and leaves the project alone.
+void pushWholeStateStep (QUAVAudioProcessorEditor& editor, const juce::String& action,
+                         const std::optional<quav::project::ProjectIdentity>& before);
 } // namespace quav::history

@@ -22,7 +22,7 @@ void QUAVAudioProcessorEditor::loadFactoryProject (const juce::File& file)
     selectedTrack = juce::jlimit (0, quav::kNumTracks - 1, audioProcessor.sequencerTrack.load());
     showLoadedProject();
     refreshAll();
-    quav::history::pushWholeStateStep (*this, "factory project", before);
+    quav::history::pushWholeStateStep (*this, "OPEN " + projectName, before);
     showStatusLine ("FACTORY PROJECT  |  " + file.getFileNameWithoutExtension().toUpperCase() +
                     "  |  PRESS PLAY, THEN SONG  |  SAVE AS to keep your version");
     repaint();

@@ -69,6 +69,7 @@ void QUAVAudioProcessorEditor::timerCallback()
     reportSliceReady();
     followProgramChange();
     followSceneChain();
+    followOutsideChangesInHistory();
     showSongRunLine();
     repaintSongProgress();
     showPlayingStep();

@@ -1,5 +1,6 @@
 #include "editor/PluginEditor.h"
 
+#include "editor/shell/MouseState.h"
 #include "processor/PluginProcessor.h"
 
 // PLAY, REC, FILL and the tempo bar. The transport itself runs in the render; these keys
@@ -107,6 +108,11 @@ void QUAVAudioProcessorEditor::applyFillLook (bool on)
 void QUAVAudioProcessorEditor::applyBpmSlider()
 {
     const auto value = bpmSlider.getValue();
-    if (std::isfinite (value))
-        audioProcessor.standaloneBpm.store (juce::jlimit (kMinBpm, kMaxBpm, value));
+    if (! std::isfinite (value))
+        return;
+    audioProcessor.standaloneBpm.store (juce::jlimit (kMinBpm, kMaxBpm, value));
+    // A typed tempo is a step at once, and the UNDO key counts it; no release follows the
+    // typing to take it later. A drag is one step after its release, as every gesture is.
+    if (! quav::mouse::holds (bpmSlider))
+        pushHistory();
 }

@@ -192,18 +192,22 @@ bool QUAVAudioProcessor::recallScene (int scene) noexcept
                                    {
                                        if (! s.used)
                                            return;
-                                       for (int t = 0; t < kNumTracks; ++t)
-                                           applySceneTrack (t, s.tracks[at (t)], s.insertsStored);
-                                       // Counted once every value is in place: a panel that
-                                       // sees the count on another thread reads the new scene,
-                                       // never half of it.
-                                       stateChangeCounter.fetch_add (1);
+                                       applyLiveTracks (s);
                                        recalled = true;
                                    });
     // The audio thread found the slot in the middle of an edit: the next block recalls it.
     if (! seen && scene >= 0 && scene < kNumScenes)
         pendingSceneRecall.store (scene);
     return recalled;
+}
+
+void QUAVAudioProcessor::applyLiveTracks (const Scene& scene) noexcept
+{
+    for (int t = 0; t < kNumTracks; ++t)
+        applySceneTrack (t, scene.tracks[at (t)], scene.insertsStored);
+    // Counted once every value is in place: a panel that sees the count on another thread
+    // reads the new scene, never half of it.
+    stateChangeCounter.fetch_add (1);
 }
 
 void QUAVAudioProcessor::applySceneTrack (int t, const SceneTrack& st, bool withInserts) noexcept

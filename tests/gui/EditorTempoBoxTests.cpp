@@ -2,6 +2,8 @@
 // that opens the box must leave its whole text selected, so the typed number replaces it
 // (not "120 125", which keeps the old tempo); and however the box closes (Return, Escape,
 // a click elsewhere) the panel's keys must work at once: the space bar starts and stops.
+// Also guards the UNDO key lagging a typed tempo: the tempo became a step only when the
+// next step was taken, so the key's count was one short until then.
 #include "tests/gui/EditorHarness.h"
 #include "tests/gui/PanelPointer.h"
 #include "tests/gui/TypingBox.h"
@@ -70,4 +72,34 @@ TEST (EditorTempoBox, ATypedTempoReplacesTheTextAndTheKeysWorkOnceTheBoxCloses)
         EXPECT_TRUE (h.pressKey (space));
         EXPECT_FALSE (p->playing.load()) << "and stops";
     }
+}
+
+TEST (EditorTempoBox, ATypedTempoIsAStepTheUndoKeyCountsAtOnce)
+{
+    auto p = quav::test::makeProcessorAs (juce::AudioProcessor::wrapperType_Standalone);
+    p->standaloneBpm.store (120.0);
+    EditorHarness h (*p);
+    auto& e = h.editor();
+    quav::test::giveKeyboardFocus (e);
+    e.armHistory();
+    h.click (e.stepKeys[3], juce::ModifierKeys());
+    ASSERT_EQ (e.undoButton.getButtonText(), "UNDO 1");
+
+    PanelPointer mouse (h);
+    mouse.doubleClick (centreOf (e, e.bpmSlider));
+    h.pump (20);
+    ASSERT_NE (typingBoxIn (e.bpmSlider), nullptr);
+    type (h, "96");
+    h.pressKey (juce::KeyPress (juce::KeyPress::returnKey));
+    ASSERT_DOUBLE_EQ (p->standaloneBpm.load(), 96.0);
+    EXPECT_EQ (e.undoButton.getButtonText(), "UNDO 2") << "the key counts the tempo as soon as it is typed";
+    EXPECT_EQ (e.undoButton.getTooltip(), "Undo: MASTER: tempo  (2 changes you can go back)");
+
+    // The double-click's release asked for a snapshot as well: it finds nothing more.
+    h.advance (1000);
+    h.tick();
+    EXPECT_EQ (e.undoButton.getButtonText(), "UNDO 2");
+    h.click (e.undoButton);
+    EXPECT_EQ (e.statusLabel.getText(), "UNDO  |  MASTER: TEMPO  |  1 MORE");
+    EXPECT_DOUBLE_EQ (p->standaloneBpm.load(), 120.0);
 }

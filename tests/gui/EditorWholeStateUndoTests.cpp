@@ -2,13 +2,18 @@
 // a factory project, NEW PROJECT, a kit or sound load, a song template) on a real panel:
 // an UNDO that goes back to the last recorded step instead of the state just before the
 // action, losing edits no gesture recorded (a control-surface fader) or edits without
-// words of their own, a replacement that differs only in such keys and gives no step, and
-// a SAVE after UNDO of such an action that writes the earlier work over the file that was
-// opened (or into the factory's or the autosave's file) instead of its own.
+// words of their own, a replacement that differs only in such keys and gives no step, a
+// replacement named by the keys it happened to change ("MASTER: XY pads") instead of what
+// the musician did, and a SAVE after UNDO of such an action that writes the earlier work
+// over the file that was opened (or into the factory's or the autosave's file) instead of
+// its own.
 #include "editor/menus/MainMenuModel.h"
+#include "project/QuavHistoryPanel.h"
 #include "state/Folders.h"
 #include "tests/StateTestFixtures.h"
 #include "tests/gui/EditorHarness.h"
+#include "tests/gui/MenuPick.h"
+#include "tests/gui/ModalWindows.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TestAudioFiles.h"
 
@@ -134,7 +139,7 @@ TEST (EditorWholeStateUndo, AReplacementThatDiffersOnlyInKeysWithoutWordsIsAStep
     e.finishProjectLoad (project);
     ASSERT_EQ (p.sequencerTrack.load(), 11);
     ASSERT_EQ (e.undoHistory.size(), 1u) << "the open made no step";
-    EXPECT_EQ (e.undoHistory.back().label, "project opened");
+    EXPECT_EQ (e.undoHistory.back().label, "OPEN same but track");
     h.click (e.undoButton);
     EXPECT_TRUE (blobOf (p) == before);
 }
@@ -273,4 +278,64 @@ TEST (EditorWholeStateUndo, SaveAfterUndoWritesWhereTheRestoredWorkBelongsAndRed
                 EXPECT_TRUE (sameBytes (bytesOf (mine), work)) << "the work's file is left alone after REDO";
             }
         }
+}
+
+TEST (EditorWholeStateUndo, AReplacementIsNamedForWhatTheMusicianDidInHistoryAndUndo)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (test::EditorHarness&, const TempFolder&)> run;
+        const char* label;
+    };
+    const Case cases[] = {
+        { "MENU > Load Project",
+          [] (EditorHarness& h, const TempFolder&)
+          { ASSERT_TRUE (test::clickKeyAndPick (h, h.editor().menuButton, "Load Project...")); },
+          "OPEN beat1" },
+        { "MENU > New Project",
+          [] (EditorHarness& h, const TempFolder&)
+          {
+              h.editor().questionHook = [] (const project::QuestionBox&, project::QuestionDone done) { done (1, {}); };
+              ASSERT_TRUE (test::clickKeyAndPick (h, h.editor().menuButton,
+                                                  "New Project  (empty QUAV; UNDO brings this one back)"));
+          },
+          "NEW PROJECT" },
+        { "a kit", [] (EditorHarness& h, const TempFolder& f) { h.editor().loadKit (f.file ("808 dry.quavkit"), true, false); },
+          "KIT 808 DRY" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TempFolder folder;
+        const auto project = folder.file ("beat1.quavproj");
+        writeProjectWithTempo (project, 133.0);
+        juce::XmlElement kit ("QUAV_KIT");
+        auto* pad = kit.createNewChildElement ("TRACK");
+        pad->setAttribute ("index", 2);
+        pad->setAttribute ("sample", writeTone (folder.file ("snare.wav")).getFullPathName());
+        ASSERT_TRUE (kit.writeTo (folder.file ("808 dry.quavkit")));
+
+        QUAVAudioProcessor p;
+        p.pattern[(size_t)stepIndex (4, 4)].store (true);
+        EditorHarness h (p);
+        auto& e = h.editor();
+        e.fileDialogHook = [&project] (const project::FileDialogRequest&, project::FileDialogDone done)
+        { done (project); };
+        e.armHistory();
+
+        c.run (h, folder);
+        ASSERT_EQ (e.undoHistory.size(), 1u);
+        EXPECT_EQ (e.undoHistory.back().label, c.label);
+        h.click (e.historyButton);
+        h.pump (40);
+        auto* panel = test::contentOf<QuavHistoryPanel> (test::findDialog ("QUAV - History"));
+        ASSERT_NE (panel, nullptr);
+        EXPECT_EQ (panel->labelForRow (0), c.label) << "the HISTORY list";
+        test::closeDialog ("QUAV - History");
+        h.pump (20);
+
+        h.click (e.undoButton);
+        EXPECT_EQ (e.statusLabel.getText(), "UNDO  |  " + juce::String (c.label).toUpperCase() + "  |  0 MORE");
+    }
 }
