@@ -24,6 +24,8 @@ int randomDockTrack = -1;
 std::function<juce::Random()> makeRollRandom;
 ChangeFlash changeFlash;
 std::unique_ptr<QuavBrowser> browser;
+// The track the browser's load keys were last captioned for, -1 before the first time.
+int browserTargetShown = -1;
 juce::TextButton browseButton;
 juce::TextButton mainButton{"MAIN"};
 juce::TextButton mixerButton{"MIXER"};

@@ -519,6 +519,10 @@ public:
     // play view, mixer) or the main view; closeOverlay returns to the main view.
     // showBrowserView shows or hides the browser for track k (selecting it first).
     void showBrowserView (bool show, int track);
+    // The browser's target is the selected track: its load keys, and while it shows the
+    // status line, name the track a load goes to. Runs with every sample-page refresh, so a
+    // click on another pad changes them; does nothing while the target stays.
+    void followBrowserTarget();
     void closeOverlay();
     // Lights the RANDOM keys while the random dock shows.
     void refreshRandomKey();
