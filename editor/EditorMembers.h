@@ -250,6 +250,8 @@ int selectedScene = -1, copiedScene = -1, songPosition = -1;
 bool songRunning = false;
 juce::TextButton lengthDownButton, lengthUpButton;
 juce::String stripKey;
+// The pad followPadCaptions read last.
+int padCaptionTurn = 0;
 juce::Slider gainBarSlider, pitchBarSlider;
 juce::TextButton resetButton, randomButton;
 

@@ -208,6 +208,9 @@ public:
     // line with the keys that follow it. A selectedTrack above 15 leaves the line as it is.
     void refreshTrackPad (int track);
     void refreshTrackPads();
+    // Tick: the pads read again, one a tick in turn, what their tracks play; a sample file
+    // deleted (or put back) under a loaded track changes its pad within half a second.
+    void followPadCaptions();
     void refreshPadColours();
     void refreshTrackStatus();
     // The keys that follow the selected track's sample (FIND, LOCATE, REV, LOOP, ONCE,
