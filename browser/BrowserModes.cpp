@@ -34,18 +34,23 @@ void QuavBrowser::setMode (int newMode)
     playKey.setButtonText ("PLAY");
     applyMode();
 
-    previewFile = juce::File();
-    kitCardFile = juce::File();
-    kitCard.clear();
-    previewInfo.clear();
-    previewMin.clear();
-    previewMax.clear();
+    forgetPreview();
 
     openFolder (folderForMode());
     if (mode == modeKits && lastKitFile.existsAsFile())
         reselectLastKit();
     refreshLoadButtons();
     resized();
+}
+
+void QuavBrowser::forgetPreview()
+{
+    previewFile = juce::File();
+    kitCardFile = juce::File();
+    kitCard.clear();
+    previewInfo.clear();
+    previewMin.clear();
+    previewMax.clear();
 }
 
 juce::File QuavBrowser::folderForMode() const

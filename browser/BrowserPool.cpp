@@ -4,6 +4,8 @@
 #include "browser/DragText.h"
 #include "processor/PluginProcessor.h"
 
+#include <algorithm>
+
 // Filling and emptying the project's pool from the browser: the one operation every add
 // goes through, the pool keys, and the side pool column's clicks, menu and drags. The pool
 // lives in the processor; the browser reads it at every paint and click.
@@ -133,6 +135,32 @@ void QuavBrowser::clearPool()
     rebuildList();
     poolList.updateContent();
     poolList.repaint();
+}
+
+void QuavBrowser::followReplacedState()
+{
+    statusText.clear();
+    poolList.deselectAllRows();
+    // In POOL mode the list is the pool: its rows are read again, none of them lit.
+    if (mode == modePool)
+    {
+        fileList.deselectAllRows();
+        rebuildList();
+    }
+    // A preview of the pool that went (a pool row's file, which the list does not show as
+    // a file of its folder) goes too; one of the folder shown stays with its lit row.
+    const bool listShowsPreview =
+        mode != modePool &&
+        std::any_of (rows.begin(), rows.end(), [this] (const Row& row) { return row.file == previewFile; });
+    if (previewFile != juce::File() && ! listShowsPreview)
+    {
+        quav::browser::stopHearing (*this);
+        playKey.setButtonText ("PLAY");
+        forgetPreview();
+    }
+    poolList.updateContent();
+    poolList.repaint();
+    repaint();
 }
 
 //==============================================================================

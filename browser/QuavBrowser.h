@@ -224,6 +224,11 @@ public:
     // Empties one slot, or all of them, stopping the preview first.
     void removePoolSlot (int slot);
     void clearPool();
+    // The instrument took a whole other state (a new project, another one opened, an undo
+    // across a load): the pool the browser showed, what it was hearing of it and its last
+    // message belong to the state that went. The pool views are read again; the lit pool
+    // rows go, and a preview the list no longer shows goes with them.
+    void followReplacedState();
 
     // The + FOLDER key's menu, its folder chooser, and the removal of a pinned place.
     void showAddFolderMenu();
@@ -363,6 +368,8 @@ private:
     void styleModeKeys();
     void applyModeVisibility();
     juce::File folderForMode() const;
+    // Empties the preview area and closes the kit card.
+    void forgetPreview();
     void reselectLastKit();
     void rebuildPoolRows();
     void finishFolderListing();

@@ -24,6 +24,8 @@ int randomDockTrack = -1;
 std::function<juce::Random()> makeRollRandom;
 ChangeFlash changeFlash;
 std::unique_ptr<QuavBrowser> browser;
+// The track the browser's load keys were last captioned for, -1 before the first time.
+int browserTargetShown = -1;
 juce::TextButton browseButton;
 juce::TextButton mainButton{"MAIN"};
 juce::TextButton mixerButton{"MIXER"};
@@ -252,6 +254,8 @@ int selectedScene = -1, copiedScene = -1, songPosition = -1;
 bool songRunning = false;
 juce::TextButton lengthDownButton, lengthUpButton;
 juce::String stripKey;
+// The pad followPadCaptions read last.
+int padCaptionTurn = 0;
 juce::Slider gainBarSlider, pitchBarSlider;
 juce::TextButton resetButton, randomButton;
 

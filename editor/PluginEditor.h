@@ -208,6 +208,9 @@ public:
     // line with the keys that follow it. A selectedTrack above 15 leaves the line as it is.
     void refreshTrackPad (int track);
     void refreshTrackPads();
+    // Tick: the pads read again, one a tick in turn, what their tracks play; a sample file
+    // deleted (or put back) under a loaded track changes its pad within half a second.
+    void followPadCaptions();
     void refreshPadColours();
     void refreshTrackStatus();
     // The keys that follow the selected track's sample (FIND, LOCATE, REV, LOOP, ONCE,
@@ -519,6 +522,10 @@ public:
     // play view, mixer) or the main view; closeOverlay returns to the main view.
     // showBrowserView shows or hides the browser for track k (selecting it first).
     void showBrowserView (bool show, int track);
+    // The browser's target is the selected track: its load keys, and while it shows the
+    // status line, name the track a load goes to. Runs with every sample-page refresh, so a
+    // click on another pad changes them; does nothing while the target stays.
+    void followBrowserTarget();
     void closeOverlay();
     // Lights the RANDOM keys while the random dock shows.
     void refreshRandomKey();

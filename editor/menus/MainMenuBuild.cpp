@@ -9,6 +9,20 @@
 // menu, so a choice loads the very file its item named even when the folder changes while
 // the menu is open.
 
+namespace
+{
+void paintOverClosedMenu (juce::Component& panel)
+{
+    // The menu's window is gone when its choice arrives, but the panel has not yet painted
+    // where it was: the window system asks for that later. A file dialog or question box
+    // that the choice opens would stand in front of the menu's picture until it closes, so
+    // the panel paints itself now, before the choice runs.
+    panel.repaint();
+    if (auto* peer = panel.getPeer())
+        peer->performAnyPendingRepaintsNow();
+}
+} // namespace
+
 quav::mainmenu::Facts QUAVAudioProcessorEditor::mainMenuFacts() const
 {
     quav::mainmenu::Facts f;
@@ -51,8 +65,10 @@ void QUAVAudioProcessorEditor::showConfigMenu()
     mainMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&menuButton),
                               [safe] (int result)
                               {
-                                  if (safe != nullptr && result > 0)
-                                      safe->handleConfigMenuResult (result);
+                                  if (safe == nullptr || result <= 0)
+                                      return;
+                                  paintOverClosedMenu (*safe);
+                                  safe->handleConfigMenuResult (result);
                               });
 }
 

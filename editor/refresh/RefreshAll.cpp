@@ -20,6 +20,9 @@ void QUAVAudioProcessorEditor::refreshAll()
         if (randomMixSnapshots[0] != nullptr)
             forgetOriginal();
         xyEditList.clear();
+        // The browser's pool views and its last message spoke of the state that went.
+        if (browser != nullptr)
+            browser->followReplacedState();
     }
     // Everything a scene recall changes is shown below: the recall tick has nothing left.
     seenSceneChangeCount = audioProcessor.stateChangeCounter.load();

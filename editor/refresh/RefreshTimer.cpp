@@ -53,6 +53,7 @@ void QUAVAudioProcessorEditor::timerCallback()
     takeControllerTrackRequest();
     followControlSurfacePage();
     refreshTrackSummary();
+    followPadCaptions();
     repaintTextureWhileShown();
     followLfoMeters();
     feedSpectrum();

@@ -121,6 +121,8 @@ void QUAVAudioProcessorEditor::refreshTrackSummary()
         return;
     stripKey = std::move (key);
     repaintPanelArea (kTrackStripArea);
+    // The pad names the sample as the track bar does, gone mark included.
+    refreshTrackPad (selectedTrack);
 
     const bool shown = trackSelected();
     const auto t = shown ? (size_t)selectedTrack : 0;

@@ -67,6 +67,7 @@ void QUAVAudioProcessorEditor::refreshSamplePage()
     gainBarSlider.updateText();
     pitchBarSlider.updateText();
     refreshSampleKeys();
+    followBrowserTarget();
     // The bar's value may not have moved (HOME stays HOME), but its words must be its own:
     // before this the box holds whatever the slider wrote before it had its text function.
     poolKnob.updateText();

@@ -36,9 +36,11 @@ void QUAVAudioProcessorEditor::refreshTrackPad (int track)
             if (const auto sample = p.getPoolSample (source.poolSlot))
                 source.poolPath = sample->path;
         }
-        source.sampleName = p.getTrackSampleName (track);
-        source.samplePath = p.getTrackSamplePath (track);
-        source.sampleFileGone = p.isTrackSampleFileGone (track);
+        // One look at the file: the pads are read in turn on every tick.
+        const auto held = p.getTrackSampleFile (track);
+        source.samplePath = held.path;
+        source.sampleName = held.path.isEmpty() ? juce::String() : juce::File (held.path).getFileNameWithoutExtension();
+        source.sampleFileGone = held.gone;
         {
             const juce::ScopedLock lock (p.sampleLock);
             source.missingPath = p.missingSamplePath[(size_t)track];
@@ -55,6 +57,15 @@ void QUAVAudioProcessorEditor::refreshTrackPads()
 {
     for (int t = 0; t < quav::kNumTracks; ++t)
         refreshTrackPad (t);
+}
+
+void QUAVAudioProcessorEditor::followPadCaptions()
+{
+    // Nothing tells the panel that a file went from under a sample a track holds, so the
+    // pads are read again in turn: one a tick keeps the file checks to those of the track
+    // bar. The selected track's pad follows at once with the track bar (refreshTrackSummary).
+    padCaptionTurn = (padCaptionTurn + 1) % quav::kNumTracks;
+    refreshTrackPad (padCaptionTurn);
 }
 
 void QUAVAudioProcessorEditor::refreshPadColours()

@@ -62,6 +62,12 @@ void hideMixer (Editor& e)
     e.updateOverlayVisibility();
 }
 
+// Where a load from the browser goes, for as long as the browser shows.
+juce::String browserTargetLine (int track)
+{
+    return "BROWSER  |  LOADS TO T" + juce::String (track + 1) + "  |  CLICK A PAD TO CHANGE THE TARGET";
+}
+
 // Side panels, the dock and the change flash sit with the back panel among the children
 // kept on top, so that ordering them can put a panel over the turned-round instrument.
 void addAsOverlay (Editor& e, juce::Component& panel)
@@ -152,7 +158,7 @@ void QUAVAudioProcessorEditor::showBrowserView (bool show, int track)
         browser->toFront (true);
         browser->applyMode();
         browser->grabKeyboardFocus();
-        showStatusLine ("BROWSER  |  LOADS TO T" + juce::String (selectedTrack + 1) + "  |  CLICK A PAD TO CHANGE THE TARGET");
+        showStatusLine (browserTargetLine (selectedTrack));
     }
     else
     {
@@ -164,6 +170,17 @@ void QUAVAudioProcessorEditor::showBrowserView (bool show, int track)
             grabKeyboardFocus();
     }
     updateOverlayVisibility();
+}
+
+void QUAVAudioProcessorEditor::followBrowserTarget()
+{
+    if (browser == nullptr || ! trackSelected() || selectedTrack == browserTargetShown)
+        return;
+    browserTargetShown = selectedTrack;
+    browser->refreshLoadButtons();
+    // Only the browser's own line names the target: what the main view says stays.
+    if (shows (browser.get()))
+        showStatusLine (browserTargetLine (selectedTrack));
 }
 
 void QUAVAudioProcessorEditor::showPlayView (bool show)
