@@ -3,6 +3,7 @@
 #include "editor/menus/MainMenuModel.h"
 #include "editor/shell/UiSettings.h"
 #include "look/AboutBox.h"
+#include "platform/WindowPlacement.h"
 #include "processor/ParamTables.h"
 #include "processor/PluginProcessor.h"
 
@@ -10,6 +11,17 @@
 // control surface layout, MIDI OUT, the song-template mode, the UI size, the assistant and
 // the About box. A change to the instrument is one undo step of its own, so the next UNDO
 // never takes back this and an earlier edit together.
+
+namespace
+{
+// What the panel's window adds around it on the screen (title bar, strips, frame); a title
+// bar's room where that window is not ours to measure (a host's around the plug-in's view).
+juce::BorderSize<int> windowFrameAround (const juce::Component& panel)
+{
+    const auto frame = quav::platform::frameAround (panel);
+    return frame.isEmpty() ? quav::mainmenu::kUnmeasuredWindowFrame : frame;
+}
+} // namespace
 
 void QUAVAudioProcessorEditor::clearTraceFromMenu (int id)
 {
@@ -76,11 +88,13 @@ void QUAVAudioProcessorEditor::toggleTemplatePatternsOnly()
 
 void QUAVAudioProcessorEditor::applyUiSizeChoice (int id)
 {
-    const auto area = id == quav::mainmenu::idFitToScreen ? displayAreaForFit() : std::nullopt;
-    setUiScale (quav::mainmenu::uiSizeZoom (id, area, hostScale));
+    // Measured before the zoom: the standalone's window moves into the screen as it grows.
+    const auto area = displayAreaForFit();
+    const auto frame = windowFrameAround (*this);
+    setUiScale (quav::mainmenu::uiSizeZoom (id, area, hostScale, frame));
     if (quav::readUiSettings().uiScale != (double)uiScale)
         quav::writeUiSetting (quav::uiKeys::uiScale, (double)uiScale);
-    showStatusLine ("UI SIZE  |  " + juce::String (quav::mainmenu::zoomPercent (uiScale)) + "%");
+    showStatusLine (quav::mainmenu::uiSizeStatus (uiScale, hostScale, area, frame));
 }
 
 void QUAVAudioProcessorEditor::toggleAssistantChoice (int id)
