@@ -4,6 +4,7 @@
 // collide with fixed ids, the UI size ticks and percentages rounded the wrong way, and the
 // fit-to-screen zoom computed from the wrong area or host scale.
 #include "editor/menus/MainMenuModel.h"
+#include "editor/menus/UiSizeFit.h"
 #include "look/AboutBox.h"
 #include "look/Skins.h"
 #include "processor/ParamTables.h"
@@ -496,11 +497,12 @@ TEST (MainMenuModel, FitToScreenLeavesRoomForTheMeasuredWindowAndATooLargeSizeSa
 {
     const juce::Rectangle<int> screen (0, 0, 1920, 1080);
     const juce::BorderSize<int> standalone (57, 1, 2, 1);
-    EXPECT_FLOAT_EQ (uiSizeZoom (idFitToScreen, screen, 1.0f, standalone), 1.1f);
+    EXPECT_FLOAT_EQ (uiSizeZoomInWindow (idFitToScreen, screen, 1.0f, standalone), 1.1f);
     EXPECT_TRUE (uiSizeFits (1.1f, screen, standalone));
     EXPECT_FALSE (uiSizeFits (1.15f, screen, standalone));
-    // A window that adds nothing but its frame fits a little more.
-    EXPECT_FLOAT_EQ (uiSizeZoom (idFitToScreen, screen, 1.0f, juce::BorderSize<int>()), 1.2f);
+    // A window that adds nothing fits a little more: 120 % makes the panel exactly 1080 high.
+    EXPECT_FLOAT_EQ (uiSizeZoomInWindow (idFitToScreen, screen, 1.0f, juce::BorderSize<int>()), 1.2f);
+    EXPECT_TRUE (uiSizeFits (1.2f, screen, juce::BorderSize<int>()));
 
     struct Case
     {

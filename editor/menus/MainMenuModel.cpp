@@ -1,6 +1,7 @@
 #include "editor/menus/MainMenuModel.h"
 
 #include "editor/learn/MidiLearnLinks.h"
+#include "editor/menus/UiSizeFit.h"
 #include "look/SkinMenu.h"
 #include "processor/ParamTables.h"
 #include "processor/QuavConstants.h"
@@ -227,45 +228,9 @@ int zoomPercent (float zoom)
     return (int)std::nearbyint ((double)zoom * 100.0);
 }
 
-float uiSizeZoom (int id, std::optional<juce::Rectangle<int>> usable, float hostScale, juce::BorderSize<int> frame)
+float uiSizeZoom (int id, std::optional<juce::Rectangle<int>> usable, float hostScale)
 {
-    double zoom = 1.0;
-    if (id >= idFirstUiSize && id < idFirstUiSize + (int)std::size (kUiSizeSteps))
-    {
-        zoom = kUiSizeSteps[id - idFirstUiSize] / 100.0;
-    }
-    else if (id == idFitToScreen)
-    {
-        const double scale = hostScale > 0.0f && std::isfinite (hostScale) ? hostScale : 1.0;
-        const auto room = usable.value_or (juce::Rectangle<int> (1400, 900));
-        const double w = room.getWidth() - frame.getLeftAndRight();
-        const double h = room.getHeight() - frame.getTopAndBottom();
-        const double fit = std::min (w / 1400.0, h / 900.0);
-        // A hair over the floor keeps an exact fit (20.0 computed as 19.999...) on its step.
-        zoom = std::floor (20.0 * fit / scale + 1.0e-9) / 20.0;
-    }
-    return (float)juce::jlimit (0.5, 2.0, zoom);
-}
-
-bool uiSizeFits (float appliedScale, juce::Rectangle<int> usable, juce::BorderSize<int> frame)
-{
-    // The window's size as the framework makes it: the scaled panel, rounded, and the frame.
-    return juce::roundToInt (1400.0f * appliedScale) + frame.getLeftAndRight() <= usable.getWidth() &&
-           juce::roundToInt (900.0f * appliedScale) + frame.getTopAndBottom() <= usable.getHeight();
-}
-
-juce::String uiSizeStatus (float zoom, float hostScale, std::optional<juce::Rectangle<int>> usable,
-                           juce::BorderSize<int> frame)
-{
-    auto text = "UI SIZE  |  " + juce::String (zoomPercent (zoom)) + "%";
-    const float scale = hostScale > 0.0f && std::isfinite (hostScale) ? hostScale : 1.0f;
-    if (! usable || uiSizeFits (zoom * scale, *usable, frame))
-        return text;
-    const float fit = uiSizeZoom (idFitToScreen, usable, hostScale, frame);
-    text << "  |  TOO LARGE FOR THIS SCREEN";
-    if (fit < zoom)
-        text << "  |  FIT TO THIS SCREEN GIVES " << zoomPercent (fit) << "%";
-    return text;
+    return uiSizeZoomInWindow (id, usable, hostScale, kUnmeasuredWindowFrame);
 }
 
 juce::String midiOutStatus (int device)

@@ -1,11 +1,14 @@
 #include "editor/PluginEditor.h"
 
 #include "editor/menus/MainMenuModel.h"
+#include "editor/menus/UiSizeFit.h"
 #include "editor/shell/UiSettings.h"
 #include "look/AboutBox.h"
 #include "platform/WindowPlacement.h"
 #include "processor/ParamTables.h"
 #include "processor/PluginProcessor.h"
+
+#include <cmath>
 
 // The main menu's own small changes: clearing recorded motion, forgetting MIDI learn, the
 // control surface layout, MIDI OUT, the song-template mode, the UI size, the assistant and
@@ -20,6 +23,13 @@ juce::BorderSize<int> windowFrameAround (const juce::Component& panel)
 {
     const auto frame = quav::platform::frameAround (panel);
     return frame.isEmpty() ? quav::mainmenu::kUnmeasuredWindowFrame : frame;
+}
+
+// Whether the window the panel is in, as it is now, fits in the area's size.
+bool windowFitsIn (const juce::Component& panel, juce::Rectangle<int> area)
+{
+    const auto outer = quav::platform::outerWindowArea (*panel.getTopLevelComponent());
+    return outer.getWidth() <= area.getWidth() && outer.getHeight() <= area.getHeight();
 }
 } // namespace
 
@@ -91,7 +101,12 @@ void QUAVAudioProcessorEditor::applyUiSizeChoice (int id)
     // Measured before the zoom: the standalone's window moves into the screen as it grows.
     const auto area = displayAreaForFit();
     const auto frame = windowFrameAround (*this);
-    setUiScale (quav::mainmenu::uiSizeZoom (id, area, hostScale, frame));
+    setUiScale (quav::mainmenu::uiSizeZoomInWindow (id, area, hostScale, frame));
+    // The framework puts the panel on whole pixels of its window, which can make the window a
+    // pixel larger than counted: a fit that came out that pixel too large takes the step below.
+    if (id == quav::mainmenu::idFitToScreen && area)
+        while (uiScale > kMinUiScale && ! windowFitsIn (*this, *area))
+            setUiScale ((float)(std::round (uiScale * 20.0f - 1.0f) / 20.0));
     if (quav::readUiSettings().uiScale != (double)uiScale)
         quav::writeUiSetting (quav::uiKeys::uiScale, (double)uiScale);
     showStatusLine (quav::mainmenu::uiSizeStatus (uiScale, hostScale, area, frame));

@@ -130,9 +130,14 @@ protected:
     // The window's size that holds the whole panel at this zoom.
     juce::Point<int> panelWindowSize (float zoom) const
     {
+        // As the framework sizes the window: the panel sits below the strip at the whole
+        // (unscaled) pixel nearest to it, and the window holds the scaled panel's whole pixels
+        // (at 110 % that is 991 px high: 27 x 1.1 = 29.7 to 927 x 1.1 = 1019.7).
+        const int panelTop = juce::roundToInt ((float)kMutedInputStrip / zoom);
+        const auto panel = juce::Rectangle<int> (0, panelTop, 1400, 900).transformedBy (juce::AffineTransform::scale (zoom));
         const auto border = window->getContentComponentBorder();
-        return { juce::roundToInt (1400.0f * zoom) + border.getLeftAndRight(),
-                 juce::roundToInt (900.0f * zoom) + kMutedInputStrip + border.getTopAndBottom() };
+        return { panel.getWidth() + border.getLeftAndRight(),
+                 panel.getHeight() + kMutedInputStrip + border.getTopAndBottom() };
     }
 
     void expectPanelWhole (float zoom)
