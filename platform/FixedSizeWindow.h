@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/WindowPlacement.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -39,7 +41,9 @@ bool restoreSizeOfContent (juce::ResizableWindow& window);
 
 // Base is a ResizableWindow (the standalone program's own window, or a DocumentWindow).
 // The content drives the window's size (a zoom changes the content first, and the window
-// follows it); the window never drives the content's.
+// follows it); the window never drives the content's. A window that grows (a larger zoom, or
+// a start at a zoom stored on a larger screen) moves back into its screen's work area, so
+// its title bar and the panel's top row stay on the screen.
 template <typename Base> class FixedSizeWindow : public Base
 {
 public:
@@ -47,7 +51,8 @@ public:
     explicit FixedSizeWindow (Args&&... args)
         : Base (std::forward<Args> (args)...)
     {
-        // The base class sized itself before this class existed.
+        // The base class sized and placed itself before this class existed.
+        keepInsideWorkArea (*this);
         sizePin.pin (*this);
     }
 
@@ -56,6 +61,7 @@ public:
         if (restoreSizeOfContent (*this))
             return;
         Base::resized();
+        keepInsideWorkArea (*this);
         sizePin.pin (*this);
     }
 

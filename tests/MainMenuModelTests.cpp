@@ -4,6 +4,7 @@
 // collide with fixed ids, the UI size ticks and percentages rounded the wrong way, and the
 // fit-to-screen zoom computed from the wrong area or host scale.
 #include "editor/menus/MainMenuModel.h"
+#include "editor/menus/UiSizeFit.h"
 #include "look/AboutBox.h"
 #include "look/Skins.h"
 #include "processor/ParamTables.h"
@@ -487,6 +488,39 @@ TEST (MainMenuModel, UiSizeZoomOfStepsAndFitToScreen)
     };
     for (const auto& c : cases)
         EXPECT_FLOAT_EQ (uiSizeZoom (c.id, c.area, c.hostScale), c.zoom) << c.id << " at " << c.hostScale;
+}
+
+// The standalone's window is measured: its title bar, its muted-input strip and its borders
+// take what they take, no more and no less. A 1920 x 1080 screen holds 110 % in a window that
+// adds 59 px in height and 2 in width (1049 px high), not 115 % (1094 px).
+TEST (MainMenuModel, FitToScreenLeavesRoomForTheMeasuredWindowAndATooLargeSizeSaysSo)
+{
+    const juce::Rectangle<int> screen (0, 0, 1920, 1080);
+    const juce::BorderSize<int> standalone (57, 1, 2, 1);
+    EXPECT_FLOAT_EQ (uiSizeZoomInWindow (idFitToScreen, screen, 1.0f, standalone), 1.1f);
+    EXPECT_TRUE (uiSizeFits (1.1f, screen, standalone));
+    EXPECT_FALSE (uiSizeFits (1.15f, screen, standalone));
+    // A window that adds nothing fits a little more: 120 % makes the panel exactly 1080 high.
+    EXPECT_FLOAT_EQ (uiSizeZoomInWindow (idFitToScreen, screen, 1.0f, juce::BorderSize<int>()), 1.2f);
+    EXPECT_TRUE (uiSizeFits (1.2f, screen, juce::BorderSize<int>()));
+
+    struct Case
+    {
+        float zoom, hostScale;
+        std::optional<juce::Rectangle<int>> area;
+        const char* status;
+    };
+    const Case cases[] = {
+        { 1.1f, 1.0f, screen, "UI SIZE  |  110%" },
+        { 2.0f, 1.0f, screen, "UI SIZE  |  200%  |  TOO LARGE FOR THIS SCREEN  |  FIT TO THIS SCREEN GIVES 110%" },
+        { 1.15f, 1.0f, screen, "UI SIZE  |  115%  |  TOO LARGE FOR THIS SCREEN  |  FIT TO THIS SCREEN GIVES 110%" },
+        { 1.0f, 1.5f, screen, "UI SIZE  |  100%  |  TOO LARGE FOR THIS SCREEN  |  FIT TO THIS SCREEN GIVES 75%" },
+        { 2.0f, 1.0f, std::nullopt, "UI SIZE  |  200%" }, // no display known: nothing to say
+        // Even the smallest size is too large: nothing smaller to offer.
+        { 0.5f, 1.0f, juce::Rectangle<int> (0, 0, 640, 480), "UI SIZE  |  50%  |  TOO LARGE FOR THIS SCREEN" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (uiSizeStatus (c.zoom, c.hostScale, c.area, standalone), c.status) << c.zoom << " at " << c.hostScale;
 }
 
 TEST (MainMenuModel, MidiOutStatusLines)

@@ -1,6 +1,7 @@
 #include "editor/menus/MainMenuModel.h"
 
 #include "editor/learn/MidiLearnLinks.h"
+#include "editor/menus/UiSizeFit.h"
 #include "look/SkinMenu.h"
 #include "processor/ParamTables.h"
 #include "processor/QuavConstants.h"
@@ -229,21 +230,7 @@ int zoomPercent (float zoom)
 
 float uiSizeZoom (int id, std::optional<juce::Rectangle<int>> usable, float hostScale)
 {
-    double zoom = 1.0;
-    if (id >= idFirstUiSize && id < idFirstUiSize + (int)std::size (kUiSizeSteps))
-    {
-        zoom = kUiSizeSteps[id - idFirstUiSize] / 100.0;
-    }
-    else if (id == idFitToScreen)
-    {
-        const double scale = hostScale > 0.0f && std::isfinite (hostScale) ? hostScale : 1.0;
-        const double w = usable ? usable->getWidth() : 1400.0;
-        const double h = usable ? usable->getHeight() : 900.0;
-        const double fit = std::min (w / 1400.0, (h - 60.0) / 900.0);
-        // A hair over the floor keeps an exact fit (20.0 computed as 19.999...) on its step.
-        zoom = std::floor (20.0 * fit / scale + 1.0e-9) / 20.0;
-    }
-    return (float)juce::jlimit (0.5, 2.0, zoom);
+    return uiSizeZoomInWindow (id, usable, hostScale, kUnmeasuredWindowFrame);
 }
 
 juce::String midiOutStatus (int device)

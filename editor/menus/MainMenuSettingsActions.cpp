@@ -1,15 +1,37 @@
 #include "editor/PluginEditor.h"
 
 #include "editor/menus/MainMenuModel.h"
+#include "editor/menus/UiSizeFit.h"
 #include "editor/shell/UiSettings.h"
 #include "look/AboutBox.h"
+#include "platform/WindowPlacement.h"
 #include "processor/ParamTables.h"
 #include "processor/PluginProcessor.h"
+
+#include <cmath>
 
 // The main menu's own small changes: clearing recorded motion, forgetting MIDI learn, the
 // control surface layout, MIDI OUT, the song-template mode, the UI size, the assistant and
 // the About box. A change to the instrument is one undo step of its own, so the next UNDO
 // never takes back this and an earlier edit together.
+
+namespace
+{
+// What the panel's window adds around it on the screen (title bar, strips, frame); a title
+// bar's room where that window is not ours to measure (a host's around the plug-in's view).
+juce::BorderSize<int> windowFrameAround (const juce::Component& panel)
+{
+    const auto frame = quav::platform::frameAround (panel);
+    return frame.isEmpty() ? quav::mainmenu::kUnmeasuredWindowFrame : frame;
+}
+
+// Whether the window the panel is in, as it is now, fits in the area's size.
+bool windowFitsIn (const juce::Component& panel, juce::Rectangle<int> area)
+{
+    const auto outer = quav::platform::outerWindowArea (*panel.getTopLevelComponent());
+    return outer.getWidth() <= area.getWidth() && outer.getHeight() <= area.getHeight();
+}
+} // namespace
 
 void QUAVAudioProcessorEditor::clearTraceFromMenu (int id)
 {
@@ -76,11 +98,18 @@ void QUAVAudioProcessorEditor::toggleTemplatePatternsOnly()
 
 void QUAVAudioProcessorEditor::applyUiSizeChoice (int id)
 {
-    const auto area = id == quav::mainmenu::idFitToScreen ? displayAreaForFit() : std::nullopt;
-    setUiScale (quav::mainmenu::uiSizeZoom (id, area, hostScale));
+    // Measured before the zoom: the standalone's window moves into the screen as it grows.
+    const auto area = displayAreaForFit();
+    const auto frame = windowFrameAround (*this);
+    setUiScale (quav::mainmenu::uiSizeZoomInWindow (id, area, hostScale, frame));
+    // The framework puts the panel on whole pixels of its window, which can make the window a
+    // pixel larger than counted: a fit that came out that pixel too large takes the step below.
+    if (id == quav::mainmenu::idFitToScreen && area)
+        while (uiScale > kMinUiScale && ! windowFitsIn (*this, *area))
+            setUiScale ((float)(std::round (uiScale * 20.0f - 1.0f) / 20.0));
     if (quav::readUiSettings().uiScale != (double)uiScale)
         quav::writeUiSetting (quav::uiKeys::uiScale, (double)uiScale);
-    showStatusLine ("UI SIZE  |  " + juce::String (quav::mainmenu::zoomPercent (uiScale)) + "%");
+    showStatusLine (quav::mainmenu::uiSizeStatus (uiScale, hostScale, area, frame));
 }
 
 void QUAVAudioProcessorEditor::toggleAssistantChoice (int id)

@@ -55,6 +55,8 @@ TEST (MainMenuActions, TheMenuKeyOpensTheMenuAndItsChoiceArrives)
     QUAVAudioProcessor p;
     EditorHarness h (p);
     auto& e = h.editor();
+    // A screen that holds the panel at 125 %, whatever screen the test runs on.
+    e.fitDisplayArea = [] { return std::optional<juce::Rectangle<int>> (juce::Rectangle<int> (0, 0, 2560, 1440)); };
     const auto centre = e.getLocalArea (&e.menuButton, e.menuButton.getLocalBounds()).getCentre();
     h.mouseDown (centre);
     h.mouseUp (centre);
@@ -92,7 +94,8 @@ TEST (MainMenuActions, FitToScreenUsesTheDisplayAreaAndTheHostScale)
     e.handleConfigMenuResult (903);
     EXPECT_FLOAT_EQ (e.uiScale, 1.15f);
     EXPECT_FLOAT_EQ (e.appliedScale(), 1.5f * 1.15f);
-    EXPECT_EQ (e.statusLabel.getText(), "UI SIZE  |  115%");
+    // At the host's scale the panel is 2415 px wide: more than the screen holds.
+    EXPECT_EQ (e.statusLabel.getText(), "UI SIZE  |  115%  |  TOO LARGE FOR THIS SCREEN  |  FIT TO THIS SCREEN GIVES 70%");
     EXPECT_NEAR (quav::readUiSettings().uiScale, 1.15, 1.0e-6);
     e.setScaleFactor (1.0f);
 

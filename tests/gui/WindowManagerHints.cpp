@@ -69,6 +69,30 @@ std::optional<WindowSizeHints> readWindowSizeHints (juce::Component& window)
 
 std::optional<juce::Point<int>> serverWindowSize (juce::Component& window)
 {
+    if (const auto bounds = serverWindowBounds (window))
+        return bounds->getBottomRight() - bounds->getPosition();
+    return std::nullopt;
+}
+
+std::optional<juce::Rectangle<int>> serverWindowBounds (juce::Component& window)
+{
+    OtherClient native (window);
+    if (! native)
+        return std::nullopt;
+    auto* x11 = juce::X11Symbols::getInstance();
+    ::Window root = 0, child = 0;
+    int x = 0, y = 0;
+    unsigned int width = 0, height = 0, borderWidth = 0, depth = 0;
+    if (x11->xGetGeometry (native.display, native.window, &root, &x, &y, &width, &height, &borderWidth, &depth) == 0)
+        return std::nullopt;
+    // The geometry's position is in the parent's terms (a window manager's frame, if any).
+    if (x11->xTranslateCoordinates (native.display, native.window, root, 0, 0, &x, &y, &child) == 0)
+        return std::nullopt;
+    return juce::Rectangle<int> (x, y, (int)width, (int)height);
+}
+
+std::optional<juce::Rectangle<int>> serverScreenArea (juce::Component& window)
+{
     OtherClient native (window);
     if (! native)
         return std::nullopt;
@@ -76,9 +100,10 @@ std::optional<juce::Point<int>> serverWindowSize (juce::Component& window)
     ::Window root = 0;
     int x = 0, y = 0;
     unsigned int width = 0, height = 0, borderWidth = 0, depth = 0;
-    if (x11->xGetGeometry (native.display, native.window, &root, &x, &y, &width, &height, &borderWidth, &depth) == 0)
+    if (x11->xGetGeometry (native.display, native.window, &root, &x, &y, &width, &height, &borderWidth, &depth) == 0 ||
+        x11->xGetGeometry (native.display, root, &root, &x, &y, &width, &height, &borderWidth, &depth) == 0)
         return std::nullopt;
-    return juce::Point<int> ((int)width, (int)height);
+    return juce::Rectangle<int> (x, y, (int)width, (int)height);
 }
 
 void requestWindowSize (juce::Component& window, int width, int height)

@@ -21,6 +21,12 @@ std::optional<WindowSizeHints> readWindowSizeHints (juce::Component& window);
 // The window's size in the X server's own words (its geometry, in screen pixels).
 std::optional<juce::Point<int>> serverWindowSize (juce::Component& window);
 
+// The window's place and size on the screen in the X server's own words (screen pixels).
+std::optional<juce::Rectangle<int>> serverWindowBounds (juce::Component& window);
+
+// The size of the screen the window is on (its root window), in screen pixels.
+std::optional<juce::Rectangle<int>> serverScreenArea (juce::Component& window);
+
 // Asks the X server to give the window this size, in screen pixels.
 void requestWindowSize (juce::Component& window, int width, int height);
 } // namespace quav::test

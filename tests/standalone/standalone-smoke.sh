@@ -9,6 +9,8 @@ program="${1:-}"
 # "hostile-settings": the fresh home starts with a settings file of the standalone window
 # that declares a self-referring entity and a FIFO in place of the panel's settings file;
 # the program must start all the same and move both aside.
+# "largest-zoom": the panel's settings hold the largest zoom (as left by a larger screen);
+# the window, larger than the screen then, must open with its title bar and MENU on it.
 variant="${2:-}"
 run_seconds="${QUAV_SMOKE_SECONDS:-3}"
 
@@ -55,6 +57,22 @@ check_window_keeps_its_size() {
     echo "standalone smoke: the window keeps its size ($size) for the window manager"
 }
 
+# The window's top left corner, and the part of it from there that holds the left of the
+# title bar and, at the largest zoom, MENU (about 680 x 150 px), lie on the screen.
+check_window_top_on_screen() {
+    local id screen geometry
+    id="$(xwininfo -root -tree 2> /dev/null | awk '/"QUAV"/ { print $1; exit }')"
+    screen="$(xwininfo -root 2> /dev/null | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w " " h }')"
+    geometry="$(xwininfo -id "$id" 2> /dev/null |
+        awk '/Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 } END { print x " " y }')"
+    read -r screen_w screen_h <<< "$screen"
+    read -r x y <<< "$geometry"
+    [[ -n "${x:-}" && -n "${y:-}" && -n "${screen_w:-}" ]] || fail "the window's place could not be read"
+    ((x >= 0 && y >= 0 && x + 700 <= screen_w && y + 160 <= screen_h)) ||
+        fail "the window's top left corner ($x, $y) leaves its title bar or MENU off the ${screen_w} x ${screen_h} screen"
+    echo "standalone smoke: the window's title bar and MENU are on the screen (top left at $x, $y)"
+}
+
 work="$(mktemp -d)"
 log="$work/program.log"
 pid=""
@@ -74,6 +92,11 @@ if [[ "$variant" == "hostile-settings" ]]; then
         > "$work/home/.config/QUAV.settings"
     mkdir -p "$work/home/.config/TRELK"
     mkfifo "$work/home/.config/TRELK/QUAV UI.settings"
+fi
+if [[ "$variant" == "largest-zoom" ]]; then
+    mkdir -p "$work/home/.config/TRELK"
+    printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n  <VALUE name="uiScale" val="2.0"/>\n</PROPERTIES>\n' \
+        > "$work/home/.config/TRELK/QUAV UI.settings"
 fi
 HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" "$program" > "$log" 2>&1 < /dev/null &
 pid=$!
@@ -97,6 +120,7 @@ if command -v xwininfo > /dev/null; then
     ((window_seen)) || fail "no window named \"QUAV\" appeared within 30 s"
     echo "standalone smoke: window \"QUAV\" is on screen"
     check_window_keeps_its_size
+    [[ "$variant" == "largest-zoom" ]] && check_window_top_on_screen
 else
     echo "standalone smoke: xwininfo missing, window not checked"
 fi
