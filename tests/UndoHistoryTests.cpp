@@ -441,8 +441,8 @@ TEST (UndoHistory, WhatTheInstrumentRewroteByItselfHasNoWords)
         track (r, 5).setAttribute ("pattern", "0000100000000000");
     };
     const Case cases[] = {
-        { "all the musician's", InstrumentChanges::none, "2 tracks: sample, steps, mute +5" },
-        { "a morphing entry blends levels and swings", InstrumentChanges::morphMix, "2 tracks: sample, steps, mute +3" },
+        { "all the musician's", InstrumentChanges::none, "2 tracks: sample, mute, VOLUME +6" },
+        { "a morphing entry blends levels and swings", InstrumentChanges::morphMix, "2 tracks: sample, mute, PAN +4" },
         { "a recall rewrote what a scene holds", InstrumentChanges::sceneTracks, "T4: sample, SAMPLE GAIN" },
     };
     auto before = freshStateXml();

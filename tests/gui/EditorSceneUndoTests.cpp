@@ -55,6 +55,7 @@ void makeScenesAAndB (EditorHarness& h, PanelPointer& mouse)
 void expectSceneOnScreen (QUAVAudioProcessorEditor& e, QUAVAudioProcessor& p, int scene)
 {
     const bool b = scene == kSceneB;
+    ASSERT_EQ (e.selectedTrack, 0) << "the step keys show track 1";
     EXPECT_EQ (e.selectedScene, scene) << "the lit pad is the scene whose tracks are on screen";
     EXPECT_EQ (p.pattern[(size_t)stepIndex (0, kStepOfA)].load(), ! b);
     EXPECT_EQ (p.pattern[(size_t)stepIndex (0, kStepOfB)].load(), b);
@@ -154,6 +155,7 @@ TEST (EditorSceneUndo, UndoWhileTheSongPlaysTakesBackTheLoadAndKeepsTheSongsPart
         // The clap goes onto track 4 by its LOAD key (Shift: the file dialog) while B plays.
         h.click (e.padLoadButtons[kClapTrack], Mods (Mods::shiftModifier));
         ASSERT_EQ (p.getTrackSamplePath (kClapTrack), clap.getFullPathName());
+        h.click (e.trackPads[0]); // the LOAD key selected track 4: back to track 1's steps
         EXPECT_EQ (labelsOf (e.undoHistory), juce::StringArray ("T4: sample")) << "the move into B is no step";
 
         playIntoTheNextPart (p);

@@ -83,6 +83,9 @@ TEST (EditorTempoBox, ATypedTempoIsAStepTheUndoKeyCountsAtOnce)
     quav::test::giveKeyboardFocus (e);
     e.armHistory();
     h.click (e.stepKeys[3], juce::ModifierKeys());
+    // The click's own release may leave its step to the deferred snapshot: let it come due.
+    h.advance (1000);
+    h.tick();
     ASSERT_EQ (e.undoButton.getButtonText(), "UNDO 1");
 
     PanelPointer mouse (h);
