@@ -1,6 +1,7 @@
 #include "editor/PluginEditor.h"
 
 #include "editor/menus/MainMenuModel.h"
+#include "editor/menus/MenuChoiceWait.h"
 #include "processor/PluginProcessor.h"
 #include "state/Folders.h"
 
@@ -11,16 +12,59 @@
 
 namespace
 {
-void paintOverClosedMenu (juce::Component& panel)
+// How long a choice waits for a panel that does not paint (its window hidden).
+constexpr int kLongestPaintWaitMs = 250;
+
+// Runs a menu choice once the panel has painted itself after the menu closed. The menu's
+// window is gone when its choice arrives, but the panel has not yet painted where it was:
+// the window system asks for that later, and on some systems only after a paint still on
+// its way. A file dialog or question box that the choice opens would stand in front of the
+// menu's picture until it closes. A see-through child over the whole panel sees the
+// panel's next paint, which covers the menu's place; the choice runs on the turn after,
+// with the child gone. Deletes itself.
+class ChoiceAfterPaint : public juce::Component, private juce::Timer
 {
-    // The menu's window is gone when its choice arrives, but the panel has not yet painted
-    // where it was: the window system asks for that later. A file dialog or question box
-    // that the choice opens would stand in front of the menu's picture until it closes, so
-    // the panel paints itself now, before the choice runs.
-    panel.repaint();
-    if (auto* peer = panel.getPeer())
-        peer->performAnyPendingRepaintsNow();
-}
+public:
+    ChoiceAfterPaint (juce::Component& panel, std::function<void()> choice)
+        : run (std::move (choice))
+    {
+        setComponentID (quav::mainmenu::kChoiceWaitId);
+        setInterceptsMouseClicks (false, false);
+        setBounds (panel.getLocalBounds());
+        panel.addAndMakeVisible (this);
+        startTimer (kLongestPaintWaitMs);
+        panel.repaint();
+        if (auto* peer = panel.getPeer())
+            peer->performAnyPendingRepaintsNow();
+    }
+
+    void paint (juce::Graphics&) override { finishSoon(); }
+
+private:
+    void timerCallback() override { finishSoon(); }
+
+    void finishSoon()
+    {
+        stopTimer();
+        if (posted)
+            return;
+        posted = true;
+        juce::Component::SafePointer<ChoiceAfterPaint> self (this);
+        juce::MessageManager::callAsync (
+            [self]
+            {
+                if (self == nullptr)
+                    return;
+                auto choice = std::move (self->run);
+                delete self.getComponent();
+                if (choice)
+                    choice();
+            });
+    }
+
+    std::function<void()> run;
+    bool posted = false;
+};
 } // namespace
 
 quav::mainmenu::Facts QUAVAudioProcessorEditor::mainMenuFacts() const
@@ -67,8 +111,12 @@ void QUAVAudioProcessorEditor::showConfigMenu()
                               {
                                   if (safe == nullptr || result <= 0)
                                       return;
-                                  paintOverClosedMenu (*safe);
-                                  safe->handleConfigMenuResult (result);
+                                  new ChoiceAfterPaint (*safe,
+                                                        [safe, result]
+                                                        {
+                                                            if (safe != nullptr)
+                                                                safe->handleConfigMenuResult (result);
+                                                        });
                               });
 }
 

@@ -64,6 +64,7 @@ TEST (MainMenuActions, TheMenuKeyOpensTheMenuAndItsChoiceArrives)
     if (! picked)
         juce::PopupMenu::dismissAllActiveMenus();
     h.pump (50);
+    quav::test::waitForMenuChoice (h);
     ASSERT_TRUE (picked) << "MENU opens the main menu with its UI size items";
     EXPECT_FLOAT_EQ (e.uiScale, 1.25f);
     EXPECT_EQ (e.statusLabel.getText(), "UI SIZE  |  125%");

@@ -5,6 +5,8 @@
 // the choice to the code that opened it. Run it right after the press that opened the
 // menu, before the message loop turns: a menu whose window loses the focus on a shared
 // display closes itself at the next turn.
+#include "editor/menus/MenuChoiceWait.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <vector>
@@ -36,8 +38,18 @@ inline bool pickMenuItem (const std::vector<juce::String>& path)
     return true;
 }
 
+// Runs the message loop until a main-menu choice held for the panel's paint has run, for
+// at most two seconds.
+template <typename Harness>
+void waitForMenuChoice (Harness& h)
+{
+    for (int i = 0; i < 200 && h.editor().findChildWithID (quav::mainmenu::kChoiceWaitId) != nullptr; ++i)
+        h.pump (10);
+}
+
 // Clicks a key of the harness's editor as a hand does and picks `item` of the menu it
-// opened; a menu left open is dismissed. False when the item was not there.
+// opened; a menu left open is dismissed. Returns once the choice has run. False when the
+// item was not there.
 template <typename Harness>
 bool clickKeyAndPick (Harness& h, juce::Component& key, const juce::String& item)
 {
@@ -48,6 +60,7 @@ bool clickKeyAndPick (Harness& h, juce::Component& key, const juce::String& item
     if (! picked)
         juce::PopupMenu::dismissAllActiveMenus();
     h.pump (20);
+    waitForMenuChoice (h);
     return picked;
 }
 } // namespace quav::test
