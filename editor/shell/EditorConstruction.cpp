@@ -1,6 +1,7 @@
 #include "editor/views/ExportDialog.h"
 #include "editor/shell/PaintCaches.h"
 #include "editor/history/PanelWindow.h"
+#include "editor/menus/MenuChoiceWait.h"
 #include "editor/PluginEditor.h"
 #include "look/ColourRemap.h"
 
@@ -65,6 +66,9 @@ QUAVAudioProcessorEditor::~QUAVAudioProcessorEditor()
     quav::closePanelWindowsOf (*this);
     quav::closeCallOutHolding (lfoDesignerOpen.getComponent());
     juce::PopupMenu::dismissAllActiveMenus();
+    // A menu choice still waiting for the panel's paint goes unrun: it belongs to this view.
+    while (auto* waiting = findChildWithID (quav::mainmenu::kChoiceWaitId))
+        delete waiting;
     // A knob still held lets go of the rows and host gestures its drag began.
     releaseKnobHolds();
     releaseMasterKnobHolds();
