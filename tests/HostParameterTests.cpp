@@ -199,6 +199,9 @@ TEST (HostParameterTexts, ParseBackWhatTheyShow)
         { "t01_pan", "-0.5", 0.25f },
         { "t01_pan", "", 0.5f },
         { "echo_time", "141 ms", rangeValueToPosition (10.0f, 2000.0f, true, 141.0f) },
+        { "echo_time", "141", rangeValueToPosition (10.0f, 2000.0f, true, 141.0f) },
+        { "echo_time", "1.2 s", rangeValueToPosition (10.0f, 2000.0f, true, 1200.0f) },
+        { "echo_time", "0.5s", rangeValueToPosition (10.0f, 2000.0f, true, 500.0f) },
     };
     for (const auto& c : cases)
     {

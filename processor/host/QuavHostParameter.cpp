@@ -203,6 +203,10 @@ float QuavHostParameter::getValueForText (const juce::String& text) const
         v = 0.0f;
     if (isTrackParameter() && row == tpCutoff && text.contains ("k"))
         v *= 1000.0f;
+    // A time kept in ms typed in seconds ("1.2 s") is read as seconds, not as 1.2 ms.
+    if (hostTextKind (track, row) == HostTextKind::milliseconds)
+        if (const auto unit = text.removeCharacters ("0123456789.-+ ").toLowerCase(); unit == "s" || unit == "sec")
+            v *= 1000.0f;
     if (text.contains ("%"))
         v /= 100.0f;
     if (text.contains ("dB"))
