@@ -55,6 +55,24 @@ struct Scanner
         return false;
     }
 
+    // At a "&" of element text: true for the two references the framework's parser reads
+    // past the end of its text on. "&#x" with hex digits up to the end: the parser steps
+    // over whatever ended the digits, even the end. "&<...;": a name it does not know that
+    // starts with "<" is parsed again as elements, from a copy of the name that ends right
+    // after it, so a "&#x" inside it always runs to that copy's end. Text the framework
+    // writes holds neither: it spells every "&" and "<" of a text as an entity.
+    bool atReferenceTheParserMisreads() const noexcept
+    {
+        if (startsWith ("&<"))
+            return true;
+        if (! startsWith ("&#x") && ! startsWith ("&#X"))
+            return false;
+        size_t digits = at + 3;
+        while (digits < size && text[digits] != 0 && juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar)(unsigned char)text[digits]) >= 0)
+            ++digits;
+        return digits >= size || text[digits] == 0;
+    }
+
     enum class TagEnd
     {
         open,       // ">": its content follows
@@ -108,6 +126,8 @@ bool isSafeXmlText (const char* utf8, size_t numBytes) noexcept
     {
         if (utf8[scan.at] != '<')
         {
+            if (utf8[scan.at] == '&' && scan.atReferenceTheParserMisreads())
+                return false;
             ++scan.at;
             continue;
         }

@@ -22,8 +22,9 @@ inline constexpr int kMaxXmlNesting = 32;
 
 // True when the text has no document type declaration, entity declaration or other "<!"
 // declaration (comments and CDATA sections are fine) and nests elements no deeper than
-// kMaxXmlNesting, and does not end inside a start tag (a file cut there would otherwise
-// parse as a whole element). Scans the UTF-8 bytes once, without recursion, and stops at
+// kMaxXmlNesting, does not end inside a start tag (a file cut there would otherwise
+// parse as a whole element), and holds no reference in element text that the parser reads
+// past the text's end on ("&#x41" at the very end, "&<...;"). Scans the UTF-8 bytes once, without recursion, and stops at
 // the first zero byte as the parser does. Says nothing else about whether the text is
 // well-formed.
 bool isSafeXmlText (const char* utf8, size_t numBytes) noexcept;

@@ -95,7 +95,7 @@ struct HostileInput : ::testing::Test
 };
 } // namespace
 
-TEST (SafeXml, RefusesDeclarationsAndDeepNestingOnly)
+TEST (SafeXml, RefusesDeclarationsDeepNestingAndReferencesTheParserMisreads)
 {
     const int limit = state::kMaxXmlNesting;
     const struct
@@ -118,6 +118,14 @@ TEST (SafeXml, RefusesDeclarationsAndDeepNestingOnly)
         { "entity later in the text", "<R><!ENTITY a 'b'></R>", false },
         { "lower-case declaration", "<!doctype r><r/>", false },
         { "empty text", "", true },
+        // The parser reads past the end of its text on these two references.
+        { "a hex reference running to the end", "<R>x&#x41", false },
+        { "a hex reference to the end, no digits", "<R>&#X", false },
+        { "a name read again as elements", "<R>&<A>&#x42;</R>", false },
+        { "a name starting with <, no digit", "<R>&<A/>;</R>", false },
+        { "hex references ended in the text", "<R a='&#x41;'>&#x42;&#x43<E/>&#x44 </R>", true },
+        { "what the framework writes", "<R a='&lt;&amp;'>&lt;A&gt; &amp;&lt;</R>", true },
+        { "references inside comments and CDATA", "<R><!-- &<A> &#x4 --><![CDATA[&<B>;&#x]]></R>", true },
     };
     for (const auto& c : cases)
         EXPECT_EQ (state::isSafeXmlText (c.text), c.safe) << c.name;

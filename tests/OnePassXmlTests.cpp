@@ -4,6 +4,7 @@
 // the "&" in a text. The reader must give the framework's tree for every document the
 // framework reads, refuse where it fails, and take time linear in the text.
 #include "state/OnePassXml.h"
+#include "state/SafeXml.h"
 
 #include <gtest/gtest.h>
 
@@ -153,7 +154,7 @@ TEST (OnePassXml, GivesTheFrameworksTreeForRandomDocuments)
     std::mt19937 random (20240611);
     std::uniform_int_distribution<size_t> piece (0, std::size (pieces) - 1);
     std::uniform_int_distribution<int> length (1, 14);
-    int readByFramework = 0;
+    int readByFramework = 0, refusedByGate = 0;
     for (int i = 0; i < 20000; ++i)
     {
         juce::String text ("<R>");
@@ -163,12 +164,23 @@ TEST (OnePassXml, GivesTheFrameworksTreeForRandomDocuments)
             text << "</R>";
         if (text.contains ("<?"))
             continue;
+        if (! isSafeXmlText (text))
+        {
+            // The framework's parser reads past the text's end here ("&#x42" at the end of
+            // a name read again as elements), so it is not asked; the gate keeps such text
+            // from it, and from ours, and ours stays inside the text when asked anyway.
+            EXPECT_EQ (parseSafeXmlOnePass (text), nullptr) << text;
+            parseXmlOnePass (text);
+            ++refusedByGate;
+            continue;
+        }
         readByFramework += juce::parseXML (text) != nullptr ? 1 : 0;
         expectSameAsFramework (text);
         if (HasFailure())
             return;
     }
     EXPECT_GT (readByFramework, 2000) << "too few documents the framework reads to compare";
+    EXPECT_GT (refusedByGate, 100) << "too few documents the framework misreads to check";
 }
 
 TEST (OnePassXml, ReadsTextDenseWithEntitiesInTimeLinearInItsLength)
