@@ -1,4 +1,5 @@
 #include "processor/PluginProcessor.h"
+#include "processor/host/HostPushLock.h"
 
 #include "editor/PluginEditor.h"
 #include "../state/StateReader.h"
@@ -120,6 +121,7 @@ void QUAVAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     // An accepted load ends a SONG REC take without turning it into a song list; a refused
     // blob changes nothing, the take included.
+    const auto noPush = quav::host::holdOffHostPushes();
     quav::state::readStateBlob (*this, data, sizeInBytes);
 }
 

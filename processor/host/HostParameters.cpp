@@ -1,4 +1,5 @@
 #include "processor/PluginProcessor.h"
+#include "processor/host/HostPushLock.h"
 
 #include <cmath>
 #include <thread>
@@ -83,18 +84,58 @@ void QUAVAudioProcessor::takeParkedHostValues() noexcept
         std::this_thread::yield();
 }
 
+namespace
+{
+// QuavHostParameter::pushToHost, only while the host's value is still `seen`: the host is
+// not told when another thread changed the value since. setValueNotifyingHost less its
+// unconditional store.
+void pushOver (QuavHostParameter& p, float seen, float normalisedValue)
+{
+    p.syncingThread.store (juce::Thread::getCurrentThreadId());
+    p.syncing.store (true);
+    if (p.value.compare_exchange_strong (seen, normalisedValue))
+        p.sendValueChangedMessageToListeners (normalisedValue);
+    p.syncing.store (false);
+    p.syncingThread.store (nullptr);
+}
+} // namespace
+
+std::mutex& quav::host::hostPushLock() noexcept
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::unique_lock<std::mutex> quav::host::holdOffHostPushes()
+{
+    std::unique_lock<std::mutex> held (hostPushLock(), std::defer_lock);
+    const auto giveUp = std::chrono::steady_clock::now() + kLongestPushWait;
+    while (! held.try_lock() && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    return held;
+}
+
 void QUAVAudioProcessor::pushHostParameters()
 {
+    // A restore under way is left to finish: the next tick pushes what it left.
+    std::unique_lock<std::mutex> pushing (host::hostPushLock(), std::try_to_lock);
+    if (! pushing.owns_lock())
+        return;
     for (auto* p : hostParameters)
     {
         // Pushing now would overwrite a host edit that no block has applied yet (the host
         // may be stopped); the push after that block reports the applied value.
         if (p->pending.load())
             continue;
+        // The host's value is read before the processor's. A state restored on the host's
+        // thread meanwhile (a host calls from its own thread while no editor is open) then
+        // changes the host's value under this push, which is dropped: a processor value
+        // read before the restore never lands over the restored one.
+        const float seen = p->value.load();
         const float v = p->isTrackParameter() ? getTrackParam (p->track, p->row) : getGlobalParam (p->row);
         const float n = normaliseParameterValue (*p, v);
-        if (std::abs (n - p->value.load()) > kPushThreshold)
-            p->pushToHost (n);
+        if (std::abs (n - seen) > kPushThreshold)
+            pushOver (*p, seen, n);
     }
 }
 

@@ -291,14 +291,17 @@ TEST (EditorTypedValues, APagePastedIntoAValueBoxIsRefusedAtOnce)
     ASSERT_TRUE (quav::test::giveKeyboardFocus (*box));
     box->selectAll();
     // What the box's paste does with the clipboard's text.
-    box->insertTextAtCaret (juce::String::repeatedString ("x", 100 * 1000) + "800");
+    // 200 KB: read from its start at every step, it held the window for 15 s.
+    box->insertTextAtCaret (juce::String::repeatedString ("x", 200 * 1000) + "800");
 
     const auto started = juce::Time::getMillisecondCounterHiRes();
     h.pressKey (juce::KeyPress (juce::KeyPress::returnKey));
     const auto elapsed = juce::Time::getMillisecondCounterHiRes() - started;
     h.pump (20);
     EXPECT_EQ (typingBoxIn (knob), nullptr) << "Return closed the box";
-    EXPECT_LT (elapsed, 1000.0) << "the pasted page took " << elapsed << " ms to read";
+    // The bound leaves room for the text box's own handling of the page under a sanitizer
+    // on a busy machine (about 1 s), and is still a small part of what the old reading took.
+    EXPECT_LT (elapsed, 5000.0) << "the pasted page took " << elapsed << " ms to read";
     EXPECT_EQ (p.getTrackParam (0, tpCutoff), 5000.0f);
     EXPECT_EQ (valueBoxText (knob), juce::String ("5.00 kHz"));
 }

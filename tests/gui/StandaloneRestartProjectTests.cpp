@@ -153,7 +153,11 @@ TEST (StandaloneRestart, TheProjectComesBackWithTheWorkItBelongsTo)
             ASSERT_EQ (asked.size(), 1u) << "SAVE did not ask where";
             EXPECT_TRUE (asked[0].saving);
             EXPECT_EQ (asked[0].start.getFileName(), c.offered);
-            EXPECT_EQ (projectBytes(), before) << "SAVE wrote without asking";
+            // Compared by hand: the framework's own comparison of two empty blocks (the file
+            // moved away) hands a null pointer to memcmp.
+            const auto now = projectBytes();
+            EXPECT_TRUE (now.getSize() == before.getSize() && (now.getSize() == 0 || now == before))
+                << "SAVE wrote without asking";
         }
 
         asked.clear();
