@@ -10,22 +10,16 @@
 #include "tests/gui/BrowserHarness.h"
 #include "tests/gui/EditorHarness.h"
 #include "tests/gui/MenuPick.h"
-#include "tests/support/TestAudioFiles.h"
+#include "tests/SampleLibraryTestHelpers.h"
 
 #include <gtest/gtest.h>
 
 using quav::test::EditorHarness;
 using quav::test::TempFolder;
+using quav::test::writeTone;
 
 namespace
 {
-juce::File writeTone (const juce::File& file, double frequency)
-{
-    file.getParentDirectory().createDirectory();
-    EXPECT_TRUE (quav::test::writeAudioFile (file, 1, 44100.0, 4410, quav::test::sine (frequency, 44100.0)));
-    return file;
-}
-
 void clickRow (EditorHarness& h, juce::ListBox& list, int row)
 {
     auto& e = h.editor();
@@ -82,7 +76,7 @@ TEST (EditorStaleViews, NewProjectLeavesNoneOfTheOldPoolInTheBrowser)
     TempFolder folder;
     const auto drums = folder.file ("drums");
     for (const auto* name : { "kick", "snare", "hat" })
-        writeTone (drums.getChildFile (juce::String (name) + ".wav"), 200.0);
+        writeTone (drums.getChildFile (juce::String (name) + ".wav"), 0.1, 200.0);
     ASSERT_TRUE (drums.getChildFile ("torn.wav").replaceWithText ("not audio"));
 
     QUAVAudioProcessor p;
@@ -126,8 +120,8 @@ TEST (EditorStaleViews, NewProjectLeavesNoneOfTheOldPoolInTheBrowser)
 TEST (EditorStaleViews, APadMarksItsSampleAsSoonAsItsFileIsDeleted)
 {
     TempFolder folder;
-    const auto snare = writeTone (folder.file ("snare.wav"), 300.0);
-    const auto hat = writeTone (folder.file ("hat.wav"), 900.0);
+    const auto snare = writeTone (folder.file ("snare.wav"), 0.1, 300.0);
+    const auto hat = writeTone (folder.file ("hat.wav"), 0.1, 900.0);
     QUAVAudioProcessor p;
     EditorHarness h (p);
     auto& e = h.editor();
@@ -151,7 +145,7 @@ TEST (EditorStaleViews, APadMarksItsSampleAsSoonAsItsFileIsDeleted)
     EXPECT_NE (e.trackPads[8].getTooltip(), hat.getFullPathName()) << "the help says the file has gone";
 
     // A file put back is named plainly again.
-    writeTone (hat, 900.0);
+    writeTone (hat, 0.1, 900.0);
     h.tick (quav::kNumTracks);
     EXPECT_EQ (e.trackPads[8].getButtonText(), "T9  hat");
     EXPECT_EQ (e.trackPads[8].getTooltip(), hat.getFullPathName());
