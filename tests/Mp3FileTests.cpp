@@ -2,11 +2,13 @@
 // (24, 22.05, 16, 12, 11.025 and 8 kHz), which no path loaded because the reader claimed
 // twice their length and then failed to read it; real files the frame check refused (a
 // second ID3v2 tag, a few hundred bytes of something else before the first frame, a file
-// that begins inside a frame); and the encoder's delay and padding kept as silence, so an
-// MP3 hit sounded 25 ms late and ran long against the same hit as WAV, also in a file cut
-// inside its last frame, whose tag then names more frames than it holds. Every file is made
-// here by LAME from a WAV the test writes, and goes through every user of the opener: track
-// load, POOL, preview, typing by sound and the sonic map. Junk stays refused.
+// that begins inside a frame); the encoder's delay and padding kept as silence, so an MP3
+// hit sounded 25 ms late and ran long against the same hit as WAV, also in a file cut inside
+// its last frame, whose tag then names more frames than it holds; and a file of variable bit
+// rate whose tag names no frame count, cut to a guess of its length, or a count of 1,
+// refused. Every file is made here by LAME from a WAV the test writes, and goes through
+// every user of the opener: track load, POOL, preview, typing by sound and the sonic map.
+// Junk stays refused.
 #include "browser/SonicMapAnalysis.h"
 #include "browser/SoundFeatures.h"
 #include "processor/PluginProcessor.h"
@@ -18,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -285,6 +289,99 @@ TEST_F (Mp3Files, MeasuringAStreamStopsWhenAskedAndNeverWalksBeyondAnyRealLength
     EXPECT_EQ (openAudioFileReader (formats, huge), nullptr);
     EXPECT_FALSE (processor.loadTrackSample (2, huge.getFullPathName()));
     EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 1000.0) << "refused before it was walked";
+}
+
+TEST_F (Mp3Files, AVbrFileWhoseTagNamesNoUsableFrameCountLoadsToItsLastFrame)
+{
+    // One second: the hit on frame 0 over a steady tone, at a variable bit rate, so that an
+    // estimate from the file's size and its first frame falls far short of its real length.
+    constexpr int kFrames = 44100, kFrame = 1152;
+    const auto wav = temp.file ("vbr.wav");
+    const auto hitSound = hit (44100.0);
+    ASSERT_TRUE (writeAudioFile (
+        wav, 2, 44100.0, kFrames,
+        [&hitSound] (int c, int i)
+        {
+            return hitSound (c, i) +
+                   0.3f * static_cast<float> (std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * i / 44100.0));
+        },
+        16));
+    const auto mp3 = temp.file ("vbr.mp3");
+    ASSERT_TRUE (encodeMp3 (wav, mp3, { "-V", "2" }));
+    juce::MemoryBlock encoded;
+    ASSERT_TRUE (mp3.loadFileAsData (encoded));
+    const auto* bytes = static_cast<const juce::uint8*> (encoded.getData());
+
+    // The Xing tag of the first frame: "Xing", its flags, then the frame count (flag 1).
+    const auto* end = bytes + encoded.getSize();
+    const char tagName[] = "Xing";
+    const auto xing = static_cast<int> (std::search (bytes, end, tagName, tagName + 4) - bytes);
+    ASSERT_EQ (xing, 4 + 32) << "an MPEG-1 stereo frame opens the file";
+    ASSERT_EQ (bytes[0], 0xff);
+    ASSERT_EQ (bytes[xing + 7] & 1, 1) << "the encoder named a count";
+    // MPEG-1 Layer III at 44.1 kHz: 144 x bit rate / rate bytes, plus the padding byte.
+    constexpr int kBitRates[] = { 0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320 };
+    const int firstFrameBytes = 144 * kBitRates[bytes[2] >> 4] * 1000 / 44100 + ((bytes[2] >> 1) & 1);
+    ASSERT_GT (firstFrameBytes, xing + 160);
+
+    const auto withCount = [&encoded, xing] (juce::uint32 count)
+    {
+        auto block = encoded;
+        auto* b = static_cast<juce::uint8*> (block.getData());
+        for (int i = 0; i < 4; ++i)
+            b[xing + 8 + i] = static_cast<juce::uint8> (count >> (24 - 8 * i));
+        return block;
+    };
+    // A valid tag without the count: the flag is cleared and the fields after it move up,
+    // the frame keeping its length.
+    const auto withoutCount = [&encoded, xing, firstFrameBytes]
+    {
+        auto block = encoded;
+        auto* b = static_cast<juce::uint8*> (block.getData());
+        b[xing + 7] &= 0xfe;
+        std::memmove (b + xing + 8, b + xing + 12, static_cast<size_t> (firstFrameBytes - xing - 12));
+        std::fill_n (b + firstFrameBytes - 4, 4, juce::uint8 { 0 });
+        return block;
+    };
+
+    const struct
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        int fewestFrames, mostFrames;
+    } cases[] = {
+        { "as encoded", encoded, kFrames, kFrames },
+        // The sound then ends where the frames end: the encoder's padding stays.
+        { "frame count 0", withCount (0), kFrames, kFrames + kFrame },
+        { "no frame count", withoutCount(), kFrames, kFrames + kFrame },
+        { "frame count 1", withCount (1), kFrames, kFrames + kFrame },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = temp.file (juce::String (c.name) + ".mp3");
+        ASSERT_TRUE (writeJoined (file, { c.bytes }));
+        const auto reader = openAudioFileReader (formats, file);
+        ASSERT_NE (reader, nullptr);
+        EXPECT_GE (reader->lengthInSamples, c.fewestFrames);
+        EXPECT_LE (reader->lengthInSamples, c.mostFrames);
+
+        const auto t = takeEverywhere (file);
+        EXPECT_TRUE (t.all()) << t.takers();
+        double rate = 0.0;
+        const auto decoded = trackAudio (processor, 2, rate);
+        EXPECT_GE (decoded.getNumSamples(), c.fewestFrames);
+        EXPECT_LE (decoded.getNumSamples(), c.mostFrames);
+        EXPECT_EQ (previewCopy.getNumSamples(), decoded.getNumSamples());
+
+        // The encoder's delay is still trimmed: the hit lands on frame 0, as in the WAV.
+        ASSERT_TRUE (processor.loadTrackSample (3, wav.getFullPathName()));
+        double wavRate = 0.0;
+        const auto source = trackAudio (processor, 3, wavRate);
+        EXPECT_LE (onsetOf (decoded), 1) << "the hit starts late";
+        EXPECT_GE (onsetOf (decoded), 0);
+        EXPECT_LT (mismatch (decoded, source), 0.35);
+    }
 }
 
 TEST (MpegFrameSearch, FindsTheFirstRunWithinTheSearchedStretchOnly)

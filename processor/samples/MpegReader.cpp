@@ -1,9 +1,13 @@
 #include "processor/samples/MpegReader.h"
 
+#include "processor/samples/MpegInfoTag.h"
+
 #include <mpg123.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace quav
@@ -90,6 +94,11 @@ public:
     {
         if (! libraryReady() || ! source.stream->setPosition (source.start))
             return false;
+        std::array<juce::uint8, kMpegInfoTagBytes> head {};
+        const int headBytes = source.stream->read (head.data(), static_cast<int> (head.size()));
+        namedFrames = mpegInfoTagFrameCount (head.data(), static_cast<size_t> (std::max (headBytes, 0)));
+        if (! source.stream->setPosition (source.start))
+            return false;
         int error = MPG123_OK;
         handle = mpg123_new (nullptr, &error);
         if (handle == nullptr)
@@ -165,15 +174,13 @@ private:
             channels > 2 || encoding != MPG123_ENC_FLOAT_32)
             return false;
         // What the first frame's LAME tag names (-1 when there is no tag): the frames of the
-        // encoder's delay, of its padding, and the count of frames (asked before the walk
-        // below replaces it with the count found).
+        // encoder's delay and of its padding.
         long delay = -1, padding = -1;
         double unused = 0.0;
         if (mpg123_getstate (handle, MPG123_ENC_DELAY, &delay, &unused) != MPG123_OK)
             delay = -1;
         if (mpg123_getstate (handle, MPG123_ENC_PADDING, &padding, &unused) != MPG123_OK)
             padding = -1;
-        const auto taggedFrames = static_cast<juce::int64> (mpg123_framelength (handle));
         const auto frameSize = static_cast<juce::int64> (mpg123_spf (handle));
 
         // The length a header claims is a guess for a stream without a LAME/Info tag; walking
@@ -184,11 +191,17 @@ private:
 
         // The sound begins after the delay the tag names, even when the file lost frames at
         // its end (a broken download). It ends where the tag says the padding begins, or
-        // where the frames that are there end, whichever comes first.
+        // where the frames that are there end, whichever comes first. A tag that names no
+        // count of frames (its field 0 or left out), or one that leaves no sound after the
+        // delay, says nothing about the end: the sound then ends where the frames end.
         firstFrame = delay >= 0 ? delay + kDecoderDelayFrames : 0;
         juce::int64 end = decoded;
-        if (delay >= 0 && padding >= 0 && taggedFrames > 0 && frameSize > 0)
-            end = std::min (end, taggedFrames * frameSize - padding + kDecoderDelayFrames);
+        if (delay >= 0 && padding >= 0 && namedFrames.value_or (0) > 0 && frameSize > 0)
+        {
+            const auto paddingStart = *namedFrames * frameSize - padding + kDecoderDelayFrames;
+            if (paddingStart > firstFrame)
+                end = std::min (end, paddingStart);
+        }
         const juce::int64 frames = end - firstFrame;
         if (frames < 1 || ! seekTo (0))
             return false;
@@ -212,7 +225,8 @@ private:
 
     Source source;
     mpg123_handle* handle = nullptr;
-    juce::int64 firstFrame = 0; // where in the decoded frames the sound begins
+    std::optional<juce::int64> namedFrames; // the frame count the first frame's tag names
+    juce::int64 firstFrame = 0;             // where in the decoded frames the sound begins
     juce::int64 position = 0;   // the next frame the decoder hands out
     std::vector<float> interleaved;
 };
