@@ -143,19 +143,37 @@ juce::File settingsFileWithMigration (const juce::String& suffix)
     return current;
 }
 
-bool gateSettingsFile (const juce::File& file, const juce::String& what)
+namespace
 {
-    const auto read = state::readOwnXmlFile (file, platform::kSettingsFileCap, what, isSettingsDocument);
+// What the gate read and judged: whether the file may be used, and the document (less the
+// values left out) whose values it holds; none for a missing or refused file.
+struct GatedSettings
+{
+    bool usable = false;
+    std::unique_ptr<juce::XmlElement> root;
+};
+
+GatedSettings readGatedSettings (const juce::File& file, const juce::String& what)
+{
+    auto read = state::readOwnXmlFile (file, platform::kSettingsFileCap, what, isSettingsDocument);
     // An empty file in the refused one's place keeps an older generation's copy from being
     // brought over (and refused) again at every opening.
     if (read.movedAside)
     {
         files::replaceFileText (file, kEmptySettings);
-        return true;
+        return { true, nullptr };
     }
     if (! read.mayBeWritten())
-        return false;
-    return read.root == nullptr || leaveOutRefusedValues (file, what, *read.root, read.valueWork);
+        return {};
+    if (read.root != nullptr && ! leaveOutRefusedValues (file, what, *read.root, read.valueWork))
+        return {};
+    return { true, std::move (read.root) };
+}
+} // namespace
+
+bool gateSettingsFile (const juce::File& file, const juce::String& what)
+{
+    return readGatedSettings (file, what).usable;
 }
 
 namespace
@@ -169,6 +187,12 @@ std::mutex& readHookLock()
 SettingsFileRead& readHook()
 {
     static SettingsFileRead hook;
+    return hook;
+}
+
+std::function<void (const juce::File&)>& handOverHook()
+{
+    static std::function<void (const juce::File&)> hook;
     return hook;
 }
 } // namespace
@@ -197,6 +221,12 @@ void setSettingsFileReadHook (SettingsFileRead read)
     readHook() = std::move (read);
 }
 
+void setSettingsHandOverHook (std::function<void (const juce::File&)> betweenReadAndHandOver)
+{
+    const std::lock_guard<std::mutex> guard (readHookLock());
+    handOverHook() = std::move (betweenReadAndHandOver);
+}
+
 juce::PropertiesFile::Options standaloneSettingsOptions()
 {
     juce::PropertiesFile::Options options;
@@ -216,12 +246,20 @@ juce::File standaloneSettingsFile()
     return standaloneSettingsOptions().getDefaultFile();
 }
 
-std::unique_ptr<juce::PropertiesFile> openStandaloneSettings()
+std::unique_ptr<GatedSettingsFile> openStandaloneSettings()
 {
     const auto file = standaloneSettingsFile();
-    const auto what = "STANDALONE SETTINGS";
-    if (! gateSettingsFile (file, what))
+    const auto gated = readGatedSettings (file, "STANDALONE SETTINGS");
+    if (! gated.usable || platform::wasNotReadNow (file))
         return nullptr;
-    return openSettingsFile (file, standaloneSettingsOptions(), what);
+    std::function<void (const juce::File&)> betweenReadAndHandOver;
+    {
+        const std::lock_guard<std::mutex> guard (readHookLock());
+        betweenReadAndHandOver = handOverHook();
+    }
+    if (betweenReadAndHandOver != nullptr)
+        betweenReadAndHandOver (file);
+    // The values the gate judged, not a second read of whatever lies at the path by now.
+    return std::make_unique<GatedSettingsFile> (file, standaloneSettingsOptions(), gated.root.get());
 }
 } // namespace quav

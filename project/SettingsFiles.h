@@ -1,5 +1,7 @@
 #pragma once
 
+#include "project/GatedSettingsFile.h"
+
 #include <juce_core/juce_core.h>
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -49,8 +51,13 @@ void setSettingsFileReadHook (SettingsFileRead read);
 juce::PropertiesFile::Options standaloneSettingsOptions();
 juce::File standaloneSettingsFile();
 
-// The standalone window's settings: the file through the gate, then the framework's read.
-// nullptr when either did not read it: the window then keeps no settings, and nothing is
-// written over the file in this run.
-std::unique_ptr<juce::PropertiesFile> openStandaloneSettings();
+// The standalone window's settings: the file is read once, through the gate, and the window
+// gets the values the gate judged (nothing opens the file again to read it). nullptr when
+// the gate did not read it: the window then keeps no settings, and nothing is written over
+// the file in this run.
+std::unique_ptr<GatedSettingsFile> openStandaloneSettings();
+
+// Tests put another file in the settings file's place after the gate's read and before
+// its values are handed over; an empty function takes the seam away.
+void setSettingsHandOverHook (std::function<void (const juce::File&)> betweenReadAndHandOver);
 } // namespace quav

@@ -1,7 +1,8 @@
 // The standalone program's application object: the framework's own, but its settings file
-// passes the gate of outside texts before the framework's reader opens it. That reader
-// parses with no limit on nesting or entities and reads a FIFO for good, so a damaged or
-// hostile ~/.config/QUAV.settings would end or hang every start.
+// is read once, through the gate of outside texts, and the window gets the values the gate
+// judged. The framework's settings reader parses with no limit on nesting or entities and
+// reads a FIFO for good, so a damaged or hostile ~/.config/QUAV.settings, or one put in its
+// place after the gate read it, would end or hang the start.
 #if JucePlugin_Build_Standalone && JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP
 
 #include "platform/FixedSizeWindow.h"
@@ -28,8 +29,8 @@ public:
     void initialise (const juce::String&) override
     {
         // A refused file is moved aside (the panel names it once it opens); one that cannot
-        // be moved, or that the framework's own read did not read, is neither read nor
-        // written: the window then keeps no settings.
+        // be moved, or that could not be read just now, is neither read nor written: the
+        // window then keeps no settings.
         settings = quav::openStandaloneSettings();
 
         // The panel has one size per zoom: the window keeps it and tells the window manager so.
@@ -90,7 +91,7 @@ private:
                    : nullptr;
     }
 
-    std::unique_ptr<juce::PropertiesFile> settings;
+    std::unique_ptr<quav::GatedSettingsFile> settings;
     std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;
 };
 } // namespace

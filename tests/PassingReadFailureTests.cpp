@@ -171,20 +171,9 @@ TEST (PassingReadFailures, WhatTheFrameworksOwnReadMissedIsNeverGivenOutOrWritte
         std::function<bool()> run;
         const char* owner;
     };
+    // (The standalone window's settings file is read once, by the gate: nothing reads it
+    // a second time.)
     const Place places[] = {
-        { "standalone settings", [] { return standaloneSettingsFile(); },
-          []
-          {
-              // What the window would do at quit with the settings it was given.
-              const auto settings = openStandaloneSettings();
-              if (settings != nullptr)
-              {
-                  settings->setValue ("audioSetup", juce::String());
-                  settings->saveIfNeeded();
-              }
-              return settings == nullptr;
-          },
-          "STANDALONE SETTINGS" },
         { "UI settings", [] { return uiSettingsFile(); },
           []
           {
@@ -211,15 +200,16 @@ TEST (PassingReadFailures, WhatTheFrameworksOwnReadMissedIsNeverGivenOutOrWritte
         EXPECT_EQ (file.loadFileAsString(), before) << "the file was written over";
         EXPECT_TRUE (setAside (file).isEmpty()) << "the file was moved aside";
     }
-    setSettingsFileReadHook ({});
 
-    // Read by the framework, the standalone window gets what the file holds.
+    // The standalone window gets what the file holds: the framework's read, which would
+    // fail now, is never asked.
     ScopedTempHome home;
     const auto file = standaloneSettingsFile();
     juce::StringPairArray stored;
     stored.set ("shouldMuteInput", "1");
     ASSERT_TRUE (writeSettingsFile (file, stored));
     const auto settings = openStandaloneSettings();
+    setSettingsFileReadHook ({});
     ASSERT_NE (settings, nullptr);
     EXPECT_TRUE (settings->getBoolValue ("shouldMuteInput"));
 }
