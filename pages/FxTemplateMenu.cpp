@@ -21,12 +21,12 @@ namespace
 {
 constexpr int kTrackSpaceRows[] = { quav::tpSpacePre, quav::tpSpaceLow, quav::tpSpaceHigh };
 
-std::vector<FxTemplate> storedList (const juce::PropertiesFile& file)
+std::vector<FxTemplate> storedList (const juce::PropertySet& file)
 {
     return quav::fx::parseFxUserTemplates (file.getValue (quav::uiKeys::fxUserTemplates));
 }
 
-void storeList (juce::PropertiesFile& file, const std::vector<FxTemplate>& list)
+void storeList (juce::PropertySet& file, const std::vector<FxTemplate>& list)
 {
     const auto text = quav::fx::formatFxUserTemplates (list);
     if (file.getValue (quav::uiKeys::fxUserTemplates) != text)
@@ -43,7 +43,7 @@ std::vector<FxTemplate> QUAVAudioProcessorEditor::loadFxUserTemplates()
 
 void QUAVAudioProcessorEditor::saveFxUserTemplates (const std::vector<FxTemplate>& list)
 {
-    quav::updateUiSettings ([&list] (juce::PropertiesFile& file) { storeList (file, list); });
+    quav::updateUiSettings ([&list] (juce::PropertySet& file) { storeList (file, list); });
     fxUserTemplatesCache = juce::StringArray::fromLines (quav::fx::formatFxUserTemplates (list));
 }
 
@@ -157,7 +157,7 @@ void QUAVAudioProcessorEditor::saveCurrentAsFxTemplate (const juce::String& type
     std::vector<FxTemplate> list;
     // Read, change and write in one go on the stored list, not on this panel's copy.
     quav::updateUiSettings (
-        [&list, &made] (juce::PropertiesFile& file)
+        [&list, &made] (juce::PropertySet& file)
         {
             list = storedList (file);
             std::erase_if (list, [&made] (const FxTemplate& t) { return t.name == made.name; });
@@ -172,7 +172,7 @@ void QUAVAudioProcessorEditor::deleteFxUserTemplate (const FxTemplate& gone)
 {
     std::vector<FxTemplate> list;
     quav::updateUiSettings (
-        [&list, &gone] (juce::PropertiesFile& file)
+        [&list, &gone] (juce::PropertySet& file)
         {
             list = storedList (file);
             // The entry of that name, if it is still there; the others stay as stored.

@@ -25,7 +25,7 @@ void QUAVAudioProcessorEditor::saveXyUserTemplates (const std::vector<XyTemplate
     const auto text = quav::xy::formatXyUserTemplates (list);
     xyUserTemplatesCache = juce::StringArray::fromLines (text);
     quav::updateUiSettings (
-        [&text] (juce::PropertiesFile& file)
+        [&text] (juce::PropertySet& file)
         {
             if (file.getValue (quav::uiKeys::xyUserTemplates) != text)
                 file.setValue (quav::uiKeys::xyUserTemplates, text);

@@ -178,16 +178,10 @@ bool gateSettingsFile (const juce::File& file, const juce::String& what)
 
 namespace
 {
-std::mutex& readHookLock()
+std::mutex& handOverHookLock()
 {
     static std::mutex lock;
     return lock;
-}
-
-SettingsFileRead& readHook()
-{
-    static SettingsFileRead hook;
-    return hook;
 }
 
 std::function<void (const juce::File&)>& handOverHook()
@@ -197,33 +191,30 @@ std::function<void (const juce::File&)>& handOverHook()
 }
 } // namespace
 
-std::unique_ptr<juce::PropertiesFile>
+std::unique_ptr<GatedSettingsFile>
 openSettingsFile (const juce::File& file, const juce::PropertiesFile::Options& options, const juce::String& what)
 {
-    if (file != juce::File() && platform::wasNotReadNow (file))
+    if (file == juce::File())
+        return std::make_unique<GatedSettingsFile> (file, options, nullptr);
+    if (platform::wasNotReadNow (file))
         return nullptr;
-    SettingsFileRead read;
+    const auto gated = readGatedSettings (file, what);
+    if (! gated.usable || platform::wasNotReadNow (file))
+        return nullptr;
+    std::function<void (const juce::File&)> betweenReadAndHandOver;
     {
-        const std::lock_guard<std::mutex> guard (readHookLock());
-        read = readHook();
+        const std::lock_guard<std::mutex> guard (handOverHookLock());
+        betweenReadAndHandOver = handOverHook();
     }
-    auto settings = read != nullptr ? read (file, options) : std::make_unique<juce::PropertiesFile> (file, options);
-    if (settings != nullptr && settings->isValidFile())
-        return settings;
-    platform::noteFileNotReadNow (
-        file, what, platform::refusalWords (platform::ReadRefusal::unreadable, platform::kSettingsFileCap));
-    return nullptr;
-}
-
-void setSettingsFileReadHook (SettingsFileRead read)
-{
-    const std::lock_guard<std::mutex> guard (readHookLock());
-    readHook() = std::move (read);
+    if (betweenReadAndHandOver != nullptr)
+        betweenReadAndHandOver (file);
+    // The values the gate judged, not a second read of whatever lies at the path by now.
+    return std::make_unique<GatedSettingsFile> (file, options, gated.root.get());
 }
 
 void setSettingsHandOverHook (std::function<void (const juce::File&)> betweenReadAndHandOver)
 {
-    const std::lock_guard<std::mutex> guard (readHookLock());
+    const std::lock_guard<std::mutex> guard (handOverHookLock());
     handOverHook() = std::move (betweenReadAndHandOver);
 }
 
@@ -248,18 +239,6 @@ juce::File standaloneSettingsFile()
 
 std::unique_ptr<GatedSettingsFile> openStandaloneSettings()
 {
-    const auto file = standaloneSettingsFile();
-    const auto gated = readGatedSettings (file, "STANDALONE SETTINGS");
-    if (! gated.usable || platform::wasNotReadNow (file))
-        return nullptr;
-    std::function<void (const juce::File&)> betweenReadAndHandOver;
-    {
-        const std::lock_guard<std::mutex> guard (readHookLock());
-        betweenReadAndHandOver = handOverHook();
-    }
-    if (betweenReadAndHandOver != nullptr)
-        betweenReadAndHandOver (file);
-    // The values the gate judged, not a second read of whatever lies at the path by now.
-    return std::make_unique<GatedSettingsFile> (file, standaloneSettingsOptions(), gated.root.get());
+    return openSettingsFile (standaloneSettingsFile(), standaloneSettingsOptions(), "STANDALONE SETTINGS");
 }
 } // namespace quav

@@ -22,7 +22,7 @@ juce::File settingsFileWithMigration (const juce::String& suffix);
 
 // Reads a settings file through the gate every outside text passes (a plain file, within
 // its cap, no document type or entity declarations, bounded nesting, a PROPERTIES document)
-// before the framework's own reader, which has no such checks, ever opens it. A refused
+// before any of its values is used. A refused
 // file is moved aside (its status line starts with `what`) and an empty settings file takes
 // its place. A value the framework parses as XML of its own (the standalone window's audio
 // setup) passes the same checks; one refused is left out of the file, the rest is kept
@@ -31,33 +31,26 @@ juce::File settingsFileWithMigration (const juce::String& suffix);
 // file must be neither read nor written now: refused and not movable, or not read.
 bool gateSettingsFile (const juce::File& file, const juce::String& what);
 
-// The framework's own reading of a settings file the gate has passed: it reads the file a
-// second time. When that read fails for a reason of the moment (no file descriptor or
-// memory left just then), the set it holds is empty and, saved, would wipe every setting
-// the file holds: nullptr then, and the file is noted as not read now, so that nothing
-// reads or writes it for the rest of the run. An empty `file` reads as an empty set that
-// is never saved.
-std::unique_ptr<juce::PropertiesFile>
+// A settings file read once, through the gate (as gateSettingsFile), its values handed over
+// as the gate judged them: nothing opens the file again to read it, so a file put in its
+// place meanwhile is never read unchecked. It is written back as the framework's own
+// settings file writes it. nullptr when the gate did not read it (refused and not movable,
+// or not readable now) or a read of it failed earlier in the run: nothing reads or writes it
+// then for the rest of the run. An empty `file` gives an empty set that is never saved.
+std::unique_ptr<GatedSettingsFile>
 openSettingsFile (const juce::File& file, const juce::PropertiesFile::Options& options, const juce::String& what);
 
-// Tests stand in for the framework's read of a settings file (to make it fail where the
-// gate's read succeeded); an empty function gives the framework's own back.
-using SettingsFileRead =
-    std::function<std::unique_ptr<juce::PropertiesFile> (const juce::File&, const juce::PropertiesFile::Options&)>;
-void setSettingsFileReadHook (SettingsFileRead read);
+// Tests put another file in a settings file's place after the gate's read and before its
+// values are handed over; an empty function takes the seam away.
+void setSettingsHandOverHook (std::function<void (const juce::File&)> betweenReadAndHandOver);
 
 // The standalone program's own settings file (audio devices, the instrument as it opens at
 // the next start): ~/.config/QUAV.settings, as the framework's standalone window keeps it.
 juce::PropertiesFile::Options standaloneSettingsOptions();
 juce::File standaloneSettingsFile();
 
-// The standalone window's settings: the file is read once, through the gate, and the window
-// gets the values the gate judged (nothing opens the file again to read it). nullptr when
-// the gate did not read it: the window then keeps no settings, and nothing is written over
-// the file in this run.
+// The standalone window's settings, opened as openSettingsFile: nullptr when the gate did not
+// read the file: the window then keeps no settings, and nothing is written over the file in
+// this run.
 std::unique_ptr<GatedSettingsFile> openStandaloneSettings();
-
-// Tests put another file in the settings file's place after the gate's read and before
-// its values are handed over; an empty function takes the seam away.
-void setSettingsHandOverHook (std::function<void (const juce::File&)> betweenReadAndHandOver);
 } // namespace quav

@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
@@ -152,36 +153,34 @@ TEST (PassingReadFailures, HealthySettingsFilesAreLeftInPlaceWithNoDescriptorLef
     }
 }
 
-TEST (PassingReadFailures, WhatTheFrameworksOwnReadMissedIsNeverGivenOutOrWrittenBack)
+TEST (PassingReadFailures, NoDescriptorLeftAfterTheGatesReadLosesNoSetting)
 {
-    // The gate reads the file whole and healthy; the framework's own read that follows
-    // fails, here with no descriptor left just then.
-    setSettingsFileReadHook (
-        [] (const juce::File& file, const juce::PropertiesFile::Options& options)
-        {
-            NoDescriptorsLeft none;
-            EXPECT_TRUE (none.holds());
-            return std::make_unique<juce::PropertiesFile> (file, options);
-        });
+    // The gate reads the file whole and healthy; from then on no descriptor is left. The
+    // framework's own settings object read the file a second time here, found nothing, and
+    // its empty set would have wiped every setting once saved: the settings are read once,
+    // so what the file holds arrives, and nothing is noted, moved or written.
     struct Place
     {
         const char* what;
         std::function<juce::File()> file;
-        // The run after the failed read: true when it got no settings and wrote none.
-        std::function<bool()> run;
-        const char* owner;
+        // True when the settings opened hold the stored values.
+        std::function<bool()> open;
     };
-    // (The standalone window's settings file is read once, by the gate: nothing reads it
-    // a second time.)
     const Place places[] = {
         { "UI settings", [] { return uiSettingsFile(); },
           []
           {
-              const bool defaults = readUiSettings() == UiSettingsValues {};
-              writeUiSetting (uiKeys::fxUserTemplates, juce::String());
-              return defaults;
-          },
-          "SETTINGS" },
+              const auto read = readUiSettings();
+              return read.skin == 4 && read.fxUserTemplates.startsWith ("<3 DUB");
+          } },
+        { "standalone settings", [] { return standaloneSettingsFile(); },
+          []
+          {
+              const auto settings = openStandaloneSettings();
+              const auto setup = settings != nullptr ? settings->getXmlValue ("audioSetup") : nullptr;
+              return setup != nullptr && setup->getStringAttribute ("audioOutputDeviceName") == "hw:2" &&
+                     settings->getIntValue ("skin") == 4;
+          } },
     };
     for (const auto& place : places)
     {
@@ -191,27 +190,23 @@ TEST (PassingReadFailures, WhatTheFrameworksOwnReadMissedIsNeverGivenOutOrWritte
         juce::StringPairArray stored;
         stored.set ("audioSetup", "<DEVICESETUP deviceType=\"ALSA\" audioOutputDeviceName=\"hw:2\"/>");
         stored.set ("fxUserTemplates", "<3 DUB|3,4|0.5,0.5,0.5,0.5,0.5,0.5|0.00,0.00,0.00");
+        stored.set ("skin", "4");
         ASSERT_TRUE (writeSettingsFile (file, stored));
         const auto before = file.loadFileAsString();
         platform::takeRefusedFileNotes();
 
-        EXPECT_TRUE (place.run());
-        EXPECT_TRUE (noteSaysLeftAsItIs (place.owner, file));
+        std::optional<NoDescriptorsLeft> none;
+        setSettingsHandOverHook ([&none] (const juce::File&) { none.emplace(); });
+        const bool opened = place.open();
+        const bool exhausted = none.has_value() && none->holds();
+        none.reset();
+        setSettingsHandOverHook ({});
+        EXPECT_TRUE (exhausted);
+        EXPECT_TRUE (opened);
+        EXPECT_TRUE (platform::takeRefusedFileNotes().isEmpty());
         EXPECT_EQ (file.loadFileAsString(), before) << "the file was written over";
         EXPECT_TRUE (setAside (file).isEmpty()) << "the file was moved aside";
     }
-
-    // The standalone window gets what the file holds: the framework's read, which would
-    // fail now, is never asked.
-    ScopedTempHome home;
-    const auto file = standaloneSettingsFile();
-    juce::StringPairArray stored;
-    stored.set ("shouldMuteInput", "1");
-    ASSERT_TRUE (writeSettingsFile (file, stored));
-    const auto settings = openStandaloneSettings();
-    setSettingsFileReadHook ({});
-    ASSERT_NE (settings, nullptr);
-    EXPECT_TRUE (settings->getBoolValue ("shouldMuteInput"));
 }
 
 TEST (PassingReadFailures, AHealthyDatabaseIsLeftInPlaceAndNotWrittenByThatRun)

@@ -79,7 +79,7 @@ TEST_F (UiSettingsFileTest, WrittenKeysAreOnDiskAtOnceAndReadBack)
     several.set (uiKeys::stepFollow, false);
     several.set (uiKeys::controllerLayout, "2:20,2:21,2:22,2:23,2:24,2:25");
     writeUiSettings (several);
-    updateUiSettings ([] (juce::PropertiesFile& file) { file.setValue (uiKeys::xyUserTemplates, "A\nB"); });
+    updateUiSettings ([] (juce::PropertySet& file) { file.setValue (uiKeys::xyUserTemplates, "A\nB"); });
 
     const auto values = readUiSettings();
     EXPECT_EQ (values.skin, 3); // the first write survives the later ones

@@ -62,7 +62,7 @@ void QUAVAudioProcessorEditor::deleteCurrentSkin()
 
     quav::removeUserSkin (id);
     quav::updateUiSettings (
-        [] (juce::PropertiesFile& settings)
+        [] (juce::PropertySet& settings)
         {
             quav::writeUserSkins (settings);
             settings.setValue (quav::uiKeys::skin, quav::kDefaultSkinId);

@@ -37,7 +37,7 @@ void saveNamedSkin (int result, const juce::String& typed, const PendingSkin& pe
 
     const int id = quav::addUserSkin (quav::photoskin::finalSkinName (typed), pending.skin, pending.photo);
     quav::updateUiSettings (
-        [id] (juce::PropertiesFile& settings)
+        [id] (juce::PropertySet& settings)
         {
             quav::writeUserSkins (settings);
             settings.setValue (quav::uiKeys::skin, id);

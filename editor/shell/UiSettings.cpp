@@ -1,6 +1,5 @@
 #include "editor/shell/UiSettings.h"
 
-#include "platform/RefusedFiles.h"
 #include "project/SettingsFiles.h"
 
 #include <cmath>
@@ -12,31 +11,28 @@ namespace
 // A row's first control plus its seven neighbours must stay a MIDI controller number.
 constexpr int kMaxFirstControllerNumber = kMidiNumbers - kControlsPerRow;
 
-// nullptr when the framework's read failed: the defaults hold, and nothing is written.
-std::unique_ptr<juce::PropertiesFile> openUiSettings()
+// The file read once, through the settings gate, and what the gate judged handed over. An
+// older generation's copy is brought over first, so that it passes the gate too. A file
+// the gate refuses (a FIFO, device or folder in its place, a file over its cap, damaged or
+// unsafe XML) is moved aside first, so the settings read as defaults and the next save
+// starts a fresh file; when it cannot be moved, or could not be read for a reason of the
+// moment (no file descriptor left, an I/O error), the settings read as defaults and are
+// never saved: what lies there is left as it is. Once a read failed for a reason of the
+// moment, the rest of the run keeps to the defaults: what the panels hold came from them
+// (a template list, the user skins), and written back it would replace what the file holds.
+std::unique_ptr<GatedSettingsFile> openUiSettings()
 {
     // The explicit file: JUCE's own default location on Linux is ~/TRELK.
-    return openSettingsFile (usableUiSettingsFile(), uiSettingsOptions(), "SETTINGS");
+    const auto options = uiSettingsOptions();
+    if (auto opened = openSettingsFile (settingsFileWithMigration ("UI.settings"), options, "SETTINGS"))
+        return opened;
+    return openSettingsFile ({}, options, "SETTINGS");
 }
 } // namespace
 
 juce::File uiSettingsFile()
 {
     return settingsFolder().getChildFile ("QUAV UI.settings");
-}
-
-juce::File usableUiSettingsFile()
-{
-    // The framework's settings file parses the whole file as it opens it, with no check of
-    // its own: an older generation's copy is brought over first, so that it passes the
-    // gate too.
-    const auto file = settingsFileWithMigration ("UI.settings");
-    // Once a read failed for a reason of the moment, the rest of the run keeps to the
-    // defaults: what the panels hold came from them (a template list, the user skins), and
-    // written back it would replace what the file holds.
-    if (platform::wasNotReadNow (file))
-        return {};
-    return gateSettingsFile (file, "SETTINGS") ? file : juce::File();
 }
 
 juce::PropertiesFile::Options uiSettingsOptions()
@@ -61,8 +57,6 @@ UiSettingsValues readUiSettings()
 {
     UiSettingsValues v;
     const auto opened = openUiSettings();
-    if (opened == nullptr)
-        return v;
     const auto& file = *opened;
     v.skin = file.getIntValue (uiKeys::skin, v.skin);
     v.userSkins = file.getValue (uiKeys::userSkins, v.userSkins);
@@ -82,11 +76,9 @@ UiSettingsValues readUiSettings()
     return v;
 }
 
-void updateUiSettings (const std::function<void (juce::PropertiesFile&)>& change)
+void updateUiSettings (const std::function<void (juce::PropertySet&)>& change)
 {
     const auto file = openUiSettings();
-    if (file == nullptr)
-        return;
     if (change != nullptr)
         change (*file);
     file->saveIfNeeded();
@@ -94,13 +86,13 @@ void updateUiSettings (const std::function<void (juce::PropertiesFile&)>& change
 
 void writeUiSetting (const juce::String& key, const juce::var& value)
 {
-    updateUiSettings ([&] (juce::PropertiesFile& file) { file.setValue (key, value); });
+    updateUiSettings ([&] (juce::PropertySet& file) { file.setValue (key, value); });
 }
 
 void writeUiSettings (const juce::NamedValueSet& values)
 {
     updateUiSettings (
-        [&] (juce::PropertiesFile& file)
+        [&] (juce::PropertySet& file)
         {
             for (const auto& entry : values)
                 file.setValue (entry.name.toString(), entry.value);

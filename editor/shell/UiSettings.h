@@ -63,15 +63,6 @@ struct UiSettingsValues
 // ~/TRELK on Linux).
 juce::File uiSettingsFile();
 
-// The file every reader and writer opens: uiSettingsFile() once it has passed the settings
-// gate. A file the gate refuses (a FIFO, device or folder in its place, a file over its cap,
-// damaged or unsafe XML) is moved aside first, so the settings read as defaults and the
-// next save starts a fresh file; when it cannot be moved, no file at all (the settings then
-// read as defaults and are not saved, so what lies there is left as it is). When it could
-// not be read for a reason of the moment (no file descriptor left, an I/O error), no file
-// for the rest of the run: it is left as it is and read again at the next start.
-juce::File usableUiSettingsFile();
-
 // The storage options of the file. Each call first lets an older "QUAV 2 UI.settings" be
 // copied over while the new file does not exist.
 juce::PropertiesFile::Options uiSettingsOptions();
@@ -84,7 +75,7 @@ void writeUiSetting (const juce::String& key, const juce::var& value);
 void writeUiSettings (const juce::NamedValueSet& values);
 
 // Opens the file, lets change set keys on it (for instance writeUserSkins), saves at once.
-void updateUiSettings (const std::function<void (juce::PropertiesFile&)>& change);
+void updateUiSettings (const std::function<void (juce::PropertySet&)>& change);
 
 // ---- The start-up rules for reading the stored values (pure) ----
 

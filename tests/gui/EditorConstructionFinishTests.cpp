@@ -45,7 +45,7 @@ TEST (EditorConstructionFinish, StoredSettingsAreClampedAndApplied)
     for (const auto& c : cases)
     {
         quav::updateUiSettings (
-            [&] (juce::PropertiesFile& f)
+            [&] (juce::PropertySet& f)
             {
                 f.clear();
                 f.setValue (quav::uiKeys::userSkins, twoSkins);
