@@ -17,6 +17,9 @@ namespace
 constexpr juce::uint32 kKeyFace = 0xff2d2c28, kKeyLit = 0xffe55c2b, kKeyText = 0xffe6e4dd;
 constexpr juce::uint32 kKnobBack = 0xff3e3d38, kKnobTrack = 0xffc8db45, kKnobThumb = 0xffe55c2b;
 constexpr int kKnobDragPixels = 420, kValueBoxWidth = 46, kValueBoxHeight = 12;
+// The SPACE knobs of a track stand wider apart: their boxes take the knob's whole width,
+// which "-12.5 dB" needs.
+constexpr int kSpaceValueBoxWidth = 54;
 constexpr int kFxRows[2][3] = { { quav::tpFx1A, quav::tpFx1B, quav::tpFx1Mix },
                                 { quav::tpFx2A, quav::tpFx2B, quav::tpFx2Mix } };
 constexpr int kTrackSpaceRows[] = { quav::tpSpacePre, quav::tpSpaceLow, quav::tpSpaceHigh };
@@ -129,6 +132,7 @@ void QUAVAudioProcessorEditor::setupFxTrackControls()
     }
     for (size_t k = 0; k < trackSpaceKnobs.size(); ++k)
     {
+        trackSpaceKnobs[k].setTextBoxStyle (juce::Slider::TextBoxBelow, false, kSpaceValueBoxWidth, kValueBoxHeight);
         storeRow (trackSpaceKnobs[k], kTrackSpaceRows[k]);
         trackSpaceKnobs[k].updateText();
     }

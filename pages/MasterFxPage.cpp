@@ -1,6 +1,8 @@
 #include "editor/PluginEditor.h"
 
 #include "editor/sound/FxNames.h"
+#include "editor/sound/SoundValueTexts.h"
+#include "editor/sound/TypedKnobValues.h"
 #include "processor/ParamTables.h"
 #include "processor/PluginProcessor.h"
 
@@ -99,8 +101,10 @@ void QUAVAudioProcessorEditor::setupMasterSection()
     }
     auto& time = echoKnobs[0];
     time.setSkewFactorFromMidPoint (300.0);
-    time.setNumDecimalPlacesToDisplay (0);
-    time.setTextValueSuffix (" ms");
+    // Kept in ms; a second or more shows as seconds ("1.50 s"), which fits the narrow box
+    // where "1500 ms" did not.
+    time.textFromValueFunction = [] (double ms) { return quav::soundtext::narrowTimeText (ms); };
+    quav::typedvalue::readTypedValues (time, quav::typedvalue::milliseconds);
     auto& transpose = busKnobs[4];
     transpose.setRange (-24.0, 24.0, 1.0);
     transpose.setNumDecimalPlacesToDisplay (0);

@@ -1,5 +1,7 @@
 #include "editor/PluginEditor.h"
 
+#include "editor/sound/SoundValueTexts.h"
+#include "editor/sound/TypedKnobValues.h"
 #include "processor/PluginProcessor.h"
 
 // The MOD page: three strips, one per LFO of the selected track. Every strip control is a
@@ -76,8 +78,8 @@ void QUAVAudioProcessorEditor::setupLfoKnobs (int i)
     auto& rate = strip.lfoRateSlider;
     rate.setRange (kRateLow, kRateHigh, 0.0);
     rate.setSkewFactorFromMidPoint (kRateMid);
-    rate.setNumDecimalPlacesToDisplay (2);
-    rate.setTextValueSuffix (" Hz");
+    rate.textFromValueFunction = [] (double hz) { return quav::soundtext::lowFrequencyText (hz); };
+    quav::typedvalue::readTypedValues (rate, quav::typedvalue::hertz);
     rate.setDoubleClickReturnValue (true, kRateMid);
     rate.onValueChange = [this, i, &rate]
     { editLfo (i, [v = rate.getValue()] (quav::LfoSettings& s) { s.rate = (float)v; }); };

@@ -100,12 +100,6 @@ ExportResult renderPass (QUAVAudioProcessor& p, const ExportSettings& job, const
     const double bpm = offline::clampRenderBpm (job.bpm);
     const bool stemPass = job.stemTrack >= 0 && job.stemTrack < kNumTracks;
 
-    if (! job.folder.createDirectory().wasOk() || ! job.folder.isDirectory())
-    {
-        result.message = "Could not make the folder " + job.folder.getFullPathName();
-        return result;
-    }
-
     if (stemPass)
     {
         for (int t = 0; t < kNumTracks; ++t)
@@ -142,6 +136,13 @@ ExportResult renderPass (QUAVAudioProcessor& p, const ExportSettings& job, const
     }
     const double tail = job.tailSeconds * rate;
 
+    // Only a pass that will render makes the folder: a refused song writes nothing.
+    if (! job.folder.createDirectory().wasOk() || ! job.folder.isDirectory())
+    {
+        p.songListPlaying.store (false);
+        result.message = "Could not make the folder " + job.folder.getFullPathName();
+        return result;
+    }
     const auto mainFile = stemPass ? exportfiles::stemFile (job, job.stemTrack, p.getTrackSampleName (job.stemTrack))
                                    : exportfiles::mixFile (job);
     auto mainWriter = CheckedWavWriter::open (mainFile, rate);

@@ -172,7 +172,7 @@ TEST (ExportRender, SongThatCannotStartGivesTheMessageAndNoFile)
     const auto result = f.render (job);
     EXPECT_FALSE (result.ok);
     EXPECT_EQ (result.message, "The song needs at least two parts with saved Scenes (or one part with LOOP on).");
-    EXPECT_TRUE (job.folder.isDirectory());
+    EXPECT_FALSE (job.folder.exists()) << "a refused export writes nothing, not even its folder";
     EXPECT_TRUE (wavFilesIn (job.folder).isEmpty());
 
     // The same single part with LOOP on is a song.

@@ -8,6 +8,7 @@ namespace
 {
 constexpr double kKiloHertz = 1000.0;
 constexpr double kOneDecimalFromHertz = 10000.0;
+constexpr double kOneDecimalFromLowHertz = 9.995; // what two decimals write as 10.00
 constexpr double kSignedThreshold = 0.005;
 constexpr double kGainSignThreshold = 0.05;
 constexpr double kAccentBoostSlope = 1.3;
@@ -33,11 +34,24 @@ juce::String frequencyText (double hertz)
     return juce::String (hertz / kKiloHertz, hertz < kOneDecimalFromHertz ? 2 : 1) + " kHz";
 }
 
+juce::String lowFrequencyText (double hertz)
+{
+    const bool twoDecimals = std::abs (hertz) < kOneDecimalFromLowHertz;
+    return juce::String (hertz, twoDecimals ? 2 : 1) + " Hz";
+}
+
 juce::String timeText (double seconds)
 {
     if (seconds < 1.0)
         return juce::String (roundHalfEven (seconds * 1000.0)) + " ms";
     return juce::String (seconds, 2) + " s";
+}
+
+juce::String narrowTimeText (double milliseconds)
+{
+    if (roundHalfEven (milliseconds) < 1000)
+        return millisecondsText (milliseconds);
+    return juce::String (milliseconds / 1000.0, 2) + " s";
 }
 
 juce::String fractionPercentText (double fraction)

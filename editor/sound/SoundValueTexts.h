@@ -15,9 +15,15 @@ int roundHalfAway (double value) noexcept;
 // Hz below 1000 (chosen before rounding, so 999.6 reads "1000 Hz"); kHz with two decimals
 // below 10000 and one from there ("1.50 kHz", "10.0 kHz").
 juce::String frequencyText (double hertz);
+// A low rate: two decimals below 10 Hz, one from there (chosen after rounding, so 9.996
+// reads "10.0 Hz"): "12.50 Hz" did not fit an LFO's value box.
+juce::String lowFrequencyText (double hertz);
 // Milliseconds below 1 s (chosen before rounding, so 0.9996 reads "1000 ms"), else seconds
 // with two decimals ("1.50 s").
 juce::String timeText (double seconds);
+// A time kept in milliseconds, for a narrow box: whole milliseconds while they round
+// below 1000, else seconds with two decimals (999.6 reads "1.00 s", never "1000 ms").
+juce::String narrowTimeText (double milliseconds);
 // A 0..1 fraction as a whole percent ("38%").
 juce::String fractionPercentText (double fraction);
 // A value already in percent as a whole percent.

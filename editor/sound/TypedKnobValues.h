@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/host/UnitWords.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // Reading a value typed into a knob's value box. Every knob of the panel reads typed text
@@ -10,21 +12,8 @@
 // in the scale a box that switches between ms and s, or Hz and kHz, happens to show.
 namespace quav::typedvalue
 {
-// What a knob's value measures. Units of one measure convert into each other; a unit of
-// another measure typed into a box is not guessed at.
-enum class Measure
-{
-    none, // a plain number (RESO, Q)
-    time,
-    frequency,
-    ratio, // a share, typed as a number or with "%"
-    decibels,
-    semitones,
-    cents,
-    octaves,
-    multiple, // "x" (grain density)
-    tempo
-};
+// What a knob's value measures, as the host's parameter texts read it too.
+using Measure = units::Measure;
 
 // A knob's value as a measure: how many of the measure's base units (seconds, hertz, a
 // share of 1, or the unit itself) one unit of the knob's value is, and how many one number
@@ -51,13 +40,12 @@ constexpr KnobUnit semitones { Measure::semitones, 1.0, 1.0 };
 constexpr KnobUnit octaves { Measure::octaves, 1.0, 1.0 };
 constexpr KnobUnit times { Measure::multiple, 1.0, 1.0 };
 
-// The most characters a typed value can take ("-12.345 semitones" and room to spare).
-// Longer text, a paste of a page for instance, is no value and is not read.
-constexpr int kLongestTypedValue = 64;
+using units::kLongestTypedValue;
 
 // The value that `typed` means for a knob of `unit`. Text without a number, longer than
 // kLongestTypedValue, or with a unit the knob's measure does not have ("2 kHz" in a time
-// box), means `current`: the knob keeps its value and the box shows it again.
+// box), means `current`: the knob keeps its value and the box shows it again. A number
+// beyond what a double holds ("1e400") is an infinity of its sign, for the knob to limit.
 double valueFromTypedText (const juce::String& typed, KnobUnit unit, double current);
 
 // The unit of a knob whose text is its value and a suffix (" ms", "%", " Hz", " dB",
@@ -65,6 +53,7 @@ double valueFromTypedText (const juce::String& typed, KnobUnit unit, double curr
 // no unit, gives a fraction read as a bare number, where "50%" also means 0.5.
 KnobUnit unitOfSuffix (const juce::String& suffix);
 
-// Makes the slider read typed text with valueFromTypedText for `unit`.
+// Makes the slider read typed text with valueFromTypedText for `unit`, limited to the
+// slider's range ("1e39" is its maximum).
 void readTypedValues (juce::Slider& slider, KnobUnit unit);
 } // namespace quav::typedvalue

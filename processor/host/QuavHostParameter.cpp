@@ -1,6 +1,7 @@
 #include "processor/host/QuavHostParameter.h"
 
 #include "processor/ParamTables.h"
+#include "processor/host/UnitWords.h"
 
 #include <cmath>
 
@@ -165,23 +166,45 @@ juce::String QuavHostParameter::getText (float normalisedValue, int) const
     return roundedHalfEven (v * 100.0) + "%";
 }
 
+// The measure a text kind is typed in, and how many of the measure's base units one unit
+// of the parameter's value is. A decibel parameter holds a gain and is typed in dB.
+struct KindUnit
+{
+    units::Measure measure;
+    double baseUnitsPerValue;
+};
+
+static KindUnit unitOfKind (HostTextKind kind) noexcept
+{
+    switch (kind)
+    {
+        case HostTextKind::decibels: return { units::Measure::decibels, 1.0 };
+        case HostTextKind::semitones: return { units::Measure::semitones, 1.0 };
+        case HostTextKind::hertz: return { units::Measure::frequency, 1.0 };
+        case HostTextKind::octaves: return { units::Measure::octaves, 1.0 };
+        case HostTextKind::milliseconds: return { units::Measure::time, 0.001 };
+        case HostTextKind::percent: return { units::Measure::ratio, 1.0 };
+        case HostTextKind::pan:
+        case HostTextKind::plain: break;
+    }
+    return { units::Measure::none, 1.0 };
+}
+
 // Pan as the host shows it: "L50" is half left, "R100" fully right, "C" the centre.
 // Returns false for text without that form, which then reads as a bare number.
-static bool readPanText (const juce::String& text, float& valueOut)
+static bool readPanText (const juce::String& text, double& valueOut)
 {
     const auto t = text.trim();
     if (t.equalsIgnoreCase ("C"))
     {
-        valueOut = 0.0f;
+        valueOut = 0.0;
         return true;
     }
     const auto first = juce::CharacterFunctions::toUpperCase (t[0]);
     if (first != 'L' && first != 'R')
         return false;
-    const auto magnitude = std::abs (static_cast<float> (t.substring (1).retainCharacters ("0123456789.").getDoubleValue()));
-    if (! std::isfinite (magnitude))
-        return false;
-    valueOut = (first == 'L' ? -magnitude : magnitude) / 100.0f;
+    const auto magnitude = std::abs (units::readTypedText (t.substring (1)).number);
+    valueOut = (first == 'L' ? -magnitude : magnitude) / 100.0;
     return true;
 }
 
@@ -190,26 +213,33 @@ float QuavHostParameter::getValueForText (const juce::String& text) const
     // "-inf dB" is what getText shows for silence; read as a number it would be 0 dB.
     if (text.containsIgnoreCase ("-inf"))
         return 0.0f;
-    if (hostTextKind (track, row) == HostTextKind::pan)
-    {
-        float pan = 0.0f;
-        if (readPanText (text, pan))
-            return normaliseParameterValue (*this, pan);
-    }
+    const auto kind = hostTextKind (track, row);
+    const auto& range = trackRangeClamped (row);
+    const auto lowest = isTrackParameter() ? range.minimum : minimum;
+    const auto highest = isTrackParameter() ? range.maximum : maximum;
+    // Every reading is limited to the range while it is a double: a typed "1e39" is past
+    // what a float holds, and making a float of it is undefined.
+    const auto position = [&] (double v)
+    { return normaliseParameterValue (*this, units::limitedFloat (v, lowest, highest, 0.0f)); };
 
-    const auto digits = text.retainCharacters ("0123456789.-");
-    auto v = static_cast<float> (digits.getDoubleValue());
-    if (! std::isfinite (v))
-        v = 0.0f;
-    if (isTrackParameter() && row == tpCutoff && text.contains ("k"))
-        v *= 1000.0f;
-    // A time kept in ms typed in seconds ("1.2 s") is read as seconds, not as 1.2 ms.
-    if (hostTextKind (track, row) == HostTextKind::milliseconds)
-        if (const auto unit = text.removeCharacters ("0123456789.-+ ").toLowerCase(); unit == "s" || unit == "sec")
-            v *= 1000.0f;
-    if (text.contains ("%"))
-        v /= 100.0f;
-    if (text.contains ("dB"))
-        v = v > -100.0f ? std::pow (10.0f, v / 20.0f) : 0.0f;
-    return normaliseParameterValue (*this, v);
+    double v = 0.0;
+    if (kind == HostTextKind::pan && readPanText (text, v))
+        return position (v);
+
+    // The number and the word after it are read as the panel's value boxes read them, with
+    // the same unit words; a bare number is in the parameter's own unit (a gain, a share,
+    // milliseconds, hertz). A word the table does not know is dropped.
+    const auto r = units::readTypedText (text);
+    v = r.number;
+    const auto* word = r.unit.isEmpty() ? nullptr : units::findUnitWord (r.unit);
+    if (word == nullptr)
+        return position (v);
+    const auto unit = unitOfKind (kind);
+    // A unit of another measure ("2 kHz" for a time) names no value of this parameter.
+    if (word->measure != unit.measure)
+        return getValue();
+    v = v * word->baseUnits / unit.baseUnitsPerValue;
+    if (kind == HostTextKind::decibels)
+        v = v > -100.0 ? std::pow (10.0, v / 20.0) : 0.0;
+    return position (v);
 }

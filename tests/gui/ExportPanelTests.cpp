@@ -4,7 +4,9 @@
 // out, CANCEL that leaves WAV files or (pressed as a pass finishes) starts a new export, a
 // closed window that leaves the running pass's files, an editor that goes while its
 // export window is open, and an export that renders silence (and says DONE) for a track
-// whose sample file was moved after it was loaded.
+// whose sample file was moved after it was loaded; a song the export refuses that still
+// leaves an empty export folder.
+#include "panels/ExportRenderPass.h"
 #include "panels/ExportTexts.h"
 #include "panels/QuavExportPanel.h"
 #include "platform/RevealFiles.h"
@@ -307,6 +309,33 @@ TEST (ExportPanel, CancelDuringStemsLeavesNoWav)
     EXPECT_FALSE (pn.showKey.isVisible());
     EXPECT_TRUE (wavsBelow (w.temp.file ("Exports")).isEmpty());
     EXPECT_TRUE (pn.job.folder.isDirectory());
+}
+
+// SONG with an empty song list and no saved Scenes cannot start: the export is refused
+// with its reason and leaves nothing on disk, not even the dated folder it would have used.
+// The same panel then exports the loop, so the refusal is the song's, not the panel's.
+TEST (ExportPanel, ASongRefusedForAnEmptyListWritesNothing)
+{
+    ExportWindow w;
+    ASSERT_NE (w.panel, nullptr);
+    w.loadHit (0);
+    w.p.setSongEntries ({});
+    ASSERT_TRUE (w.p.getDefaultSongEntries().empty());
+    auto& pn = *w.panel;
+    ASSERT_TRUE (pn.settings.songMode);
+    const auto exports = w.temp.file ("Exports");
+
+    w.click (pn.exportKey);
+    ASSERT_TRUE (waitFor ([&] { return w.finished(); }));
+    EXPECT_EQ (pn.statusText, juce::String (exportpass::kSongMessage).toUpperCase());
+    EXPECT_FALSE (pn.showKey.isVisible());
+    EXPECT_FALSE (pn.job.folder.exists()) << pn.job.folder.getFullPathName();
+    EXPECT_FALSE (exports.exists()) << "a refused export makes no folder";
+
+    w.chooseLoop (1);
+    w.click (pn.exportKey);
+    ASSERT_TRUE (waitFor ([&] { return w.finished() && pn.shownResult.ok; }));
+    EXPECT_TRUE (juce::File (pn.shownResult.mixFile).existsAsFile());
 }
 
 TEST (ExportPanel, CancelAsAPassFinishesStartsNoNewExport)
