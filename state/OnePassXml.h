@@ -11,8 +11,9 @@
 // "&lt;" takes tens of seconds), and looks for the ";" of an entity it does not know
 // through the rest of the text once per "&" (text full of "&" takes minutes). This one
 // walks the text as that parser does, step for step, so it gives the tree the framework
-// gives (or refuses where the framework fails); it only grows values in place and
-// remembers where the next ";" lies. Texts with a document type declaration are refused
+// gives (or refuses where the framework fails); it only grows values in place, remembers
+// where the next ";" lies, and adds attributes without looking through the ones an element
+// already has (XmlNames.h). Texts with a document type declaration are refused
 // (the gate of outside texts refuses them first), and so are texts the framework never
 // ends reading (a processing instruction followed by text inside an element). Any thread
 // but the audio thread.
