@@ -653,15 +653,17 @@ std::unique_ptr<juce::XmlElement> parseXmlOnePass (const juce::String& text, Xml
 {
     if (work != nullptr)
         *work = {};
-    return Parser (work).parseDocument (text.getCharPointer());
+    const auto walkable = walkableXmlText (text);
+    return Parser (work).parseDocument (walkable.getCharPointer());
 }
 
 std::unique_ptr<juce::XmlElement> parseSafeXmlOnePass (const juce::String& text, XmlValueWork* work)
 {
     if (work != nullptr)
         *work = {};
-    if (text.isEmpty() || ! isSafeXmlText (text))
+    const auto walkable = walkableXmlText (text);
+    if (walkable.isEmpty() || ! isSafeXmlText (walkable))
         return nullptr;
-    return parseXmlOnePass (text, work);
+    return parseXmlOnePass (walkable, work);
 }
 } // namespace quav::state
