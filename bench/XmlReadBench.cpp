@@ -47,17 +47,20 @@ std::string repeated (const std::string& piece, size_t bytes)
     return text;
 }
 
+// `head`, then distinct names each between `before` and `after`, then `tail`.
+std::string distinctNames (size_t bytes, const char* head, const char* before, const char* after, const char* tail)
+{
+    std::string text = head;
+    for (std::uint32_t i = 0; text.size() < bytes; ++i)
+        text += before + scatteredName (i) + after;
+    return text + tail;
+}
+
 const std::vector<Shape>& shapes()
 {
     static const std::vector<Shape> all = {
         { "distinct attribute names",
-          [] (size_t bytes)
-          {
-              std::string text = " name=\"k\"";
-              for (std::uint32_t i = 0; text.size() < bytes; ++i)
-                  text += " " + scatteredName (i) + "=\"\"";
-              return text + "/>";
-          } },
+          [] (size_t bytes) { return distinctNames (bytes, " name=\"k\"", " ", "=\"\"", "/>"); } },
         { "entities in a value",
           [] (size_t bytes) { return " name=\"k\" val=\"" + repeated ("&lt;", bytes) + "\"/>"; } },
         { "one long value", [] (size_t bytes) { return " name=\"k\" val=\"" + repeated ("abcd", bytes) + "\"/>"; } },
@@ -71,13 +74,7 @@ const std::vector<Shape>& shapes()
         { "many elements",
           [] (size_t bytes) { return " name=\"k\">" + repeated ("<V name=\"k\" val=\"v\"/>", bytes) + "</V>"; } },
         { "distinct tag names",
-          [] (size_t bytes)
-          {
-              std::string text = " name=\"k\">";
-              for (std::uint32_t i = 0; text.size() < bytes; ++i)
-                  text += "<" + scatteredName (i) + "/>";
-              return text + "</V>";
-          } },
+          [] (size_t bytes) { return distinctNames (bytes, " name=\"k\">", "<", "/>", "</V>"); } },
     };
     return all;
 }
