@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <numeric>
-#include <optional>
 #include <type_traits>
 
 namespace quav::state
@@ -46,7 +45,9 @@ void sweepBeforePooling (size_t names)
     static std::atomic<size_t> pooledSinceSweep { 0 };
     if (pooledSinceSweep.fetch_add (names) + names < kNamesWorthASweep)
         return;
-    pooledSinceSweep = 0;
+    // This document's names count towards the next sweep: after a document of many, the
+    // next one sweeps them out before pooling its own.
+    pooledSinceSweep = names;
     juce::StringPool::getGlobalPool().garbageCollect();
 }
 
