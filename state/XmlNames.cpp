@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <numeric>
 #include <type_traits>
 
 namespace quav::state
@@ -91,12 +90,28 @@ void XmlNameTable::attachAll()
 {
     // Pooled in the pool's own order (the order of the UTF-8 bytes is that of the
     // characters), each name lands after the ones pooled before it and moves none of them.
-    std::vector<NameId> order (names.size());
-    std::iota (order.begin(), order.end(), NameId {});
-    std::sort (order.begin(), order.end(), [this] (NameId a, NameId b) { return *names[a] < *names[b]; });
+    // Sorted by their first eight bytes first: most comparisons are then settled without
+    // reaching into the names themselves, scattered through memory.
+    struct Sortable
+    {
+        std::uint64_t head;
+        NameId id;
+    };
+    std::vector<Sortable> order;
+    order.reserve (names.size());
+    for (NameId id = 0; id < names.size(); ++id)
+    {
+        std::uint64_t head = 0;
+        for (size_t i = 0; i < 8; ++i)
+            head = (head << 8) | (i < names[id]->size() ? (std::uint8_t)(*names[id])[i] : 0u);
+        order.push_back ({ head, id });
+    }
+    std::sort (order.begin(), order.end(),
+               [this] (const Sortable& a, const Sortable& b)
+               { return a.head != b.head ? a.head < b.head : *names[a.id] < *names[b.id]; });
     sweepBeforePooling (names.size());
     std::vector<juce::Identifier> pooled (names.size());
-    for (const auto id : order)
+    for (const auto& [head, id] : order)
         pooled[id] = juce::Identifier (juce::String::fromUTF8 (names[id]->data(), (int)names[id]->size()));
 
     for (const auto& [element, tag] : tags)
