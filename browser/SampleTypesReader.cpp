@@ -105,8 +105,9 @@ private:
             }
             if (const auto step = captureElement(); step != Step::ok)
                 return step;
-            const auto parsed =
-                state::parseSafeXmlOnePass (juce::String::fromUTF8 (element.data(), (int)element.size()));
+            // An element that is not UTF-8 (a path named in Latin-1) is read as a whole
+            // file that is not UTF-8 is read; the elements around it stay as they are.
+            const auto parsed = state::parseSafeXmlOnePass (state::walkableXmlText (element.data(), element.size()));
             if (parsed == nullptr)
                 return Step::damaged;
             readSampleTypeElement (*parsed, entries);

@@ -1,6 +1,7 @@
 #include "state/OnePassXml.h"
 
 #include "state/SafeXml.h"
+#include "state/XmlNames.h"
 
 #include <cstring>
 #include <string>
@@ -62,7 +63,10 @@ public:
         if (CharacterFunctions::compareUpTo (input, CharPointer_ASCII ("<!DOCTYPE"), 9) == 0)
             return nullptr;
         std::unique_ptr<juce::XmlElement> result (readNextElement (true));
-        return errorOccurred ? nullptr : std::move (result);
+        if (errorOccurred || result == nullptr)
+            return nullptr;
+        names.attachAll();
+        return result;
     }
 
 private:
@@ -202,7 +206,7 @@ private:
             }
         }
 
-        auto node = std::make_unique<juce::XmlElement> (input, endOfToken);
+        auto node = names.newElement (names.idOf (input.getAddress(), endOfToken.getAddress()));
         input = endOfToken;
         workSink = workFor (node.get());
 
@@ -236,10 +240,8 @@ private:
                         auto nextChar = *input;
                         if (nextChar == '"' || nextChar == '\'')
                         {
-                            const juce::Identifier name (attNameStart, attNameEnd);
-                            auto value = readQuotedString();
-                            if (! node->hasAttribute (name.toString()))
-                                node->setAttribute (name, std::move (value));
+                            const auto name = names.idOf (attNameStart.getAddress(), attNameEnd.getAddress());
+                            names.addAttribute (name, readQuotedString());
                             continue;
                         }
                     }
@@ -643,6 +645,7 @@ private:
     bool errorOccurred = false;
     bool readingValue = false;
     std::string entityBytes;
+    XmlNameTable names;
 };
 } // namespace
 
@@ -650,15 +653,17 @@ std::unique_ptr<juce::XmlElement> parseXmlOnePass (const juce::String& text, Xml
 {
     if (work != nullptr)
         *work = {};
-    return Parser (work).parseDocument (text.getCharPointer());
+    const auto walkable = walkableXmlText (text);
+    return Parser (work).parseDocument (walkable.getCharPointer());
 }
 
 std::unique_ptr<juce::XmlElement> parseSafeXmlOnePass (const juce::String& text, XmlValueWork* work)
 {
     if (work != nullptr)
         *work = {};
-    if (text.isEmpty() || ! isSafeXmlText (text))
+    const auto walkable = walkableXmlText (text);
+    if (walkable.isEmpty() || ! isSafeXmlText (walkable))
         return nullptr;
-    return parseXmlOnePass (text, work);
+    return parseXmlOnePass (walkable, work);
 }
 } // namespace quav::state

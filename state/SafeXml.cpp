@@ -171,8 +171,34 @@ bool isSafeXmlText (const juce::String& text) noexcept
     return isSafeXmlText (text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
-std::unique_ptr<juce::XmlElement> parseSafeXml (const juce::String& text)
+juce::String walkableXmlText (const char* bytes, size_t numBytes)
 {
+    if (bytes == nullptr)
+        return {};
+    numBytes = static_cast<size_t> (std::find (bytes, bytes + numBytes, '\0') - bytes);
+    jassert (numBytes <= static_cast<size_t> (std::numeric_limits<int>::max()));
+    if (juce::CharPointer_UTF8::isValidString (bytes, static_cast<int> (numBytes)))
+        return juce::String (juce::CharPointer_UTF8 (bytes), juce::CharPointer_UTF8 (bytes + numBytes));
+    juce::MemoryOutputStream converted (numBytes + numBytes / 2 + 1);
+    for (size_t i = 0; i < numBytes; ++i)
+        converted.appendUTF8Char (
+            juce::CharacterFunctions::getUnicodeCharFromWindows1252Codepage (static_cast<juce::uint8> (bytes[i])));
+    return converted.toUTF8();
+}
+
+juce::String walkableXmlText (const juce::String& text)
+{
+    // Its bytes as they lie: the framework's count of them decodes the characters.
+    const auto* bytes = text.toRawUTF8();
+    const auto numBytes = std::strlen (bytes);
+    return juce::CharPointer_UTF8::isValidString (bytes, static_cast<int> (numBytes))
+               ? text
+               : walkableXmlText (bytes, numBytes);
+}
+
+std::unique_ptr<juce::XmlElement> parseSafeXml (const juce::String& original)
+{
+    const auto text = walkableXmlText (original);
     if (text.isEmpty() || ! isSafeXmlText (text))
         return nullptr;
     return juce::parseXML (text);
@@ -199,9 +225,9 @@ std::unique_ptr<juce::XmlElement> parseStateBlobXml (const void* data, size_t nu
         || static_cast<uint64_t> (numBytes) < kBlobHeaderBytes + textBytes + 1)
         return nullptr;
 
-    const auto* text = bytes + kBlobHeaderBytes;
-    if (! isSafeXmlText (text, static_cast<size_t> (textBytes)))
+    const auto text = walkableXmlText (bytes + kBlobHeaderBytes, static_cast<size_t> (textBytes));
+    if (! isSafeXmlText (text))
         return nullptr;
-    return juce::parseXML (juce::String::fromUTF8 (text, static_cast<int> (textBytes)));
+    return juce::parseXML (text);
 }
 } // namespace quav::state

@@ -30,7 +30,17 @@ inline constexpr int kMaxXmlNesting = 32;
 bool isSafeXmlText (const char* utf8, size_t numBytes) noexcept;
 bool isSafeXmlText (const juce::String& text) noexcept;
 
-// The text's document element, or nullptr when the text is refused or is not XML.
+// The text of `numBytes` bytes (up to a zero byte) as a parser may walk it: as it stands
+// when it is UTF-8, otherwise each byte read as a Windows-1252 character, as a whole-file
+// read takes a file that is not UTF-8. The parsers step over a UTF-8 lead byte and the
+// continuation bytes it announces without looking at them, so a lead byte whose
+// continuation is missing just before the text's end (a name written in Latin-1 before a
+// closing quote) takes them past the end, or makes them skip what ends a value.
+juce::String walkableXmlText (const char* bytes, size_t numBytes);
+juce::String walkableXmlText (const juce::String& text);
+
+// The text's document element, or nullptr when the text is refused or is not XML. A text
+// that is not UTF-8 is read as walkableXmlText gives it.
 std::unique_ptr<juce::XmlElement> parseSafeXml (const juce::String& text);
 
 // The same for a whole file read as text; nullptr also when it cannot be read, is not a
@@ -39,8 +49,8 @@ std::unique_ptr<juce::XmlElement> parseSafeXmlFile (const juce::File& file,
                                                     const platform::ReadCap& cap = platform::kSoundKitFileCap);
 
 // The document element of a state blob: the "VC2!" magic, the 32-bit little-endian length
-// n of the XML text, the text and a zero byte. nullptr when the magic is wrong, the blob is
-// shorter than the n + 9 bytes its header announces (a file or chunk cut short would
-// otherwise parse as an empty or partial state), or the text is refused or is not XML.
+// n of the XML text (read as walkableXmlText gives it), the text and a zero byte. nullptr when the magic is wrong, the
+// blob is shorter than the n + 9 bytes its header announces (a file or chunk cut short would otherwise parse as an
+// empty or partial state), or the text is refused or is not XML.
 std::unique_ptr<juce::XmlElement> parseStateBlobXml (const void* data, size_t numBytes);
 } // namespace quav::state

@@ -2,7 +2,10 @@
 // in place of the framework's parser, which takes time growing with the square of a
 // value's entities (a settings value of a million "&lt;" held the start for 22 s) or of
 // the "&" in a text. The reader must give the framework's tree for every document the
-// framework reads, refuse where it fails, and take time linear in the text.
+// framework reads, refuse where it fails, and take time linear in the text. Bytes that are
+// not UTF-8 (a lead byte whose continuation is missing at the end of an instruction, a
+// comment, a text or a value) took the reader, and the framework's parser, past the text's
+// end: such a text is read as a whole-file read takes it, converted before parsing.
 #include "state/OnePassXml.h"
 #include "state/SafeXml.h"
 
@@ -15,11 +18,18 @@ using namespace quav::state;
 
 namespace
 {
-// The framework's tree and ours, as text ("(none)" where there is none).
+// The bytes as they are, UTF-8 or not (fromUTF8 would only assert on them).
+juce::String rawText (const std::string& bytes)
+{
+    return juce::String (juce::CharPointer_UTF8 (bytes.data()), juce::CharPointer_UTF8 (bytes.data() + bytes.size()));
+}
+
+// The framework's tree of the text as a whole-file read gives it (converted when it is not
+// UTF-8, which the framework's parser cannot walk) and ours of the text as it is.
 void expectSameAsFramework (const juce::String& text)
 {
-    SCOPED_TRACE (text.substring (0, 200).toStdString());
-    const auto framework = juce::parseXML (text);
+    SCOPED_TRACE (juce::String (text.toRawUTF8(), 200).toStdString());
+    const auto framework = juce::parseXML (walkableXmlText (text));
     const auto ours = parseXmlOnePass (text);
     ASSERT_EQ (ours != nullptr, framework != nullptr);
     if (framework != nullptr)
@@ -87,6 +97,74 @@ TEST (OnePassXml, GivesTheFrameworksTreeForEachDocument)
         expectSameAsFramework (juce::String::fromUTF8 (text));
 }
 
+TEST (OnePassXml, ReadsBytesThatAreNotUtf8AsAWholeFileReadTakesThem)
+{
+    // Lead bytes of the 2, 3 and 4-byte forms alone, and with some of their continuation,
+    // where each construct or the text ends ("%" marks the place).
+    const char* const leads[] = { "\xc3", "\xe2", "\xf4", "\xe2\x82", "\xf4\x8f\xbf", "\xe9" };
+    const char* const places[] = {
+        "<A <?p%?>/>",
+        "<A <!--%-->/>",
+        "<A><?p%?><B/></A>",
+        "<A><!--%--></A>",
+        "<?p%?><A/>",
+        "<!--%--><A/>",
+        "<A>x%",
+        "<A>%",
+        "<A>x%</A>",
+        "<A>&q%;</A>",
+        "<A b=\"%\"/>",
+        "<A b='x%' c='y'/>",
+        "<A b=\"&#65;%\">t</A>",
+        "<A><![CDATA[%]]></A>",
+        "<A%/>",
+        "<A b%='1'/>",
+        "<A/>%",
+        "<A></A>%",
+        "%",
+    };
+    for (const std::string lead : leads)
+    {
+        for (const std::string place : places)
+        {
+            auto text = place;
+            text.replace (text.find ('%'), 1, lead);
+            const auto raw = rawText (text);
+            expectSameAsFramework (raw);
+            // The gate's parses too: the one-pass one and the framework's own.
+            const auto walkable = walkableXmlText (raw);
+            const auto framework = juce::parseXML (walkable);
+            const auto gated = parseSafeXml (raw);
+            ASSERT_EQ (gated != nullptr, framework != nullptr && isSafeXmlText (walkable)) << text;
+            if (gated != nullptr)
+            {
+                EXPECT_TRUE (gated->isEquivalentTo (framework.get(), false)) << text;
+            }
+            EXPECT_EQ (parseSafeXmlOnePass (raw) != nullptr, gated != nullptr) << text;
+        }
+    }
+
+    // A name written in Latin-1 is read as its characters; UTF-8 is left as it is.
+    const auto latin1 = parseXmlOnePass (rawText ("<A b=\"caf\xe9\" c='d'/>"));
+    ASSERT_NE (latin1, nullptr);
+    EXPECT_EQ (latin1->getStringAttribute ("b"), juce::String (juce::CharPointer_UTF8 ("caf\xc3\xa9")));
+    EXPECT_EQ (latin1->getStringAttribute ("c"), "d");
+    const auto utf8 = parseXmlOnePass (rawText ("<A b=\"caf\xc3\xa9\"/>"));
+    ASSERT_NE (utf8, nullptr);
+    EXPECT_EQ (utf8->getStringAttribute ("b"), juce::String (juce::CharPointer_UTF8 ("caf\xc3\xa9")));
+
+    // A state blob's text the same way.
+    const std::string blobText = "<A b=\"caf\xe9\"/>";
+    juce::MemoryOutputStream blob;
+    blob.writeInt (0x21324356);
+    blob.writeInt ((int)blobText.size());
+    blob.write (blobText.data(), blobText.size());
+    blob.writeByte (0);
+    const auto state = parseStateBlobXml (blob.getData(), blob.getDataSize());
+    ASSERT_NE (state, nullptr);
+    EXPECT_EQ (state->getStringAttribute ("b"), juce::String (juce::CharPointer_UTF8 ("caf\xc3\xa9")));
+}
+
 TEST (OnePassXml, OfAttributesSharingANameKeepsTheOneTheFrameworkFinds)
 {
     const juce::String text ("<A b='first' c='1' b='second'/>");
@@ -148,6 +226,17 @@ TEST (OnePassXml, GivesTheFrameworksTreeForRandomDocuments)
         "=",
         "\xc3\xa9",
         "<I j='a&#10;b'/>",
+        // Bytes that are not UTF-8, alone (at the end of a text, a value or the document)
+        // and at the end of each construct.
+        "\xc3",
+        "\xe2",
+        "\xf4",
+        "\xe2\x82",
+        "<!-- \xf4-->",
+        "<J k='\xe9'/>",
+        "<K l=\"\xf0\x9f\x98\">",
+        "<![CDATA[\xe2]]>",
+        "&q\xc3;",
     };
     // No processing instruction among them (nor made of two): followed by text, the
     // framework never ends.
@@ -159,12 +248,12 @@ TEST (OnePassXml, GivesTheFrameworksTreeForRandomDocuments)
     {
         juce::String text ("<R>");
         for (int n = length (random); n > 0; --n)
-            text << juce::String::fromUTF8 (pieces[piece (random)]);
+            text << rawText (pieces[piece (random)]);
         if (random() % 4 != 0)
             text << "</R>";
         if (text.contains ("<?"))
             continue;
-        if (! isSafeXmlText (text))
+        if (! isSafeXmlText (walkableXmlText (text)))
         {
             // The framework's parser reads past the text's end here ("&#x42" at the end of
             // a name read again as elements), so it is not asked; the gate keeps such text
@@ -174,7 +263,7 @@ TEST (OnePassXml, GivesTheFrameworksTreeForRandomDocuments)
             ++refusedByGate;
             continue;
         }
-        readByFramework += juce::parseXML (text) != nullptr ? 1 : 0;
+        readByFramework += juce::parseXML (walkableXmlText (text)) != nullptr ? 1 : 0;
         expectSameAsFramework (text);
         if (HasFailure())
             return;

@@ -5,7 +5,9 @@
 // of the entries or runs on the message thread, and a reader that refuses the database
 // its own library wrote (a million typed samples make a file past any cap on its size), a
 // comment or instruction ended before its end marker, and elements full of entities that
-// cost time growing with the square of their length.
+// cost time growing with the square of their length, and bytes that are not UTF-8 (a path
+// named in Latin-1), which took the reader past the end of an element's text, or swallowed
+// a closing quote and had the whole database refused.
 #include "browser/SampleTypesFile.h"
 #include "browser/SampleTypesReader.h"
 #include "browser/SampleTypesText.h"
@@ -376,6 +378,16 @@ TEST (SampleTypesReader, ReadsWhatTheFrameworksParserReadsOneElementAtATime)
         "<Q><S path='/e.wav' fav='1'><!--></S>--><!---></S>--></S><?>?><S path='/f.wav' fav='1'/></Q>",
         // The parser skips them inside a tag as well, whatever ">" they hold.
         "<Q><S <!-- > --> path='/g.wav' fav='1'/><S path='/h.wav' <?x > ?> type='PAD' by='sound'/></Q>",
+        // Bytes that are not UTF-8 at the end of each construct, read as a file that is not
+        // UTF-8 is read.
+        "<SAMPLETYPES><S path=\"a\" <?\xf4?>/></SAMPLETYPES>",
+        "<Q><S path=\"/a.wav\" <!--\xf4--> fav=\"1\"/></Q>",
+        "<Q><S path=\"/a.wav\" fav=\"1\">x\xc3</S></Q>",
+        "<Q><S path=\"/a.wav\" fav=\"1\">\xf4</S></Q>",
+        "<Q><S path=\"/a.wav\" fav=\"1\"><![CDATA[\xe2\x82]]><?p\xc3?></S></Q>",
+        "<Q><S path=\"/caf\xe9\" type=\"KICK\" by=\"you\"/><S path=\"/b.wav\" fav=\"1\"/></Q>",
+        "<Q><S path='/a\xf0\x9f\x98' fav='1'/>\xf4<!--\xe2--></Q>\xc3",
+        "<?p\xc3?><!--\xf4--><Q><S path=\"/a.wav\" fav=\"1\"/></Q>",
     };
     for (const auto* text : kept)
     {
@@ -384,7 +396,9 @@ TEST (SampleTypesReader, ReadsWhatTheFrameworksParserReadsOneElementAtATime)
         const auto f = folder.file ("Sample Types.xml");
         ASSERT_TRUE (f.replaceWithData (text, std::strlen (text)));
         SampleTypeEntries whole, streamed;
-        const auto root = juce::parseXML (f);
+        // The framework's parser walks a file's bytes as they lie: it is given the text a
+        // whole-file read makes (the same bytes, for a file in UTF-8).
+        const auto root = juce::parseXML (f.loadFileAsString());
         ASSERT_NE (root, nullptr);
         readSampleTypesXml (*root, whole);
         EXPECT_TRUE (readSampleTypesFile (f, streamed).ok());
@@ -430,6 +444,38 @@ TEST (SampleTypesReader, ReadsWhatTheFrameworksParserReadsOneElementAtATime)
     SampleTypeEntries entries;
     EXPECT_TRUE (readSampleTypesFile (f, entries).ok());
     EXPECT_TRUE (entries[juce::String (longPath)].favourite);
+}
+
+TEST_F (SampleTypesFileTest, APathInLatin1IsReadWithEveryOtherEntryAndNothingIsSetAside)
+{
+    // A file named on a disk in Latin-1 ("caf\xe9" with its last byte right before the
+    // closing quote), between entries the user chose: the byte swallowed the quote, and the
+    // whole database, every type and star, was refused and set aside.
+    const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<QUAVSAMPLETYPES>\r\n"
+                             "  <S path=\"/x/kick.wav\" size=\"1\" mod=\"2\" type=\"KICK\" by=\"you\"/>\r\n"
+                             "  <S path=\"/x/caf\xe9\" size=\"3\" mod=\"4\" type=\"SNARE\" by=\"you\"/>\r\n"
+                             "  <S path=\"/x/na\xc3\xafve.wav\" size=\"5\" mod=\"6\" type=\"\" fav=\"1\"/>\r\n"
+                             "</QUAVSAMPLETYPES>\r\n";
+    database.getParentDirectory().createDirectory();
+    ASSERT_TRUE (database.replaceWithData (text.data(), text.size()));
+    platform::takeRefusedFileNotes();
+
+    SampleTypeEntries entries;
+    const auto read = readSampleTypesFile (database, entries);
+    EXPECT_TRUE (read.ok());
+    ASSERT_EQ (entries.size(), 3u);
+
+    const SampleLibrary library (database, false);
+    EXPECT_EQ (library.getEntry ("/x/kick.wav").type, SampleType::kick);
+    EXPECT_EQ (library.getEntry ("/x/kick.wav").source, TypeSource::user);
+    const auto latin1 = library.getEntry (juce::String (juce::CharPointer_UTF8 ("/x/caf\xc3\xa9")));
+    EXPECT_EQ (latin1.type, SampleType::snare);
+    EXPECT_EQ (latin1.size, 3);
+    EXPECT_TRUE (library.getEntry (juce::String (juce::CharPointer_UTF8 ("/x/na\xc3\xafve.wav"))).favourite);
+    EXPECT_TRUE (platform::takeRefusedFileNotes().isEmpty());
+    EXPECT_TRUE (database.getParentDirectory()
+                     .findChildFiles (juce::File::findFilesAndDirectories, false, "Sample Types.xml.refused-*")
+                     .isEmpty());
 }
 
 TEST (SampleTypesReader, AnElementFullOfEntitiesCostsWhatItsBytesCost)

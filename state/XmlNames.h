@@ -1,0 +1,62 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// The tag and attribute names of one XML document as it is read, given to its elements
+// once the whole document has been read. The framework makes every name a pooled string,
+// and its pool is one sorted array: a name new to it moves every pooled name that sorts
+// after it, so names pooled in the order a document gives them cost time growing with the
+// square of their number (a settings file of 87,000 distinct attribute names held the start
+// for minutes). Here each distinct name is pooled once, in sorted order, after the names
+// earlier documents left in the pool have been swept out, and each element gets its
+// attributes appended in the order read, without the framework's search through the
+// attributes it already has. One table per document; any thread but the audio thread.
+namespace quav::state
+{
+class XmlNameTable
+{
+public:
+    using NameId = std::uint32_t;
+
+    // The number of the name whose UTF-8 bytes run from `start` to `end`: the same for the
+    // same bytes.
+    NameId idOf (const char* start, const char* end);
+
+    // A new element whose tag is the name `tag`, given to it by attachAll. Until then it
+    // has a stand-in tag.
+    std::unique_ptr<juce::XmlElement> newElement (NameId tag);
+
+    // Adds an attribute to the element whose start tag is being read (the last made by
+    // newElement), unless that element already has one of the same name: of attributes
+    // sharing a name, the first is kept, the only one the framework's lookups find.
+    void addAttribute (NameId name, juce::String value);
+
+    // Gives every element made here its tag and attributes. Call once, when the document
+    // has been read whole and every element made here still exists.
+    void attachAll();
+
+private:
+    struct Attribute
+    {
+        juce::XmlElement* element;
+        NameId name;
+        juce::String value;
+    };
+
+    std::unordered_map<std::string, NameId> ids;
+    std::vector<const std::string*> names;
+    // For each name, the element (counted from 1) it was last given to.
+    std::vector<std::uint32_t> lastElement;
+    std::uint32_t elementCount = 0;
+    juce::XmlElement* current = nullptr;
+    std::vector<std::pair<juce::XmlElement*, NameId>> tags;
+    std::vector<Attribute> attributes;
+    std::string key;
+};
+} // namespace quav::state
