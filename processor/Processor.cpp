@@ -1,10 +1,11 @@
 #include "processor/PluginProcessor.h"
 #include "processor/host/HostPushLock.h"
 
-#include "editor/PluginEditor.h"
 #include "../state/StateReader.h"
 #include "../state/StateWriter.h"
+#include "editor/PluginEditor.h"
 #include "platform/ThreadStops.h"
+#include "project/StateOrigins.h"
 
 using namespace quav;
 
@@ -59,6 +60,7 @@ QUAVAudioProcessor::~QUAVAudioProcessor()
         // time-out would kill the thread and the process with it.
         quav::platform::stopWithoutKill (*warpWorker);
     }
+    quav::project::forgetStateOrigins (*this);
 }
 
 void QUAVAudioProcessor::fillDefaultCcMappings()
@@ -119,10 +121,9 @@ void QUAVAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void QUAVAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    // An accepted load ends a SONG REC take without turning it into a song list; a refused
-    // blob changes nothing, the take included.
-    const auto noPush = quav::host::holdOffHostPushes();
-    quav::state::readStateBlob (*this, data, sizeInBytes);
+    // Only the host and the standalone window call this: the instrument's own actions put
+    // their states back through quav::project::restoreOwnState.
+    quav::project::takeOutsideState (*this, data, sizeInBytes);
 }
 
 void QUAVAudioProcessor::timerCallback()

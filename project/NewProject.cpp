@@ -2,6 +2,7 @@
 
 #include "editor/history/WholeStateHistory.h"
 #include "processor/PluginProcessor.h"
+#include "project/StateOrigins.h"
 
 // NEW PROJECT: after a question, the instrument takes the state of a freshly built
 // processor. It is one undo step, so UNDO brings the old project back, samples included.
@@ -40,7 +41,7 @@ void QUAVAudioProcessorEditor::startNewProject (int result)
     if (fresh.isEmpty())
         return;
     const auto before = quav::history::recordStateBeforeReplacing (*this);
-    audioProcessor.setStateInformation (fresh.getData(), (int)fresh.getSize());
+    quav::project::restoreOwnState (audioProcessor, fresh, false);
 
     projectPath = {};
     selectedTrack = juce::jlimit (0, quav::kNumTracks - 1, audioProcessor.sequencerTrack.load());

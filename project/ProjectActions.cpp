@@ -2,6 +2,7 @@
 
 #include "editor/history/WholeStateHistory.h"
 #include "processor/PluginProcessor.h"
+#include "project/HeldStateProject.h"
 #include "project/ProjectTexts.h"
 #include "project/SafeFileWriter.h"
 #include "state/ProjectFiles.h"
@@ -116,8 +117,7 @@ void QUAVAudioProcessorEditor::finishProjectLoad (const juce::File& file)
     projectPath = file.getFullPathName();
     projectFolder = file.getParentDirectory().getFullPathName();
     projectName = file.getFileNameWithoutExtension();
-    showStatusLine ("PROJECT  |  " + projectName + "  |  LOADED" +
-                    quav::project::missingSamplesText (countMissingSamples (audioProcessor)));
+    showStatusLine (quav::project::projectStatusLine (*this, "LOADED"));
     // The load is one step of its own, so the next edit's UNDO does not take it back too.
     quav::history::pushWholeStateStep (*this, "OPEN " + projectName, before);
     repaint();
@@ -137,6 +137,7 @@ void QUAVAudioProcessorEditor::showLoadedProject()
 
 void QUAVAudioProcessorEditor::saveProjectToCurrentFile()
 {
+    quav::project::takeOutsideStateLoad (*this);
     if (projectPath.isEmpty())
     {
         showStatusLine ("NEW PROJECT  |  CHOOSE SAVE LOCATION");
@@ -170,6 +171,7 @@ void QUAVAudioProcessorEditor::finishSaveAs (const juce::File& file)
 {
     if (file == juce::File())
         return;
+    quav::project::takeOutsideStateLoad (*this);
     const auto target = quav::state::withProjectExtension (file);
     makeOfferedFolder (target);
     if (const auto failure = writeProject (audioProcessor, target); failure != quav::files::WriteFailure::none)
@@ -181,4 +183,10 @@ void QUAVAudioProcessorEditor::finishSaveAs (const juce::File& file)
     projectFolder = target.getParentDirectory().getFullPathName();
     projectName = target.getFileNameWithoutExtension();
     showStatusLine ("PROJECT  |  " + projectName + "  |  SAVED");
+}
+
+juce::String quav::project::projectStatusLine (QUAVAudioProcessorEditor& editor, const juce::String& outcome)
+{
+    return "PROJECT  |  " + editor.projectName + "  |  " + outcome +
+           missingSamplesText (countMissingSamples (editor.audioProcessor));
 }

@@ -5,6 +5,7 @@
 #include "platform/PlatformFiles.h"
 #include "platform/WholeFileReads.h"
 #include "processor/PluginProcessor.h"
+#include "project/StateOrigins.h"
 #include "state/SafeXml.h"
 #include "state/SoundKitElements.h"
 #include "state/StateEncoding.h"
@@ -41,9 +42,7 @@ void applyState (QUAVAudioProcessor& p, const juce::XmlElement& state)
 {
     juce::MemoryBlock blob;
     juce::AudioProcessor::copyXmlToBinary (state, blob);
-    p.reuseLoadedSamples.store (true);
-    p.setStateInformation (blob.getData(), (int)blob.getSize());
-    p.reuseLoadedSamples.store (false);
+    quav::project::restoreOwnState (p, blob, true);
 }
 
 // A stored relative path wins when it names a file beside the sound or kit.

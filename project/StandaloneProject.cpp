@@ -1,6 +1,7 @@
 #include "project/StandaloneProject.h"
 
 #include "processor/PluginProcessor.h"
+#include "project/StateOrigins.h"
 
 namespace quav::project
 {
@@ -12,6 +13,7 @@ const char* const kFileKey = "projectFile";
 const char* const kFolderKey = "projectFolder";
 const char* const kNameKey = "projectName";
 const char* const kStateFingerprintKey = "projectState";
+const char* const kLastStateFileKey = "lastStateFile";
 // A file name's longest on the file systems the program runs on.
 constexpr int kLongestName = 255;
 
@@ -61,6 +63,22 @@ ProjectIdentity standaloneProjectOf (const juce::PropertySet& settings)
 
 void restoreStandaloneProject (const juce::PropertySet& settings, QUAVAudioProcessor& processor)
 {
-    processor.project = standaloneProjectOf (settings);
+    // The state the window restored is the program's own, not one loaded from outside: the
+    // project comes back with it, and the panel names it when SAVE will write it.
+    reopenProjectOfHeldState (processor, standaloneProjectOf (settings));
+}
+
+void nameLoadedStatesFrom (const juce::PropertySet& settings, QUAVAudioProcessor& processor)
+{
+    // The window notes the file of "Load a saved state..." (and "Save current state...")
+    // under "lastStateFile" just before it hands the state over.
+    nameOutsideStatesWith (processor,
+                           [&settings]
+                           {
+                               const auto path = settings.getValue (kLastStateFileKey);
+                               return juce::File::isAbsolutePath (path)
+                                          ? juce::File (path).getFileNameWithoutExtension()
+                                          : juce::String();
+                           });
 }
 } // namespace quav::project

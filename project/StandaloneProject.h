@@ -26,6 +26,12 @@ void saveStandaloneState (juce::PropertySet& settings, QUAVAudioProcessor& proce
 ProjectIdentity standaloneProjectOf (const juce::PropertySet& settings);
 
 // What the shell runs as it starts, after the framework's window restored "filterState":
-// the processor takes standaloneProjectOf (settings) as the project its work belongs to.
+// the processor takes standaloneProjectOf (settings) as the project its work belongs to,
+// and the panel names it when it has a file.
 void restoreStandaloneProject (const juce::PropertySet& settings, QUAVAudioProcessor& processor);
+
+// Also at start: a state the window's "Load a saved state..." hands over is named for its
+// file (without extension) in the panel's status line and HISTORY. `settings` must outlive
+// the processor, as the window's settings do.
+void nameLoadedStatesFrom (const juce::PropertySet& settings, QUAVAudioProcessor& processor);
 } // namespace quav::project

@@ -41,7 +41,10 @@ public:
         // The window restored the instrument's state before the panel opened; the project
         // that work belongs to comes back with it.
         if (auto* windowSet = windowSettings(); windowSet != nullptr && instrument() != nullptr)
+        {
             quav::project::restoreStandaloneProject (*windowSet, *instrument());
+            quav::project::nameLoadedStatesFrom (*windowSet, *instrument());
+        }
         mainWindow->setVisible (true);
     }
 

@@ -1,8 +1,10 @@
 #include "editor/PluginEditor.h"
 
-#include "editor/shell/EditorClock.h"
 #include "editor/history/WholeStateHistory.h"
+#include "editor/shell/EditorClock.h"
 #include "processor/PluginProcessor.h"
+#include "project/HeldStateProject.h"
+#include "project/StateOrigins.h"
 #include "project/UndoHistory.h"
 
 #include <algorithm>
@@ -77,6 +79,7 @@ void QUAVAudioProcessorEditor::scheduleHistorySnapshot (int delayMs)
 
 void QUAVAudioProcessorEditor::pushHistory()
 {
+    quav::project::takeOutsideStateLoad (*this);
     if (! historyReady)
         return;
     // What the instrument rewrote by itself since the baseline is no step of the musician's:
@@ -117,6 +120,7 @@ void QUAVAudioProcessorEditor::undoStep()
 
 void QUAVAudioProcessorEditor::redoStep()
 {
+    quav::project::takeOutsideStateLoad (*this);
     // A change not yet recorded is overwritten, but one from outside the panel is still
     // counted: the redone state keeps the part the song plays now.
     takeOutsideSceneChanges();
@@ -160,9 +164,7 @@ void QUAVAudioProcessorEditor::restoreHistoryBaseline()
     }
     // A track whose restored state names the sample it already holds keeps that audio:
     // no decode per undo, and a sample whose file has gone since is not lost.
-    audioProcessor.reuseLoadedSamples.store (true);
-    audioProcessor.setStateInformation (lastSnapshot.getData(), (int)lastSnapshot.getSize());
-    audioProcessor.reuseLoadedSamples.store (false);
+    quav::project::restoreOwnState (audioProcessor, lastSnapshot, true);
     if (playing != nullptr)
     {
         audioProcessor.applyLiveTracks (*playing);

@@ -1,6 +1,7 @@
 #include "editor/PluginEditor.h"
 
 #include "processor/PluginProcessor.h"
+#include "project/StateOrigins.h"
 #include "random/IdeaActions.h"
 #include "random/IdeaTable.h"
 
@@ -107,10 +108,7 @@ void QUAVAudioProcessorEditor::applyVoiceAction()
         {
             if (safe == nullptr)
                 return;
-            auto& p = safe->audioProcessor;
-            p.reuseLoadedSamples.store (true);
-            p.setStateInformation (before->getData(), (int)before->getSize());
-            p.reuseLoadedSamples.store (false);
+            quav::project::restoreOwnState (safe->audioProcessor, *before, true);
         };
     }
     auto result = quav::ideas::runAction (audioProcessor, t, action, ideaRandom);

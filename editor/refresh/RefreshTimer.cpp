@@ -4,6 +4,7 @@
 #include "editor/shell/MouseState.h"
 #include "platform/RefusedFiles.h"
 #include "processor/PluginProcessor.h"
+#include "project/HeldStateProject.h"
 
 #include <algorithm>
 
@@ -36,6 +37,7 @@ void QUAVAudioProcessorEditor::timerCallback()
     followControllerChanges();
     showMidiMonitor();
     followWaveformOverview();
+    quav::project::followProjectOfHeldState (*this);
     forgetWorkOfAnEarlierState();
     followSceneRecall();
     followHostAutomation();

@@ -4,6 +4,7 @@
 #include "look/Skins.h"
 #include "platform/RefusedFiles.h"
 #include "processor/PluginProcessor.h"
+#include "project/StateOrigins.h"
 
 // What the panel remembers between openings, applied while it is built. The file is read
 // and let go; nothing is written back (the menus that change a choice store it).
@@ -51,4 +52,7 @@ void QUAVAudioProcessorEditor::takeProcessorCounters()
     // The map was rebuilt from the stored layout while the panel was built: not a change
     // the control surface made.
     controlSurfaceSeen = audioProcessor.controllerMapCounter.load();
+    // A state a host set while no panel was open belongs to no project; nothing to say of
+    // it now (it is the state the panel opens on), and no step to take back.
+    quav::project::forgetProjectOfOutsideState (audioProcessor);
 }

@@ -3,6 +3,7 @@
 #include "editor/tracks/TrackClipboard.h"
 #include "processor/PluginProcessor.h"
 #include "processor/samples/SampleNames.h"
+#include "project/StateOrigins.h"
 #include "state/Folders.h"
 
 // The track pad's right-click menu: copy a whole track, paste it (whole, sound only or
@@ -104,9 +105,7 @@ void QUAVAudioProcessorEditor::applyTrackPadChoice (int d, int id)
     {
         juce::MemoryBlock blob;
         juce::AudioProcessor::copyXmlToBinary (state, blob);
-        p.reuseLoadedSamples.store (true);
-        p.setStateInformation (blob.getData(), (int)blob.getSize());
-        p.reuseLoadedSamples.store (false);
+        quav::project::restoreOwnState (p, blob, true);
     };
 
     if (id == copyTrack)

@@ -4,7 +4,8 @@
 // with it. The state is kept and taken back as the program's shell does at quit and at
 // start; a project file moved away in between, or a state that is no longer the one the
 // project was saved with, must not make SAVE write anywhere without asking. A plug-in view
-// closed and opened again keeps the project too.
+// closed and opened again keeps the project too. And the panel named no project after a
+// restart, although SAVE wrote one: the status line names it from the first tick.
 #include "panels/QuavExportPanel.h"
 #include "project/SettingsFiles.h"
 #include "project/StandaloneProject.h"
@@ -12,6 +13,7 @@
 #include "tests/gui/EditorHarness.h"
 #include "tests/gui/MenuPick.h"
 #include "tests/gui/ModalWindows.h"
+#include "tests/gui/StandaloneWindowPaths.h"
 #include "tests/support/TestAudioFiles.h"
 
 #include <gtest/gtest.h>
@@ -24,15 +26,6 @@ using namespace quav::test;
 namespace
 {
 const char* const kExportTitle = "QUAV - Export";
-
-// The instrument's state as the framework's standalone window reads it back at start,
-// before its panel opens.
-void reloadAsTheWindowDoes (const juce::PropertySet& settings, QUAVAudioProcessor& p)
-{
-    juce::MemoryBlock data;
-    if (data.fromBase64Encoding (settings.getValue ("filterState")) && data.getSize() > 0)
-        p.setStateInformation (data.getData(), (int)data.getSize());
-}
 
 // The name the export window offers for the files it writes, opened from the main menu.
 juce::String exportName (EditorHarness& h)
@@ -122,10 +115,18 @@ TEST (StandaloneRestart, TheProjectComesBackWithTheWorkItBelongsTo)
         EditorHarness h (*p);
         auto& e = h.editor();
         quav::project::restoreStandaloneProject (settings, *p);
+        // The state the window restored is the program's own: taken in by the panel's
+        // first ticks, it keeps its project (SAVE below still writes in place).
+        h.tick (2);
         if (c.savesInPlace)
         {
             EXPECT_EQ (p->sequenceLength[0].load(), 9) << "beat1's work came back";
             EXPECT_EQ (p->sequenceLength[2].load(), 5) << "the work since it was opened came back";
+            EXPECT_EQ (e.statusLabel.getText(), "PROJECT  |  beat1  |  REOPENED") << "the panel names no project";
+        }
+        else
+        {
+            EXPECT_FALSE (e.statusLabel.getText().contains ("REOPENED")) << "a project SAVE does not write is named";
         }
 
         std::vector<quav::project::FileDialogRequest> asked;

@@ -1,0 +1,111 @@
+#include "project/StateOrigins.h"
+
+#include "processor/PluginProcessor.h"
+#include "processor/host/HostPushLock.h"
+#include "state/StateReader.h"
+
+#include <map>
+#include <mutex>
+#include <utility>
+
+namespace quav::project
+{
+namespace
+{
+struct Origins
+{
+    int outsideLoads = 0;         // states taken through setStateInformation
+    int outsideLoadsFollowed = 0; // how many of them the project has followed
+    bool reopened = false;
+    std::function<juce::String()> name;
+};
+
+// A host may hand a state over on its own thread while the panel reads on the message
+// thread: every access holds the lock, briefly, and never on the audio thread.
+std::mutex originsLock;
+std::map<const QUAVAudioProcessor*, Origins>& allOrigins()
+{
+    static std::map<const QUAVAudioProcessor*, Origins> origins;
+    return origins;
+}
+
+template <typename Use> auto withOrigins (const QUAVAudioProcessor& processor, Use&& use)
+{
+    const std::lock_guard<std::mutex> lock (originsLock);
+    return use (allOrigins()[&processor]);
+}
+
+bool readWholeState (QUAVAudioProcessor& p, const void* data, int sizeInBytes)
+{
+    // An accepted load ends a SONG REC take without turning it into a song list; a refused
+    // blob changes nothing, the take included.
+    const auto noPush = host::holdOffHostPushes();
+    return state::readStateBlob (p, data, sizeInBytes);
+}
+} // namespace
+
+void restoreOwnState (QUAVAudioProcessor& processor, const juce::MemoryBlock& state, bool keepLoadedSamples)
+{
+    processor.reuseLoadedSamples.store (keepLoadedSamples);
+    readWholeState (processor, state.getData(), static_cast<int> (state.getSize()));
+    processor.reuseLoadedSamples.store (false);
+}
+
+void takeOutsideState (QUAVAudioProcessor& processor, const void* data, int sizeInBytes)
+{
+    // A refused blob changed nothing: the project still matches the state.
+    if (readWholeState (processor, data, sizeInBytes))
+        withOrigins (processor, [] (Origins& o) { ++o.outsideLoads; });
+}
+
+std::optional<ProjectIdentity> forgetProjectOfOutsideState (QUAVAudioProcessor& processor)
+{
+    const bool fresh = withOrigins (processor,
+                                    [] (Origins& o)
+                                    {
+                                        const bool unfollowed = o.outsideLoads != o.outsideLoadsFollowed;
+                                        o.outsideLoadsFollowed = o.outsideLoads;
+                                        return unfollowed;
+                                    });
+    if (! fresh)
+        return std::nullopt;
+    auto was = processor.project;
+    processor.project.path = {};
+    processor.project.name = {};
+    return was;
+}
+
+void reopenProjectOfHeldState (QUAVAudioProcessor& processor, const ProjectIdentity& held)
+{
+    processor.project = held;
+    withOrigins (processor,
+                 [&held] (Origins& o)
+                 {
+                     o.outsideLoadsFollowed = o.outsideLoads;
+                     o.reopened = held.path.isNotEmpty();
+                 });
+}
+
+bool takeReopenedProject (QUAVAudioProcessor& processor)
+{
+    return withOrigins (processor, [] (Origins& o) { return std::exchange (o.reopened, false); });
+}
+
+void nameOutsideStatesWith (QUAVAudioProcessor& processor, std::function<juce::String()> name)
+{
+    withOrigins (processor, [&name] (Origins& o) { o.name = std::move (name); });
+}
+
+juce::String outsideStateName (QUAVAudioProcessor& processor)
+{
+    // Asked outside the lock: the shell's function reads settings of its own.
+    const auto name = withOrigins (processor, [] (Origins& o) { return o.name; });
+    return name ? name() : juce::String();
+}
+
+void forgetStateOrigins (const QUAVAudioProcessor& processor)
+{
+    const std::lock_guard<std::mutex> lock (originsLock);
+    allOrigins().erase (&processor);
+}
+} // namespace quav::project

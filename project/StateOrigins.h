@@ -1,0 +1,54 @@
+#pragma once
+
+#include "project/ProjectIdentity.h"
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <optional>
+
+class QUAVAudioProcessor;
+
+// Where the whole state a processor holds came from, for the project it belongs to. The
+// instrument's own actions put states back (undo and redo, NEW PROJECT, a kit or sound, a
+// pasted pad, an idea undone) and keep the project as the panel says. A state handed in
+// from outside through setStateInformation (the host's chunk, preset or program, the
+// standalone window's "Load a saved state...") is work of no project file: the project is
+// forgotten before SAVE can write that state over the project that was open. The state the
+// standalone program restores as it starts is its own and comes back with its project.
+//
+// What is kept per processor lives here beside it, from its first use until the processor's
+// destructor lets it go.
+namespace quav::project
+{
+// An own action's whole state: read as setStateInformation reads it, but no state from
+// outside. With `keepLoadedSamples`, a track whose state names the sample it holds keeps that
+// audio. Message thread.
+void restoreOwnState (QUAVAudioProcessor& processor, const juce::MemoryBlock& state, bool keepLoadedSamples);
+
+// The processor's setStateInformation: the read, then a state taken is counted as one from
+// outside. Any thread but the audio thread.
+void takeOutsideState (QUAVAudioProcessor& processor, const void* data, int sizeInBytes);
+
+// Message thread. When a state came from outside since the processor's project last matched
+// its state: forgets the project's file and name (its folder stays, where the dialogs start)
+// and returns the project as it was. Nothing otherwise.
+std::optional<ProjectIdentity> forgetProjectOfOutsideState (QUAVAudioProcessor& processor);
+
+// Message thread. The standalone program's own state at start: the processor's project
+// becomes `held` (the one that state was saved with), which the panel names when it has a
+// file (takeReopenedProject).
+void reopenProjectOfHeldState (QUAVAudioProcessor& processor, const ProjectIdentity& held);
+
+// Message thread. True once after reopenProjectOfHeldState gave the work back a project file.
+bool takeReopenedProject (QUAVAudioProcessor& processor);
+
+// Message thread. Where the shell knows the file a state from outside came from (the
+// standalone window notes it), `name` gives its name; outsideStateName asks it, empty when
+// none was given.
+void nameOutsideStatesWith (QUAVAudioProcessor& processor, std::function<juce::String()> name);
+juce::String outsideStateName (QUAVAudioProcessor& processor);
+
+// The processor's destructor: what was kept for it goes.
+void forgetStateOrigins (const QUAVAudioProcessor& processor);
+} // namespace quav::project
