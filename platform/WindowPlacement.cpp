@@ -1,13 +1,18 @@
 #include "platform/WindowPlacement.h"
 
+#include "platform/DesktopWorkArea.h"
+
 namespace quav::platform
 {
 namespace
 {
 // The frame the window manager draws around the window, as far as it has told (a bare X
-// server has no window manager and no frame).
+// server has no window manager and no frame). The framework asks the manager only for
+// windows with the system's title bar; the manager may frame ours too.
 juce::BorderSize<int> managerFrame (const juce::Component& window)
 {
+    if (const auto frame = windowManagerFrame (window))
+        return *frame;
     if (auto* peer = window.getPeer())
         if (const auto frame = peer->getFrameSizeIfPresent())
             return *frame;
@@ -35,7 +40,7 @@ bool keepInsideWorkArea (juce::Component& window)
     const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (outer);
     if (display == nullptr)
         return false;
-    const auto area = display->userArea;
+    const auto area = usableArea (*display);
     const int x = keptInside (outer.getX(), outer.getWidth(), area.getX(), area.getRight());
     const int y = keptInside (outer.getY(), outer.getHeight(), area.getY(), area.getBottom());
     if (x == outer.getX() && y == outer.getY())

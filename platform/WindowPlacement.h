@@ -11,8 +11,8 @@ namespace quav::platform
 // how wide a frame it draws around the window, that frame. Desktop windows only.
 juce::Rectangle<int> outerWindowArea (const juce::Component& window);
 
-// Moves a desktop window into the work area (the screen less its task bars and docks) of the
-// display it is mostly on, its frame included. A window larger than the area in one direction
+// Moves a desktop window into the work area (the screen less its task bars and docks, see
+// usableArea) of the display it is mostly on, its frame included. A window larger than the area in one direction
 // puts its top (or left) edge on the area's: the title bar, by which it is moved, and the
 // panel's top row stay on the screen. True when the window moved. Message thread.
 bool keepInsideWorkArea (juce::Component& window);

@@ -18,6 +18,8 @@ packages=(
     libgtest-dev libgmock-dev lame
     # A display for the window tests and the standalone program on a machine without one
     xvfb xauth x11-xkb-utils xkb-data x11-utils fontconfig fontconfig-config fonts-dejavu-core
+    # A window manager, for the window tests of a desktop whose panel reserves a strip
+    openbox
     # Used by the scripts themselves
     coreutils procps
     # A locale with a decimal comma, for the tests that prove number formatting ignores it

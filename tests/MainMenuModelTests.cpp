@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 using namespace quav;
@@ -521,6 +523,91 @@ TEST (MainMenuModel, FitToScreenLeavesRoomForTheMeasuredWindowAndATooLargeSizeSa
     };
     for (const auto& c : cases)
         EXPECT_EQ (uiSizeStatus (c.zoom, c.hostScale, c.area, standalone), c.status) << c.zoom << " at " << c.hostScale;
+}
+
+// A host's scale or a display area far outside what a screen gives (a scale of 1e-9, a huge
+// or negative area, a frame wider than any window) still gives a zoom of 0.5..2 and a plain
+// answer: sizes are counted in double, where no such value overflows (UBSan watches this),
+// and the host's scale is held to the range of real displays' scales.
+TEST (MainMenuModel, FitToScreenStaysWithinTheZoomsForAnyHostScaleAreaOrFrame)
+{
+    const juce::Rectangle<int> screen (0, 0, 1920, 1080);
+    const juce::BorderSize<int> standalone (57, 1, 2, 1);
+    constexpr int most = std::numeric_limits<int>::max();
+    const juce::Rectangle<int> huge (0, 0, most, most);
+    const juce::BorderSize<int> hugeFrame (most, most, most, most);
+    struct Case
+    {
+        const char* what;
+        juce::Rectangle<int> area;
+        float hostScale;
+        juce::BorderSize<int> frame;
+        float zoom;
+    };
+    const Case cases[] = {
+        { "a host scale of 1e-9: the panel is tiny, any zoom fits", screen, 1.0e-9f, standalone, 2.0f },
+        { "a host scale of 1e30: nothing fits", screen, 1.0e30f, standalone, 0.5f },
+        { "an endless host scale", screen, std::numeric_limits<float>::infinity(), standalone, 0.5f },
+        { "a host scale that is not a number counts as 1", screen, std::nanf (""), standalone, 1.1f },
+        { "a negative host scale counts as 1", screen, -2.0f, standalone, 1.1f },
+        { "a huge area", huge, 1.0f, standalone, 2.0f },
+        { "a huge area at a host scale of 1e-9", huge, 1.0e-9f, standalone, 2.0f },
+        { "a negative area", juce::Rectangle<int> (0, 0, -1920, -1080), 1.0f, standalone, 0.5f },
+        { "the most negative area", juce::Rectangle<int> (0, 0, -most - 1, -most - 1), 1.0f, standalone, 0.5f },
+        { "a frame wider than the screen", screen, 1.0f, hugeFrame, 0.5f },
+        { "a huge frame on a huge area", huge, 1.0f, hugeFrame, 0.5f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        EXPECT_FLOAT_EQ (uiSizeZoomInWindow (idFitToScreen, c.area, c.hostScale, c.frame), c.zoom);
+        // The status line's test of the chosen size is counted the same way.
+        const auto status = uiSizeStatus (2.0f, c.hostScale, c.area, c.frame);
+        EXPECT_TRUE (status.startsWith ("UI SIZE  |  200%")) << status;
+    }
+    EXPECT_FALSE (uiSizeFits (1.0e30f, screen, standalone));
+    EXPECT_FALSE (uiSizeFits (std::numeric_limits<float>::infinity(), huge, standalone));
+    EXPECT_FALSE (uiSizeFits (1.0f, screen, hugeFrame));
+    EXPECT_TRUE (uiSizeFits (2.0f, huge, standalone));
+}
+
+// The UI size items say what the status line says of a size the screen cannot hold, right
+// above "Fit to this screen"; nothing when it fits.
+TEST (MainMenuModel, UiSizeItemsSayATooLargeSize)
+{
+    auto f = baseFacts();
+    f.uiScale = 2.0f;
+    const juce::String tooLarge ("TOO LARGE FOR THIS SCREEN  |  FIT TO THIS SCREEN GIVES 105%");
+    auto menu = buildMainMenu (f);
+    sayInUiSizeItems (menu, tooLarge);
+    auto rows = subRows (rowsOf (menu), "UI size");
+    ASSERT_EQ (rows.size(), 12u);
+    EXPECT_EQ (rows[8].kind, Row::separator);
+    const char* said[] = { "TOO LARGE FOR THIS SCREEN", "FIT TO THIS SCREEN GIVES 105%" };
+    for (size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ (rows[9 + i].id, idInformOnly);
+        EXPECT_FALSE (rows[9 + i].enabled);
+        EXPECT_EQ (rows[9 + i].text, said[i]);
+    }
+    EXPECT_EQ (rows[11].id, idFitToScreen);
+    EXPECT_EQ (rows[11].text, "Fit to this screen");
+    EXPECT_TRUE (rows[7].ticked) << "the items keep their ticks";
+    // Every other row of the menu is as it was.
+    EXPECT_EQ (rowsOf (menu).size(), rowsOf (buildMainMenu (f)).size());
+
+    menu = buildMainMenu (f);
+    sayInUiSizeItems (menu, {});
+    rows = subRows (rowsOf (menu), "UI size");
+    ASSERT_EQ (rows.size(), 10u);
+    EXPECT_EQ (rows[9].id, idFitToScreen);
+
+    const juce::Rectangle<int> screen (0, 0, 1920, 1080);
+    const juce::BorderSize<int> standalone (57, 1, 2, 1);
+    EXPECT_EQ (uiSizeTooLarge (2.0f, 1.0f, screen, standalone),
+               "TOO LARGE FOR THIS SCREEN  |  FIT TO THIS SCREEN GIVES 110%");
+    EXPECT_EQ (uiSizeTooLarge (1.1f, 1.0f, screen, standalone), "");
+    EXPECT_EQ (uiSizeTooLarge (2.0f, 1.0f, std::nullopt, standalone), "");
 }
 
 TEST (MainMenuModel, MidiOutStatusLines)

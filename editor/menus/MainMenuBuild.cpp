@@ -2,6 +2,8 @@
 
 #include "editor/menus/MainMenuModel.h"
 #include "editor/menus/MenuChoiceWait.h"
+#include "editor/menus/UiSizeFit.h"
+#include "platform/DesktopWorkArea.h"
 #include "processor/PluginProcessor.h"
 #include "state/Folders.h"
 
@@ -100,7 +102,10 @@ juce::PopupMenu QUAVAudioProcessorEditor::mainMenu()
 {
     const auto facts = mainMenuFacts();
     menuFactoryProjects = facts.factoryProjects;
-    return quav::mainmenu::buildMainMenu (facts);
+    auto menu = quav::mainmenu::buildMainMenu (facts);
+    using namespace quav::mainmenu;
+    sayInUiSizeItems (menu, uiSizeTooLarge (uiScale, hostScale, displayAreaForFit(), panelWindowFrame (*this)));
+    return menu;
 }
 
 void QUAVAudioProcessorEditor::showConfigMenu()
@@ -126,6 +131,6 @@ std::optional<juce::Rectangle<int>> QUAVAudioProcessorEditor::displayAreaForFit(
         return fitDisplayArea();
     const auto& displays = juce::Desktop::getInstance().getDisplays();
     if (const auto* display = displays.getDisplayForRect (getScreenBounds()))
-        return display->userArea;
+        return quav::platform::usableArea (*display);
     return std::nullopt;
 }

@@ -17,14 +17,6 @@
 
 namespace
 {
-// What the panel's window adds around it on the screen (title bar, strips, frame); a title
-// bar's room where that window is not ours to measure (a host's around the plug-in's view).
-juce::BorderSize<int> windowFrameAround (const juce::Component& panel)
-{
-    const auto frame = quav::platform::frameAround (panel);
-    return frame.isEmpty() ? quav::mainmenu::kUnmeasuredWindowFrame : frame;
-}
-
 // Whether the window the panel is in, as it is now, fits in the area's size.
 bool windowFitsIn (const juce::Component& panel, juce::Rectangle<int> area)
 {
@@ -100,7 +92,7 @@ void QUAVAudioProcessorEditor::applyUiSizeChoice (int id)
 {
     // Measured before the zoom: the standalone's window moves into the screen as it grows.
     const auto area = displayAreaForFit();
-    const auto frame = windowFrameAround (*this);
+    const auto frame = quav::mainmenu::panelWindowFrame (*this);
     setUiScale (quav::mainmenu::uiSizeZoomInWindow (id, area, hostScale, frame));
     // The framework puts the panel on whole pixels of its window, which can make the window a
     // pixel larger than counted: a fit that came out that pixel too large takes the step below.

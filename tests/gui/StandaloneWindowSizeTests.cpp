@@ -6,215 +6,15 @@
 // A zoom must not leave the window beyond the screen either: "Fit to this screen" puts the
 // whole window inside the screen's work area, and a zoom the screen cannot hold keeps the
 // title bar and MENU on it and says so. Where the window is, is read from the X server.
-//
-// The window is the standalone program's window type around a real editor, built as the
-// framework's standalone window builds it (a content component that takes the editor's
-// scaled size, with the strip above it that says the audio input is muted, and lays the
-// editor into whatever size it is given), without the audio device the program opens.
-#include "editor/menus/MainMenuModel.h"
-#include "platform/FixedSizeWindow.h"
-#include "tests/gui/EditorHarness.h"
-#include "tests/gui/MenuPick.h"
-#include "tests/gui/WindowManagerHints.h"
-
-#include <gtest/gtest.h>
+#include "tests/gui/StandaloneWindowHarness.h"
 
 namespace
 {
-using quav::test::readWindowSizeHints;
 using quav::test::requestWindowSize;
 using quav::test::serverScreenArea;
-using quav::test::serverWindowBounds;
-using quav::test::serverWindowSize;
 
-// The framework's strip over the panel while the audio input is muted, as it is at first.
-constexpr int kMutedInputStrip = 30;
-
-// As the framework's standalone content: the window follows the editor's size, and the
-// editor is given the window's size when the window changes first.
-class EditorContent : public juce::Component, private juce::ComponentListener
+class StandaloneWindowSize : public quav::test::StandaloneWindowHarness
 {
-public:
-    explicit EditorContent (QUAVAudioProcessorEditor& e)
-        : editor (e)
-    {
-        addAndMakeVisible (editor);
-        editor.addComponentListener (this);
-        followEditor();
-    }
-    ~EditorContent() override
-    {
-        editor.removeComponentListener (this);
-        removeChildComponent (&editor);
-    }
-
-    void resized() override
-    {
-        const auto below = getLocalBounds().withTrimmedTop (kMutedInputStrip).toFloat();
-        const auto position = below.getTopLeft().transformedBy (editor.getTransform().inverted());
-        if (followingEditor)
-            editor.setTopLeftPosition (position.roundToInt());
-        else
-            editor.setBounds (editor.getLocalArea (this, below).withPosition (position).toNearestInt());
-    }
-
-private:
-    void followEditor()
-    {
-        const juce::ScopedValueSetter<bool> following (followingEditor, true);
-        setSize (editor.getBoundsInParent().getWidth(), editor.getBoundsInParent().getHeight() + kMutedInputStrip);
-    }
-    void componentMovedOrResized (juce::Component&, bool, bool) override { followEditor(); }
-
-    QUAVAudioProcessorEditor& editor;
-    bool followingEditor = false;
-};
-
-using StandaloneWindow = quav::platform::FixedSizeWindow<juce::DocumentWindow>;
-
-class StandaloneWindowSize : public ::testing::Test
-{
-protected:
-    StandaloneWindowSize()
-    {
-        quav::test::installHostXErrorHandler();
-        processor = quav::test::makeProcessorAs (juce::AudioProcessor::wrapperType_Standalone);
-        editor.reset (dynamic_cast<QUAVAudioProcessorEditor*> (processor->createEditor()));
-        if (editor == nullptr)
-            throw std::runtime_error ("no editor");
-        content = std::make_unique<EditorContent> (*editor);
-        window = std::make_unique<StandaloneWindow> (
-            "QUAV", juce::Colours::black, juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton);
-        window->setContentNonOwned (content.get(), true);
-        window->setResizable (false, false);
-        window->setTopLeftPosition (40, 40);
-        window->setVisible (true);
-        pump();
-    }
-    ~StandaloneWindowSize() override
-    {
-        window->clearContentComponent();
-        window.reset();
-        content.reset();
-        processor->editorBeingDeleted (editor.get());
-        editor.reset();
-        pump();
-    }
-
-    static void pump (int ms = 60) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
-
-    // Picks a UI size from MENU as a hand does: a click on the key, then the item.
-    bool pickUiSize (const juce::String& item)
-    {
-        auto* peer = window->getPeer();
-        if (peer == nullptr)
-            return false;
-        const auto centre =
-            window->getLocalPoint (&editor->menuButton, editor->menuButton.getLocalBounds().getCentre()).toFloat();
-        const auto send = [peer, centre] (juce::ModifierKeys keys)
-        {
-            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, centre, keys,
-                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                    juce::Time::currentTimeMillis());
-        };
-        send (juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
-        send (juce::ModifierKeys());
-        const auto menu = "UI size  (" + juce::String (quav::mainmenu::zoomPercent (editor->uiScale)) + "%)";
-        const bool picked = quav::test::pickMenuItem ({ menu, item });
-        if (! picked)
-            juce::PopupMenu::dismissAllActiveMenus();
-        pump();
-        return picked;
-    }
-
-    // The window's size that holds the whole panel at this zoom.
-    juce::Point<int> panelWindowSize (float zoom) const
-    {
-        // As the framework sizes the window: the panel sits below the strip at the whole
-        // (unscaled) pixel nearest to it, and the window holds the scaled panel's whole pixels
-        // (at 110 % that is 991 px high: 27 x 1.1 = 29.7 to 927 x 1.1 = 1019.7).
-        const int panelTop = juce::roundToInt ((float)kMutedInputStrip / zoom);
-        const auto panel = juce::Rectangle<int> (0, panelTop, 1400, 900).transformedBy (juce::AffineTransform::scale (zoom));
-        const auto border = window->getContentComponentBorder();
-        return { panel.getWidth() + border.getLeftAndRight(),
-                 panel.getHeight() + kMutedInputStrip + border.getTopAndBottom() };
-    }
-
-    void expectPanelWhole (float zoom)
-    {
-        // The window's first picture after a pause rewrites its hints; the window hears that
-        // from the server on a later turn of the loop.
-        for (int i = 0; i < 10; ++i)
-            pump (30);
-        const auto size = panelWindowSize (zoom);
-        EXPECT_EQ (window->getWidth(), size.x);
-        EXPECT_EQ (window->getHeight(), size.y);
-        EXPECT_EQ (serverWindowSize (*window), size) << "the window on screen is not the panel's size";
-        EXPECT_EQ (editor->getWidth(), 1400) << "the panel was squeezed";
-        EXPECT_EQ (editor->getHeight(), 900) << "the panel was squeezed";
-        EXPECT_FLOAT_EQ (editor->getTransform().mat00, zoom);
-        // Keys the squeeze slid over each other and a row it cut off.
-        EXPECT_EQ (editor->redoButton.getBounds(), juce::Rectangle<int> (729, 21, 54, 22));
-        EXPECT_EQ (editor->historyButton.getBounds(), juce::Rectangle<int> (786, 21, 64, 22));
-        EXPECT_EQ (editor->followButton.getBounds(), juce::Rectangle<int> (1300, 225, 78, 20));
-        EXPECT_EQ (editor->nudgeRightButton.getBounds(), juce::Rectangle<int> (1292, 422, 82, 18));
-
-        const auto hints = readWindowSizeHints (*window);
-        ASSERT_TRUE (hints.has_value()) << "the window has no size hints";
-        EXPECT_TRUE (hints->hasMinimum && hints->hasMaximum) << "the window manager is given no size limits";
-        EXPECT_EQ (juce::Point<int> (hints->minWidth, hints->minHeight), size)
-            << "smallest size for the window manager";
-        EXPECT_EQ (juce::Point<int> (hints->maxWidth, hints->maxHeight), size) << "largest size for the window manager";
-    }
-
-    // The work area of the screen the window is on: the X server's screen less what a
-    // window manager keeps for its bars (none on a bare server).
-    juce::Rectangle<int> workArea() const
-    {
-        const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (window->getScreenBounds());
-        return display != nullptr ? display->userArea : juce::Rectangle<int>();
-    }
-
-    enum class Place
-    {
-        asTheProgramOpensIt, // in the middle of the work area
-        atTheLowerRight,     // moved by the user into the lower right corner, title bar and MENU on the screen
-    };
-    static const char* nameOf (Place place)
-    {
-        return place == Place::asTheProgramOpensIt ? "as the program opens it" : "moved to the lower right";
-    }
-    void placeWindow (Place place)
-    {
-        const auto area = workArea();
-        if (place == Place::asTheProgramOpensIt)
-            window->setTopLeftPosition (area.getCentre() - juce::Point<int> (window->getWidth(), window->getHeight()) / 2);
-        else
-            window->setTopLeftPosition (area.getBottomRight() - juce::Point<int> (500, 300));
-    }
-
-    // The window's place on the screen as the X server has it, once the loop has sent it.
-    std::optional<juce::Rectangle<int>> windowOnServer()
-    {
-        for (int i = 0; i < 10; ++i)
-            pump (30);
-        return serverWindowBounds (*window);
-    }
-
-    // The MENU key on the screen, from the window's place on the server.
-    juce::Rectangle<int> menuKeyOnScreen (juce::Rectangle<int> windowOnScreen) const
-    {
-        return window->getLocalArea (&editor->menuButton, editor->menuButton.getLocalBounds()) +
-               windowOnScreen.getPosition();
-    }
-
-    std::unique_ptr<QUAVAudioProcessor> processor;
-    std::unique_ptr<QUAVAudioProcessorEditor> editor;
-    std::unique_ptr<EditorContent> content;
-    std::unique_ptr<StandaloneWindow> window;
-
-private:
-    ScopedTempHome home;
 };
 
 TEST_F (StandaloneWindowSize, KeepsThePanelWholeAtEveryZoomAndAgainstAResizeRequest)
@@ -263,17 +63,7 @@ TEST_F (StandaloneWindowSize, FitToThisScreenPutsTheWholeWindowInsideTheScreensW
     const auto area = workArea();
     ASSERT_TRUE (screen->contains (area)) << "the work area lies on the X server's screen";
 
-    struct Case
-    {
-        const char* firstSize; // the UI size picked before the window is placed
-        Place place;
-    };
-    const Case cases[] = {
-        { "100%  (1400 x 900)", Place::asTheProgramOpensIt },
-        { "100%  (1400 x 900)", Place::atTheLowerRight },
-        { "200%", Place::asTheProgramOpensIt },
-    };
-    for (const auto& c : cases)
+    for (const auto& c : fitStarts)
     {
         SCOPED_TRACE (juce::String ("from ") + c.firstSize + ", " + nameOf (c.place));
         ASSERT_TRUE (pickUiSize (c.firstSize));
@@ -331,5 +121,49 @@ TEST_F (StandaloneWindowSize, TheLargestZoomKeepsTheTitleBarAndMenuOnTheScreenAn
             << editor->statusLabel.getText();
         expectPanelWhole (2.0f);
     }
+}
+
+// At a size the screen cannot hold, the status line lies beyond the screen's right edge
+// (only "UI SIZ" of it shows at 200 % on 1920 px): MENU's UI size items say it instead, on the
+// screen and in a row wide enough for the whole text, right above the item that mends it.
+TEST_F (StandaloneWindowSize, ATooLargeSizeIsSaidInTheUiSizeItemsInsideTheScreen)
+{
+    ASSERT_NE (window->getPeer(), nullptr);
+    const auto screen = serverScreenArea (*window);
+    ASSERT_TRUE (screen.has_value());
+    ASSERT_TRUE (pickUiSize ("200%"));
+    ASSERT_FLOAT_EQ (editor->uiScale, 2.0f);
+    const auto onScreen = windowOnServer();
+    ASSERT_TRUE (onScreen.has_value());
+    const auto statusLine =
+        window->getLocalArea (&editor->statusLabel, editor->statusLabel.getLocalBounds()) + onScreen->getPosition();
+    ASSERT_GT (statusLine.getRight(), screen->getRight()) << "the status line is on the screen at this size";
+
+    ASSERT_TRUE (clickMenuKey());
+    ASSERT_TRUE (quav::test::pickMenuItem ({ uiSizeMenuItem() })) << "no " << uiSizeMenuItem() << " in MENU";
+    // The notice, a row per field, and then the item that mends it.
+    const juce::String rows[] = { "TOO LARGE FOR THIS SCREEN", "FIT TO THIS SCREEN GIVES 110%", "Fit to this screen" };
+    juce::Component* previous = nullptr;
+    for (const auto& text : rows)
+    {
+        SCOPED_TRACE (text);
+        auto* handler = quav::test::openMenuItem (text);
+        ASSERT_NE (handler, nullptr) << "the UI size items do not say it";
+        auto& item = handler->getComponent();
+        auto* menuWindow = item.getTopLevelComponent();
+        const auto menuOnScreen = quav::test::serverWindowBounds (*menuWindow);
+        ASSERT_TRUE (menuOnScreen.has_value());
+        const auto itemOnScreen = menuWindow->getLocalArea (&item, item.getLocalBounds()) + menuOnScreen->getPosition();
+        EXPECT_TRUE (screen->contains (itemOnScreen))
+            << "the row " << itemOnScreen.toString() << " is not inside the screen " << screen->toString();
+        // The row is drawn in the menu's bold header font, from 12 px in with 4 px to spare.
+        const auto font = item.getLookAndFeel().getPopupMenuFont().boldened();
+        EXPECT_GE ((float)item.getWidth() - 16.0f, font.getStringWidthFloat (text)) << "the row is cut or squeezed";
+        if (previous != nullptr)
+            EXPECT_EQ (item.getY(), previous->getBottom()) << "the rows do not follow each other";
+        previous = &item;
+    }
+    juce::PopupMenu::dismissAllActiveMenus();
+    pump();
 }
 } // namespace

@@ -4,6 +4,8 @@
 
 #include "tests/gui/WindowManagerHints.h"
 
+#include <vector>
+
 namespace quav::test
 {
 namespace
@@ -104,6 +106,69 @@ std::optional<juce::Rectangle<int>> serverScreenArea (juce::Component& window)
         x11->xGetGeometry (native.display, root, &root, &x, &y, &width, &height, &borderWidth, &depth) == 0)
         return std::nullopt;
     return juce::Rectangle<int> (x, y, (int)width, (int)height);
+}
+
+std::optional<juce::Rectangle<int>> serverWorkArea (juce::Component& window)
+{
+    const auto screen = serverScreenArea (window);
+    OtherClient native (window);
+    if (! screen || ! native)
+        return std::nullopt;
+    auto* x11 = juce::X11Symbols::getInstance();
+    const auto root = x11->xDefaultRootWindow (native.display);
+    const auto cardinals = [&] (const char* name)
+    {
+        std::vector<long> values;
+        const auto atom = x11->xInternAtom (native.display, name, True);
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char* data = nullptr;
+        if (atom != None &&
+            x11->xGetWindowProperty (native.display, root, atom, 0, 256, False, XA_CARDINAL, &type, &format, &count,
+                                     &remaining, &data) == Success &&
+            data != nullptr && format == 32)
+            values.assign (reinterpret_cast<const long*> (data), reinterpret_cast<const long*> (data) + count);
+        if (data != nullptr)
+            x11->xFree (data);
+        return values;
+    };
+    const auto areas = cardinals ("_NET_WORKAREA");
+    const auto current = cardinals ("_NET_CURRENT_DESKTOP");
+    const size_t desktop = current.empty() ? 0 : (size_t)current[0];
+    if (areas.size() < 4 * (desktop + 1))
+        return screen;
+    const auto* area = &areas[4 * desktop];
+    return juce::Rectangle<int> ((int)area[0], (int)area[1], (int)area[2], (int)area[3]);
+}
+
+std::optional<juce::Rectangle<int>> serverFramedWindowBounds (juce::Component& window)
+{
+    OtherClient native (window);
+    if (! native)
+        return std::nullopt;
+    auto* x11 = juce::X11Symbols::getInstance();
+    // Up from the window to the child of the root that holds it.
+    ::Window outer = native.window;
+    for (;;)
+    {
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (x11->xQueryTree (native.display, outer, &root, &parent, &children, &count) == 0)
+            return std::nullopt;
+        if (children != nullptr)
+            x11->xFree (children);
+        if (parent == root || parent == 0)
+            break;
+        outer = parent;
+    }
+    ::Window root = 0;
+    int x = 0, y = 0;
+    unsigned int width = 0, height = 0, borderWidth = 0, depth = 0;
+    if (x11->xGetGeometry (native.display, outer, &root, &x, &y, &width, &height, &borderWidth, &depth) == 0)
+        return std::nullopt;
+    // The border the X server draws around it is part of what the screen shows of it.
+    return juce::Rectangle<int> (x, y, (int)(width + 2 * borderWidth), (int)(height + 2 * borderWidth));
 }
 
 void requestWindowSize (juce::Component& window, int width, int height)

@@ -27,6 +27,15 @@ std::optional<juce::Rectangle<int>> serverWindowBounds (juce::Component& window)
 // The size of the screen the window is on (its root window), in screen pixels.
 std::optional<juce::Rectangle<int>> serverScreenArea (juce::Component& window);
 
+// The work area of that screen as its window manager publishes it for the current desktop
+// (_NET_WORKAREA: the screen less the strips its panels reserve); the whole screen when no
+// window manager publishes one.
+std::optional<juce::Rectangle<int>> serverWorkArea (juce::Component& window);
+
+// The window with the frame a window manager put around it (the manager's window that holds
+// it, a child of the root); the window itself when nothing frames it. Screen pixels.
+std::optional<juce::Rectangle<int>> serverFramedWindowBounds (juce::Component& window);
+
 // Asks the X server to give the window this size, in screen pixels.
 void requestWindowSize (juce::Component& window, int width, int height);
 } // namespace quav::test
