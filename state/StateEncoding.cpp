@@ -185,17 +185,19 @@ juce::StringArray splitList (const juce::String& text, juce::juce_wchar separato
     if (text.isEmpty())
         return items;
 
-    int start = 0;
-    for (;;)
+    // One walk over the text. A UTF-8 text is indexed by walking it from its start, so
+    // searching and cutting it by character positions made a long list (a scene's lanes,
+    // thousands of numbers per track) cost the square of its length on every load and undo.
+    auto itemStart = text.getCharPointer();
+    for (auto at = itemStart;; ++at)
     {
-        const int at = text.indexOfChar (start, separator);
-        if (at < 0)
-        {
-            items.add (text.substring (start));
+        const auto c = *at;
+        if (c != 0 && c != separator)
+            continue;
+        items.add (juce::String (itemStart, at));
+        if (c == 0)
             return items;
-        }
-        items.add (text.substring (start, at));
-        start = at + 1;
+        itemStart = at + 1;
     }
 }
 

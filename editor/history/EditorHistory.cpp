@@ -1,5 +1,6 @@
 #include "editor/PluginEditor.h"
 
+#include "editor/history/PartMoveHistory.h"
 #include "editor/history/WholeStateHistory.h"
 #include "editor/shell/EditorClock.h"
 #include "processor/PluginProcessor.h"
@@ -88,8 +89,14 @@ void QUAVAudioProcessorEditor::pushHistory()
     // entry blends the levels and swings.
     using quav::history::InstrumentChanges;
     auto instrument = InstrumentChanges::none;
+    bool pushed = false;
     if (takeOutsideSceneChanges())
+    {
         instrument = InstrumentChanges::sceneTracks;
+        // A change the musician made before the song moved on is a step of its own, as it
+        // stood in the part it was made in, not folded into the step before it.
+        pushed = quav::history::recordChangeKeptBeforePartMove (*this);
+    }
     else if (audioProcessor.songPlaying.load() && audioProcessor.morphOn.load())
         instrument = InstrumentChanges::morphMix;
 
@@ -98,7 +105,8 @@ void QUAVAudioProcessorEditor::pushHistory()
     const auto recorded = quav::history::record (listsOf (*this), std::move (snapshot),
                                                  juce::Time::currentTimeMillis(), { {}, instrument });
     contextIsCurrent (*this);
-    if (recorded == quav::history::Recorded::pushed)
+    quav::history::forgetChangeKeptBeforePartMove (*this);
+    if (pushed || recorded == quav::history::Recorded::pushed)
         refreshUndoButtons();
 }
 
@@ -156,6 +164,7 @@ void QUAVAudioProcessorEditor::restoreHistoryBaseline()
     // A state from before the song moved on (or a program change recalled a scene) comes
     // back with the live tracks the instrument plays now: the step taken back is the
     // musician's, and the part playing stays playing and on screen.
+    quav::history::forgetChangeKeptBeforePartMove (*this);
     std::unique_ptr<quav::Scene> playing;
     if (historyContext.outsideChanges != outsideChangesTaken)
     {
@@ -211,6 +220,7 @@ void pushWholeStateStep (QUAVAudioProcessorEditor& editor, const juce::String& a
     const auto recorded = recordReplacement (listsOf (editor), std::move (snapshot), juce::Time::currentTimeMillis(),
                                              action, before, editor.currentProject());
     contextIsCurrent (editor);
+    forgetChangeKeptBeforePartMove (editor);
     if (recorded == Recorded::pushed)
         editor.refreshUndoButtons();
 }

@@ -1,5 +1,6 @@
 #include "editor/PluginEditor.h"
 
+#include "editor/history/PartMoveHistory.h"
 #include "editor/shell/EditorClock.h"
 #include "editor/shell/MouseState.h"
 #include "platform/RefusedFiles.h"
@@ -73,6 +74,7 @@ void QUAVAudioProcessorEditor::timerCallback()
     followProgramChange();
     followSceneChain();
     followOutsideChangesInHistory();
+    quav::history::keepChangeBeforePartMove (*this);
     showSongRunLine();
     repaintSongProgress();
     showPlayingStep();

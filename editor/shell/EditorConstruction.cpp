@@ -1,8 +1,9 @@
-#include "editor/views/ExportDialog.h"
-#include "editor/shell/PaintCaches.h"
+#include "editor/PluginEditor.h"
 #include "editor/history/PanelWindow.h"
 #include "editor/menus/MenuChoiceWait.h"
-#include "editor/PluginEditor.h"
+#include "editor/shell/PaintCaches.h"
+#include "editor/shell/ValueBoxTyping.h"
+#include "editor/views/ExportDialog.h"
 #include "look/ColourRemap.h"
 
 #include "processor/PluginProcessor.h"
@@ -74,6 +75,7 @@ QUAVAudioProcessorEditor::~QUAVAudioProcessorEditor()
     releaseMasterKnobHolds();
     letGoOfXyPadOnClose();
     removeMouseListener (&undoWatcher);
+    quav::valueboxes::stopWatching (*this);
     removeLearnWatchers();
     setLookAndFeel (nullptr);
     quav::painting::paintCaches().clear();

@@ -1,5 +1,7 @@
 #include "editor/PluginEditor.h"
 
+#include "editor/shell/ValueBoxTyping.h"
+
 // The tool keys of the top bar's right end: RANDOM, QUANT, UNDO, REDO, HISTORY and RESET,
 // and the watcher that turns every finished mouse gesture on the panel into an undo step.
 // Added in this order, which is their z-order.
@@ -60,6 +62,8 @@ void QUAVAudioProcessorEditor::setupHistoryKeys()
     // A release or wheel move on any control, however deeply nested, asks for a snapshot.
     undoWatcher.onGesture = [this] (int delayMs) { scheduleHistorySnapshot (delayMs); };
     addMouseListener (&undoWatcher, true);
+    // A value typed into a box is a step at once: no release follows the typing to take it.
+    quav::valueboxes::watch (*this, [this] { pushHistory(); });
 
     // The first baseline waits until the host or program has finished setting the panel up;
     // what changes before it belongs to the opening, not to the user.

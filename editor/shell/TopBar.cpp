@@ -16,47 +16,6 @@ constexpr juce::uint8 kBarTrackAlpha = 0x8c;
 constexpr juce::uint8 kBarThumbAlpha = 0x73;
 constexpr double kDefaultBpm = 120.0;
 constexpr int kBpmDragPixels = 600;
-
-// The tempo bar's typing box is the slider's value label, which the slider makes anew
-// whenever the look changes; so it is watched through the bar's nested mouse events, by
-// one listener that keeps no state of its own.
-class TempoBoxWatcher final : public juce::MouseListener
-{
-public:
-    void mouseDown (const juce::MouseEvent& e) override
-    {
-        auto* label = dynamic_cast<juce::Label*> (e.eventComponent);
-        if (label == nullptr)
-            return;
-        // Return, Escape or a click elsewhere closes the box; the panel then takes the keys
-        // back, or the space bar and the other shortcuts would reach nothing (the focused box
-        // is gone). A component that took the focus by itself keeps it.
-        label->onEditorHide = [slider = juce::Component::SafePointer<juce::Component> (label->getParentComponent())]
-        {
-            auto* panel = slider != nullptr ? slider->getParentComponent() : nullptr;
-            if (panel == nullptr || ! panel->isShowing())
-                return;
-            auto* focused = juce::Component::getCurrentlyFocusedComponent();
-            if (focused == nullptr || slider->isParentOf (focused))
-                panel->grabKeyboardFocus();
-        };
-    }
-
-    void mouseDoubleClick (const juce::MouseEvent& e) override
-    {
-        // The first click of a double-click opens the box with its whole text selected; the
-        // second lands in the box and would leave only the word under the pointer selected,
-        // so typing a tempo would add to the text instead of replacing it.
-        if (auto* box = dynamic_cast<juce::TextEditor*> (e.eventComponent))
-            box->selectAll();
-    }
-};
-
-TempoBoxWatcher& tempoBoxWatcher()
-{
-    static TempoBoxWatcher watcher;
-    return watcher;
-}
 } // namespace
 
 void QUAVAudioProcessorEditor::setupTopBar()
@@ -127,5 +86,4 @@ void QUAVAudioProcessorEditor::setupBpmBar()
     setSkinnedColour (bpmSlider, juce::Slider::textBoxTextColourId, kKeyText);
     setSkinnedColour (bpmSlider, juce::Slider::textBoxOutlineColourId, kBarOutline);
     bpmSlider.onValueChange = [this] { applyBpmSlider(); };
-    bpmSlider.addMouseListener (&tempoBoxWatcher(), true);
 }
