@@ -120,13 +120,21 @@ protected:
     // Picks a UI size from MENU as a hand does: a click on the key, then the item.
     bool pickUiSize (const juce::String& item)
     {
-        if (! clickMenuKey())
-            return false;
-        const bool picked = pickMenuItem ({ uiSizeMenuItem(), item });
-        if (! picked)
-            juce::PopupMenu::dismissAllActiveMenus();
-        pump();
-        return picked;
+        // Under a window manager the first menu after the window was placed can open while the
+        // manager still settles the window, and miss its click: the choice is made again then.
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            if (! clickMenuKey())
+                return false;
+            const bool picked = pickMenuItem ({ uiSizeMenuItem(), item });
+            if (! picked)
+                juce::PopupMenu::dismissAllActiveMenus();
+            pump();
+            if (picked)
+                return true;
+            pump (100);
+        }
+        return false;
     }
 
     // The window's size that holds the whole panel at this zoom.
