@@ -8,7 +8,7 @@
 #include "tests/gui/EditorHarness.h"
 #include "tests/gui/KnobTestSupport.h"
 #include "tests/gui/TypingBox.h"
-#include "tests/gui/WindowFocus.h"
+#include "tests/gui/TypingIntoKnob.h"
 
 #include <gtest/gtest.h>
 
@@ -20,33 +20,18 @@ using quav::test::EditorHarness;
 using quav::test::valueBoxText;
 
 using quav::test::typingBoxIn;
+using quav::test::valueBoxOf;
 
 namespace
 {
 using Editor = QUAVAudioProcessorEditor;
 
-juce::Label* valueBoxOf (juce::Slider& slider)
-{
-    for (auto* child : slider.getChildren())
-        if (auto* box = dynamic_cast<juce::Label*> (child))
-            return box;
-    return nullptr;
-}
-
-// As a musician types a value: a click on the knob's value box opens it, the keys replace
-// its whole text, Return closes it.
+// As a musician types a value: the box opened and typed into, then Return closes it.
 void typeInto (EditorHarness& h, juce::Slider& knob, const juce::String& text)
 {
-    auto* label = valueBoxOf (knob);
-    ASSERT_NE (label, nullptr) << "the knob has no value box";
-    h.click (*label);
-    h.pump (20);
-    auto* box = typingBoxIn (knob);
-    ASSERT_NE (box, nullptr) << "a click on the value box opened no typing box";
-    ASSERT_TRUE (quav::test::giveKeyboardFocus (*box));
-    box->selectAll();
-    for (auto c : text)
-        h.pressKey (juce::KeyPress ((int)c, {}, c));
+    quav::test::openAndType (h, knob, text);
+    if (::testing::Test::HasFatalFailure())
+        return;
     h.pressKey (juce::KeyPress (juce::KeyPress::returnKey));
     h.pump (20);
     EXPECT_EQ (typingBoxIn (knob), nullptr) << "Return closed the box";

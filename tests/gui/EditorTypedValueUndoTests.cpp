@@ -9,6 +9,7 @@
 #include "tests/gui/EditorHarness.h"
 #include "tests/gui/PanelPointer.h"
 #include "tests/gui/TypingBox.h"
+#include "tests/gui/TypingIntoKnob.h"
 #include "tests/gui/WindowFocus.h"
 
 #include <gtest/gtest.h>
@@ -31,29 +32,7 @@ constexpr int kSceneA = 0, kSceneB = 1;
 // Ctrl+Z as the X11 peer delivers it: the letter as key code, a control character as text.
 const juce::KeyPress undoKey ('z', Mods (Mods::commandModifier), 0x1a);
 
-juce::Label* valueBoxOf (juce::Slider& slider)
-{
-    for (auto* child : slider.getChildren())
-        if (auto* box = dynamic_cast<juce::Label*> (child))
-            return box;
-    return nullptr;
-}
-
-// A click on the knob's value box opens it; the keys replace its whole text. The box is
-// left open for the test to close.
-void openAndType (EditorHarness& h, juce::Slider& knob, const juce::String& text)
-{
-    auto* label = valueBoxOf (knob);
-    ASSERT_NE (label, nullptr) << "the knob has no value box";
-    h.click (*label);
-    h.pump (20);
-    auto* box = typingBoxIn (knob);
-    ASSERT_NE (box, nullptr) << "a click on the value box opened no typing box";
-    ASSERT_TRUE (quav::test::giveKeyboardFocus (*box));
-    box->selectAll();
-    for (auto c : text)
-        h.pressKey (juce::KeyPress ((int)c, {}, c));
-}
+using quav::test::openAndType;
 
 void pressReturn (EditorHarness& h)
 {
