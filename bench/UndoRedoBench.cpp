@@ -1,3 +1,4 @@
+#include "bench/BenchClock.h"
 #include "editor/PluginEditor.h"
 #include "editor/history/WholeStateHistory.h"
 #include "processor/ParamTables.h"
@@ -31,18 +32,6 @@ constexpr int kPoolFilled = 32;
 constexpr double kRate = 48000.0;
 constexpr int kFrames = 2 * 48000;
 constexpr double kFrameMs = 33.0;
-
-double benchNowMs()
-{
-    static const bool cpuTime = std::getenv ("QUAV_BENCH_CPU_TIME") != nullptr;
-    if (cpuTime)
-    {
-        timespec now {};
-        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
-        return (double)now.tv_sec * 1000.0 + (double)now.tv_nsec / 1.0e6;
-    }
-    return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 // Two seconds of a stereo tone, one pitch per file, as a 24-bit WAV.
 bool writeTone (const juce::File& file, int index)
