@@ -3,6 +3,9 @@
 #include "editor/history/WholeStateHistory.h"
 #include "processor/ParamTables.h"
 #include "processor/PluginProcessor.h"
+#include "state/SafeXml.h"
+#include "state/StateReader.h"
+#include "state/StateWriter.h"
 
 #include <algorithm>
 #include <chrono>
@@ -205,25 +208,33 @@ int main()
             report ("REDO", redos);
         }
 
-        // What a press costs in its parts: the state written and read, and the views.
-        std::vector<double> writes, reads, refreshes;
+        // What a press costs in its parts: the state written (its XML built, then as text),
+        // read (the text parsed, then the instrument's state replaced), and the views.
+        std::vector<double> built, writes, parsed, replaced, refreshes;
         for (int i = 0; i < 10; ++i)
         {
             auto start = benchNowMs();
+            const auto xml = state::createStateXml (p);
+            built.push_back (benchNowMs() - start);
+            start = benchNowMs();
             juce::MemoryBlock blob;
-            p.getStateInformation (blob);
+            state::writeStateBlob (p, blob);
             writes.push_back (benchNowMs() - start);
             start = benchNowMs();
+            const auto root = state::parseStateBlobXml (blob.getData(), blob.getSize());
+            parsed.push_back (benchNowMs() - start);
+            start = benchNowMs();
             p.reuseLoadedSamples.store (true);
-            p.setStateInformation (blob.getData(), (int)blob.getSize());
+            state::readStateXml (p, *root, &blob);
             p.reuseLoadedSamples.store (false);
-            reads.push_back (benchNowMs() - start);
+            replaced.push_back (benchNowMs() - start);
             start = benchNowMs();
             e.refreshAll();
             refreshes.push_back (benchNowMs() - start);
         }
-        std::printf ("parts: state written %.2f ms, read back (samples kept) %.2f ms, every view refreshed %.2f ms\n",
-                     median (writes), median (reads), median (refreshes));
+        std::printf ("parts: state written %.2f ms (its XML built %.2f ms), text parsed %.2f ms, state replaced "
+                     "(samples kept) %.2f ms, every view refreshed %.2f ms\n",
+                     median (writes), median (built), median (parsed), median (replaced), median (refreshes));
         p.editorBeingDeleted (&e);
         created.reset();
         p.releaseResources();

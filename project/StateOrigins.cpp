@@ -35,19 +35,21 @@ template <typename Use> auto withOrigins (const QUAVAudioProcessor& processor, U
     return use (allOrigins()[&processor]);
 }
 
-bool readWholeState (QUAVAudioProcessor& p, const void* data, int sizeInBytes)
+bool readWholeState (QUAVAudioProcessor& p, const void* data, int sizeInBytes,
+                     const juce::MemoryBlock* stateNow = nullptr)
 {
     // An accepted load ends a SONG REC take without turning it into a song list; a refused
     // blob changes nothing, the take included.
     const auto noPush = host::holdOffHostPushes();
-    return state::readStateBlob (p, data, sizeInBytes);
+    return state::readStateBlob (p, data, sizeInBytes, stateNow);
 }
 } // namespace
 
-void restoreOwnState (QUAVAudioProcessor& processor, const juce::MemoryBlock& state, bool keepLoadedSamples)
+void restoreOwnState (QUAVAudioProcessor& processor, const juce::MemoryBlock& state, bool keepLoadedSamples,
+                      const juce::MemoryBlock* stateNow)
 {
     processor.reuseLoadedSamples.store (keepLoadedSamples);
-    readWholeState (processor, state.getData(), static_cast<int> (state.getSize()));
+    readWholeState (processor, state.getData(), static_cast<int> (state.getSize()), stateNow);
     processor.reuseLoadedSamples.store (false);
 }
 

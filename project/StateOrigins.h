@@ -23,8 +23,10 @@ namespace quav::project
 {
 // An own action's whole state: read as setStateInformation reads it, but no state from
 // outside. With `keepLoadedSamples`, a track whose state names the sample it holds keeps that
-// audio. Message thread.
-void restoreOwnState (QUAVAudioProcessor& processor, const juce::MemoryBlock& state, bool keepLoadedSamples);
+// audio. `stateNow`, when the caller holds it, is the state as the processor holds it now
+// (state::readStateBlob). Message thread.
+void restoreOwnState (QUAVAudioProcessor& processor, const juce::MemoryBlock& state, bool keepLoadedSamples,
+                      const juce::MemoryBlock* stateNow = nullptr);
 
 // The processor's setStateInformation: the read, then a state taken is counted as one from
 // outside. Any thread but the audio thread.

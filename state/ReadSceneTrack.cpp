@@ -148,31 +148,34 @@ void readSteps (SceneTrack& st, const juce::XmlElement& el)
                            }
                    });
 
-    const auto pattern = el.getStringAttribute ("pattern");
-    const auto accents = el.getStringAttribute ("accents");
-    const auto slices = splitList (el.getStringAttribute ("sliceAddresses"), ',');
-    const auto pitches = splitList (el.getStringAttribute ("pitchLocks"), ',');
-    const auto probabilities = splitList (el.getStringAttribute ("probabilities"), ',');
-    const auto timings = splitList (el.getStringAttribute ("microtiming"), ',');
-    const auto ratchets = splitList (el.getStringAttribute ("ratchets"), ',');
-    const auto realAt = [] (const juce::StringArray& list, int n, float fallback)
+    // Each list is read where it stands: a scene holds sixteen tracks of them.
+    std::array<bool, kNumSteps> on {}, accented {};
+    readFlagChars (el.getStringAttribute ("pattern"), on);
+    readFlagChars (el.getStringAttribute ("accents"), accented);
+    std::array<int, kNumSteps> slices {}, ratchets {};
+    std::array<float, kNumSteps> pitches {}, probabilities {}, timings {};
+    const size_t sliceCount = readIntItems (el.getStringAttribute ("sliceAddresses"), ',', slices);
+    const size_t pitchCount = readFloatItems (el.getStringAttribute ("pitchLocks"), ',', pitches);
+    const size_t probabilityCount = readFloatItems (el.getStringAttribute ("probabilities"), ',', probabilities);
+    const size_t timingCount = readFloatItems (el.getStringAttribute ("microtiming"), ',', timings);
+    const size_t ratchetCount = readIntItems (el.getStringAttribute ("ratchets"), ',', ratchets);
+    const auto realAt = [] (const std::array<float, kNumSteps>& list, size_t count, size_t n, float fallback)
     {
-        if (n >= list.size())
+        if (n >= count)
             return fallback;
-        const float v = readFloat (list[n]);
-        return std::isfinite (v) ? v : 0.0f;
+        return std::isfinite (list[n]) ? list[n] : 0.0f;
     };
 
-    for (int n = 0; n < kNumSteps; ++n)
+    for (size_t n = 0; n < static_cast<size_t> (kNumSteps); ++n)
     {
-        auto& step = st.steps[at (n)];
-        step.on = flagCharIsOn (pattern, n);
-        step.accent = flagCharIsOn (accents, n);
-        step.slice = n < slices.size() ? readInt (slices[n]) : -1;
-        step.pitch = realAt (pitches, n, 0.0f);
-        step.probability = realAt (probabilities, n, 1.0f);
-        step.microtiming = realAt (timings, n, 0.0f);
-        step.ratchet = n < ratchets.size() ? clampInt (readInt (ratchets[n]), 1, 4) : 1;
+        auto& step = st.steps[n];
+        step.on = on[n];
+        step.accent = accented[n];
+        step.slice = n < sliceCount ? slices[n] : -1;
+        step.pitch = realAt (pitches, pitchCount, n, 0.0f);
+        step.probability = realAt (probabilities, probabilityCount, n, 1.0f);
+        step.microtiming = realAt (timings, timingCount, n, 0.0f);
+        step.ratchet = n < ratchetCount ? clampInt (ratchets[n], 1, 4) : 1;
     }
 }
 } // namespace

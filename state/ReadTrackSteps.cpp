@@ -25,8 +25,10 @@ void resetRow (std::array<std::atomic<T>, N>& field, int track, V value)
 void readFlagRow (std::array<std::atomic<bool>, QUAVAudioProcessor::kTrackSteps>& field, int track,
                   const juce::String& text)
 {
+    std::array<bool, kNumSteps> flags {};
+    readFlagChars (text, flags);
     for (int s = 0; s < kNumSteps; ++s)
-        field[static_cast<size_t> (stepIndex (track, s))].store (flagCharIsOn (text, s));
+        field[static_cast<size_t> (stepIndex (track, s))].store (flags[static_cast<size_t> (s)]);
 }
 
 // A list whose entry n sets step n; a short list leaves the rest at the reset value.

@@ -8,12 +8,133 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string_view>
 
 namespace quav::state
 {
 namespace
 {
 constexpr int kLaneBlobBytes = kLaneCells * 4;
+
+// Fixed-point text as the framework's String (double, decimals) prints it (the C locale's
+// "%.*f"), into a buffer: a state holds tens of thousands of these, and the framework goes
+// through a stream and a locale for each. Returns the length, or 0 when it does not fit.
+size_t putFixed (char* buffer, size_t size, double value, int decimals) noexcept
+{
+    if (! std::isfinite (value))
+        return 0;
+    const auto result = std::to_chars (buffer, buffer + size, value, std::chars_format::fixed, decimals);
+    return result.ec == std::errc() ? static_cast<size_t> (result.ptr - buffer) : 0;
+}
+
+// The framework's shortening of a printed real: trailing zeros of the fraction go (one
+// stays after the point), and so do an exponent's "+" and leading zeros, or an exponent of
+// zero as a whole. Kept step for step, so that a saved state reads as it always has.
+std::string_view reduceRealText (std::string_view in, char* out) noexcept
+{
+    const size_t end = in.size();
+    size_t trimStart = end, trimEnd = end, exponentTrimStart = end, exponentTrimEnd = end;
+    char currentChar = 0;
+
+    for (size_t c = end; c-- > 1;)
+    {
+        currentChar = in[c];
+        if (currentChar == '0' && c + 1 == trimStart)
+        {
+            --trimStart;
+        }
+        else if (currentChar == '.')
+        {
+            if (trimStart == c + 1 && trimStart != end && in[trimStart] == '0')
+                ++trimStart;
+            break;
+        }
+        else if (currentChar == 'e' || currentChar == 'E')
+        {
+            auto next = c + 1;
+            if (next != end)
+            {
+                if (in[next] == '-')
+                    ++next;
+                exponentTrimStart = next;
+                if (next != end && in[next] == '+')
+                    ++next;
+                exponentTrimEnd = next;
+            }
+            while (next != end)
+            {
+                const char digit = in[next++];
+                if (digit != '0')
+                    break;
+                exponentTrimEnd = next;
+            }
+            if (exponentTrimEnd == end)
+                exponentTrimStart = c;
+            trimStart = c;
+            trimEnd = trimStart;
+        }
+    }
+
+    if (! ((trimStart != trimEnd && currentChar == '.') || exponentTrimStart != exponentTrimEnd))
+        return in;
+
+    // The kept pieces, in order: [0, a), [b, c), [d, end).
+    size_t a = trimStart, b = trimEnd, cut = exponentTrimStart, d = exponentTrimEnd;
+    if (trimStart == trimEnd)
+        a = b = cut;
+    else if (exponentTrimStart == exponentTrimEnd)
+        cut = d = trimEnd;
+    else if (trimEnd == exponentTrimStart)
+        b = cut;
+    size_t n = 0;
+    const auto keep = [&] (size_t from, size_t to)
+    {
+        std::memcpy (out + n, in.data() + from, to - from);
+        n += to - from;
+    };
+    keep (0, a);
+    keep (b, cut);
+    keep (d, end);
+    return { out, n };
+}
+
+// A finite real as the framework serialises a double (XmlElement::setAttribute, var): 15
+// places of scientific form for very large and very small magnitudes, one place for whole
+// numbers, otherwise as many places as keep 16 or 17 significant digits; then shortened.
+// Returns the length, or 0 when it does not fit.
+size_t putReal (char* buffer, size_t size, double value) noexcept
+{
+    char printed[64];
+    std::to_chars_result result;
+    const double magnitude = std::abs (value);
+    if (magnitude >= 1.0e6 || magnitude <= 1.0e-5)
+        result = std::to_chars (printed, printed + sizeof (printed), value, std::chars_format::scientific, 15);
+    else if (static_cast<double> (static_cast<int> (value)) == value)
+        result = std::to_chars (printed, printed + sizeof (printed), value, std::chars_format::fixed, 1);
+    else
+    {
+        const int decimals = magnitude < 1.0 ? (magnitude >= 1.0e-1   ? 16
+                                                : magnitude >= 1.0e-2 ? 17
+                                                : magnitude >= 1.0e-3 ? 18
+                                                : magnitude >= 1.0e-4 ? 19
+                                                                      : 20)
+                             : magnitude < 1.0e1 ? 15
+                             : magnitude < 1.0e2 ? 14
+                             : magnitude < 1.0e3 ? 13
+                             : magnitude < 1.0e4 ? 12
+                             : magnitude < 1.0e5 ? 11
+                                                 : 10;
+        result = std::to_chars (printed, printed + sizeof (printed), value, std::chars_format::fixed, decimals);
+    }
+    if (result.ec != std::errc())
+        return 0;
+    char reduced[64];
+    const auto text = reduceRealText ({ printed, static_cast<size_t> (result.ptr - printed) }, reduced);
+    if (text.size() > size)
+        return 0;
+    std::memcpy (buffer, text.data(), text.size());
+    return text.size();
+}
 
 // Appends to one growing buffer; Strings built by repeated += copy more than needed for
 // lane lists of a few kilobytes.
@@ -33,7 +154,18 @@ struct TextBuilder
     }
     TextBuilder& operator<< (int v)
     {
-        out << juce::String (v);
+        char buffer[16];
+        const auto result = std::to_chars (buffer, buffer + sizeof (buffer), v);
+        out.write (buffer, static_cast<size_t> (result.ptr - buffer));
+        return *this;
+    }
+    TextBuilder& fixed (double value, int decimals)
+    {
+        char buffer[512];
+        if (const auto length = putFixed (buffer, sizeof (buffer), value, decimals); length > 0)
+            out.write (buffer, length);
+        else
+            out << formatFixed (value, decimals);
         return *this;
     }
     juce::String text() const { return out.toUTF8(); }
@@ -57,7 +189,8 @@ int base64Value (juce::juce_wchar c) noexcept
 // Decodes the text after the "B": groups of four, the first two always alphabet
 // characters; padding in the third place gives one byte whatever the fourth holds, in the
 // fourth place two bytes. Anything else, or a group cut short, refuses the whole text.
-bool decodeLaneBase64 (juce::String::CharPointerType p, std::array<uint8_t, kLaneBlobBytes>& bytes)
+bool decodeLaneBase64 (juce::String::CharPointerType p, juce::String::CharPointerType end,
+                       std::array<uint8_t, kLaneBlobBytes>& bytes)
 {
     size_t count = 0;
     const auto put = [&] (int byte)
@@ -67,12 +200,12 @@ bool decodeLaneBase64 (juce::String::CharPointerType p, std::array<uint8_t, kLan
         ++count;
     };
 
-    while (! p.isEmpty())
+    while (p != end)
     {
         juce::juce_wchar c[4];
         for (auto& ch : c)
         {
-            if (p.isEmpty())
+            if (p == end)
                 return false;
             ch = p.getAndAdvance();
         }
@@ -101,6 +234,74 @@ bool decodeLaneBase64 (juce::String::CharPointerType p, std::array<uint8_t, kLan
     return count == bytes.size();
 }
 
+using TextPointer = juce::String::CharPointerType;
+
+// Walks a list as splitList splits it, giving each item's first and past-the-end character
+// without copying it: a scene's lists hold thousands of items, and a String for each cost
+// more than reading them. An empty text has no items.
+template <typename OnItem>
+void forEachItem (const juce::String& text, juce::juce_wchar separator, OnItem&& onItem)
+{
+    auto at = text.getCharPointer();
+    if (at.isEmpty())
+        return;
+    for (auto itemStart = at;; ++at)
+    {
+        const auto c = *at;
+        if (c != 0 && c != separator)
+            continue;
+        onItem (itemStart, at);
+        if (c == 0)
+            return;
+        itemStart = at + 1;
+    }
+}
+
+// The readers of numbers stop at the first character no number holds: reading an item where
+// it stands gives what reading it alone gives, when the separators are such characters.
+bool separatorEndsNumbers (juce::juce_wchar separator) noexcept
+{
+    return separator == ',' || separator == ';' || separator == ':';
+}
+
+template <typename Value, typename Read>
+size_t readItems (const juce::String& text, juce::juce_wchar separator, std::span<Value> out, Read read) noexcept
+{
+    if (! separatorEndsNumbers (separator))
+    {
+        const auto items = splitList (text, separator);
+        for (size_t i = 0; i < out.size() && i < static_cast<size_t> (items.size()); ++i)
+            out[i] = read (items[static_cast<int> (i)].getCharPointer());
+        return static_cast<size_t> (items.size());
+    }
+    size_t count = 0;
+    forEachItem (text, separator,
+                 [&] (TextPointer start, TextPointer)
+                 {
+                     if (count < out.size())
+                         out[count] = read (start);
+                     ++count;
+                 });
+    return count;
+}
+
+// Splits an item at ':' where it stands: true when it has exactly `colons` of them, with
+// the start of every field after the first in `fields`.
+template <size_t Colons>
+bool splitFields (TextPointer start, TextPointer end, std::array<TextPointer, Colons>& fields) noexcept
+{
+    size_t found = 0;
+    for (auto at = start; at != end; ++at)
+        if (*at == ':')
+        {
+            if (found == Colons)
+                return false;
+            fields[found++] = at + 1;
+        }
+    return found == Colons;
+}
+
+bool parseLaneBlobRange (TextPointer start, TextPointer end, LaneCells& out);
 } // namespace
 
 //==============================================================================
@@ -110,6 +311,9 @@ juce::String formatReal (double value)
         return "nan";
     if (std::isinf (value))
         return value > 0 ? "inf" : "-inf";
+    char buffer[64];
+    if (const auto length = putReal (buffer, sizeof (buffer), value); length > 0)
+        return juce::String (buffer, length);
     // juce::var prints through the same serialiser as XmlElement::setAttribute (double).
     return juce::var (value).toString();
 }
@@ -126,7 +330,11 @@ juce::String formatPrintfReal (double value)
 
 juce::String formatFixed (double value, int decimals)
 {
-    return juce::String (value, juce::jmax (1, decimals));
+    decimals = juce::jmax (1, decimals);
+    char buffer[512];
+    if (const auto length = putFixed (buffer, sizeof (buffer), value, decimals); length > 0)
+        return juce::String (buffer, length);
+    return juce::String (value, decimals);
 }
 
 int readInt (juce::StringRef text) noexcept
@@ -210,6 +418,16 @@ juce::StringArray splitListDroppingEmpty (const juce::String& text, juce::juce_w
     return items;
 }
 
+size_t readFloatItems (const juce::String& text, juce::juce_wchar separator, std::span<float> out) noexcept
+{
+    return readItems (text, separator, out, [] (TextPointer item) { return readFloat (juce::StringRef (item)); });
+}
+
+size_t readIntItems (const juce::String& text, juce::juce_wchar separator, std::span<int> out) noexcept
+{
+    return readItems (text, separator, out, [] (TextPointer item) { return readInt (juce::StringRef (item)); });
+}
+
 juce::String formatFlagString (std::span<const bool> flags)
 {
     juce::String s;
@@ -222,6 +440,18 @@ juce::String formatFlagString (std::span<const bool> flags)
 bool flagCharIsOn (const juce::String& text, int index) noexcept
 {
     return index >= 0 && index < text.length() && text[index] == '1';
+}
+
+void readFlagChars (const juce::String& text, std::span<bool> out) noexcept
+{
+    auto at = text.getCharPointer();
+    for (auto& flag : out)
+    {
+        const auto c = *at;
+        flag = c == '1';
+        if (c != 0)
+            ++at;
+    }
 }
 
 bool flagCharIsNotOff (const juce::String& text, int index) noexcept
@@ -248,7 +478,7 @@ juce::String formatFixedList (std::span<const float> values, int decimals)
     {
         if (i > 0)
             b << ",";
-        b << formatFixed (values[i], decimals);
+        b.fixed (values[i], juce::jmax (1, decimals));
     }
     return b.text();
 }
@@ -281,7 +511,8 @@ juce::String formatStepPairsFixed (std::span<const float> values, int decimals)
         if (! first)
             b << ",";
         first = false;
-        b << static_cast<int> (step) << ":" << formatFixed (values[step], decimals);
+        b << static_cast<int> (step) << ":";
+        b.fixed (values[step], juce::jmax (1, decimals));
     }
     return b.text();
 }
@@ -350,19 +581,28 @@ juce::String encodeLaneBlob (const LaneCells& cells)
     return "B" + juce::Base64::toBase64 (bytes.data(), bytes.size());
 }
 
-bool parseLaneBlob (const juce::String& text, LaneCells& out)
+namespace
 {
-    auto p = text.getCharPointer();
-    if (*p == 'B')
+bool parseLaneBlobRange (TextPointer start, TextPointer end, LaneCells& out)
+{
+    if (start != end && *start == 'B')
     {
-        ++p;
         std::array<uint8_t, kLaneBlobBytes> bytes {};
-        if (! decodeLaneBase64 (p, bytes))
+        if (! decodeLaneBase64 (start + 1, end, bytes))
             return false;
         for (size_t i = 0; i < out.size(); ++i)
             out[i] = std::bit_cast<float> (juce::ByteOrder::littleEndianInt (bytes.data() + i * 4));
         return true;
     }
+    return parseLaneBlob (juce::String (start, end), out);
+}
+} // namespace
+
+bool parseLaneBlob (const juce::String& text, LaneCells& out)
+{
+    const auto start = text.getCharPointer();
+    if (*start == 'B')
+        return parseLaneBlobRange (start, start.findTerminatingNull(), out);
 
     const auto items = splitList (text, ',');
     if (items.size() != kLaneCells)
@@ -382,20 +622,22 @@ juce::String formatLockList (const LockSlotReader& readSlot)
             const auto lock = readSlot (step, slot);
             if (lock.param < 0)
                 continue;
-            b << step << ":" << lock.param << ":" << formatFixed (lock.value, 5) << ";";
+            b << step << ":" << lock.param << ":";
+            b.fixed (lock.value, 5) << ";";
         }
     return b.text();
 }
 
 void parseLockList (const juce::String& text, const std::function<void (int, int, float)>& onEntry)
 {
-    for (const auto& item : splitList (text, ';'))
-    {
-        const auto fields = splitList (item, ':');
-        if (fields.size() != 3)
-            continue;
-        onEntry (readInt (fields[0]), readInt (fields[1]), readFloat (fields[2]));
-    }
+    forEachItem (text, ';',
+                 [&onEntry] (TextPointer start, TextPointer end)
+                 {
+                     std::array<TextPointer, 2> fields { start, start };
+                     if (splitFields (start, end, fields))
+                         onEntry (readInt (juce::StringRef (start)), readInt (juce::StringRef (fields[0])),
+                                  readFloat (juce::StringRef (fields[1])));
+                 });
 }
 
 //==============================================================================
@@ -439,20 +681,21 @@ juce::String formatGlobalLaneList (const LaneBindingReader& binding, const LaneL
 
 void parseLaneList (const juce::String& text, const std::function<void (int, int, const LaneCells&)>& onEntry)
 {
-    for (const auto& item : splitListDroppingEmpty (text, ';'))
-    {
-        const auto fields = splitList (item, ':');
-        if (fields.size() != 3)
-            continue;
-        const int lane = readInt (fields[0]);
-        const int param = readInt (fields[1]);
-        if (lane < 0 || lane >= kNumLanes || param < 0 || param >= kNumTrackParams)
-            continue;
-        LaneCells cells {};
-        if (! parseLaneBlob (fields[2], cells))
-            continue;
-        onEntry (lane, param, cells);
-    }
+    // A blank item has no fields: it is skipped as an empty one is.
+    forEachItem (text, ';',
+                 [&onEntry] (TextPointer start, TextPointer end)
+                 {
+                     std::array<TextPointer, 2> fields { start, start };
+                     if (! splitFields (start, end, fields))
+                         return;
+                     const int lane = readInt (juce::StringRef (start));
+                     const int param = readInt (juce::StringRef (fields[0]));
+                     if (lane < 0 || lane >= kNumLanes || param < 0 || param >= kNumTrackParams)
+                         return;
+                     LaneCells cells {};
+                     if (parseLaneBlobRange (fields[1], end, cells))
+                         onEntry (lane, param, cells);
+                 });
 }
 
 void parseGlobalLaneList (const juce::String& text,

@@ -55,11 +55,20 @@ juce::StringArray splitList (const juce::String& text, juce::juce_wchar separato
 // The same, with empty and blank entries dropped.
 juce::StringArray splitListDroppingEmpty (const juce::String& text, juce::juce_wchar separator);
 
+// Reads a list as splitList splits it at ',', ';' or ':' (characters no number holds),
+// without copying it: `out` gets the first items read with readFloat or readInt, and the
+// number of items is returned, so that a caller tells a missing item from one reading 0.
+size_t readFloatItems (const juce::String& text, juce::juce_wchar separator, std::span<float> out) noexcept;
+size_t readIntItems (const juce::String& text, juce::juce_wchar separator, std::span<int> out) noexcept;
+
 // "0"/"1" per flag, no separator.
 juce::String formatFlagString (std::span<const bool> flags);
 
 // Character k of a flag string is "1" (missing characters count as off).
 bool flagCharIsOn (const juce::String& text, int index) noexcept;
+
+// out[k] = flagCharIsOn (text, k) for every k, in one walk over the text.
+void readFlagChars (const juce::String& text, std::span<bool> out) noexcept;
 
 // Character k of a flag string is anything but "0" (missing characters count as on).
 bool flagCharIsNotOff (const juce::String& text, int index) noexcept;

@@ -144,7 +144,7 @@ float clampedEntry (const juce::String& text, float fallback, float lo, float hi
 }
 
 //==============================================================================
-bool readStateBlob (QUAVAudioProcessor& p, const void* data, int sizeInBytes)
+bool readStateBlob (QUAVAudioProcessor& p, const void* data, int sizeInBytes, const juce::MemoryBlock* stateNow)
 {
     if (data == nullptr || sizeInBytes <= 0)
         return false;
@@ -157,7 +157,7 @@ bool readStateBlob (QUAVAudioProcessor& p, const void* data, int sizeInBytes)
     {
         return false;
     }
-    return root != nullptr && readStateXml (p, *root);
+    return root != nullptr && readStateXml (p, *root, stateNow);
 }
 
 bool isStateRoot (const juce::XmlElement& root)
@@ -294,7 +294,7 @@ void putBack (QUAVAudioProcessor& p, const juce::MemoryBlock& before, PoolList& 
 }
 } // namespace
 
-bool readStateXml (QUAVAudioProcessor& p, const juce::XmlElement& root)
+bool readStateXml (QUAVAudioProcessor& p, const juce::XmlElement& root, const juce::MemoryBlock* stateNow)
 {
     // The root is checked before anything is touched: a refused blob changes nothing.
     if (! isStateRoot (root))
@@ -307,11 +307,12 @@ bool readStateXml (QUAVAudioProcessor& p, const juce::XmlElement& root)
     // Host values parked before the load go in first: a state put back holds them, and no
     // block after the load applies them over what it loaded.
     p.takeParkedHostValues();
-    juce::MemoryBlock before;
+    juce::MemoryBlock written;
     PoolList pool;
     try
     {
-        writeStateBlob (p, before);
+        if (stateNow == nullptr)
+            writeStateBlob (p, written);
         pool = poolOf (p);
     }
     catch (const std::exception&)
@@ -326,7 +327,7 @@ bool readStateXml (QUAVAudioProcessor& p, const juce::XmlElement& root)
     catch (const std::exception&)
     {
     }
-    putBack (p, before, pool);
+    putBack (p, stateNow != nullptr ? *stateNow : written, pool);
     return false;
 }
 

@@ -23,14 +23,19 @@ namespace quav::state
 // its root is not one isStateRoot takes; then nothing is changed. Also false when the read
 // fails part way (an allocation refused): the state from before is put back, with the
 // audio its tracks and pool slots held, so nothing is lost. Nothing is thrown.
-bool readStateBlob (QUAVAudioProcessor& processor, const void* data, int sizeInBytes);
+// `stateNow`, when given, is the processor's state as its caller wrote it a moment ago
+// (undo and redo hold it): the load keeps it to put back instead of writing the whole
+// state once more, which costs as much as the read itself on a busy project.
+bool readStateBlob (QUAVAudioProcessor& processor, const void* data, int sizeInBytes,
+                    const juce::MemoryBlock* stateNow = nullptr);
 
 // True when the element is a state root the reader takes: the state's root tag, and either
 // TRACK children or, in the oldest form without them, at least one of its sample keys.
 bool isStateRoot (const juce::XmlElement& root);
 
 // The same for an already parsed root element (checked again here).
-bool readStateXml (QUAVAudioProcessor& processor, const juce::XmlElement& root);
+bool readStateXml (QUAVAudioProcessor& processor, const juce::XmlElement& root,
+                   const juce::MemoryBlock* stateNow = nullptr);
 
 // Tests make a load fail part way: the hook runs after each TRACK element is read, with
 // the number read so far, and may throw as a refused allocation does. An empty hook

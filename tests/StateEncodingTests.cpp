@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <clocale>
 #include <cmath>
@@ -114,6 +116,49 @@ TEST (StateNumbers, FixedRealsKeepTrailingZeros)
     EXPECT_EQ (formatFixed (12.0, 6), "12.000000");
 }
 
+// Saved states and projects keep the text the framework's serialiser gave them: the
+// writer's own quicker printing must give the same bytes, or a project saved again would
+// differ in every number (and an older reader of a shortened form could read it otherwise).
+TEST (StateNumbers, QuickPrintingGivesTheFrameworksTextForEveryKindOfReal)
+{
+    std::vector<double> values = { 0.0, -0.0, 1.0, -1.0, 0.5, 0.125, 2.5, 0.0625, 1.0e-5, -1.0e-5, 1.00001e-5,
+                                   9.99999e-6, 1.0e6, 999999.9999, 999999.0, 1.0e-4, 1.0e-3, 0.01, 0.1, 9.999999999,
+                                   10.0, 99.5, 100.25, 1000.125, 12345.678, 99999.99999, 123456.5, 2147483647.0,
+                                   4294967296.5, 1.0e20, -1.0e20, 1.0e300, 5.0e-324, 2.2250738585072014e-308,
+                                   std::numeric_limits<double>::max(), 0.1f, 0.2f, 0.7071f, 1.0e-7f, 3.3333333f };
+    // Every kind of float a state holds, by its bits, and doubles across the magnitudes.
+    uint32_t seed = 12345;
+    const auto next = [&seed]
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return seed;
+    };
+    for (int i = 0; i < 20000; ++i)
+    {
+        const auto f = std::bit_cast<float> (next());
+        if (std::isfinite (f))
+            values.push_back (f);
+        const double mantissa = static_cast<double> (next()) / 4294967296.0;
+        values.push_back ((i % 2 == 0 ? 1.0 : -1.0) * mantissa * std::pow (10.0, (int) (next() % 40) - 20));
+        // Values on a tie when printed with a few places.
+        values.push_back (static_cast<double> (next() % 100000) / 1024.0);
+    }
+    for (const double v : values)
+    {
+        ASSERT_EQ (formatReal (v), juce::var (v).toString()) << std::hexfloat << v;
+        // The state prints floats with places; the framework cuts a longer text at 48
+        // characters, which no float reaches.
+        if (std::abs (v) <= std::numeric_limits<float>::max())
+            for (const int decimals : { 1, 2, 3, 5, 6 })
+                ASSERT_EQ (formatFixed (v, decimals), juce::String (v, decimals)) << std::hexfloat << v << " " << decimals;
+        else
+            ASSERT_EQ (readReal (formatFixed (v, 1)), v) << std::hexfloat << v; // a whole number at this size
+    }
+    // The lists print each value as formatFixed does.
+    const std::vector<float> list = { 0.125f, -0.0f, 3.0e-7f, 1.0e9f };
+    EXPECT_EQ (formatFixedList (list, 3), "0.125,-0.000,0.000,1000000000.000");
+}
+
 TEST (StateNumbers, FormattingIgnoresTheProcessLocale)
 {
     const char* previous = std::setlocale (LC_ALL, nullptr);
@@ -151,6 +196,43 @@ TEST (StateLists, SplittingKeepsEmptyEntriesButAnEmptyTextHasNone)
     EXPECT_EQ (items[1], "");
     EXPECT_EQ (items[3], "");
     EXPECT_EQ (splitListDroppingEmpty ("a;; ;b;", ';'), juce::StringArray ({ "a", "b" }));
+}
+
+// Lists are read where they stand, without splitting: every item must read as it does on
+// its own, whatever it holds (blanks, a cut exponent, words, an empty item, a trailing
+// separator), and a list shorter or longer than the steps must count its items.
+TEST (StateLists, ItemsReadInPlaceAsTheyReadSplit)
+{
+    const char* texts[] = { "", ",", "1,,2", " 1 , -2 ,+3", "1e,2e-,3e+2", "nan,inf,-inf,NaN", "abc,5x,x5",
+                            "0.5,", "1:2;3", "2147483648,-2147483649", "1.5e308,1e400,-1e-400", "\xc3\xa9,4" };
+    for (const char* raw : texts)
+        for (const juce::juce_wchar separator : { ',', ';', ':', ' ' })
+        {
+            const auto text = juce::String (juce::CharPointer_UTF8 (raw));
+            const auto items = splitList (text, separator);
+            std::array<float, 3> reals {};
+            std::array<int, 3> ints {};
+            EXPECT_EQ (readFloatItems (text, separator, reals), static_cast<size_t> (items.size())) << raw;
+            EXPECT_EQ (readIntItems (text, separator, ints), static_cast<size_t> (items.size())) << raw;
+            for (int i = 0; i < std::min (3, items.size()); ++i)
+            {
+                const float expected = readFloat (items[i]);
+                if (std::isnan (expected))
+                    EXPECT_TRUE (std::isnan (reals[(size_t)i])) << raw << " item " << i;
+                else
+                    EXPECT_EQ (reals[(size_t)i], expected) << raw << " item " << i;
+                EXPECT_EQ (ints[(size_t)i], readInt (items[i])) << raw << " item " << i;
+            }
+        }
+
+    for (const char* flags : { "", "1", "0101", "1x1", "\xc3\xa91", "111111111" })
+    {
+        const auto text = juce::String (juce::CharPointer_UTF8 (flags));
+        std::array<bool, 6> read {};
+        readFlagChars (text, read);
+        for (int k = 0; k < 6; ++k)
+            EXPECT_EQ (read[(size_t)k], flagCharIsOn (text, k)) << flags << " " << k;
+    }
 }
 
 TEST (StateLists, FlagStringsReadMissingCharactersByTheirRule)

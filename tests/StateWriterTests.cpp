@@ -110,6 +110,25 @@ TEST_F (StateWriterFixture, BlobIsMagicLengthOneLineXmlAndAZeroByte)
     EXPECT_FALSE (text.containsAnyOf ("\r\n"));
 }
 
+// Hosts and older versions read the blob with the framework's reader: it is the
+// framework's own binary form of the state XML, escapes and characters beyond ASCII
+// included, whatever the writer does to be quick.
+TEST_F (StateWriterFixture, BlobIsTheFrameworksBinaryFormOfTheStateXml)
+{
+    p.setTrackRole (0, juce::CharPointer_UTF8 ("Kick & \"Snare\" <\xc3\xa9t\xc3\xa9>\n\ttab"));
+    for (int s = 0; s < kNumSteps; ++s)
+        p.setStepLock (1, s, tpCutoff, 0.001f * static_cast<float> (s));
+    p.storeScene (3);
+    const auto xml = createStateXml (p);
+    juce::MemoryBlock framework;
+    juce::AudioProcessor::copyXmlToBinary (*xml, framework);
+    const auto ours = blob();
+    EXPECT_EQ (ours.getSize(), framework.getSize());
+    EXPECT_TRUE (ours == framework);
+    const juce::String text (juce::CharPointer_UTF8 (static_cast<const char*> (ours.getData()) + 8));
+    EXPECT_TRUE (text.contains ("Kick &amp; &quot;Snare&quot; &lt;")) << text.substring (0, 400);
+}
+
 TEST_F (StateWriterFixture, ReplacesWhateverTheBlockHeldBefore)
 {
     juce::MemoryBlock block (100000, true);

@@ -35,6 +35,38 @@ void contextIsCurrent (QUAVAudioProcessorEditor& editor)
 {
     editor.historyContext = { editor.selectedScene, editor.outsideChangesTaken };
 }
+
+// Makes the processor's state the baseline, as an undo or redo leaves it. `stateNow` is the
+// state the processor holds (the baseline before the step moved), kept for the load to put
+// back if it fails: writing it again would cost as much as the load itself.
+void restoreBaseline (QUAVAudioProcessorEditor& editor, const juce::MemoryBlock* stateNow)
+{
+    // A state from before the song moved on (or a program change recalled a scene) comes
+    // back with the live tracks the instrument plays now: the step taken back is the
+    // musician's, and the part playing stays playing and on screen.
+    quav::history::forgetChangeKeptBeforePartMove (editor);
+    auto& processor = editor.audioProcessor;
+    std::unique_ptr<quav::Scene> playing;
+    if (editor.historyContext.outsideChanges != editor.outsideChangesTaken)
+    {
+        playing = std::make_unique<quav::Scene>();
+        processor.captureLiveTracks (*playing);
+    }
+    // A track whose restored state names the sample it already holds keeps that audio:
+    // no decode per undo, and a sample whose file has gone since is not lost.
+    quav::project::restoreOwnState (processor, editor.lastSnapshot, true, stateNow);
+    if (playing != nullptr)
+    {
+        processor.applyLiveTracks (*playing);
+        editor.lastSnapshot.reset();
+        processor.getStateInformation (editor.lastSnapshot);
+        contextIsCurrent (editor);
+    }
+    // Leaving a scene stores the live tracks into it: the lit pad is the restored tracks' own.
+    editor.selectedScene = editor.historyContext.scene;
+    editor.refreshAll();
+    editor.refreshUndoButtons();
+}
 } // namespace
 
 void QUAVAudioProcessorEditor::armHistory()
@@ -114,6 +146,8 @@ void QUAVAudioProcessorEditor::undoStep()
 {
     // A change not yet recorded (a knob released a moment ago) becomes the step undone.
     pushHistory();
+    // The baseline is now the state as it stands, just written.
+    const auto stateNow = lastSnapshot;
     auto project = currentProject();
     const auto label = quav::history::moveNewest (undoHistory, redoHistory, lastSnapshot, project, &historyContext);
     if (! label)
@@ -122,7 +156,7 @@ void QUAVAudioProcessorEditor::undoStep()
         return;
     }
     setCurrentProject (project);
-    restoreHistoryBaseline();
+    restoreBaseline (*this, &stateNow);
     showStatusLine (quav::history::undoneStatus (*label, undoHistory.size()));
 }
 
@@ -132,6 +166,9 @@ void QUAVAudioProcessorEditor::redoStep()
     // A change not yet recorded is overwritten, but one from outside the panel is still
     // counted: the redone state keeps the part the song plays now.
     takeOutsideSceneChanges();
+    // What a failed redo puts back: the step the history holds as current (a change not
+    // yet recorded is one the redo overwrites anyway).
+    const auto stateNow = lastSnapshot;
     auto project = currentProject();
     const auto label = quav::history::moveNewest (redoHistory, undoHistory, lastSnapshot, project, &historyContext);
     if (! label)
@@ -140,7 +177,7 @@ void QUAVAudioProcessorEditor::redoStep()
         return;
     }
     setCurrentProject (project);
-    restoreHistoryBaseline();
+    restoreBaseline (*this, &stateNow);
     showStatusLine (quav::history::redoneStatus (*label, redoHistory.size()));
 }
 
@@ -151,40 +188,18 @@ void QUAVAudioProcessorEditor::undoBackTo (int row)
     const auto count = std::min (undoHistory.size(), wanted);
     if (count == 0)
         return;
+    const auto stateNow = lastSnapshot;
     auto project = currentProject();
     for (size_t i = 0; i < count; ++i)
         quav::history::moveNewest (undoHistory, redoHistory, lastSnapshot, project, &historyContext);
     setCurrentProject (project);
-    restoreHistoryBaseline();
+    restoreBaseline (*this, &stateNow);
     showStatusLine (quav::history::wentBackStatus (count));
 }
 
 void QUAVAudioProcessorEditor::restoreHistoryBaseline()
 {
-    // A state from before the song moved on (or a program change recalled a scene) comes
-    // back with the live tracks the instrument plays now: the step taken back is the
-    // musician's, and the part playing stays playing and on screen.
-    quav::history::forgetChangeKeptBeforePartMove (*this);
-    std::unique_ptr<quav::Scene> playing;
-    if (historyContext.outsideChanges != outsideChangesTaken)
-    {
-        playing = std::make_unique<quav::Scene>();
-        audioProcessor.captureLiveTracks (*playing);
-    }
-    // A track whose restored state names the sample it already holds keeps that audio:
-    // no decode per undo, and a sample whose file has gone since is not lost.
-    quav::project::restoreOwnState (audioProcessor, lastSnapshot, true);
-    if (playing != nullptr)
-    {
-        audioProcessor.applyLiveTracks (*playing);
-        lastSnapshot.reset();
-        audioProcessor.getStateInformation (lastSnapshot);
-        contextIsCurrent (*this);
-    }
-    // Leaving a scene stores the live tracks into it: the lit pad is the restored tracks' own.
-    selectedScene = historyContext.scene;
-    refreshAll();
-    refreshUndoButtons();
+    restoreBaseline (*this, nullptr);
 }
 
 void QUAVAudioProcessorEditor::refreshUndoButtons()
