@@ -1,3 +1,4 @@
+#include "SceneTextCache.h"
 #include "SceneTrackWriter.h"
 #include "StateElements.h"
 #include "StateEncoding.h"
@@ -17,6 +18,14 @@ void appendSceneTracks (juce::XmlElement& sceneElement, const Scene& scene)
 }
 } // namespace
 
+std::unique_ptr<juce::XmlElement> createSceneElement (int index, const Scene& scene)
+{
+    auto el = std::make_unique<juce::XmlElement> ("SCENE");
+    writeInt (*el, "index", index);
+    appendSceneTracks (*el, scene);
+    return el;
+}
+
 void appendSceneElements (juce::XmlElement& root, const QUAVAudioProcessor& p)
 {
     // A save may run on a host's thread while the editor stores a scene: each slot is read
@@ -26,11 +35,21 @@ void appendSceneElements (juce::XmlElement& root, const QUAVAudioProcessor& p)
         p.scenes.read (s,
                        [&root, s] (const Scene& scene)
                        {
-                           if (! scene.used)
-                               return;
-                           auto& el = *root.createNewChildElement ("SCENE");
-                           writeInt (el, "index", s);
-                           appendSceneTracks (el, scene);
+                           if (scene.used)
+                               root.addChildElement (createSceneElement (s, scene).release());
+                       });
+    }
+}
+
+void writeSceneElementsText (juce::OutputStream& out, const QUAVAudioProcessor& p)
+{
+    for (int s = 0; s < kNumScenes; ++s)
+    {
+        p.scenes.read (s,
+                       [&out, s] (const Scene& scene)
+                       {
+                           if (scene.used)
+                               writeSceneText (out, s, scene);
                        });
     }
 }

@@ -2,10 +2,12 @@
 
 #include "processor/QuavConstants.h"
 #include "processor/SettingsRecords.h"
+#include "processor/StateRecords.h"
 
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <memory>
 
 class QUAVAudioProcessor;
 
@@ -34,6 +36,13 @@ void parseLfoElements (const juce::XmlElement& element, LfoTriple& lfos);
 
 // One SCENE per used scene slot, slot order.
 void appendSceneElements (juce::XmlElement& root, const QUAVAudioProcessor& processor);
+
+// The same as one-line text (state::writeSceneText), each slot read through the scene
+// hand-over.
+void writeSceneElementsText (juce::OutputStream& out, const QUAVAudioProcessor& processor);
+
+// The SCENE element of slot `index` holding a used scene.
+std::unique_ptr<juce::XmlElement> createSceneElement (int index, const Scene& scene);
 
 // SONG with its loop flag and one ENTRY per song entry.
 void appendSongElement (juce::XmlElement& root, const QUAVAudioProcessor& processor);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <vector>
 
 namespace quav::state
 {
@@ -40,6 +41,18 @@ public:
     void flush() override {}
     bool setPosition (juce::int64) override { return false; }
     juce::int64 getPosition() override { return static_cast<juce::int64> (used); }
+
+    // Turns the "/>" that ends an element written without children into ">"; false when
+    // the text does not end so.
+    bool dropClosingSlash()
+    {
+        auto* bytes = static_cast<char*> (block.getData());
+        if (used < 2 || bytes[used - 2] != '/' || bytes[used - 1] != '>')
+            return false;
+        bytes[used - 2] = '>';
+        --used;
+        return true;
+    }
 
     bool write (const void* data, size_t count) override
     {
@@ -79,9 +92,10 @@ private:
     juce::MemoryBlock& block;
     size_t used = 0;
 };
-} // namespace
 
-std::unique_ptr<juce::XmlElement> createStateXml (const QUAVAudioProcessor& p)
+// The state XML. Without `scenesAt` the scenes are elements in it; with it they are left
+// out, and it gets the number of children before the place they take.
+std::unique_ptr<juce::XmlElement> buildStateXml (const QUAVAudioProcessor& p, int* scenesAt)
 {
     auto root = std::make_unique<juce::XmlElement> (kStateRootTag);
     auto& el = *root;
@@ -121,27 +135,74 @@ std::unique_ptr<juce::XmlElement> createStateXml (const QUAVAudioProcessor& p)
         writeInt (el, "arcType" + juce::String (i), p.arcType[a].load());
     }
 
-    appendSceneElements (el, p);
+    if (scenesAt == nullptr)
+        appendSceneElements (el, p);
+    else
+        *scenesAt = el.getNumChildElements();
     appendSongElement (el, p);
     appendPoolElement (el, p);
     return root;
 }
 
+// The state's one-line XML with its header, the scenes' text taken from the scene text
+// cache. The line is the root's start tag, each child's own one-line text, then the root's
+// end tag. False when the root, written without children, did not end in the "/>" its
+// children replace (the framework always writes it so).
+bool writeSplicedText (GrowingBlockOutput& out, const QUAVAudioProcessor& p)
+{
+    int scenesAt = 0;
+    const auto root = buildStateXml (p, &scenesAt);
+    std::vector<std::unique_ptr<juce::XmlElement>> children;
+    while (auto* child = root->getFirstChildElement())
+    {
+        root->removeChildElement (child, false);
+        children.emplace_back (child);
+    }
+    const auto singleLine = juce::XmlElement::TextFormat().singleLine();
+    root->writeTo (out, singleLine);
+    if (! out.dropClosingSlash())
+        return false;
+    for (size_t i = 0; i <= children.size(); ++i)
+    {
+        if (static_cast<int> (i) == scenesAt)
+            writeSceneElementsText (out, p);
+        if (i < children.size())
+            children[i]->writeTo (out, singleLine.withoutHeader());
+    }
+    out << "</" << root->getTagName() << ">";
+    return true;
+}
+} // namespace
+
+std::unique_ptr<juce::XmlElement> createStateXml (const QUAVAudioProcessor& p)
+{
+    return buildStateXml (p, nullptr);
+}
+
 void writeStateBlob (const QUAVAudioProcessor& p, juce::MemoryBlock& destination)
 {
-    const auto xml = createStateXml (p);
     // The framework's binary form (copyXmlToBinary), byte for byte: magic, the text's
     // length, the one-line XML and a zero byte.
-    juce::uint32 length = 0;
+    const auto write = [&p, &destination] (bool spliced)
     {
         GrowingBlockOutput out (destination);
         out.writeInt (static_cast<int> (kBinaryXmlMagic));
         out.writeInt (0);
-        xml->writeTo (out, juce::XmlElement::TextFormat().singleLine());
+        if (spliced)
+        {
+            if (! writeSplicedText (out, p))
+                return false;
+        }
+        else
+        {
+            createStateXml (p)->writeTo (out, juce::XmlElement::TextFormat().singleLine());
+        }
         out.writeByte (0);
-        length = static_cast<juce::uint32> (out.getPosition() - 9);
-    }
-    const auto littleEndian = juce::ByteOrder::swapIfBigEndian (length);
-    std::memcpy (static_cast<char*> (destination.getData()) + 4, &littleEndian, 4);
+        const auto length = juce::ByteOrder::swapIfBigEndian (static_cast<juce::uint32> (out.getPosition() - 9));
+        std::memcpy (static_cast<char*> (destination.getData()) + 4, &length, 4);
+        return true;
+    };
+    if (! write (true))
+        write (false);
 }
 } // namespace quav::state

@@ -112,21 +112,44 @@ TEST_F (StateWriterFixture, BlobIsMagicLengthOneLineXmlAndAZeroByte)
 
 // Hosts and older versions read the blob with the framework's reader: it is the
 // framework's own binary form of the state XML, escapes and characters beyond ASCII
-// included, whatever the writer does to be quick.
+// included, whatever the writer does to be quick. Scenes written before give their text
+// again only while unchanged: a scene stored anew, or another instrument's scene in the
+// same slot, is written as it is now.
 TEST_F (StateWriterFixture, BlobIsTheFrameworksBinaryFormOfTheStateXml)
 {
+    const auto frameworkForm = [] (const QUAVAudioProcessor& processor)
+    {
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (*createStateXml (processor), block);
+        return block;
+    };
+    const auto ownForm = [] (QUAVAudioProcessor& processor)
+    {
+        juce::MemoryBlock block;
+        processor.getStateInformation (block);
+        return block;
+    };
+
     p.setTrackRole (0, juce::CharPointer_UTF8 ("Kick & \"Snare\" <\xc3\xa9t\xc3\xa9>\n\ttab"));
     for (int s = 0; s < kNumSteps; ++s)
         p.setStepLock (1, s, tpCutoff, 0.001f * static_cast<float> (s));
     p.storeScene (3);
-    const auto xml = createStateXml (p);
-    juce::MemoryBlock framework;
-    juce::AudioProcessor::copyXmlToBinary (*xml, framework);
-    const auto ours = blob();
-    EXPECT_EQ (ours.getSize(), framework.getSize());
-    EXPECT_TRUE (ours == framework);
-    const juce::String text (juce::CharPointer_UTF8 (static_cast<const char*> (ours.getData()) + 8));
+    p.storeScene (9);
+    EXPECT_TRUE (ownForm (p) == frameworkForm (p));
+    const juce::String text (juce::CharPointer_UTF8 (static_cast<const char*> (ownForm (p).getData()) + 8));
     EXPECT_TRUE (text.contains ("Kick &amp; &quot;Snare&quot; &lt;")) << text.substring (0, 400);
+
+    p.pattern[stepAt (2, 5)].store (true);
+    p.setStepLock (2, 5, tpPan, -0.25f);
+    p.storeScene (3);
+    const auto changed = ownForm (p);
+    EXPECT_TRUE (changed == frameworkForm (p));
+
+    QUAVAudioProcessor other;
+    other.pattern[stepAt (7, 1)].store (true);
+    other.storeScene (3);
+    EXPECT_TRUE (ownForm (other) == frameworkForm (other));
+    EXPECT_TRUE (ownForm (p) == changed);
 }
 
 TEST_F (StateWriterFixture, ReplacesWhateverTheBlockHeldBefore)
