@@ -208,7 +208,7 @@ int main()
             report ("REDO", redos);
         }
 
-        // What a press costs in its parts: the state written (its XML built, then as text),
+        // What a press costs in its parts: the state written (and, apart, its whole XML built),
         // read (the text parsed, then the instrument's state replaced), and the views.
         std::vector<double> built, writes, parsed, replaced, refreshes;
         for (int i = 0; i < 10; ++i)
@@ -232,8 +232,8 @@ int main()
             e.refreshAll();
             refreshes.push_back (benchNowMs() - start);
         }
-        std::printf ("parts: state written %.2f ms (its XML built %.2f ms), text parsed %.2f ms, state replaced "
-                     "(samples kept) %.2f ms, every view refreshed %.2f ms\n",
+        std::printf ("parts: state written %.2f ms (scenes as last written; the whole XML built anew %.2f ms), text "
+                     "parsed %.2f ms, state replaced (samples kept) %.2f ms, every view refreshed %.2f ms\n",
                      median (writes), median (built), median (parsed), median (replaced), median (refreshes));
         p.editorBeingDeleted (&e);
         created.reset();
