@@ -225,7 +225,7 @@ TEST (StateLists, ItemsReadInPlaceAsTheyReadSplit)
             }
         }
 
-    for (const char* flags : { "", "1", "0101", "1x1", "\xc3\xa91", "111111111" })
+    for (const char* flags : { "", "1", "0101", "1x1", "\xc3\xa9" "1", "111111111" })
     {
         const auto text = juce::String (juce::CharPointer_UTF8 (flags));
         std::array<bool, 6> read {};
