@@ -6,6 +6,7 @@
 #include "editor/scenes/SceneStripGeometry.h"
 #include "tests/gui/EditorHarness.h"
 #include "tests/gui/PanelPointer.h"
+#include "tests/gui/SongParts.h"
 #include "tests/support/TestAudioFiles.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 using namespace quav;
 using quav::test::EditorHarness;
 using quav::test::PanelPointer;
+using quav::test::playIntoTheNextPart;
 
 namespace
 {
@@ -70,18 +72,6 @@ bool storedStep (QUAVAudioProcessor& p, int scene, int step)
     bool on = false;
     p.scenes.read (scene, [&] (const Scene& s) { on = s.tracks[0].steps[(size_t)step].on; });
     return on;
-}
-
-// Renders blocks as the audio thread would, the transport playing, until the song moves
-// into its next part.
-void playIntoTheNextPart (QUAVAudioProcessor& p)
-{
-    juce::AudioBuffer<float> buffer (2, 512);
-    juce::MidiBuffer midi;
-    const int before = p.sceneChangeCounter.load();
-    for (int block = 0; block < 4000 && p.sceneChangeCounter.load() == before; ++block)
-        p.processBlock (buffer, midi);
-    ASSERT_NE (p.sceneChangeCounter.load(), before) << "the song never left its part";
 }
 
 juce::StringArray labelsOf (const std::vector<HistoryEntry>& steps)

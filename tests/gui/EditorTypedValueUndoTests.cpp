@@ -8,6 +8,7 @@
 #include "processor/ParamTables.h"
 #include "tests/gui/EditorHarness.h"
 #include "tests/gui/PanelPointer.h"
+#include "tests/gui/SongParts.h"
 #include "tests/gui/TypingBox.h"
 #include "tests/gui/TypingIntoKnob.h"
 #include "tests/gui/WindowFocus.h"
@@ -33,6 +34,7 @@ constexpr int kSceneA = 0, kSceneB = 1;
 const juce::KeyPress undoKey ('z', Mods (Mods::commandModifier), 0x1a);
 
 using quav::test::openAndType;
+using quav::test::playIntoTheNextPart;
 
 void pressReturn (EditorHarness& h)
 {
@@ -53,18 +55,6 @@ juce::StringArray labelsOf (const std::vector<HistoryEntry>& steps)
     for (const auto& step : steps)
         labels.add (step.label);
     return labels;
-}
-
-// Renders blocks as the audio thread would, the transport playing, until the song moves
-// into its next part.
-void playIntoTheNextPart (QUAVAudioProcessor& p)
-{
-    juce::AudioBuffer<float> buffer (2, 512);
-    juce::MidiBuffer midi;
-    const int before = p.sceneChangeCounter.load();
-    for (int block = 0; block < 4000 && p.sceneChangeCounter.load() == before; ++block)
-        p.processBlock (buffer, midi);
-    ASSERT_NE (p.sceneChangeCounter.load(), before) << "the song never left its part";
 }
 
 // A click whose gesture the panel has recorded when it returns.
