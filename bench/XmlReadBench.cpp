@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 // their bound. A reading linear in its bytes keeps its figure level from size to size.
 // A size that would take over two minutes if the reading grew with the square of its bytes,
 // judged by the size before it, is not run.
+// QUAV_BENCH_SHAPE=text runs only the shapes whose name holds that text (for a profile).
 // Figures only; nothing here passes or fails.
 namespace
 {
@@ -133,11 +136,14 @@ int main (int argc, char** argv)
     using Reader = double (*) (const Shape&, size_t, size_t&);
     const std::pair<const char*, Reader> readers[] = { { "settings gate", settingsSeconds },
                                                        { "database reader", databaseSeconds } };
+    const char* only = std::getenv ("QUAV_BENCH_SHAPE");
     for (const auto& [readerName, reader] : readers)
     {
         std::printf ("%s, ns per byte:\n", readerName);
         for (const auto& shape : shapes())
         {
+            if (only != nullptr && std::strstr (shape.name, only) == nullptr)
+                continue;
             std::printf ("  %-26s", shape.name);
             double previous = 0.0, previousMegabytes = 0.0;
             for (const double megabytes : sizes)

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <random>
 #include <type_traits>
 
 namespace quav::state
@@ -55,24 +57,127 @@ const juce::Identifier& standInTag()
     static const juce::Identifier tag ("x");
     return tag;
 }
+
+// SipHash-1-3 under a key drawn once per process: the names come from files anyone can
+// write, and a fixed hash lets a file name thousands of distinct names that all land in one
+// slot of the table, each costing a walk past all the others.
+struct HashKey
+{
+    std::uint64_t k0, k1;
+};
+
+const HashKey& hashKey()
+{
+    static const HashKey key = []
+    {
+        std::random_device device;
+        const auto draw = [&device] { return (std::uint64_t (device()) << 32) | device(); };
+        return HashKey { draw(), draw() };
+    }();
+    return key;
+}
+
+inline std::uint64_t rotl (std::uint64_t x, int b)
+{
+    return (x << b) | (x >> (64 - b));
+}
+
+struct SipState
+{
+    std::uint64_t v0, v1, v2, v3;
+    void round()
+    {
+        v0 += v1;
+        v1 = rotl (v1, 13);
+        v1 ^= v0;
+        v0 = rotl (v0, 32);
+        v2 += v3;
+        v3 = rotl (v3, 16);
+        v3 ^= v2;
+        v0 += v3;
+        v3 = rotl (v3, 21);
+        v3 ^= v0;
+        v2 += v1;
+        v1 = rotl (v1, 17);
+        v1 ^= v2;
+        v2 = rotl (v2, 32);
+    }
+    void take (std::uint64_t m)
+    {
+        v3 ^= m;
+        round();
+        v0 ^= m;
+    }
+};
+
+std::uint32_t hashOf (std::string_view text)
+{
+    const auto& key = hashKey();
+    SipState s { key.k0 ^ 0x736f6d6570736575ull, key.k1 ^ 0x646f72616e646f6dull, key.k0 ^ 0x6c7967656e657261ull,
+                 key.k1 ^ 0x7465646279746573ull };
+    const auto* p = text.data();
+    auto left = text.size();
+    for (; left >= 8; p += 8, left -= 8)
+    {
+        std::uint64_t m;
+        std::memcpy (&m, p, 8);
+        s.take (m);
+    }
+    std::uint64_t last = std::uint64_t (text.size() & 0xff) << 56;
+    for (size_t i = 0; i < left; ++i)
+        last |= std::uint64_t (static_cast<std::uint8_t> (p[i])) << (8 * i);
+    s.take (last);
+    s.v2 ^= 0xff;
+    s.round();
+    s.round();
+    s.round();
+    const auto h = s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
+    return static_cast<std::uint32_t> (h ^ (h >> 32));
+}
 } // namespace
+
+void XmlNameTable::place (NameId id)
+{
+    const auto mask = slots.size() - 1;
+    auto i = names[id].hash & mask;
+    while (slots[i] != 0)
+        i = (i + 1) & mask;
+    slots[i] = id + 1;
+}
 
 XmlNameTable::NameId XmlNameTable::idOf (const char* start, const char* end)
 {
-    key.assign (start, static_cast<size_t> (end - start));
-    const auto [it, isNew] = ids.try_emplace (key, static_cast<NameId> (names.size()));
-    if (isNew)
+    const std::string_view name (start, static_cast<size_t> (end - start));
+    const auto hash = hashOf (name);
+    if (slots.empty())
+        slots.assign (256, 0);
+    const auto mask = slots.size() - 1;
+    for (auto i = hash & mask; slots[i] != 0; i = (i + 1) & mask)
     {
-        names.push_back (&it->first);
-        lastElement.push_back (0);
+        const auto id = slots[i] - 1;
+        if (names[id].hash == hash && bytesOf (names[id]) == name)
+            return id;
     }
-    return it->second;
+
+    const auto id = static_cast<NameId> (names.size());
+    names.push_back ({ bytes.size(), static_cast<std::uint32_t> (name.size()), hash });
+    bytes.append (name);
+    if (names.size() * 2 > slots.size())
+    {
+        slots.assign (slots.size() * 2, 0);
+        for (NameId each = 0; each < names.size(); ++each)
+            place (each);
+    }
+    else
+        place (id);
+    return id;
 }
 
 std::unique_ptr<juce::XmlElement> XmlNameTable::newElement (NameId tag)
 {
     auto element = std::make_unique<juce::XmlElement> (standInTag());
     tags.emplace_back (element.get(), tag);
+    names[tag].isTag = true;
     current = element.get();
     ++elementCount;
     return element;
@@ -80,42 +185,58 @@ std::unique_ptr<juce::XmlElement> XmlNameTable::newElement (NameId tag)
 
 void XmlNameTable::addAttribute (NameId name, juce::String value)
 {
-    if (current == nullptr || lastElement[name] == elementCount)
+    if (current == nullptr || names[name].lastElement == elementCount)
         return;
-    lastElement[name] = elementCount;
+    names[name].lastElement = elementCount;
+    names[name].isAttribute = true;
     attributes.push_back ({ current, name, std::move (value) });
 }
 
 void XmlNameTable::attachAll()
 {
-    // Pooled in the pool's own order (the order of the UTF-8 bytes is that of the
-    // characters), each name lands after the ones pooled before it and moves none of them.
+    // Attribute names must be pooled: the framework tells them apart by their pooled text.
+    // They are pooled in the pool's own order (the order of the UTF-8 bytes is that of the
+    // characters), so each lands after the ones pooled before it and moves none of them.
     // Sorted by their first eight bytes first: most comparisons are then settled without
-    // reaching into the names themselves, scattered through memory.
+    // reaching into the names themselves. A tag is a plain string; one made per name.
     struct Sortable
     {
         std::uint64_t head;
         NameId id;
     };
     std::vector<Sortable> order;
-    order.reserve (names.size());
     for (NameId id = 0; id < names.size(); ++id)
     {
+        if (! names[id].isAttribute)
+            continue;
+        const auto text = bytesOf (names[id]);
         std::uint64_t head = 0;
         for (size_t i = 0; i < 8; ++i)
-            head = (head << 8) | (i < names[id]->size() ? (std::uint8_t)(*names[id])[i] : 0u);
+            head = (head << 8) | (i < text.size() ? static_cast<std::uint8_t> (text[i]) : 0u);
         order.push_back ({ head, id });
     }
     std::sort (order.begin(), order.end(),
                [this] (const Sortable& a, const Sortable& b)
-               { return a.head != b.head ? a.head < b.head : *names[a.id] < *names[b.id]; });
-    sweepBeforePooling (names.size());
+               { return a.head != b.head ? a.head < b.head : bytesOf (names[a.id]) < bytesOf (names[b.id]); });
+    sweepBeforePooling (order.size());
     std::vector<juce::Identifier> pooled (names.size());
     for (const auto& [head, id] : order)
-        pooled[id] = juce::Identifier (juce::String::fromUTF8 (names[id]->data(), (int)names[id]->size()));
+    {
+        const auto text = bytesOf (names[id]);
+        pooled[id] = juce::Identifier (juce::String::fromUTF8 (text.data(), static_cast<int> (text.size())));
+    }
 
+    std::vector<juce::String> tagTexts (names.size());
+    for (NameId id = 0; id < names.size(); ++id)
+    {
+        if (! names[id].isTag)
+            continue;
+        const auto text = bytesOf (names[id]);
+        tagTexts[id] = names[id].isAttribute ? pooled[id].toString()
+                                             : juce::String::fromUTF8 (text.data(), static_cast<int> (text.size()));
+    }
     for (const auto& [element, tag] : tags)
-        tagOf (*element) = pooled[tag].toString();
+        tagOf (*element) = tagTexts[tag];
 
     // Each element's attributes were read one after another, in its start tag.
     for (size_t i = 0; i < attributes.size();)

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 // The tag and attribute names of one XML document as it is read, given to its elements
@@ -16,7 +16,8 @@
 // for minutes). Here each distinct name is pooled once, in sorted order, after the names
 // earlier documents left in the pool have been swept out, and each element gets its
 // attributes appended in the order read, without the framework's search through the
-// attributes it already has. One table per document; any thread but the audio thread.
+// attributes it already has. Names only ever given as tags are not pooled at all: an
+// element's tag is a plain string. One table per document; any thread but the audio thread.
 namespace quav::state
 {
 class XmlNameTable
@@ -42,6 +43,15 @@ public:
     void attachAll();
 
 private:
+    struct Name
+    {
+        size_t offset = 0; // into `bytes`
+        std::uint32_t length = 0;
+        std::uint32_t hash = 0;
+        // The element (counted from 1) this name was last given to as an attribute.
+        std::uint32_t lastElement = 0;
+        bool isTag = false, isAttribute = false;
+    };
     struct Attribute
     {
         juce::XmlElement* element;
@@ -49,14 +59,17 @@ private:
         juce::String value;
     };
 
-    std::unordered_map<std::string, NameId> ids;
-    std::vector<const std::string*> names;
-    // For each name, the element (counted from 1) it was last given to.
-    std::vector<std::uint32_t> lastElement;
+    std::string_view bytesOf (const Name& name) const { return { bytes.data() + name.offset, name.length }; }
+    void place (NameId id);
+
+    // Every distinct name's bytes, one after another, and an open-addressed table of their
+    // numbers (each plus one; 0 is an empty slot), kept at most half full.
+    std::string bytes;
+    std::vector<Name> names;
+    std::vector<NameId> slots;
     std::uint32_t elementCount = 0;
     juce::XmlElement* current = nullptr;
     std::vector<std::pair<juce::XmlElement*, NameId>> tags;
     std::vector<Attribute> attributes;
-    std::string key;
 };
 } // namespace quav::state
