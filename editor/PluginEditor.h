@@ -910,7 +910,6 @@ private:
     void placeSliceOnStep (int step);
 
     // Undo history helpers.
-    void restoreHistoryBaseline();
     // Takes scene recalls made from outside the panel (the song moving on, a program change)
     // into the history once each, the scene pads following first; true when there were any.
     bool takeOutsideSceneChanges();

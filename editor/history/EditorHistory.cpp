@@ -197,11 +197,6 @@ void QUAVAudioProcessorEditor::undoBackTo (int row)
     showStatusLine (quav::history::wentBackStatus (count));
 }
 
-void QUAVAudioProcessorEditor::restoreHistoryBaseline()
-{
-    restoreBaseline (*this, nullptr);
-}
-
 void QUAVAudioProcessorEditor::refreshUndoButtons()
 {
     applyKeyLook (undoButton, quav::history::undoKeyLook (undoHistory));
