@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <random>
 #include <type_traits>
@@ -70,9 +71,19 @@ const HashKey& hashKey()
 {
     static const HashKey key = []
     {
-        std::random_device device;
-        const auto draw = [&device] { return (std::uint64_t (device()) << 32) | device(); };
-        return HashKey { draw(), draw() };
+        try
+        {
+            std::random_device device;
+            const auto draw = [&device] { return (std::uint64_t (device()) << 32) | device(); };
+            return HashKey { draw(), draw() };
+        }
+        catch (const std::exception&)
+        {
+            // No source of randomness: the clock and where this process was placed are
+            // still not known to whoever wrote the file.
+            const auto now = static_cast<std::uint64_t> (std::chrono::steady_clock::now().time_since_epoch().count());
+            return HashKey { now * 0x9e3779b97f4a7c15ull, reinterpret_cast<std::uintptr_t> (&now) ^ now };
+        }
     }();
     return key;
 }
