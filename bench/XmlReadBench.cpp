@@ -74,6 +74,15 @@ const std::vector<Shape>& shapes()
               const auto deep = repeated ("<a>", 29 * 3) + repeated ("</a>", 29 * 4);
               return " name=\"k\">" + repeated (deep, bytes) + "</V>";
           } },
+        { "elements of many attributes",
+          [] (size_t bytes)
+          {
+              // As a saved state's tracks, steps and scenes are written.
+              std::string element = "<TRACK";
+              for (int i = 0; i < 30; ++i)
+                  element += " param" + std::to_string (i) + "=\"" + std::to_string (0.125 * i) + "\"";
+              return " name=\"k\">" + repeated (element + "/>", bytes) + "</V>";
+          } },
         { "many elements",
           [] (size_t bytes) { return " name=\"k\">" + repeated ("<V name=\"k\" val=\"v\"/>", bytes) + "</V>"; } },
         { "distinct tag names",
@@ -89,15 +98,34 @@ double secondsOf (const std::function<void()>& run)
     return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
 }
 
+juce::String settingsText (const Shape& shape, size_t bytes)
+{
+    return juce::String::fromUTF8 (("<PROPERTIES><V" + shape.body (bytes) + "</PROPERTIES>").c_str());
+}
+
 // The settings gate's reading: one PROPERTIES document holding one VALUE of the shape.
 double settingsSeconds (const Shape& shape, size_t bytes, size_t& textBytes)
 {
-    const auto text = juce::String::fromUTF8 (("<PROPERTIES><V" + shape.body (bytes) + "</PROPERTIES>").c_str());
+    const auto text = settingsText (shape, bytes);
     textBytes = text.getNumBytesAsUTF8();
     bool read = false;
     const double seconds = secondsOf ([&] { read = quav::state::parseSafeXmlOnePass (text) != nullptr; });
     if (! read)
         std::printf ("    (the settings text was refused)\n");
+    return seconds;
+}
+
+// The framework's own parser on the same document, for comparison: it has no bound on
+// nesting or on its work, so its figure is a floor for well-formed text, not a reader of
+// outside text.
+double frameworkSeconds (const Shape& shape, size_t bytes, size_t& textBytes)
+{
+    const auto text = settingsText (shape, bytes);
+    textBytes = text.getNumBytesAsUTF8();
+    bool read = false;
+    const double seconds = secondsOf ([&] { read = juce::parseXML (text) != nullptr; });
+    if (! read)
+        std::printf ("    (the framework refused the text)\n");
     return seconds;
 }
 
@@ -135,6 +163,7 @@ int main (int argc, char** argv)
 
     using Reader = double (*) (const Shape&, size_t, size_t&);
     const std::pair<const char*, Reader> readers[] = { { "settings gate", settingsSeconds },
+                                                       { "framework's parser, same text", frameworkSeconds },
                                                        { "database reader", databaseSeconds } };
     const char* only = std::getenv ("QUAV_BENCH_SHAPE");
     for (const auto& [readerName, reader] : readers)

@@ -5,6 +5,7 @@
 #include "processor/samples/SampleNames.h"
 #include "project/HeldSampleFiles.h"
 #include "project/SafeFileWriter.h"
+#include "state/SafeXml.h"
 #include "state/SoundKitElements.h"
 #include "state/StateEncoding.h"
 
@@ -112,7 +113,7 @@ std::unique_ptr<juce::XmlElement> buildKitFile (QUAVAudioProcessor& processor, c
 
     juce::MemoryBlock bytes;
     processor.getStateInformation (bytes);
-    if (const auto state = juce::AudioProcessor::getXmlFromBinary (bytes.getData(), (int)bytes.getSize()))
+    if (const auto state = state::parseStateBlobXml (bytes.getData(), bytes.getSize()))
         for (const auto* child : state->getChildIterator())
             if (state::tagNameIs (*child, "FX"))
             {

@@ -1,6 +1,7 @@
 #include "state/OnePassXml.h"
 
 #include "state/SafeXml.h"
+#include "state/XmlElementAccess.h"
 #include "state/XmlNames.h"
 
 #include <cstring>
@@ -63,7 +64,7 @@ public:
         if (CharacterFunctions::compareUpTo (input, CharPointer_ASCII ("<!DOCTYPE"), 9) == 0)
             return nullptr;
         std::unique_ptr<juce::XmlElement> result (readNextElement (true));
-        if (errorOccurred || result == nullptr)
+        if (refused || errorOccurred || result == nullptr)
             return nullptr;
         names.attachAll();
         return result;
@@ -106,6 +107,15 @@ private:
     }
 
     void setLastError (bool carryOn) noexcept { errorOccurred = ! carryOn; }
+
+    // Ends the read for good: unlike the framework's errors, which a later entity may
+    // clear, nothing read after this brings the document back.
+    void refuse() noexcept
+    {
+        refused = true;
+        errorOccurred = true;
+        outOfData = true;
+    }
 
     juce_wchar readNextChar() noexcept
     {
@@ -192,6 +202,14 @@ private:
         if (outOfData || *input != '<')
             return nullptr;
 
+        // The reader bounds its own nesting: an element deeper than the limit ends the
+        // read before it recurses, whatever a scan in front of it made of the text.
+        if (level >= kMaxXmlNesting)
+        {
+            refuse();
+            return nullptr;
+        }
+
         ++input;
         auto endOfToken = findEndOfToken (input);
         if (endOfToken == input)
@@ -256,29 +274,23 @@ private:
             {
                 setLastError (false);
             }
+            // The framework takes a text that ends inside a start tag ("<TRACK volume=\"0.5\"
+            // pan=") for a whole element with the attributes it read: a file or chunk cut
+            // there would load as a partial state.
+            if (outOfData)
+                refuse();
             break;
         }
         return node.release();
     }
 
-    // Children are gathered first and put in place at once: adding them one by one to
-    // the end of the framework's list walks it every time.
-    struct Children
-    {
-        juce::XmlElement& parent;
-        std::vector<std::unique_ptr<juce::XmlElement>> list;
-
-        ~Children()
-        {
-            for (auto it = list.rbegin(); it != list.rend(); ++it)
-                parent.prependChildElement (it->release());
-        }
-        void append (juce::XmlElement* child) { list.emplace_back (child); }
-    };
+    // Children go straight to the end of the parent's list, as the framework's parser puts
+    // them (addChildElement would walk the list every time).
+    using Children = ChildAppender;
 
     void readChildElements (juce::XmlElement& parent)
     {
-        Children children { parent, {} };
+        Children children (parent);
         ++level;
         readChildElementsInto (children);
         --level;
@@ -457,8 +469,26 @@ private:
     juce::String readQuotedString()
     {
         const juce::ScopedValueSetter<bool> counting (readingValue, true);
-        std::string bytes;
         auto quote = readNextChar();
+
+        // Most values hold no entity: made in one piece from the text, as the framework
+        // makes them. The quote, "&" and the end are single bytes that no byte of a longer
+        // character equals.
+        const char* const start = input.getAddress();
+        const char stops[] = { (char)quote, '&', 0 };
+        const char* const end = start + std::strcspn (start, stops);
+        if (*end == (char)quote)
+        {
+            input = CharPointer (end + 1);
+            if (end == start)
+                return {};
+            if (workSink != nullptr)
+                *workSink += (std::uint64_t) (end - start);
+            return juce::String (CharPointer (start), CharPointer (end));
+        }
+
+        // Otherwise step by step from the start, as the framework's parser goes.
+        std::string bytes;
         while (! outOfData)
         {
             auto c = readNextChar();
@@ -644,6 +674,7 @@ private:
     bool outOfData = false;
     bool errorOccurred = false;
     bool readingValue = false;
+    bool refused = false;
     std::string entityBytes;
     XmlNameTable names;
 };
@@ -664,6 +695,6 @@ std::unique_ptr<juce::XmlElement> parseSafeXmlOnePass (const juce::String& text,
     const auto walkable = walkableXmlText (text);
     if (walkable.isEmpty() || ! isSafeXmlText (walkable))
         return nullptr;
-    return parseXmlOnePass (walkable, work);
+    return Parser (work).parseDocument (walkable.getCharPointer());
 }
 } // namespace quav::state

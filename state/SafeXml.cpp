@@ -1,5 +1,7 @@
 #include "SafeXml.h"
 
+#include "state/OnePassXml.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -90,10 +92,9 @@ struct Scanner
             {
                 // A quoted value may hold "<", ">" or "/" as plain characters.
                 ++at;
-                while (! atEnd() && text[at] != c)
-                    ++at;
-                if (! atEnd())
-                    ++at;
+                const auto* close =
+                    at < size ? static_cast<const char*> (std::memchr (text + at, c, size - at)) : nullptr;
+                at = close != nullptr ? static_cast<size_t> (close - text) + 1 : size;
             }
             else if (startsWith ("/>"))
             {
@@ -113,6 +114,64 @@ struct Scanner
         return TagEnd::cutOff;
     }
 };
+
+// True when the bytes are UTF-8 in its shortest form only. The framework's own check lets
+// overlong forms through ("C0 BC" and "E0 80 BC" are each a "<" to every decoder of
+// characters, so markup would hide from a scan of the bytes), as well as surrogates and
+// code points past U+10FFFF.
+bool isShortestFormUtf8 (const unsigned char* bytes, size_t numBytes) noexcept
+{
+    size_t i = 0;
+    while (i < numBytes)
+    {
+        // Eight plain ASCII bytes at a time: most of any document.
+        if (numBytes - i >= 8)
+        {
+            std::uint64_t eight;
+            std::memcpy (&eight, bytes + i, 8);
+            if ((eight & 0x8080808080808080ull) == 0)
+            {
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned char lead = bytes[i];
+        if (lead < 0x80)
+        {
+            ++i;
+            continue;
+        }
+        size_t extra = 0;
+        unsigned char low = 0x80, high = 0xbf; // the range of the first continuation byte
+        if (lead >= 0xc2 && lead <= 0xdf)
+            extra = 1;
+        else if (lead >= 0xe0 && lead <= 0xef)
+        {
+            extra = 2;
+            if (lead == 0xe0)
+                low = 0xa0; // shorter forms are overlong
+            else if (lead == 0xed)
+                high = 0x9f; // U+D800 to U+DFFF are surrogates
+        }
+        else if (lead >= 0xf0 && lead <= 0xf4)
+        {
+            extra = 3;
+            if (lead == 0xf0)
+                low = 0x90;
+            else if (lead == 0xf4)
+                high = 0x8f; // nothing past U+10FFFF
+        }
+        else
+            return false; // a continuation byte, C0, C1 or F5 to FF
+        if (numBytes - i <= extra || bytes[i + 1] < low || bytes[i + 1] > high)
+            return false;
+        for (size_t k = 2; k <= extra; ++k)
+            if ((bytes[i + k] & 0xc0) != 0x80)
+                return false;
+        i += extra + 1;
+    }
+    return true;
+}
 } // namespace
 
 bool isSafeXmlText (const char* utf8, size_t numBytes) noexcept
@@ -120,7 +179,8 @@ bool isSafeXmlText (const char* utf8, size_t numBytes) noexcept
     if (utf8 == nullptr)
         return true;
 
-    Scanner scan { utf8, numBytes };
+    // The text ends at its first zero byte, as it does for the parser.
+    Scanner scan { utf8, static_cast<size_t> (std::find (utf8, utf8 + numBytes, '\0') - utf8) };
     int depth = 0;
     while (! scan.atEnd())
     {
@@ -168,7 +228,10 @@ bool isSafeXmlText (const char* utf8, size_t numBytes) noexcept
 
 bool isSafeXmlText (const juce::String& text) noexcept
 {
-    return isSafeXmlText (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    // Its bytes as they lie: the framework's count of them decodes the characters, and
+    // comes out short for bytes that are not shortest-form UTF-8.
+    const auto* bytes = text.toRawUTF8();
+    return isSafeXmlText (bytes, std::strlen (bytes));
 }
 
 juce::String walkableXmlText (const char* bytes, size_t numBytes)
@@ -177,7 +240,7 @@ juce::String walkableXmlText (const char* bytes, size_t numBytes)
         return {};
     numBytes = static_cast<size_t> (std::find (bytes, bytes + numBytes, '\0') - bytes);
     jassert (numBytes <= static_cast<size_t> (std::numeric_limits<int>::max()));
-    if (juce::CharPointer_UTF8::isValidString (bytes, static_cast<int> (numBytes)))
+    if (isShortestFormUtf8 (reinterpret_cast<const unsigned char*> (bytes), numBytes))
         return juce::String (juce::CharPointer_UTF8 (bytes), juce::CharPointer_UTF8 (bytes + numBytes));
     juce::MemoryOutputStream converted (numBytes + numBytes / 2 + 1);
     for (size_t i = 0; i < numBytes; ++i)
@@ -191,17 +254,14 @@ juce::String walkableXmlText (const juce::String& text)
     // Its bytes as they lie: the framework's count of them decodes the characters.
     const auto* bytes = text.toRawUTF8();
     const auto numBytes = std::strlen (bytes);
-    return juce::CharPointer_UTF8::isValidString (bytes, static_cast<int> (numBytes))
+    return isShortestFormUtf8 (reinterpret_cast<const unsigned char*> (bytes), numBytes)
                ? text
                : walkableXmlText (bytes, numBytes);
 }
 
-std::unique_ptr<juce::XmlElement> parseSafeXml (const juce::String& original)
+std::unique_ptr<juce::XmlElement> parseSafeXml (const juce::String& text)
 {
-    const auto text = walkableXmlText (original);
-    if (text.isEmpty() || ! isSafeXmlText (text))
-        return nullptr;
-    return juce::parseXML (text);
+    return parseSafeXmlOnePass (text);
 }
 
 std::unique_ptr<juce::XmlElement> parseSafeXmlFile (const juce::File& file, const platform::ReadCap& cap)
@@ -225,9 +285,6 @@ std::unique_ptr<juce::XmlElement> parseStateBlobXml (const void* data, size_t nu
         || static_cast<uint64_t> (numBytes) < kBlobHeaderBytes + textBytes + 1)
         return nullptr;
 
-    const auto text = walkableXmlText (bytes + kBlobHeaderBytes, static_cast<size_t> (textBytes));
-    if (! isSafeXmlText (text))
-        return nullptr;
-    return juce::parseXML (text);
+    return parseSafeXmlOnePass (walkableXmlText (bytes + kBlobHeaderBytes, static_cast<size_t> (textBytes)));
 }
 } // namespace quav::state

@@ -7,35 +7,37 @@
 #include <cstddef>
 #include <memory>
 
-// The gate for XML text that comes from outside: host chunks, saved states, projects,
-// sound and kit files. The framework's parser recurses once per nesting level and expands
-// entities of a document type declaration without any limit (and may read the files such
-// a declaration names), so a text nested tens of thousands of levels deep, or a short one
-// with a self-referring entity, exhausts the stack. Every reader of outside text parses
-// through the functions below, which refuse such text before the parser sees it. Free
-// functions without state; any thread but the audio thread.
+// Reading XML text that comes from outside: host chunks, saved states, projects, sound and
+// kit files, the settings files and the sample type database. The framework's parser
+// recurses once per nesting level and expands entities of a document type declaration
+// without any limit, so a text nested tens of thousands of levels deep, or a short one with
+// a self-referring entity, exhausts the stack. Every reader of outside text goes through the
+// functions below and the one-pass reader (OnePassXml.h), which counts its own nesting and
+// refuses a text deeper than the limit as it reads, whatever the quick scan in front of it
+// made of the text. Free functions without state; any thread but the audio thread.
 namespace quav::state
 {
 // The deepest element nesting accepted. A real state nests about five levels; the margin
 // leaves room for later elements without letting the parser's recursion grow.
 inline constexpr int kMaxXmlNesting = 32;
 
-// True when the text has no document type declaration, entity declaration or other "<!"
-// declaration (comments and CDATA sections are fine) and nests elements no deeper than
-// kMaxXmlNesting, does not end inside a start tag (a file cut there would otherwise
-// parse as a whole element), and holds no reference in element text that the parser reads
-// past the text's end on ("&#x41" at the very end, "&<...;"). Scans the UTF-8 bytes once, without recursion, and stops at
-// the first zero byte as the parser does. Says nothing else about whether the text is
+// A quick scan in front of the reader: true when the text has no document type declaration, entity declaration or other
+// "<!" declaration (comments and CDATA sections are fine) and nests elements no deeper than kMaxXmlNesting, does not
+// end inside a start tag (a file cut there would otherwise parse as a whole element), and holds no reference in element
+// text that the parser reads past the text's end on ("&#x41" at the very end, "&<...;"). Scans the UTF-8 bytes once,
+// without recursion, and stops at the first zero byte as the parser does. Says nothing else about whether the text is
 // well-formed.
 bool isSafeXmlText (const char* utf8, size_t numBytes) noexcept;
 bool isSafeXmlText (const juce::String& text) noexcept;
 
 // The text of `numBytes` bytes (up to a zero byte) as a parser may walk it: as it stands
-// when it is UTF-8, otherwise each byte read as a Windows-1252 character, as a whole-file
-// read takes a file that is not UTF-8. The parsers step over a UTF-8 lead byte and the
-// continuation bytes it announces without looking at them, so a lead byte whose
-// continuation is missing just before the text's end (a name written in Latin-1 before a
-// closing quote) takes them past the end, or makes them skip what ends a value.
+// when it is UTF-8 in its shortest form, otherwise each byte read as a Windows-1252
+// character, as a whole-file read takes a file that is not UTF-8. Overlong forms,
+// surrogates and code points past U+10FFFF are not UTF-8 here: an overlong "<" would be
+// markup to a parser, which decodes characters, and plain text to a scan of the bytes. The parsers step over a UTF-8
+// lead byte and the continuation bytes it announces without looking at them, so a lead byte whose continuation is
+// missing just before the text's end (a name written in Latin-1 before a closing quote) takes them past the end, or
+// makes them skip what ends a value.
 juce::String walkableXmlText (const char* bytes, size_t numBytes);
 juce::String walkableXmlText (const juce::String& text);
 

@@ -222,7 +222,7 @@ std::unique_ptr<juce::XmlElement> QUAVAudioProcessor::createSoundXml (int track,
 
     juce::MemoryBlock bytes;
     getStateInformation (bytes);
-    const auto root = getXmlFromBinary (bytes.getData(), static_cast<int> (bytes.getSize()));
+    const auto root = quav::state::parseStateBlobXml (bytes.getData(), bytes.getSize());
     if (root == nullptr)
         return nullptr;
 

@@ -1,39 +1,17 @@
 #include "state/XmlNames.h"
 
+#include "state/XmlElementAccess.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
 #include <random>
-#include <type_traits>
 
 namespace quav::state
 {
 namespace
 {
-// The framework's own parser appends attributes to an element's list directly (it is a
-// friend of the element); everyone else goes through setAttribute, which looks through the
-// whole list first. Likewise a tag set from outside is looked up in the pool again, where
-// the pooled name is at hand. The list and the tag are reached here the one way the
-// language leaves open to private members: an explicit instantiation, where access is not
-// checked.
-template <auto list> struct AttributeListAccess
-{
-    friend auto& attributeListOf (juce::XmlElement& element) noexcept { return element.*list; }
-};
-auto& attributeListOf (juce::XmlElement& element) noexcept;
-template struct AttributeListAccess<&juce::XmlElement::attributes>;
-
-template <auto tag> struct TagAccess
-{
-    friend juce::String& tagOf (juce::XmlElement& element) noexcept { return element.*tag; }
-};
-juce::String& tagOf (juce::XmlElement& element) noexcept;
-template struct TagAccess<&juce::XmlElement::tagName>;
-
-using AttributeList = std::remove_reference_t<decltype (attributeListOf (std::declval<juce::XmlElement&>()))>;
-using AttributeNode = std::remove_pointer_t<decltype (std::declval<AttributeList&>().get())>;
-
 // A document's names stay in the pool after its tree is gone, until the framework sweeps
 // them out (some 30 s later), and meanwhile each name pooled sorts in among them and moves
 // those after it: a reader of many documents in a row (the sample type database, element by
@@ -253,9 +231,9 @@ void XmlNameTable::attachAll()
     for (size_t i = 0; i < attributes.size();)
     {
         auto* element = attributes[i].element;
-        AttributeList::Appender appender (attributeListOf (*element));
+        AttributeAppender appender (*element);
         for (; i < attributes.size() && attributes[i].element == element; ++i)
-            appender.append (new AttributeNode (pooled[attributes[i].name], attributes[i].value));
+            appender.append (pooled[attributes[i].name], attributes[i].value);
     }
     tags.clear();
     attributes.clear();

@@ -5,6 +5,7 @@
 #include "processor/samples/SampleNames.h"
 #include "project/StateOrigins.h"
 #include "state/Folders.h"
+#include "state/SafeXml.h"
 
 // The track pad's right-click menu: copy a whole track, paste it (whole, sound only or
 // pattern only) or swap it with another, mute, solo, unload, clear the pattern, reset the
@@ -99,7 +100,7 @@ void QUAVAudioProcessorEditor::applyTrackPadChoice (int d, int id)
     {
         juce::MemoryBlock blob;
         p.getStateInformation (blob);
-        return juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int)blob.getSize());
+        return quav::state::parseStateBlobXml (blob.getData(), blob.getSize());
     };
     const auto writeState = [&p] (const juce::XmlElement& state)
     {

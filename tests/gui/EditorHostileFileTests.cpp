@@ -147,6 +147,73 @@ TEST (EditorHostileFiles, HugeFilesNamedLikeProjectsKitsAndSoundsAreRefusedWithT
     EXPECT_EQ (e.statusLabel.getText(), "PROJECT  |  good  |  LOADED");
 }
 
+// Nesting hidden from a scan of the bytes (an overlong "<", a stray quote in a start tag)
+// ended the program at the parser's 100,000th level; the reader bounds its own nesting now.
+// A kit or sound nested past the bound is refused; one whose overlong bytes read as plain
+// text is a kit or sound without those elements.
+TEST (EditorHostileFiles, KitsAndSoundsNestedPastTheBoundLeaveThePanelAnswering)
+{
+    TempFolder folder;
+    QUAVAudioProcessor p;
+    EditorHarness h (p);
+    auto& e = h.editor();
+    p.sequenceLength[0].store (12);
+
+    const auto repeated = [] (const std::string& piece, int times)
+    {
+        std::string text;
+        for (int i = 0; i < times; ++i)
+            text += piece;
+        return text;
+    };
+    const struct
+    {
+        const char* name;
+        std::string content;
+        bool refused;
+    } nestings[] = {
+        { "overlong2",
+          repeated ("\xc0\xbc"
+                    "a>",
+                    100000),
+          false },
+        { "overlong3",
+          repeated ("\xe0\x80\xbc"
+                    "a>",
+                    100000),
+          false },
+        { "overlong4",
+          repeated ("\xf0\x80\x80\xbc"
+                    "a>",
+                    100000),
+          false },
+        { "strayquote", "<C ' " + repeated ("<a>", 100000) + "'></C>", true },
+    };
+    for (const auto& n : nestings)
+        for (const bool kit : { true, false })
+        {
+            const juce::String name = juce::String (n.name) + (kit ? ".quavkit" : ".quavsound");
+            const auto file = folder.file (name);
+            const auto text =
+                (kit ? "<QUAV_KIT>" : "<TRACK index=\"0\">") + n.content + (kit ? "</QUAV_KIT>" : "</TRACK>");
+            ASSERT_TRUE (file.replaceWithData (text.data(), text.size()));
+            const auto before = quav::test::blobOf (p);
+            if (kit)
+                e.loadKit (file, true, false);
+            else
+                e.loadSound (file);
+            h.pump();
+            if (n.refused)
+            {
+                EXPECT_EQ (e.statusLabel.getText(),
+                           (kit ? "KIT  |  COULD NOT READ " : "SOUND  |  COULD NOT READ ") + name);
+                EXPECT_TRUE (quav::test::blobOf (p) == before) << name;
+            }
+            EXPECT_EQ (p.sequenceLength[0].load(), 12) << name;
+            expectResponsive (h, p, name);
+        }
+}
+
 TEST (EditorHostileFiles, APhotoWhoseHeaderClaimsAHugeSizeMakesNoSkin)
 {
     TempFolder folder;
