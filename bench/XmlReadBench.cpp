@@ -1,3 +1,4 @@
+#include "browser/SampleTypesFile.h"
 #include "browser/SampleTypesReader.h"
 #include "state/OnePassXml.h"
 
@@ -191,6 +192,33 @@ int main (int argc, char** argv)
             }
             std::printf ("\n");
         }
+    }
+
+    // The database as a library writes it: one short element per typed sample, each read
+    // on its own, against the framework's parser reading the whole file at once.
+    for (const double megabytes : sizes)
+    {
+        const auto file = juce::File::createTempFile ("quav-xml-bench.xml");
+        std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<QUAVSAMPLETYPES>\n";
+        for (std::uint32_t i = 0; text.size() < (size_t)(megabytes * (1 << 20)); ++i)
+            text +=
+                "  <S path=\"/home/musician/Samples/Drums/" + scatteredName (i) + ".wav\" type=\"KICK\" user=\"1\"/>\n";
+        text += "</QUAVSAMPLETYPES>\n";
+        file.replaceWithData (text.data(), text.size());
+        quav::SampleTypeEntries entries;
+        const double ours = secondsOf ([&] { quav::readSampleTypesFile (file, entries); });
+        const auto whole = juce::String::fromUTF8 (text.data(), (int)text.size());
+        quav::SampleTypeEntries sameEntries;
+        const double framework = secondsOf (
+            [&]
+            {
+                if (const auto root = juce::parseXML (whole))
+                    quav::readSampleTypesXml (*root, sameEntries);
+            });
+        std::printf ("a database of typical entries, %5.3g MB: database reader %6.1f ns per byte, framework's parser "
+                     "on the whole text and the entries read from its tree %6.1f\n",
+                     megabytes, ours * 1e9 / (double)text.size(), framework * 1e9 / (double)text.size());
+        file.deleteFile();
     }
     return 0;
 }

@@ -84,7 +84,12 @@ private:
             if (c == '\0')
                 return Step::damaged;
             if (c != '<')
-                continue; // text between elements says nothing
+            {
+                // Text between elements says nothing.
+                if (! skipRun ("<"))
+                    return endOfText();
+                continue;
+            }
             if (! next (c))
                 return endOfText();
             if (c == '/')
@@ -107,7 +112,7 @@ private:
                 return step;
             // An element that is not UTF-8 (a path named in Latin-1) is read as a whole
             // file that is not UTF-8 is read; the elements around it stay as they are.
-            const auto parsed = state::parseSafeXmlOnePass (state::walkableXmlText (element.data(), element.size()));
+            const auto parsed = state::parseSafeXmlOnePass (element.data(), element.size());
             if (parsed == nullptr)
                 return Step::damaged;
             readSampleTypeElement (*parsed, entries);
@@ -154,6 +159,8 @@ private:
         int depth = empty ? 0 : 1;
         while (depth > 0)
         {
+            if (! captureRun ("<"))
+                return endOfText();
             char c = 0;
             if (! capture (c))
                 return endOfText();
@@ -199,6 +206,11 @@ private:
         char previous = 0;
         for (;;)
         {
+            const auto before = element.size();
+            if (! captureRun (quote == '"' ? "\"" : quote == '\'' ? "'" : "\"'<>"))
+                return endOfText();
+            if (element.size() > before)
+                previous = element.back();
             char c = 0;
             if (! capture (c))
                 return endOfText();
@@ -259,6 +271,9 @@ private:
         const size_t from = element.size();
         for (;;)
         {
+            // Every end marker ends in ">": only there can one have been completed.
+            if (! captureRun (">"))
+                return endOfText();
             char c = 0;
             if (! capture (c))
                 return endOfText();
@@ -339,6 +354,24 @@ private:
             return true;
         }
         return in.next (c);
+    }
+
+    bool skipRun (const char* stops)
+    {
+        if (brokenMark)
+            return false;
+        return havePending || in.takeUntil (nullptr, stops, 0);
+    }
+
+    // Takes the bytes before the next zero byte or byte of `stops` into the element, as
+    // capture() would one by one.
+    bool captureRun (const char* stops)
+    {
+        if (brokenMark)
+            return false;
+        if (havePending)
+            return true; // the byte held back goes first, through capture()
+        return in.takeUntil (&element, stops, kMaxSampleTypesElementBytes);
     }
 
     bool capture (char& c)

@@ -100,4 +100,27 @@ bool StreamedFileRead::refill()
     filled = (size_t)got;
     return true;
 }
+
+bool StreamedFileRead::takeUntil (std::string* out, const char* stops, size_t limit)
+{
+    bool stop[256] = {};
+    stop[0] = true;
+    for (const char* s = stops; *s != 0; ++s)
+        stop[(unsigned char)*s] = true;
+    for (;;)
+    {
+        if (position == filled && ! refill())
+            return false;
+        const char* const start = buffer.data() + position;
+        const char* const end = buffer.data() + filled;
+        const char* p = start;
+        while (p < end && ! stop[(unsigned char)*p])
+            ++p;
+        if (out != nullptr)
+            out->append (start, (size_t)(p - start));
+        position += (size_t)(p - start);
+        if (p < end || (out != nullptr && out->size() > limit))
+            return true;
+    }
+}
 } // namespace quav::platform

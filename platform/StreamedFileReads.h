@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 // Reading a file front to back in chunks, for a reader that takes the file apart as it goes
@@ -34,6 +35,12 @@ public:
         c = buffer[position++];
         return true;
     }
+
+    // Appends to `out` the bytes up to the next zero byte or byte of `stops` (which stays
+    // unread), or until `out` holds more than `limit` bytes; `out` may be null to skip them.
+    // A run of plain bytes in a few instructions each, where next() takes a call per byte.
+    // False at the end of the file or when a read failed.
+    bool takeUntil (std::string* out, const char* stops, size_t limit);
 
     // True when a read failed for a reason of the moment (an I/O error, no memory): what
     // was read so far is not the whole file.

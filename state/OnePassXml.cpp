@@ -26,6 +26,26 @@ bool isIdentifierChar (juce_wchar c) noexcept
     return CharacterFunctions::isLetterOrDigit (c) || c == '_' || c == '-' || c == ':' || c == '.';
 }
 
+// What the framework's compareIgnoreCaseUpTo (p, name, length) == 0 says, for a lower-case
+// ASCII name: ASCII in a few instructions a character, where the framework asks the C
+// library's towupper for each (most of the time of a value dense with entities). From the
+// first character beyond ASCII on, the framework's own comparison decides: under some
+// locales one upper-cases to an ASCII letter.
+bool matchesIgnoringCase (CharPointer p, const char* name, int length) noexcept
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*> (p.getAddress());
+    for (int i = 0; i < length; ++i)
+    {
+        const auto b = bytes[i];
+        if (b >= 0x80)
+            return p.compareIgnoreCaseUpTo (CharPointer_ASCII (name), length) == 0;
+        const auto lower = b >= 'A' && b <= 'Z' ? (unsigned char)(b + ('a' - 'A')) : b;
+        if (lower != (unsigned char)name[i])
+            return false;
+    }
+    return true;
+}
+
 CharPointer findEndOfToken (CharPointer p) noexcept
 {
     while (isIdentifierChar (*p))
@@ -51,8 +71,9 @@ void appendBytes (std::string& bytes, const juce::String& text)
 class Parser
 {
 public:
-    explicit Parser (XmlValueWork* w)
+    Parser (XmlValueWork* w, XmlNameTable& table)
         : work (w)
+        , names (table)
     {
     }
 
@@ -575,7 +596,7 @@ private:
         };
         for (const auto& entity : known)
         {
-            if (input.compareIgnoreCaseUpTo (CharPointer_ASCII (entity.name), entity.length) == 0)
+            if (matchesIgnoringCase (input, entity.name, entity.length))
             {
                 input += entity.length;
                 appendChar (result, entity.stands);
@@ -676,25 +697,40 @@ private:
     bool readingValue = false;
     bool refused = false;
     std::string entityBytes;
-    XmlNameTable names;
+    XmlNameTable& names;
 };
+
+// The names of documents read one after another on a thread (the sample type database,
+// element by element) go through one table, which keeps its memory between them.
+XmlNameTable& namesForThisThread()
+{
+    thread_local XmlNameTable table;
+    table.reset();
+    return table;
+}
+
+std::unique_ptr<juce::XmlElement> parseWalkable (const juce::String& walkable, XmlValueWork* work, bool gated)
+{
+    if (work != nullptr)
+        *work = {};
+    if (gated && (walkable.isEmpty() || ! isSafeXmlText (walkable)))
+        return nullptr;
+    return Parser (work, namesForThisThread()).parseDocument (walkable.getCharPointer());
+}
 } // namespace
 
 std::unique_ptr<juce::XmlElement> parseXmlOnePass (const juce::String& text, XmlValueWork* work)
 {
-    if (work != nullptr)
-        *work = {};
-    const auto walkable = walkableXmlText (text);
-    return Parser (work).parseDocument (walkable.getCharPointer());
+    return parseWalkable (walkableXmlText (text), work, false);
 }
 
 std::unique_ptr<juce::XmlElement> parseSafeXmlOnePass (const juce::String& text, XmlValueWork* work)
 {
-    if (work != nullptr)
-        *work = {};
-    const auto walkable = walkableXmlText (text);
-    if (walkable.isEmpty() || ! isSafeXmlText (walkable))
-        return nullptr;
-    return Parser (work).parseDocument (walkable.getCharPointer());
+    return parseWalkable (walkableXmlText (text), work, true);
+}
+
+std::unique_ptr<juce::XmlElement> parseSafeXmlOnePass (const char* bytes, size_t numBytes)
+{
+    return parseWalkable (walkableXmlText (bytes, numBytes), nullptr, true);
 }
 } // namespace quav::state

@@ -40,4 +40,8 @@ std::unique_ptr<juce::XmlElement> parseXmlOnePass (const juce::String& text, Xml
 // The same for a text from outside, after the quick scan in front of every such read
 // (isSafeXmlText).
 std::unique_ptr<juce::XmlElement> parseSafeXmlOnePass (const juce::String& text, XmlValueWork* work = nullptr);
+
+// The same for `numBytes` bytes (up to a zero byte) that may or may not be UTF-8, read as
+// walkableXmlText gives them.
+std::unique_ptr<juce::XmlElement> parseSafeXmlOnePass (const char* bytes, size_t numBytes);
 } // namespace quav::state

@@ -180,10 +180,15 @@ bool isSafeXmlText (const char* utf8, size_t numBytes) noexcept
         return true;
 
     // The text ends at its first zero byte, as it does for the parser.
-    Scanner scan { utf8, static_cast<size_t> (std::find (utf8, utf8 + numBytes, '\0') - utf8) };
+    Scanner scan { utf8, ::strnlen (utf8, numBytes) };
     int depth = 0;
     while (! scan.atEnd())
     {
+        // Plain text, most of any document, in a tight loop.
+        while (scan.at < scan.size && utf8[scan.at] != '<' && utf8[scan.at] != '&')
+            ++scan.at;
+        if (scan.atEnd())
+            break;
         if (utf8[scan.at] != '<')
         {
             if (utf8[scan.at] == '&' && scan.atReferenceTheParserMisreads())
@@ -238,7 +243,7 @@ juce::String walkableXmlText (const char* bytes, size_t numBytes)
 {
     if (bytes == nullptr)
         return {};
-    numBytes = static_cast<size_t> (std::find (bytes, bytes + numBytes, '\0') - bytes);
+    numBytes = ::strnlen (bytes, numBytes);
     jassert (numBytes <= static_cast<size_t> (std::numeric_limits<int>::max()));
     if (isShortestFormUtf8 (reinterpret_cast<const unsigned char*> (bytes), numBytes))
         return juce::String (juce::CharPointer_UTF8 (bytes), juce::CharPointer_UTF8 (bytes + numBytes));

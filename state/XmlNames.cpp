@@ -137,9 +137,26 @@ void XmlNameTable::place (NameId id)
 XmlNameTable::NameId XmlNameTable::idOf (const char* start, const char* end)
 {
     const std::string_view name (start, static_cast<size_t> (end - start));
-    const auto hash = hashOf (name);
     if (slots.empty())
-        slots.assign (256, 0);
+    {
+        // A handful of names, as most documents and every element of the sample type
+        // database hold: looked through one by one, without hashing them.
+        for (NameId id = 0; id < names.size(); ++id)
+            if (bytesOf (names[id]) == name)
+                return id;
+        const auto id = addName (name, 0);
+        if (names.size() > kNamesLookedThrough)
+        {
+            slots.assign (256, 0);
+            for (auto& each : names)
+                each.hash = hashOf (bytesOf (each));
+            for (NameId each = 0; each < names.size(); ++each)
+                place (each);
+        }
+        return id;
+    }
+
+    const auto hash = hashOf (name);
     const auto mask = slots.size() - 1;
     for (auto i = hash & mask; slots[i] != 0; i = (i + 1) & mask)
     {
@@ -148,9 +165,7 @@ XmlNameTable::NameId XmlNameTable::idOf (const char* start, const char* end)
             return id;
     }
 
-    const auto id = static_cast<NameId> (names.size());
-    names.push_back ({ bytes.size(), static_cast<std::uint32_t> (name.size()), hash });
-    bytes.append (name);
+    const auto id = addName (name, hash);
     if (names.size() * 2 > slots.size())
     {
         slots.assign (slots.size() * 2, 0);
@@ -160,6 +175,33 @@ XmlNameTable::NameId XmlNameTable::idOf (const char* start, const char* end)
     else
         place (id);
     return id;
+}
+
+XmlNameTable::NameId XmlNameTable::addName (std::string_view name, std::uint32_t hash)
+{
+    const auto id = static_cast<NameId> (names.size());
+    names.push_back ({ bytes.size(), static_cast<std::uint32_t> (name.size()), hash });
+    bytes.append (name);
+    return id;
+}
+
+void XmlNameTable::reset()
+{
+    // A table is kept for the next document on its thread; one that grew large for a big
+    // document lets its memory go.
+    constexpr size_t kKeptNames = 4096;
+    if (names.capacity() > kKeptNames)
+    {
+        *this = XmlNameTable();
+        return;
+    }
+    bytes.clear();
+    names.clear();
+    slots.clear();
+    elementCount = 0;
+    current = nullptr;
+    tags.clear();
+    attributes.clear();
 }
 
 std::unique_ptr<juce::XmlElement> XmlNameTable::newElement (NameId tag)
@@ -187,16 +229,17 @@ void XmlNameTable::attachAll()
     // They are pooled in the pool's own order (the order of the UTF-8 bytes is that of the
     // characters), so each lands after the ones pooled before it and moves none of them.
     // Sorted by their first eight bytes first: most comparisons are then settled without
-    // reaching into the names themselves. A tag is a plain string; one made per name.
-    struct Sortable
-    {
-        std::uint64_t head;
-        NameId id;
-    };
-    std::vector<Sortable> order;
+    // reaching into the names themselves. A tag is a plain string, one made per name, where
+    // a document has many: a few are pooled with the attribute names, as the framework
+    // pools every tag, and the tags of a document share them.
+    constexpr size_t kFewTags = 64;
+    const auto tagsOnly = static_cast<size_t> (
+        std::count_if (names.begin(), names.end(), [] (const Name& name) { return name.isTag && ! name.isAttribute; }));
+    const bool poolTags = tagsOnly <= kFewTags;
+    order.clear();
     for (NameId id = 0; id < names.size(); ++id)
     {
-        if (! names[id].isAttribute)
+        if (! names[id].isAttribute && ! (poolTags && names[id].isTag))
             continue;
         const auto text = bytesOf (names[id]);
         std::uint64_t head = 0;
@@ -208,21 +251,22 @@ void XmlNameTable::attachAll()
                [this] (const Sortable& a, const Sortable& b)
                { return a.head != b.head ? a.head < b.head : bytesOf (names[a.id]) < bytesOf (names[b.id]); });
     sweepBeforePooling (order.size());
-    std::vector<juce::Identifier> pooled (names.size());
+    pooled.assign (names.size(), {});
     for (const auto& [head, id] : order)
     {
         const auto text = bytesOf (names[id]);
-        pooled[id] = juce::Identifier (juce::String::fromUTF8 (text.data(), static_cast<int> (text.size())));
+        pooled[id] = juce::Identifier (juce::String::CharPointerType (text.data()),
+                                       juce::String::CharPointerType (text.data() + text.size()));
     }
 
-    std::vector<juce::String> tagTexts (names.size());
+    tagTexts.assign (names.size(), {});
     for (NameId id = 0; id < names.size(); ++id)
     {
         if (! names[id].isTag)
             continue;
         const auto text = bytesOf (names[id]);
-        tagTexts[id] = names[id].isAttribute ? pooled[id].toString()
-                                             : juce::String::fromUTF8 (text.data(), static_cast<int> (text.size()));
+        tagTexts[id] = pooled[id].isValid() ? pooled[id].toString()
+                                            : juce::String::fromUTF8 (text.data(), static_cast<int> (text.size()));
     }
     for (const auto& [element, tag] : tags)
         tagOf (*element) = tagTexts[tag];
@@ -235,6 +279,10 @@ void XmlNameTable::attachAll()
         for (; i < attributes.size() && attributes[i].element == element; ++i)
             appender.append (pooled[attributes[i].name], attributes[i].value);
     }
+    // What this table holds of the names lets go of them, so that a sweep can take them
+    // out of the pool once the tree is gone.
+    pooled.clear();
+    tagTexts.clear();
     tags.clear();
     attributes.clear();
     current = nullptr;

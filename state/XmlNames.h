@@ -16,8 +16,9 @@
 // for minutes). Here each distinct name is pooled once, in sorted order, after the names
 // earlier documents left in the pool have been swept out, and each element gets its
 // attributes appended in the order read, without the framework's search through the
-// attributes it already has. Names only ever given as tags are not pooled at all: an
-// element's tag is a plain string. One table per document; any thread but the audio thread.
+// attributes it already has. Names only ever given as tags are pooled only when a document
+// has few of them: otherwise an element's tag is a plain string. One table per document at a
+// time (reset between them); any thread but the audio thread.
 namespace quav::state
 {
 class XmlNameTable
@@ -42,6 +43,10 @@ public:
     // has been read whole and every element made here still exists.
     void attachAll();
 
+    // Forgets the document read (whether attached or not), keeping the memory for the next
+    // one unless it grew large.
+    void reset();
+
 private:
     struct Name
     {
@@ -59,11 +64,22 @@ private:
         juce::String value;
     };
 
+    struct Sortable
+    {
+        std::uint64_t head;
+        NameId id;
+    };
+
+    // Up to this many names are looked through one by one; more are found by their hash.
+    static constexpr size_t kNamesLookedThrough = 8;
+
     std::string_view bytesOf (const Name& name) const { return { bytes.data() + name.offset, name.length }; }
+    NameId addName (std::string_view name, std::uint32_t hash);
     void place (NameId id);
 
-    // Every distinct name's bytes, one after another, and an open-addressed table of their
-    // numbers (each plus one; 0 is an empty slot), kept at most half full.
+    // Every distinct name's bytes, one after another, and, once there are more than a
+    // handful, an open-addressed table of their numbers (each plus one; 0 is an empty
+    // slot), kept at most half full.
     std::string bytes;
     std::vector<Name> names;
     std::vector<NameId> slots;
@@ -71,5 +87,9 @@ private:
     juce::XmlElement* current = nullptr;
     std::vector<std::pair<juce::XmlElement*, NameId>> tags;
     std::vector<Attribute> attributes;
+    // Kept between documents for their memory only.
+    std::vector<Sortable> order;
+    std::vector<juce::Identifier> pooled;
+    std::vector<juce::String> tagTexts;
 };
 } // namespace quav::state
