@@ -220,6 +220,19 @@ project::ProjectIdentity recordStateBeforeReplacing (QUAVAudioProcessorEditor& e
     return editor.currentProject();
 }
 
+void takeSongStart (QUAVAudioProcessorEditor& editor)
+{
+    if (! editor.historyReady)
+        return;
+    // Counted as a scene change from outside the panel: a step undone later keeps the part
+    // the song plays, as after the song's later part moves.
+    ++editor.outsideChangesTaken;
+    editor.lastSnapshot.reset();
+    editor.audioProcessor.getStateInformation (editor.lastSnapshot);
+    contextIsCurrent (editor);
+    forgetChangeKeptBeforePartMove (editor);
+}
+
 void pushWholeStateStep (QUAVAudioProcessorEditor& editor, const juce::String& action,
                          const std::optional<project::ProjectIdentity>& before)
 {

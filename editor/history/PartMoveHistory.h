@@ -20,4 +20,9 @@ bool recordChangeKeptBeforePartMove (QUAVAudioProcessorEditor& editor);
 
 // After a push or a restored state: the gestures so far are recorded or overwritten.
 void forgetChangeKeptBeforePartMove (QUAVAudioProcessorEditor& editor);
+
+// Right after the SONG key started the song: the first part's recall (and the store of the
+// scene it left) is the song's own move, no step of the musician's. The state becomes the
+// baseline without a step, as the song's later part moves do.
+void takeSongStart (QUAVAudioProcessorEditor& editor);
 } // namespace quav::history

@@ -1,5 +1,6 @@
 #include "editor/PluginEditor.h"
 
+#include "editor/history/PartMoveHistory.h"
 #include "editor/refresh/StatusTexts.h"
 #include "processor/PluginProcessor.h"
 
@@ -53,7 +54,12 @@ void QUAVAudioProcessorEditor::pressSongKey()
 
     const bool tooFewScenes = p.getSongEntries().empty() && p.getDefaultSongEntries().size() < 2;
     if (! tooFewScenes)
+    {
+        // What the musician changed and has not yet seen recorded (a knob let go a moment
+        // ago) is a step of its own, as it stood before the song rewrote the live tracks.
+        pushHistory();
         keepSceneOnScreen();
+    }
     if (tooFewScenes)
     {
         songRunning = false;
@@ -74,6 +80,7 @@ void QUAVAudioProcessorEditor::pressSongKey()
         syncStepKeys();
         showLiveScene();
         showStatusLine (quav::status::songRunStep (first, count > 0 ? entries[(size_t)next].scene : -1));
+        quav::history::takeSongStart (*this);
     }
     else
     {

@@ -13,7 +13,8 @@ namespace
 // Every slider of the tree that has no double-click value yet returns to the value it was
 // built with; the value boxes of bars only show (the tempo bar's can be typed into). A
 // slider whose text is its value and a suffix reads typed text in that suffix's unit, as
-// the knobs with texts of their own were told where their texts are set.
+// the knobs with texts of their own were told where their texts are set; and every box
+// shows its value in its own text form.
 void giveBuiltValues (juce::Component& parent, const juce::Slider* typedBar)
 {
     for (auto* child : parent.getChildren())
@@ -29,6 +30,10 @@ void giveBuiltValues (juce::Component& parent, const juce::Slider* typedBar)
             if (slider->valueFromTextFunction == nullptr && slider->textFromValueFunction == nullptr)
                 quav::typedvalue::readTypedValues (*slider,
                                                    quav::typedvalue::unitOfSuffix (slider->getTextValueSuffix()));
+            // A box keeps the text it was given until the value moves: one whose text form
+            // was set after its value (ECHO TIME read "350.00", an LFO's RATE "1.0000000")
+            // would show that until the first turn, hidden knobs included.
+            slider->updateText();
         }
         giveBuiltValues (*child, typedBar);
     }

@@ -1,6 +1,7 @@
 #include "editor/PluginEditor.h"
 
 #include "editor/shell/ValueBoxTyping.h"
+#include "editor/sound/TypedValueLines.h"
 
 // The tool keys of the top bar's right end: RANDOM, QUANT, UNDO, REDO, HISTORY and RESET,
 // and the watcher that turns every finished mouse gesture on the panel into an undo step.
@@ -62,8 +63,19 @@ void QUAVAudioProcessorEditor::setupHistoryKeys()
     // A release or wheel move on any control, however deeply nested, asks for a snapshot.
     undoWatcher.onGesture = [this] (int delayMs) { scheduleHistorySnapshot (delayMs); };
     addMouseListener (&undoWatcher, true);
-    // A value typed into a box is a step at once: no release follows the typing to take it.
-    quav::valueboxes::watch (*this, [this] { pushHistory(); });
+    // A value typed into a box names itself, as a turned knob does, and is a step at once:
+    // no release follows the typing to take it.
+    quav::valueboxes::watch (*this,
+                             [this] (juce::Slider& knob, const std::function<void()>& take)
+                             {
+                                 // The knob's own callback may write a line of its own;
+                                 // where it writes none, the typed value's line stands.
+                                 statusLabel.setText ({}, juce::dontSendNotification);
+                                 take();
+                                 if (statusLabel.getText().isEmpty())
+                                     showStatusLine (quav::typedline::lineFor (*this, knob));
+                                 pushHistory();
+                             });
 
     // The first baseline waits until the host or program has finished setting the panel up;
     // what changes before it belongs to the opening, not to the user.

@@ -22,7 +22,7 @@ juce::Label* valueBoxOf (juce::Component* component)
 class Watcher final : public juce::MouseListener, public juce::ReferenceCountedObject
 {
 public:
-    Watcher (juce::Component& p, std::function<void()> typed)
+    Watcher (juce::Component& p, TypedValueTaker typed)
         : panel (&p)
         , onValueTyped (std::move (typed))
     {
@@ -53,12 +53,19 @@ public:
         // The slider reads the typed text in the label's own text callback, which runs its
         // value callback: after it, the value is a step at once, not at the next gesture on
         // the panel, which may come after the song has moved on and rewritten it.
-        label->onTextChange = [this, before = label->onTextChange]
+        label->onTextChange = [this, slider = juce::Component::SafePointer<juce::Slider> (
+                                         dynamic_cast<juce::Slider*> (label->getParentComponent())),
+                               before = label->onTextChange]
         {
-            if (before)
-                before();
-            if (onValueTyped)
-                onValueTyped();
+            const std::function<void()> take = [&before]
+            {
+                if (before)
+                    before();
+            };
+            if (onValueTyped && slider != nullptr)
+                onValueTyped (*slider, take);
+            else
+                take();
         };
     }
 
@@ -84,7 +91,7 @@ private:
     }
 
     juce::Component* panel = nullptr;
-    std::function<void()> onValueTyped;
+    TypedValueTaker onValueTyped;
 };
 
 Watcher* watcherOf (juce::Component& panel)
@@ -93,7 +100,7 @@ Watcher* watcherOf (juce::Component& panel)
 }
 } // namespace
 
-void watch (juce::Component& panel, std::function<void()> valueTyped)
+void watch (juce::Component& panel, TypedValueTaker valueTyped)
 {
     stopWatching (panel);
     auto* watcher = new Watcher (panel, std::move (valueTyped));

@@ -12,9 +12,13 @@
 // Message thread.
 namespace quav::valueboxes
 {
-// Starts watching every value box below `panel`. `valueTyped` runs once a typed value has
-// been taken by its slider (after the slider's own value callback).
-void watch (juce::Component& panel, std::function<void()> valueTyped);
+// Runs when text typed into `knob`'s box is taken: `take` makes the slider read it and run
+// its own value callback (when the value changed), so the watcher can see what that
+// callback did and act after it.
+using TypedValueTaker = std::function<void (juce::Slider& knob, const std::function<void()>& take)>;
+
+// Starts watching every value box below `panel`; `valueTyped` wraps each typed value's take.
+void watch (juce::Component& panel, TypedValueTaker valueTyped);
 
 // Before the panel's children go: a box that closes in the teardown calls nothing.
 void stopWatching (juce::Component& panel);

@@ -4,7 +4,9 @@
 // back the song's move instead of the musician's load, with the song's part changes
 // listed (or folded into the musician's step) as steps the musician never made.
 #include "editor/scenes/SceneStripGeometry.h"
+#include "project/QuavHistoryPanel.h"
 #include "tests/gui/EditorHarness.h"
+#include "tests/gui/ModalWindows.h"
 #include "tests/gui/PanelPointer.h"
 #include "tests/gui/SongParts.h"
 #include "tests/support/TestAudioFiles.h"
@@ -171,6 +173,85 @@ TEST (EditorSceneUndo, UndoWhileTheSongPlaysTakesBackTheLoadAndKeepsTheSongsPart
         EXPECT_TRUE (p.getTrackSamplePath (kClapTrack).isEmpty());
         expectSceneOnScreen (e, p, kSceneB);
         EXPECT_TRUE (e.undoHistory.empty());
+        p.playing.store (false);
+    }
+    p.releaseResources();
+}
+
+// Starting the song from another scene recalls its first scene: the song's own move, as its
+// later part moves are. It recorded "2 tracks: steps, mute" as an undo step the musician never
+// made (HISTORY gained one at every such start), and Ctrl+Z while the song ran took the
+// song's part back. A change the musician made just before the start stays a step of its
+// own, and UNDO takes back only that while the song plays on.
+TEST (EditorSceneUndo, StartingTheSongFromAnotherSceneRecordsNoStep)
+{
+    QUAVAudioProcessor p;
+    p.prepareToPlay (48000.0, 512);
+    {
+        EditorHarness h (p);
+        PanelPointer mouse (h);
+        auto& e = h.editor();
+        e.armHistory();
+        makeScenesAAndB (h, mouse); // B is lit: the song starts from another scene
+        p.setSongEntries ({ { kSceneA, 1, false }, { kSceneB, 1, false } });
+        clickAndSettle (h, mouse, scenestrip::loopKeyBounds (kW, kH).getCentre());
+        ASSERT_TRUE (p.songLoop.load());
+        p.playing.store (true);
+
+        const auto songKey = scenestrip::songKeyBounds (kW, kH).getCentre();
+        const auto before = labelsOf (e.undoHistory);
+        const auto listed = [&e] { return labelsOf (e.undoHistory).joinIntoString (" / "); };
+        const auto undoKeyBefore = e.undoButton.getButtonText();
+        ASSERT_FALSE (before.isEmpty()) << "the scenes' own edits are steps";
+        const auto expectNoNewStep = [&] (const char* when)
+        {
+            EXPECT_EQ (listed(), before.joinIntoString (" / ")) << when;
+            EXPECT_EQ (e.undoButton.getButtonText(), undoKeyBefore) << when;
+            h.click (e.historyButton);
+            h.pump (40);
+            auto* panel = test::contentOf<QuavHistoryPanel> (test::findDialog ("QUAV - History"));
+            ASSERT_NE (panel, nullptr);
+            EXPECT_EQ (panel->undoCount(), before.size()) << when << ": the HISTORY list";
+            EXPECT_EQ (panel->labelForRow (0), before[before.size() - 1]) << when;
+            test::closeDialog ("QUAV - History");
+            h.pump (20);
+        };
+
+        // Three starts from B, each stopped again once the song has moved back into B.
+        for (int start = 0; start < 3; ++start)
+        {
+            SCOPED_TRACE ("start " + juce::String (start + 1));
+            ASSERT_EQ (e.selectedScene, kSceneB);
+            clickAndSettle (h, mouse, songKey);
+            ASSERT_TRUE (e.songRunning) << e.statusLabel.getText();
+            expectSceneOnScreen (e, p, kSceneA);
+            expectNoNewStep ("after the start");
+            playIntoTheNextPart (p);
+            h.tick();
+            expectSceneOnScreen (e, p, kSceneB);
+            clickAndSettle (h, mouse, songKey);
+            ASSERT_FALSE (e.songRunning);
+            expectNoNewStep ("after the stop");
+        }
+
+        // A step key pressed on B just before SONG: its step is recorded, the start's is not.
+        constexpr int kLateStep = 11;
+        h.click (e.stepKeys[kLateStep], Mods());
+        clickAndSettle (h, mouse, songKey);
+        ASSERT_TRUE (e.songRunning);
+        auto withTheStep = before;
+        withTheStep.add ("T1: steps");
+        EXPECT_EQ (listed(), withTheStep.joinIntoString (" / "));
+        EXPECT_TRUE (storedStep (p, kSceneB, kLateStep)) << "leaving B saved the step into it";
+
+        // Ctrl+Z takes back the step key; the song's part stays on and plays on.
+        EXPECT_TRUE (h.pressKey (juce::KeyPress ('z', Mods (Mods::commandModifier), 0x1a)));
+        EXPECT_EQ (e.statusLabel.getText(),
+                   "UNDO  |  T1: STEPS  |  " + juce::String (before.size()) + " MORE");
+        EXPECT_EQ (listed(), before.joinIntoString (" / "));
+        expectSceneOnScreen (e, p, kSceneA);
+        EXPECT_TRUE (p.songListPlaying.load()) << "the song plays on";
+        EXPECT_FALSE (storedStep (p, kSceneB, kLateStep)) << "the step went from B as well";
         p.playing.store (false);
     }
     p.releaseResources();

@@ -111,6 +111,56 @@ TEST (ValueBoxFit, EchoTimeOfASecondAndMoreShowsWholeAtEveryZoom)
     EXPECT_NEAR (time.getValueFromText ("1200"), 1200.0, 1e-9);
 }
 
+// A knob that SYNC hid shows, the moment SYNC goes off, its value as its box writes it:
+// an LFO whose RATE was never set read "1.00..." (cut), ECHO TIME "350.00" without its
+// unit, as the boxes had been given the value before their text form.
+TEST (ValueBoxFit, AKnobShownBySyncGoingOffShowsItsWholeValueWithItsUnit)
+{
+    for (const float zoom : { 1.0f, 2.0f })
+    {
+        SCOPED_TRACE ("zoom " + juce::String (zoom));
+        QUAVAudioProcessor p;
+        EditorHarness h (p);
+        auto& e = h.editor();
+        e.setUiScale (zoom);
+        h.pump (5);
+        ASSERT_FLOAT_EQ (e.appliedScale(), zoom);
+
+        struct Shown
+        {
+            juce::String what;
+            int page;
+            juce::Button& sync;
+            juce::Slider& knob;
+            const char* text;
+        };
+        std::vector<Shown> cases;
+        for (int lfo = 0; lfo < kLfosPerTrack; ++lfo)
+        {
+            auto& strip = e.lfoStrips[(size_t)lfo];
+            cases.push_back ({ "LFO " + juce::String (lfo + 1) + " RATE", pageMod, strip.syncButton,
+                               strip.lfoRateSlider, "1.00 Hz" });
+        }
+        cases.push_back ({ "ECHO TIME", pageMaster, e.echoSyncButton, e.echoKnobs[0], "350 ms" });
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.what);
+            openPage (h, c.page);
+            ASSERT_TRUE (c.sync.isShowing());
+            ASSERT_TRUE (c.sync.getToggleState()) << "SYNC starts on";
+            ASSERT_FALSE (c.knob.isShowing());
+            h.click (c.sync);
+            ASSERT_FALSE (c.sync.getToggleState()) << "the click switched SYNC off";
+            ASSERT_TRUE (c.knob.isShowing());
+            auto* box = valueBoxOf (c.knob);
+            ASSERT_NE (box, nullptr);
+            EXPECT_EQ (box->getText(), juce::String (c.text));
+            EXPECT_TRUE (showsWhole (*box, box->getText()));
+        }
+    }
+}
+
 // Every value box of the panel and of the mixer and sample-in panels, swept over its
 // knob's whole travel: the widest text it can show still shows whole.
 TEST (ValueBoxFit, EveryValueBoxShowsItsWholeValueOverItsTravel)
