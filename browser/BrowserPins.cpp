@@ -44,17 +44,19 @@ void QuavBrowser::showAddFolderMenu()
 
 void QuavBrowser::chooseFolderToPin()
 {
-    folderChooser = std::make_unique<juce::FileChooser> ("Add a folder to the QUAV browser", currentFolder, "");
+    folderChooser = std::make_unique<quav::platform::FileDialog> ("Add a folder to the QUAV browser", currentFolder, "",
+                                                                  juce::FileBrowserComponent::openMode |
+                                                                      juce::FileBrowserComponent::canSelectDirectories);
     juce::Component::SafePointer<QuavBrowser> safe (this);
-    folderChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
-                                [safe] (const juce::FileChooser& chooser)
-                                {
-                                    const auto folder = chooser.getResult();
-                                    if (safe == nullptr || ! folder.isDirectory())
-                                        return;
-                                    safe->pinFolder (folder);
-                                    safe->openFolder (folder);
-                                });
+    folderChooser->launch (
+        [safe] (const juce::File& folder)
+        {
+            if (safe == nullptr || ! folder.isDirectory())
+                return;
+            safe->pinFolder (folder);
+            safe->openFolder (folder);
+        },
+        this);
 }
 
 void QuavBrowser::showUnpinMenu (const Place& place)

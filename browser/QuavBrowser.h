@@ -3,6 +3,7 @@
 #include "browser/BrowserColumns.h"
 #include "browser/BrowserListing.h"
 #include "browser/SampleLibrary.h"
+#include "platform/FileDialog.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -318,7 +319,7 @@ public:
     double previewSampleRate = 44100.0;
     juce::StringArray previewInfo;
     std::vector<float> previewMin, previewMax;
-    std::unique_ptr<juce::FileChooser> folderChooser;
+    std::unique_ptr<quav::platform::FileDialog> folderChooser;
     PlacesModel placesModel { *this };
     PoolSideModel poolSideModel { *this };
     quav::browser::ColumnWidths columnWidths = quav::browser::kDefaultColumnWidths;

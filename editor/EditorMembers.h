@@ -50,7 +50,7 @@ juce::Label warpInfoLabel;
 float uiScale = 1.0f, hostScale = 1.0f;
 int stateLoadSeen = 0;
 FlipOverlay flipOverlay;
-std::unique_ptr<juce::FileChooser> skinPhotoChooser;
+std::unique_ptr<quav::platform::FileDialog> skinPhotoChooser;
 juce::Image backgroundCache;
 juce::Image skinPhotoImage;
 juce::String skinPhotoPath;
@@ -275,7 +275,7 @@ bool historyReady = false;
 OneShotTimer historyArmTimer;
 double nextAutosaveTime = 0.0;
 juce::MemoryBlock lastAutosaveState;
-std::unique_ptr<juce::FileChooser> autosaveChooser;
+std::unique_ptr<quav::platform::FileDialog> autosaveChooser;
 
 // What the refresh timer last saw of the processor, and the editor's view state.
 int songTakeSeen = 0;
@@ -322,7 +322,7 @@ juce::String teachNotice;
 int teachLastCapture = 0;
 
 quav::WaveformMarks waveformMarks;
-std::unique_ptr<juce::FileChooser> fileChooser;
+std::unique_ptr<quav::platform::FileDialog> fileChooser;
 quav::LastTouched lastTouched;
 OriginalMenu originalMenu;
 

@@ -833,8 +833,9 @@ public:
     void loadSound (const juce::File& file);
     void loadKit (const juce::File& file, bool withMaster, bool samplesOnly);
     void usePoolSlot (int slot);
-    void openFileDialog (std::unique_ptr<juce::FileChooser>& slot, const quav::project::FileDialogRequest& request,
-                         quav::project::FileDialogDone done);
+    // Both give the keyboard back to the panel when the dialog or box closes, before `done`.
+    void openFileDialog (std::unique_ptr<quav::platform::FileDialog>& slot,
+                         const quav::project::FileDialogRequest& request, quav::project::FileDialogDone done);
     void askQuestion (const quav::project::QuestionBox& box, juce::Component* owner, quav::project::QuestionDone done);
 
     // Members in declaration order: constructed in this order, destroyed in reverse.

@@ -2,19 +2,15 @@
 
 namespace quav::project
 {
-void launchFileDialog (std::unique_ptr<juce::FileChooser>& slot, const FileDialogRequest& request, FileDialogDone done)
+void launchFileDialog (std::unique_ptr<platform::FileDialog>& slot, const FileDialogRequest& request,
+                       FileDialogDone done, juce::Component* panel)
 {
-    slot = std::make_unique<juce::FileChooser> (request.title, request.start, request.patterns);
     const int flags = request.saving
                           ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
                                 juce::FileBrowserComponent::warnAboutOverwriting
                           : juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
-    slot->launchAsync (flags,
-                       [done = std::move (done)] (const juce::FileChooser& chooser)
-                       {
-                           if (done)
-                               done (chooser.getResult());
-                       });
+    slot = std::make_unique<platform::FileDialog> (request.title, request.start, request.patterns, flags);
+    slot->launch (std::move (done), panel);
 }
 
 void showQuestionBox (const QuestionBox& box, juce::Component* owner, QuestionDone done)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileDialog.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -28,8 +30,9 @@ using FileDialogDone = std::function<void (const juce::File&)>;
 using FileDialogHook = std::function<void (const FileDialogRequest&, FileDialogDone)>;
 
 // Opens the real dialog without blocking, held in `slot` (the one held before is
-// destroyed); `done` gets the first result.
-void launchFileDialog (std::unique_ptr<juce::FileChooser>& slot, const FileDialogRequest& request, FileDialogDone done);
+// destroyed); `done` gets the first result, once the keyboard is back with `panel`.
+void launchFileDialog (std::unique_ptr<platform::FileDialog>& slot, const FileDialogRequest& request,
+                       FileDialogDone done, juce::Component* panel);
 
 // A modal question: buttons in order with their results, an optional text field.
 struct QuestionBox

@@ -54,23 +54,32 @@ void QUAVAudioProcessorEditor::setupProjectKeys()
         padLoadButtons[(size_t)k].onClick = [this, k] { openSampleChooserForTrack (k); };
 }
 
-void QUAVAudioProcessorEditor::openFileDialog (std::unique_ptr<juce::FileChooser>& slot,
+void QUAVAudioProcessorEditor::openFileDialog (std::unique_ptr<quav::platform::FileDialog>& slot,
                                                const quav::project::FileDialogRequest& request,
                                                quav::project::FileDialogDone done)
 {
     if (fileDialogHook)
         fileDialogHook (request, std::move (done));
     else
-        quav::project::launchFileDialog (slot, request, std::move (done));
+        quav::project::launchFileDialog (slot, request, std::move (done), this);
 }
 
 void QUAVAudioProcessorEditor::askQuestion (const quav::project::QuestionBox& box, juce::Component* owner,
                                             quav::project::QuestionDone done)
 {
     if (questionHook)
+    {
         questionHook (box, std::move (done));
-    else
-        quav::project::showQuestionBox (box, owner, std::move (done));
+        return;
+    }
+    quav::project::showQuestionBox (
+        box, owner,
+        [keysReturn = quav::platform::KeysReturn (this), done = std::move (done)] (int result, const juce::String& text)
+        {
+            keysReturn.giveBack();
+            if (done)
+                done (result, text);
+        });
 }
 
 juce::File QUAVAudioProcessorEditor::projectDialogFolder() const

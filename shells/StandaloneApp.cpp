@@ -8,6 +8,7 @@
 #include "platform/FixedSizeWindow.h"
 #include "processor/PluginProcessor.h"
 #include "project/SettingsFiles.h"
+#include "project/StandaloneOptions.h"
 #include "project/StandaloneProject.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -18,6 +19,38 @@
 
 namespace
 {
+using FrameworkWindow = quav::platform::FixedSizeWindow<juce::StandaloneFilterWindow>;
+
+// The framework's window whose Options menu saves and loads states through QUAV's own file
+// dialog and leaves the keyboard with the panel.
+class QuavStandaloneWindow final : public FrameworkWindow
+{
+public:
+    QuavStandaloneWindow (const juce::String& title, juce::Colour background, juce::PropertySet* settings)
+        : FrameworkWindow (title, background, settings, false)
+        , options (optionsKey(), settings,
+                   [this] { return pluginHolder != nullptr ? pluginHolder->processor.get() : nullptr; },
+                   { [this] { pluginHolder->showAudioSettingsDialog(); }, [this] { resetToDefaultState(); } })
+    {
+    }
+
+private:
+    // The framework's window listens to its Options key itself, and opens its own menu.
+    void buttonClicked (juce::Button*) override { options.showMenu(); }
+
+    // The title bar's key the framework made, found by the name it gave it.
+    juce::Button& optionsKey()
+    {
+        for (auto* child : getChildren())
+            if (auto* key = dynamic_cast<juce::TextButton*> (child); key != nullptr && key->getName() == "Options")
+                return *key;
+        return fallbackKey;
+    }
+
+    juce::TextButton fallbackKey;
+    quav::project::StandaloneOptions options;
+};
+
 class QuavStandaloneApp final : public juce::JUCEApplication
 {
 public:
@@ -34,10 +67,10 @@ public:
         settings = quav::openStandaloneSettings();
 
         // The panel has one size per zoom: the window keeps it and tells the window manager so.
-        mainWindow = std::make_unique<quav::platform::FixedSizeWindow<juce::StandaloneFilterWindow>> (
+        mainWindow = std::make_unique<QuavStandaloneWindow> (
             getApplicationName(),
             juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
-            settings.get(), false);
+            settings.get());
         // The window restored the instrument's state before the panel opened; the project
         // that work belongs to comes back with it.
         if (auto* windowSet = windowSettings(); windowSet != nullptr && instrument() != nullptr)

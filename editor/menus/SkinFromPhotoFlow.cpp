@@ -63,16 +63,17 @@ void askSkinName (QUAVAudioProcessorEditor& editor, const juce::File& photo, Pen
 
 void QUAVAudioProcessorEditor::createSkinFromPhoto()
 {
-    skinPhotoChooser = std::make_unique<juce::FileChooser> (
+    skinPhotoChooser = std::make_unique<quav::platform::FileDialog> (
         "Pick a photo for a new QUAV skin", juce::File::getSpecialLocation (juce::File::userPicturesDirectory),
-        "*.jpg;*.jpeg;*.png;*.gif");
+        "*.jpg;*.jpeg;*.png;*.gif", juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles);
     EditorRef safe (this);
-    skinPhotoChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                                   [safe] (const juce::FileChooser& chooser)
-                                   {
-                                       if (safe != nullptr)
-                                           safe->deriveSkinFromPhoto (chooser.getResult());
-                                   });
+    skinPhotoChooser->launch (
+        [safe] (const juce::File& photo)
+        {
+            if (safe != nullptr)
+                safe->deriveSkinFromPhoto (photo);
+        },
+        this);
 }
 
 void QUAVAudioProcessorEditor::deriveSkinFromPhoto (const juce::File& photo)

@@ -68,7 +68,8 @@ protected:
     {
         quav::test::installHostXErrorHandler();
         processor = quav::test::makeProcessorAs (juce::AudioProcessor::wrapperType_Standalone);
-        editor.reset (dynamic_cast<QUAVAudioProcessorEditor*> (processor->createEditor()));
+        // As the framework's window asks for it: the processor's active editor.
+        editor.reset (dynamic_cast<QUAVAudioProcessorEditor*> (processor->createEditorIfNeeded()));
         if (editor == nullptr)
             throw std::runtime_error ("no editor");
         content = std::make_unique<EditorContent> (*editor);
