@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv);
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
+
 namespace
 {
 const quav::fuzz::Target* target = nullptr;
@@ -16,8 +19,9 @@ const quav::fuzz::Target* target = nullptr;
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     // The readers run on the message thread, as in the program: the framework is set up
-    // once for the whole run and left to the process's end.
-    new juce::ScopedJuceInitialiser_GUI();
+    // once for the whole run and never shut down (its own objects end with the process).
+    static const auto* framework = new juce::ScopedJuceInitialiser_GUI();
+    juce::ignoreUnused (framework);
     target = quav::fuzz::findTarget (QUAV_FUZZ_TARGET);
     if (target == nullptr)
     {
@@ -29,7 +33,7 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
         const juce::File folder (seeds);
         folder.createDirectory();
         target->writeSeeds (folder);
-        std::exit (0);
+        std::_Exit (0);
     }
     return 0;
 }

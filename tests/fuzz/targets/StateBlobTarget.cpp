@@ -34,10 +34,11 @@ juce::MemoryBlock blobAround (const void* text, size_t size)
 
 // One processor for every input, made at the first: making one takes far longer than a
 // load, and a host loads chunk after chunk into the same instance too.
+// It is never destroyed: the readers' own tables made during a load end before it at exit.
 QUAVAudioProcessor& instrument()
 {
-    static QUAVAudioProcessor processor;
-    return processor;
+    static auto* processor = new QUAVAudioProcessor();
+    return *processor;
 }
 
 juce::MemoryBlock stateOf (QUAVAudioProcessor& p)
@@ -47,12 +48,31 @@ juce::MemoryBlock stateOf (QUAVAudioProcessor& p)
     return blob;
 }
 
-// The XML text inside a blob the instrument wrote: the seeds the fuzzer mutates.
-juce::MemoryBlock textOf (const juce::MemoryBlock& blob)
+// The XML text of the state the instrument writes, as a seed the fuzzer mutates: with one
+// TRACK of the sixteen, which hold the same encodings, so that a run spends its time on
+// what differs rather than on copies (a whole state is some 60 KB).
+juce::String seedTextOf (QUAVAudioProcessor& p)
 {
-    const auto* bytes = static_cast<const char*> (blob.getData());
-    const auto length = static_cast<size_t> (juce::ByteOrder::littleEndianInt (bytes + 4));
-    return { bytes + kBlobHeaderBytes, length };
+    const auto blob = stateOf (p);
+    auto root = state::parseStateBlobXml (blob.getData(), blob.getSize());
+    if (root == nullptr)
+        return {};
+    for (auto* track = root->getChildByName ("TRACK"); track != nullptr;)
+    {
+        auto* next = track->getNextElementWithTagName ("TRACK");
+        if (track->getIntAttribute ("index") != 0)
+            root->removeChildElement (track, true);
+        track = next;
+    }
+    return root->toString (juce::XmlElement::TextFormat().singleLine());
+}
+// One input in eight, the same one every time (FNV-1a over its bytes).
+bool pickedByItsBytes (const std::uint8_t* data, size_t size)
+{
+    std::uint32_t hash = 2166136261u;
+    for (size_t i = 0; i < size; ++i)
+        hash = (hash ^ data[i]) * 16777619u;
+    return hash % 8 == 0;
 }
 } // namespace
 
@@ -72,7 +92,11 @@ Outcome readStateBlob (const std::uint8_t* data, size_t size)
         return Outcome::refused;
 
     // Whatever was loaded, the instrument's own state (every undo step, the next save) must
-    // read back: a state it writes and then refuses is a project lost.
+    // read back: a state it writes and then refuses is a project lost. Writing and reading it
+    // again would cost the run a third of its pace, so one input in eight is checked, picked
+    // by its bytes: a finding reproduces from the input alone.
+    if (! pickedByItsBytes (data, size))
+        return Outcome::read;
     const auto own = stateOf (p);
     const auto ownRoot = state::parseStateBlobXml (own.getData(), own.getSize());
     require (ownRoot != nullptr, "the state the instrument writes after a load reads back");
@@ -83,10 +107,11 @@ Outcome readStateBlob (const std::uint8_t* data, size_t size)
 void writeStateBlobSeeds (const juce::File& folder)
 {
     QUAVAudioProcessor p;
-    const auto plain = stateOf (p);
-    folder.getChildFile ("default-state.xml").replaceWithData (textOf (plain).getData(), textOf (plain).getSize());
+    const auto plain = seedTextOf (p);
+    folder.getChildFile ("default-state.xml").replaceWithText (plain);
     // One whole blob, so that the header's own checks are reached from the start.
-    folder.getChildFile ("default-state.blob").replaceWithData (plain.getData(), plain.getSize());
+    const auto blob = blobAround (plain.toRawUTF8(), plain.getNumBytesAsUTF8());
+    folder.getChildFile ("default-state.blob").replaceWithData (blob.getData(), blob.getSize());
 
     // Values in the encodings the plain state leaves empty: learned controls, XY pads, steps
     // with their extras, a lock, a role.
@@ -109,8 +134,7 @@ void writeStateBlobSeeds (const juce::File& folder)
     }
     p.setStepLock (0, 3, tpCutoff, 800.0f);
     p.setTrackRole (0, "kick & <sub>");
-    const auto busy = textOf (stateOf (p));
-    folder.getChildFile ("busy-state.xml").replaceWithData (busy.getData(), busy.getSize());
+    folder.getChildFile ("busy-state.xml").replaceWithText (seedTextOf (p));
 
     // A small one: mutations of a short text reach the markup far more often.
     const char* small = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <QUAV_SAMPLER_STATE stateVersion=\"9\" "
