@@ -97,8 +97,8 @@ fi
 # so a way past the limit shows long before any stack runs out.
 # -rss_limit_mb: a reader holds one input of at most 256 KB and what it builds from it; 2 GB
 # (per job, several machines' worth of settings files) means memory grown without bound.
-# -timeout: a reader that takes seconds over one input hangs the start; 30 s leaves room for
-# a 256 KB input under the sanitizers.
+# -timeout: a reader that takes seconds over one input hangs the start or the host; 10 s is
+# far above what a 256 KB input costs a linear reader under the sanitizers (milliseconds).
 # -fork=1 with the ignore flags: the run lasts SECONDS whatever it finds (a crash ends only
 # the job that found it; the input is kept in found/ and the next job goes on).
 log="$work/last-run.log"
@@ -107,7 +107,7 @@ status=0
     -dict="$root/tests/fuzz/xml.dict" \
     -max_len=262144 \
     -rss_limit_mb=2048 \
-    -timeout=30 \
+    -timeout=10 \
     -max_total_time="$seconds" \
     -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
     -artifact_prefix="$work/found/" 2>&1 | tee "$log" || status=$?

@@ -24,7 +24,7 @@ using namespace quav;
 
 namespace
 {
-constexpr int kChildSeconds = 120; // a hang fails the test instead of holding the run
+constexpr int kChildSeconds = 60; // a hang fails the test instead of holding the run
 constexpr int kReadExit = 0;
 constexpr int kRefusedExit = 3;
 
@@ -48,6 +48,8 @@ std::string describe (int status)
         return "read";
     if (status == kRefusedExit)
         return "refused";
+    if (status == -SIGALRM)
+        return "still reading after " + std::to_string (kChildSeconds) + " s";
     return status < 0 ? "ended by signal " + std::to_string (-status) : "exit " + std::to_string (status);
 }
 

@@ -46,11 +46,28 @@ void require (bool holds, const char* what)
     std::abort();
 }
 
+namespace
+{
+// One function per level: the fuzzer's coverage counts each the first time it runs, so an
+// input that nests one level deeper than any before is kept, and the run works its way
+// towards the limit instead of having to jump there by chance.
+template <int Level> [[gnu::noinline]] void reachedLevel() noexcept
+{
+    asm volatile("" ::"r"(Level));
+}
+
+template <int... Levels> void markLevels (int depth, std::integer_sequence<int, Levels...>) noexcept
+{
+    ((depth > Levels ? reachedLevel<Levels + 1>() : void()), ...);
+}
+} // namespace
+
 void requireBoundedNesting (const juce::XmlElement* root, const char* what)
 {
     if (root == nullptr)
         return;
     const int depth = deepestNesting (*root);
+    markLevels (depth, std::make_integer_sequence<int, state::kMaxXmlNesting + 1> {});
     if (depth <= state::kMaxXmlNesting)
         return;
     std::fprintf (stderr, "fuzz: %s nests %d levels deep, past the limit of %d\n", what, depth, state::kMaxXmlNesting);

@@ -66,13 +66,16 @@ juce::String seedTextOf (QUAVAudioProcessor& p)
     }
     return root->toString (juce::XmlElement::TextFormat().singleLine());
 }
-// One input in eight, the same one every time (FNV-1a over its bytes).
-bool pickedByItsBytes (const std::uint8_t* data, size_t size)
+constexpr std::uint32_t kLoadOneIn = 4;
+constexpr std::uint32_t kCheckOneIn = 8;
+
+// The same number for the same bytes, every time (FNV-1a).
+std::uint32_t hashOf (const std::uint8_t* data, size_t size)
 {
     std::uint32_t hash = 2166136261u;
     for (size_t i = 0; i < size; ++i)
         hash = (hash ^ data[i]) * 16777619u;
-    return hash % 8 == 0;
+    return hash;
 }
 } // namespace
 
@@ -84,24 +87,29 @@ Outcome readStateBlob (const std::uint8_t* data, size_t size)
 
     const auto root = state::parseStateBlobXml (blob.getData(), blob.getSize());
     requireBoundedNesting (root.get(), "the tree of a state blob");
+    const auto outcome = root != nullptr ? Outcome::read : Outcome::refused;
 
+    // Under the sanitizers a load costs some seven times the parse, and writing the state
+    // and reading it back half as much again: the run would keep to about a hundred inputs
+    // a second. So every input is parsed, one in four loaded and one in thirty-two of
+    // those checked, picked by the input's bytes, so that a finding reproduces from the
+    // input alone.
+    const auto pick = hashOf (data, size);
+    if (pick % kLoadOneIn != 0)
+        return outcome;
     auto& p = instrument();
     const auto loadsBefore = p.stateChangeCounter.load();
     p.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
-    if (p.stateChangeCounter.load() == loadsBefore)
-        return Outcome::refused;
+    if (p.stateChangeCounter.load() == loadsBefore || pick % (kLoadOneIn * kCheckOneIn) != 0)
+        return outcome;
 
     // Whatever was loaded, the instrument's own state (every undo step, the next save) must
-    // read back: a state it writes and then refuses is a project lost. Writing and reading it
-    // again would cost the run a third of its pace, so one input in eight is checked, picked
-    // by its bytes: a finding reproduces from the input alone.
-    if (! pickedByItsBytes (data, size))
-        return Outcome::read;
+    // read back: a state it writes and then refuses is a project lost.
     const auto own = stateOf (p);
     const auto ownRoot = state::parseStateBlobXml (own.getData(), own.getSize());
     require (ownRoot != nullptr, "the state the instrument writes after a load reads back");
     requireBoundedNesting (ownRoot.get(), "the tree of the instrument's own state");
-    return Outcome::read;
+    return outcome;
 }
 
 void writeStateBlobSeeds (const juce::File& folder)
