@@ -25,9 +25,10 @@ enum class Outcome
 // a project file's content). Input that does not start with the blob's magic is taken as
 // the XML text and wrapped in a blob of the right length, so that inserted or removed bytes
 // do not turn every mutation into a blob cut short; input that does is passed on as it
-// stands. The tree the blob gives must nest no deeper than the readers' limit; the blob is
-// then loaded into one processor (made at the first call and kept), and when it was taken
-// the state that processor writes back must be one its own reader takes.
+// stands. The tree the blob gives must nest no deeper than the readers' limit; one input in
+// four (the same ones every time) is then loaded into one processor, made at the first load
+// and kept, and for one load in eight the state that processor writes back must be one its
+// own reader takes.
 Outcome readStateBlob (const std::uint8_t* data, size_t size);
 
 // The settings read at start: the bytes as the whole content of a settings file, judged by

@@ -66,6 +66,7 @@ juce::String seedTextOf (QUAVAudioProcessor& p)
     }
     return root->toString (juce::XmlElement::TextFormat().singleLine());
 }
+
 constexpr std::uint32_t kLoadOneIn = 4;
 constexpr std::uint32_t kCheckOneIn = 8;
 
@@ -91,8 +92,8 @@ Outcome readStateBlob (const std::uint8_t* data, size_t size)
 
     // Under the sanitizers a load costs some seven times the parse, and writing the state
     // and reading it back half as much again: the run would keep to about a hundred inputs
-    // a second. So every input is parsed, one in four loaded and one in thirty-two of
-    // those checked, picked by the input's bytes, so that a finding reproduces from the
+    // a second. So every input is parsed, one in four loaded and one in eight of those
+    // checked, picked by the input's bytes, so that a finding reproduces from the
     // input alone.
     const auto pick = hashOf (data, size);
     if (pick % kLoadOneIn != 0)
