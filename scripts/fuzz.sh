@@ -127,7 +127,8 @@ found=("$work/found/"*)
 if [[ -e "${found[0]}" ]]; then
     echo "fuzz: findings in $work/found:"
     ls -l "$work/found"
-    echo "fuzz: reproduce one with: $executable FILE; minimise it with:" \
+    # Both keep what they write in found/, not in the working folder (a clone's top).
+    echo "fuzz: reproduce one with: $executable -artifact_prefix=$work/found/ FILE; minimise it with:" \
         "$executable -minimize_crash=1 -max_total_time=60 -exact_artifact_path=SMALL FILE"
 else
     echo "fuzz: no findings"
