@@ -124,28 +124,38 @@ static_assert (kChunk == kSpaceLines && sizeof (ChunkFloats) == sizeof (LineLane
 using ChunkInts = int __attribute__ ((vector_size (4 * kChunk)));
 using Block = std::array<ChunkFloats, kChunk>;
 
+// Lanes of two chunks picked by constant indices (0..7 the first, 8..15 the second). The
+// compilers name the same operation differently; the result is written through a reference
+// for the reason loadChunk gives.
+template <int... Lanes> inline void shuffle (ChunkFloats& out, const ChunkFloats& a, const ChunkFloats& b) noexcept
+{
+    static_assert (sizeof...(Lanes) == static_cast<size_t> (kChunk));
+#if defined(__clang__)
+    out = __builtin_shufflevector (a, b, Lanes...);
+#else
+    out = __builtin_shuffle (a, b, ChunkInts { Lanes... });
+#endif
+}
+
 // The 8 × 8 transpose by unpacks, in-lane shuffles and half swaps.
 inline void transpose (const Block& r, Block& out) noexcept
 {
-    constexpr ChunkInts lowPairs { 0, 8, 1, 9, 4, 12, 5, 13 }, highPairs { 2, 10, 3, 11, 6, 14, 7, 15 };
-    constexpr ChunkInts lowQuads { 0, 1, 8, 9, 4, 5, 12, 13 }, highQuads { 2, 3, 10, 11, 6, 7, 14, 15 };
-    constexpr ChunkInts lowHalves { 0, 1, 2, 3, 8, 9, 10, 11 }, highHalves { 4, 5, 6, 7, 12, 13, 14, 15 };
     Block t, u;
     for (size_t k = 0; k < kChunk; k += 2)
     {
-        t[k] = __builtin_shuffle (r[k], r[k + 1], lowPairs);
-        t[k + 1] = __builtin_shuffle (r[k], r[k + 1], highPairs);
+        shuffle<0, 8, 1, 9, 4, 12, 5, 13> (t[k], r[k], r[k + 1]);
+        shuffle<2, 10, 3, 11, 6, 14, 7, 15> (t[k + 1], r[k], r[k + 1]);
     }
     for (size_t k = 0; k < kChunk; k += 4)
         for (size_t m = 0; m < 2; ++m)
         {
-            u[k + 2 * m] = __builtin_shuffle (t[k + m], t[k + m + 2], lowQuads);
-            u[k + 2 * m + 1] = __builtin_shuffle (t[k + m], t[k + m + 2], highQuads);
+            shuffle<0, 1, 8, 9, 4, 5, 12, 13> (u[k + 2 * m], t[k + m], t[k + m + 2]);
+            shuffle<2, 3, 10, 11, 6, 7, 14, 15> (u[k + 2 * m + 1], t[k + m], t[k + m + 2]);
         }
     for (size_t k = 0; k < 4; ++k)
     {
-        out[k] = __builtin_shuffle (u[k], u[k + 4], lowHalves);
-        out[k + 4] = __builtin_shuffle (u[k], u[k + 4], highHalves);
+        shuffle<0, 1, 2, 3, 8, 9, 10, 11> (out[k], u[k], u[k + 4]);
+        shuffle<4, 5, 6, 7, 12, 13, 14, 15> (out[k + 4], u[k], u[k + 4]);
     }
 }
 
@@ -169,7 +179,8 @@ inline void splat (Quad& q, double v) noexcept
 }
 inline void splat (ChunkFloats& q, float v) noexcept
 {
-    q = __builtin_shuffle (ChunkFloats { v }, ChunkInts {});
+    const ChunkFloats first { v };
+    shuffle<0, 0, 0, 0, 0, 0, 0, 0> (q, first, first);
 }
 } // namespace
 
