@@ -46,13 +46,28 @@ struct RefusedValue
     const char* why;
 };
 
-bool isUnsafeXmlValue (const juce::XmlElement& value)
+// A value the framework reads back as XML of its own (getXmlValue runs its parser, which
+// bounds no nesting, over the text) is judged by the reader of outside text, which reads it
+// as that parser does but bounds its nesting as it reads, and is handed over as that
+// reader's tree: the framework then parses what its own writer wrote, not the file's text.
+// False when refused.
+bool takeXmlValue (juce::XmlElement& value)
 {
     const auto name = value.getStringAttribute ("name");
-    const auto text = value.getStringAttribute ("val");
     const bool readAsXml = std::any_of (std::begin (kValuesReadAsXml), std::end (kValuesReadAsXml),
                                         [&name] (const char* key) { return name == key; });
-    return readAsXml && text.trimStart().startsWithChar ('<') && ! state::isSafeXmlText (text);
+    if (! readAsXml || ! value.hasAttribute ("val"))
+        return true;
+    const auto text = value.getStringAttribute ("val");
+    if (! text.trimStart().startsWithChar ('<'))
+        return true; // the framework's parser finds no element there
+    auto tree = state::parseSafeXml (text);
+    if (tree == nullptr)
+        return false;
+    value.removeAttribute ("val");
+    value.deleteAllChildElements();
+    value.addChildElement (tree.release());
+    return true;
 }
 
 // The values the framework would parse as XML and that the gate of outside texts refuses;
@@ -67,7 +82,7 @@ std::vector<RefusedValue> refusedValues (juce::XmlElement& root, const state::Xm
         costly.emplace_back (work.ofDocumentElement, nullptr);
     for (auto* value : root.getChildIterator())
     {
-        if (isUnsafeXmlValue (*value))
+        if (! takeXmlValue (*value))
         {
             refused.push_back ({ value, state::kNotReadableXmlWords });
             continue;

@@ -353,3 +353,35 @@ TEST (XmlNesting, RandomDocumentsOfHiddenNestingReturnWithinTheLimit)
     }
     EXPECT_GT (deepRefused, 100) << "too few documents nested past the limit";
 }
+
+// The standalone window's audio setup is read back by the framework itself (getXmlValue runs
+// its own parser over the value's text). A value written as text that nests past the bound
+// behind a stray quote passed the scan and ended the program at start; it is judged by the
+// reader now, and what the framework parses is that reader's tree written out again.
+TEST (XmlNesting, TheAudioSetupTheFrameworkParsesItselfIsJudgedByTheReader)
+{
+    const auto openWithAudioSetup = [] (const juce::String& setupText)
+    {
+        ScopedTempHome home;
+        juce::XmlElement doc ("PROPERTIES");
+        auto* setup = doc.createNewChildElement ("VALUE");
+        setup->setAttribute ("name", "audioSetup");
+        setup->setAttribute ("val", setupText);
+        auto* skin = doc.createNewChildElement ("VALUE");
+        skin->setAttribute ("name", "skin");
+        skin->setAttribute ("val", "4");
+        standaloneSettingsFile().getParentDirectory().createDirectory();
+        EXPECT_TRUE (doc.writeTo (standaloneSettingsFile()));
+        const auto settings = openStandaloneSettings();
+        if (settings == nullptr || settings->getIntValue ("skin") != 4)
+            return juce::String ("(settings not read)");
+        // As the standalone window reads it.
+        const auto parsed = settings->getXmlValue ("audioSetup");
+        return parsed == nullptr ? juce::String ("(none)") : parsed->getStringAttribute ("audioOutputDeviceName");
+    };
+
+    const auto deep = "<DEVICESETUP ' " + juce::String (repeated ("<a>", kLevels)) + "'/>";
+    EXPECT_EQ (inBoundedChild ([&] { return openWithAudioSetup (deep) == "(none)" ? 0 : 1; }), 0);
+    EXPECT_EQ (openWithAudioSetup ("<DEVICESETUP deviceType=\"ALSA\" audioOutputDeviceName=\"hw:2\"/>"), "hw:2");
+    EXPECT_EQ (openWithAudioSetup ("not xml"), "(none)");
+}
