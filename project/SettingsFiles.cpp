@@ -120,7 +120,7 @@ bool leaveOutRefusedValues (const juce::File& file, const juce::String& what, ju
     // Each name and reason once, however many values carry it.
     juce::StringArray names, reasons;
     std::unordered_set<juce::String> named;
-    const auto name = [&names, &named] (const juce::String& n)
+    const auto nameOnce = [&names, &named] (const juce::String& n)
     {
         if (named.insert (n).second)
             names.add (n);
@@ -131,12 +131,12 @@ bool leaveOutRefusedValues (const juce::File& file, const juce::String& what, ju
         reasons.addIfNotAlreadyThere (why);
         if (value == nullptr)
         {
-            name (root.getTagName().toUpperCase());
+            nameOnce (root.getTagName().toUpperCase());
             root.removeAllAttributes();
             continue;
         }
         const auto valueName = value->getStringAttribute ("name");
-        name ((valueName.isNotEmpty() ? valueName : value->getTagName()).toUpperCase());
+        nameOnce ((valueName.isNotEmpty() ? valueName : value->getTagName()).toUpperCase());
         leftOut.insert (value);
     }
     deleteChildren (root, leftOut);
