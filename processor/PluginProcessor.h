@@ -373,6 +373,13 @@ public:
     XyDriveClock xyDriveClock;
     juce::CriticalSection warpLock;
     std::array<juce::String, kTracks> warpBeatsSample; // under warpLock
+
+    // Keeps a whole-state load and a whole-state save of this instance one at a time: a
+    // host that saves on one thread while it loads on another would otherwise get one
+    // state's parameters with the other's scenes. Taken first, before any lock above, and
+    // never on the audio thread (which neither loads nor saves). Re-entrant: a load writes
+    // the state it replaces, in case it must be put back.
+    mutable juce::CriticalSection wholeStateLock;
     std::unique_ptr<WarpWorker> warpWorker;
 
     //==============================================================================

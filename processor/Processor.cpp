@@ -113,6 +113,7 @@ juce::AudioProcessorEditor* QUAVAudioProcessor::createEditor()
 
 void QUAVAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    const juce::ScopedLock wholeState (wholeStateLock);
     // A host sets values and saves without running a block in between (while setting up
     // before its engine starts, or with the engine stopped): what it set is saved all the same.
     takeParkedHostValues();

@@ -6,6 +6,9 @@
 // A settings file as the gate of outside texts read and judged it, kept and written back as
 // the framework's own juce::PropertiesFile keeps and writes it: the same place, the same XML
 // layout, a save a few seconds after a change (the options' delay) and when it is let go.
+// One difference: every value is written as the text it holds (the VALUE's attribute), never
+// parsed into an element of its own; a file whose values were written as elements reads as
+// before.
 // The framework's class reads its file again as it is made, with no check of its own, so a
 // file put in the place between the two reads (by a sync tool, another program, a second
 // QUAV starting) would be read unchecked: a FIFO blocks that read for good, a deep nesting

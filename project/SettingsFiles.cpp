@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <iterator>
 #include <mutex>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -104,6 +105,24 @@ std::vector<RefusedValue> refusedValues (juce::XmlElement& root, const state::Xm
     return refused;
 }
 
+// Takes the children in `leftOut` out of `root` and deletes them, in one pass over the list:
+// taking a child from the head of the list is one step, where taking one from elsewhere walks
+// the list up to it, which a file of many thousand values would pay once per value.
+void deleteChildren (juce::XmlElement& root, const std::unordered_set<const juce::XmlElement*>& leftOut)
+{
+    std::vector<juce::XmlElement*> kept;
+    while (auto* child = root.getFirstChildElement())
+    {
+        root.removeChildElement (child, false);
+        if (leftOut.count (child) != 0)
+            delete child;
+        else
+            kept.push_back (child);
+    }
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it)
+        root.prependChildElement (*it);
+}
+
 // A refused value is left out, not the file: the file as it was is kept aside (it is never
 // written over), and the same settings less those values take its place. False when it
 // could not be moved: then it must be neither read nor written.
@@ -113,20 +132,29 @@ bool leaveOutRefusedValues (const juce::File& file, const juce::String& what, ju
     const auto refused = refusedValues (root, work);
     if (refused.empty())
         return true;
+    // Each name and reason once, however many values carry it.
     juce::StringArray names, reasons;
+    std::unordered_set<juce::String> named;
+    const auto nameOnce = [&names, &named] (const juce::String& n)
+    {
+        if (named.insert (n).second)
+            names.add (n);
+    };
+    std::unordered_set<const juce::XmlElement*> leftOut;
     for (const auto& [value, why] : refused)
     {
         reasons.addIfNotAlreadyThere (why);
         if (value == nullptr)
         {
-            names.add (root.getTagName().toUpperCase());
+            nameOnce (root.getTagName().toUpperCase());
             root.removeAllAttributes();
             continue;
         }
-        const auto name = value->getStringAttribute ("name");
-        names.add ((name.isNotEmpty() ? name : value->getTagName()).toUpperCase());
-        root.removeChildElement (value, true);
+        const auto valueName = value->getStringAttribute ("name");
+        nameOnce ((valueName.isNotEmpty() ? valueName : value->getTagName()).toUpperCase());
+        leftOut.insert (value);
     }
+    deleteChildren (root, leftOut);
     const auto verdict = "READ WITHOUT " + names.joinIntoString (", ");
     if (platform::setRefusedFileAside (file, what, reasons.joinIntoString (", "), verdict) == juce::File())
         return false;

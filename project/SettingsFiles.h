@@ -33,8 +33,8 @@ bool gateSettingsFile (const juce::File& file, const juce::String& what);
 
 // A settings file read once, through the gate (as gateSettingsFile), its values handed over
 // as the gate judged them: nothing opens the file again to read it, so a file put in its
-// place meanwhile is never read unchecked. It is written back as the framework's own
-// settings file writes it. nullptr when the gate did not read it (refused and not movable,
+// place meanwhile is never read unchecked. It is written back in the framework's own
+// layout, every value as the text it holds. nullptr when the gate did not read it (refused and not movable,
 // or not readable now) or a read of it failed earlier in the run: nothing reads or writes it
 // then for the rest of the run. An empty `file` gives an empty set that is never saved.
 std::unique_ptr<GatedSettingsFile>

@@ -299,6 +299,8 @@ bool readStateXml (QUAVAudioProcessor& p, const juce::XmlElement& root, const ju
     // The root is checked before anything is touched: a refused blob changes nothing.
     if (! isStateRoot (root))
         return false;
+    // No save of this instance sees the load half done, nor another load mixed into it.
+    const juce::ScopedLock wholeState (p.wholeStateLock);
 
     // What the load replaces is kept until it is done: the state as a blob and the pool's
     // samples; the samples the tracks let go of wait in the released store. A read that

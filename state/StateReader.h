@@ -15,8 +15,9 @@ class QUAVAudioProcessor;
 // The state reader: makes the processor's state that of a state blob. Every key is
 // optional with a default, every value is clamped, non-finite numbers never reach the
 // sound, and a blob that is refused changes nothing at all. Runs on any thread but the
-// audio thread; the render keeps running and sees the new values field by field. At most
-// one of the processor's locks is held at a time.
+// audio thread; the render keeps running and sees the new values field by field. A load
+// holds the instance's whole-state lock throughout (a save waits for it to finish), and at
+// most one of the processor's other locks at a time.
 namespace quav::state
 {
 // The whole load: false when the bytes are no complete state blob (parseStateBlobXml), or

@@ -3,8 +3,8 @@
 // window's settings and the editor's UI settings were read a second time, unchecked, by the
 // framework's settings object, so a deep nesting put there ended the start inside its
 // recursive parser, a FIFO hung it in open, and another file's values were taken for the
-// ones judged. Each now gets what the gate read, and writes it back as the framework always
-// did. Each opening runs in a forked child with a time limit, so that a crash or a hang
+// ones judged. Each now gets what the gate read, and writes it back in the framework's
+// layout. Each opening runs in a forked child with a time limit, so that a crash or a hang
 // shows as a failed test.
 #include "editor/shell/UiSettings.h"
 #include "platform/PlatformFiles.h"
@@ -128,7 +128,9 @@ TEST (SettingsHandOver, EachGetsWhatTheGateJudgedWhateverIsPutInThePlaceMeanwhil
             EXPECT_TRUE (setAside (file).isEmpty());
         }
 
-    // A change is written where and as the framework's own settings file writes it.
+    // A change is written where the framework's own settings file writes it, in its layout,
+    // and the framework reads the same values from it; every value is written as its text,
+    // where the framework writes one that reads as XML as an element.
     for (const auto& place : kPlaces)
     {
         SCOPED_TRACE (place.what);
@@ -146,8 +148,18 @@ TEST (SettingsHandOver, EachGetsWhatTheGateJudgedWhateverIsPutInThePlaceMeanwhil
             same.setValue ("shouldMuteInput", true);
             EXPECT_TRUE (same.saveIfNeeded());
         }
-        EXPECT_EQ (file.loadFileAsString(), framework.loadFileAsString());
+        const auto written = juce::parseXML (file);
+        ASSERT_NE (written, nullptr);
+        EXPECT_TRUE (written->hasTagName ("PROPERTIES"));
+        EXPECT_EQ (written->getNumChildElements(), 3);
+        for (const auto* value : written->getChildIterator())
+        {
+            EXPECT_TRUE (value->hasTagName ("VALUE"));
+            EXPECT_EQ (value->getNumChildElements(), 0);
+            EXPECT_TRUE (value->hasAttribute ("name") && value->hasAttribute ("val"));
+        }
         juce::PropertiesFile readBack (file, options);
+        EXPECT_TRUE (readBack.getAllProperties() == juce::PropertiesFile (framework, options).getAllProperties());
         EXPECT_TRUE (holdsJudgedValues (readBack));
         EXPECT_TRUE (readBack.getBoolValue ("shouldMuteInput"));
     }
