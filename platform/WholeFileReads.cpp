@@ -164,7 +164,12 @@ ReadRefusal readWholeText (const juce::File& file, const ReadCap& cap, juce::Str
         return refusal;
     try
     {
-        out = juce::String::createStringFromData (bytes.getData(), static_cast<int> (bytes.getSize()));
+        // The framework's conversion looks at the first byte after a UTF-8 byte-order mark
+        // even when nothing follows it: a file of the mark alone was read one byte past its
+        // block. A zero byte after the bytes keeps that look inside.
+        const auto size = bytes.getSize();
+        bytes.ensureSize (size + 1, true);
+        out = juce::String::createStringFromData (bytes.getData(), static_cast<int> (size));
     }
     catch (const std::bad_alloc&)
     {

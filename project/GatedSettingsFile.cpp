@@ -1,5 +1,7 @@
 #include "project/GatedSettingsFile.h"
 
+#include "state/SafeXml.h"
+
 #include <map>
 #include <memory>
 #include <utility>
@@ -36,9 +38,7 @@ GatedSettingsFile::GatedSettingsFile (const juce::File& f, const juce::Propertie
         if (name.isEmpty())
             continue;
         const auto* element = e->getFirstChildElement();
-        auto value = element != nullptr
-                         ? element->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
-                         : e->getStringAttribute (kValueAttribute);
+        auto value = element != nullptr ? state::oneLineXmlText (*element) : e->getStringAttribute (kValueAttribute);
         const auto [entry, added] =
             byName.try_emplace (options.ignoreCaseOfKeyNames ? name.toLowerCase() : name, name, value);
         if (! added)

@@ -269,6 +269,33 @@ std::unique_ptr<juce::XmlElement> parseSafeXml (const juce::String& text)
     return parseSafeXmlOnePass (text);
 }
 
+namespace
+{
+bool hasElementAfterText (const juce::XmlElement& element)
+{
+    bool afterText = false;
+    for (const auto* child : element.getChildIterator())
+    {
+        if (child->isTextElement())
+            afterText = true;
+        else if (afterText || hasElementAfterText (*child))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+juce::String oneLineXmlText (const juce::XmlElement& element)
+{
+    auto format = juce::XmlElement::TextFormat().singleLine().withoutHeader();
+    if (hasElementAfterText (element))
+    {
+        format.newLineChars = "";
+        format.lineWrapLength = std::numeric_limits<int>::max();
+    }
+    return element.toString (format);
+}
+
 std::unique_ptr<juce::XmlElement> parseSafeXmlFile (const juce::File& file, const platform::ReadCap& cap)
 {
     juce::String text;

@@ -50,6 +50,12 @@ std::unique_ptr<juce::XmlElement> parseSafeXml (const juce::String& text);
 std::unique_ptr<juce::XmlElement> parseSafeXmlFile (const juce::File& file,
                                                     const platform::ReadCap& cap = platform::kSoundKitFileCap);
 
+// The element written out on one line, as juce::XmlElement::TextFormat().singleLine() writes
+// it. That format cannot write an element that follows text inside another element
+// ("<x>t<y><z/></y></x>": it writes a null line ending there and ends the program); such a
+// tree is written with blanks where the lines would break, which the parsers drop.
+juce::String oneLineXmlText (const juce::XmlElement& element);
+
 // The document element of a state blob: the "VC2!" magic, the 32-bit little-endian length
 // n of the XML text (read as walkableXmlText gives it), the text and a zero byte. nullptr when the magic is wrong, the
 // blob is shorter than the n + 9 bytes its header announces (a file or chunk cut short would otherwise parse as an
