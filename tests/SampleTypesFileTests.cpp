@@ -506,9 +506,17 @@ TEST (SampleTypesReader, AnElementFullOfEntitiesCostsWhatItsBytesCost)
     ASSERT_TRUE (write (plain, juce::String::repeatedString ("abcd", characters)));
     ASSERT_EQ (dense.getSize(), plain.getSize());
 
+    // The best of three reads each, taken in turn: a busy machine stretches a single read,
+    // where a reading square in the entities costs tens of times the plain one every time.
     SampleTypeEntries fromDense, fromPlain;
-    const double denseSeconds = readInSeconds (dense, fromDense);
-    const double plainSeconds = readInSeconds (plain, fromPlain);
+    double denseSeconds = 1e9, plainSeconds = 1e9;
+    for (int round = 0; round < 3; ++round)
+    {
+        fromDense.clear();
+        fromPlain.clear();
+        denseSeconds = std::min (denseSeconds, readInSeconds (dense, fromDense));
+        plainSeconds = std::min (plainSeconds, readInSeconds (plain, fromPlain));
+    }
     EXPECT_LT (denseSeconds, 3.0 * plainSeconds + 0.25) << "plain: " << plainSeconds << " s";
     ASSERT_EQ (fromDense.size(), (size_t)kElements);
     EXPECT_EQ (fromDense.begin()->first, "/0" + juce::String::repeatedString ("<", characters));
