@@ -67,26 +67,17 @@ juce::File fifo (const juce::File& file)
 // another code.
 template <typename Body> int bounded (Body body)
 {
-    return inChild (
+    return exitCodeInChild (
         [&body]
         {
-            ::alarm (20);
             if (! kSanitized)
             {
                 const rlimit memory { 2ull << 30, 2ull << 30 };
                 ::setrlimit (RLIMIT_AS, &memory);
             }
-            int code = 0;
-            try
-            {
-                code = body();
-            }
-            catch (...)
-            {
-                code = 99;
-            }
-            ::_exit (code);
-        });
+            return body();
+        },
+        20);
 }
 
 juce::MemoryBlock encoded (juce::ImageFileFormat& format, int width, int height)

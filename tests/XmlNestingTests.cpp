@@ -103,25 +103,9 @@ int depthOf (const juce::XmlElement& element)
     return deepest + 1;
 }
 
-// Runs `body` in a child under an alarm; the child's exit code is the body's, 0 when all
-// held. A crash, a hang or an exception gives another code.
 int inBoundedChild (const std::function<int()>& body)
 {
-    return inChild (
-        [&body]
-        {
-            ::alarm (60);
-            int code = 0;
-            try
-            {
-                code = body();
-            }
-            catch (...)
-            {
-                code = 99;
-            }
-            ::_exit (code);
-        });
+    return exitCodeInChild (body, 60);
 }
 
 // One public entry that reads outside text: it is given `content` inside the document it

@@ -24,6 +24,27 @@ template <typename Child> int inChild (Child child)
     return WIFEXITED (status) ? WEXITSTATUS (status) : -(WIFSIGNALED (status) ? WTERMSIG (status) : 1);
 }
 
+// Runs `body` in a forked child that is ended after `alarmSeconds`; the child's exit code is
+// the body's (0 when all held), 99 when it threw. A crash or a hang gives another code.
+template <typename Body> int exitCodeInChild (Body body, unsigned alarmSeconds)
+{
+    return inChild (
+        [&body, alarmSeconds]
+        {
+            ::alarm (alarmSeconds);
+            int code = 0;
+            try
+            {
+                code = body();
+            }
+            catch (...)
+            {
+                code = 99;
+            }
+            ::_exit (code);
+        });
+}
+
 // In a child: files may grow to `bytes` and no further; a write past it fails instead of
 // ending the process, as on a full disk.
 inline void limitFileSize (rlim_t bytes)
