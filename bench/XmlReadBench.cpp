@@ -1,15 +1,20 @@
 #include "browser/SampleTypesFile.h"
 #include "browser/SampleTypesReader.h"
+#include "processor/PluginProcessor.h"
 #include "state/OnePassXml.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 // Prints what the readers of QUAV's own XML files cost per byte of text, for each shape of
@@ -153,9 +158,207 @@ double databaseSeconds (const Shape& shape, size_t bytes, size_t& fileBytes)
 }
 } // namespace
 
+//==============================================================================
+// Whole-state loads: setStateInformation (and loadProject) on blobs of the shapes a host
+// chunk or a project file from outside can take, beside the framework's parser on the same
+// text. Each runs in a child process of its own, so its peak memory is its own: the rise of
+// the child's peak resident memory over what it held with the blob made.
+namespace state_shapes
+{
+long residentKb (const char* field)
+{
+    std::ifstream status ("/proc/self/status");
+    std::string line;
+    const auto length = std::strlen (field);
+    while (std::getline (status, line))
+        if (line.compare (0, length, field) == 0)
+            return std::atol (line.c_str() + length + 1);
+    return 0;
+}
+
+// Resets the peak so that it counts from here (Linux 4.0 on).
+void resetPeak()
+{
+    std::ofstream ("/proc/self/clear_refs") << "5";
+}
+
+juce::MemoryBlock blobOfText (const std::string& text)
+{
+    juce::MemoryBlock blob;
+    const auto n = static_cast<juce::uint32> (text.size());
+    const juce::uint32 magic = 0x21324356;
+    blob.append (&magic, 4);
+    blob.append (&n, 4);
+    blob.append (text.data(), text.size());
+    blob.append ("", 1);
+    return blob;
+}
+
+std::string stateText (QUAVAudioProcessor& p)
+{
+    juce::MemoryBlock blob;
+    p.getStateInformation (blob);
+    return std::string (static_cast<const char*> (blob.getData()) + 8, blob.getSize() - 9);
+}
+
+// A state as QUAV writes it, with `filler` repeated inside the root up to `bytes`.
+std::string paddedState (QUAVAudioProcessor& p, const std::string& filler, size_t bytes)
+{
+    auto text = stateText (p);
+    const auto close = text.rfind ("</");
+    std::string inner;
+    inner.reserve (bytes);
+    while (inner.size() + text.size() < bytes)
+        inner += filler;
+    return text.substr (0, close) + inner + text.substr (close);
+}
+
+juce::String oneSecondWav()
+{
+    const auto file =
+        juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quav-bench-one-second.wav");
+    file.deleteFile();
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::OutputStream> out (file.createOutputStream().release());
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (out.get(), 44100.0, 2, 16, {}, 0));
+    if (writer == nullptr)
+        return {};
+    out.release();
+    juce::AudioBuffer<float> tone (2, 44100);
+    for (int i = 0; i < tone.getNumSamples(); ++i)
+        tone.setSample (0, i, 0.5f * std::sin (0.0627f * (float)i)), tone.setSample (1, i, tone.getSample (0, i));
+    writer->writeFromAudioSampleBuffer (tone, 0, tone.getNumSamples());
+    return file.getFullPathName();
+}
+
+// A state with `copies` (or up to `bytes` of) TRACK elements for track 0 naming the WAV.
+std::string repeatedTracks (QUAVAudioProcessor& p, const juce::String& wav, int copies, size_t bytes)
+{
+    auto text = stateText (p);
+    const auto start = text.find ("<TRACK");
+    const auto track = "<TRACK index=\"0\" sample=\"" + wav.toStdString() + "\"/>";
+    std::string inner;
+    for (int i = 0; (copies > 0 && i < copies) || (copies == 0 && inner.size() + text.size() < bytes); ++i)
+        inner += track;
+    return text.substr (0, start) + inner + text.substr (start);
+}
+
+struct Figures
+{
+    double seconds = 0.0;
+    long peakRiseKb = 0;
+};
+
+// Runs `make` (the input) and `run` in a child; prints "label: seconds, peak rise".
+void measure (const char* label, const std::function<void (Figures&)>& body)
+{
+    std::fflush (stdout);
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        Figures f;
+        body (f);
+        std::printf ("  %-58s %8.2f s  %8.1f MB\n", label, f.seconds, (double)f.peakRiseKb / 1024.0);
+        std::fflush (stdout);
+        _exit (0);
+    }
+    int status = 0;
+    waitpid (child, &status, 0);
+    if (! WIFEXITED (status))
+        std::printf ("  %-58s (the child did not finish)\n", label);
+}
+
+template <typename Run> void timed (Figures& f, Run&& run)
+{
+    const long before = residentKb ("VmRSS:");
+    resetPeak();
+    f.seconds = secondsOf (run);
+    f.peakRiseKb = residentKb ("VmHWM:") - before;
+}
+
+void loadBlob (Figures& f, const std::function<std::string (QUAVAudioProcessor&)>& makeText)
+{
+    QUAVAudioProcessor p;
+    const auto blob = blobOfText (makeText (p));
+    timed (f, [&] { p.setStateInformation (blob.getData(), (int)blob.getSize()); });
+}
+
+void frameworkOn (Figures& f, const std::function<std::string (QUAVAudioProcessor&)>& makeText)
+{
+    QUAVAudioProcessor p;
+    auto text = juce::String::fromUTF8 (makeText (p).c_str());
+    timed (f, [&] { juce::parseXML (text); });
+}
+
+void run()
+{
+    constexpr size_t kSixteen = size_t { 16 } << 20;
+    constexpr size_t kProjectCap = size_t { 64 } << 20;
+    const auto wav = oneSecondWav();
+    const char* trackMegabytes = std::getenv ("QUAV_BENCH_TRACK_MB");
+    using Maker = std::function<std::string (QUAVAudioProcessor&)>;
+    const std::pair<const char*, Maker> shapes[] = {
+        { "x<b/> inside a state root, 16 MB",
+          [] (QUAVAudioProcessor& p) { return paddedState (p, "x<b/>", kSixteen); } },
+        { "<b/> inside a state root, 16 MB", [] (QUAVAudioProcessor& p) { return paddedState (p, "<b/>", kSixteen); } },
+        { "<a/> inside a state root, 16 MB", [] (QUAVAudioProcessor& p) { return paddedState (p, "<a/>", kSixteen); } },
+        { "a foreign root, 16 MB",
+          [] (QUAVAudioProcessor& p)
+          {
+              auto text = paddedState (p, "<b/>", kSixteen);
+              text.replace (text.find ("QUAV_SAMPLER_STATE"), 18, "OTHER_KIND_OF_DOCS");
+              text.replace (text.rfind ("QUAV_SAMPLER_STATE"), 18, "OTHER_KIND_OF_DOCS");
+              return text;
+          } },
+        { "2,000 copies of one TRACK naming a 1 s WAV",
+          [wav] (QUAVAudioProcessor& p) { return repeatedTracks (p, wav, 2000, 0); } },
+    };
+    std::printf ("whole-state loads (setStateInformation) and the framework's parser on the same text:\n");
+    const char* only = std::getenv ("QUAV_BENCH_SHAPE");
+    for (const auto& [label, make] : shapes)
+    {
+        if (only != nullptr && std::strstr (label, only) == nullptr)
+            continue;
+        measure ((std::string ("state reader:       ") + label).c_str(), [&] (Figures& f) { loadBlob (f, make); });
+        measure ((std::string ("framework's parser: ") + label).c_str(), [&] (Figures& f) { frameworkOn (f, make); });
+    }
+    if (trackMegabytes != nullptr)
+    {
+        const auto bytes = (size_t)(std::atof (trackMegabytes) * (1 << 20));
+        measure ("state reader:       copies of one TRACK naming a 1 s WAV, QUAV_BENCH_TRACK_MB", [&] (Figures& f)
+                 { loadBlob (f, [&] (QUAVAudioProcessor& p) { return repeatedTracks (p, wav, 0, bytes); }); });
+    }
+
+    if (only != nullptr)
+        return;
+    // A project file at the cap: a real state with <b/> filling the root to 64 MB, opened as
+    // the project command opens it (its checks, then the load).
+    measure ("loadProject:        a 64 MB project of <b/> in its root",
+             [&] (Figures& f)
+             {
+                 QUAVAudioProcessor p;
+                 const auto file = juce::File::createTempFile (".quavproj");
+                 {
+                     const auto blob = blobOfText (paddedState (p, "<b/>", kProjectCap - 64));
+                     file.replaceWithData (blob.getData(), blob.getSize());
+                 }
+                 timed (f, [&] { p.loadProject (file); });
+                 file.deleteFile();
+             });
+    measure ("framework's parser: the same 64 MB text", [&] (Figures& f)
+             { frameworkOn (f, [&] (QUAVAudioProcessor& p) { return paddedState (p, "<b/>", kProjectCap - 64); }); });
+    juce::File (wav).deleteFile();
+}
+} // namespace state_shapes
+
 int main (int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
+    if (argc > 1 && std::strcmp (argv[1], "state") == 0)
+    {
+        state_shapes::run();
+        return 0;
+    }
     std::vector<double> sizes;
     for (int i = 1; i < argc; ++i)
         sizes.push_back (juce::String (argv[i]).getDoubleValue());

@@ -4,8 +4,12 @@
 #include "state/XmlElementAccess.h"
 #include "state/XmlNames.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quav::state
@@ -46,6 +50,21 @@ bool matchesIgnoringCase (CharPointer p, const char* name, int length) noexcept
     return true;
 }
 
+// The same for a name given in any case, its letters ASCII: the framework's
+// equalsIgnoreCase over the first `length` characters.
+bool matchesIgnoringCaseAscii (CharPointer p, const char* name, int length) noexcept
+{
+    char lower[64];
+    if (length > (int)sizeof (lower))
+        return p.compareIgnoreCaseUpTo (CharPointer_ASCII (name), length) == 0;
+    for (int i = 0; i < length; ++i)
+    {
+        const auto c = (unsigned char)name[i];
+        lower[i] = (char)(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    }
+    return matchesIgnoringCase (p, lower, length);
+}
+
 CharPointer findEndOfToken (CharPointer p) noexcept
 {
     while (isIdentifierChar (*p))
@@ -71,9 +90,10 @@ void appendBytes (std::string& bytes, const juce::String& text)
 class Parser
 {
 public:
-    Parser (XmlValueWork* w, XmlNameTable& table)
+    Parser (XmlValueWork* w, XmlNameTable& table, const XmlKeptElement* keptShape)
         : work (w)
         , names (table)
+        , shape (keptShape)
     {
     }
 
@@ -217,8 +237,57 @@ private:
         return workSink;
     }
 
+    // Whether the element at `level` whose tag runs from `start` to `end` is built, and the
+    // entry of the shape its children are judged by (nullptr: none of them is built).
+    bool decideBuilt (const char* start, const char* end)
+    {
+        const auto length = static_cast<int> (end - start);
+        const bool ascii = std::all_of (start, end, [] (char c) { return (unsigned char)c < 0x80; });
+        // A name beyond ASCII goes to the framework's comparison, which the readers use.
+        const auto named = [&] (const char* tag)
+        {
+            return ascii
+                       ? (int)std::strlen (tag) == length && matchesIgnoringCaseAscii (CharPointer (start), tag, length)
+                       : juce::String (CharPointer (start), CharPointer (end)).equalsIgnoreCase (tag);
+        };
+        auto& here = shapeAt[static_cast<size_t> (level)];
+        here = { nullptr, 0 };
+        if (shape == nullptr)
+            return true;
+        if (level == 0)
+        {
+            if (! named (shape->tag))
+            {
+                // Another document altogether: nothing after its tag is worth reading.
+                refuse();
+                return false;
+            }
+            here.kept = shape;
+            return true;
+        }
+        auto& parent = shapeAt[static_cast<size_t> (level - 1)];
+        if (parent.kept == nullptr)
+            return false;
+        for (int i = 0; i < parent.kept->numKept && i < 64; ++i)
+        {
+            const auto& entry = parent.kept->kept[i];
+            if (! named (entry.tag))
+                continue;
+            const auto bit = std::uint64_t { 1 } << i;
+            if (entry.firstOnly && (parent.builtFirstOnly & bit) != 0)
+                return false;
+            parent.builtFirstOnly |= bit;
+            here.kept = &entry;
+            return true;
+        }
+        return false;
+    }
+
+    // Reads one element; nullptr with `skipped` set when it was read but, by the shape, not
+    // built.
     juce::XmlElement* readNextElement (bool alsoParseSubElements)
     {
+        skipped = false;
         skipNextWhiteSpace();
         if (outOfData || *input != '<')
             return nullptr;
@@ -245,9 +314,19 @@ private:
             }
         }
 
-        auto node = names.newElement (names.idOf (input.getAddress(), endOfToken.getAddress()));
+        const bool build = decideBuilt (input.getAddress(), endOfToken.getAddress());
+        if (refused)
+            return nullptr;
+        std::unique_ptr<juce::XmlElement> node;
+        if (build)
+            node = names.newElement (names.idOf (input.getAddress(), endOfToken.getAddress()));
         input = endOfToken;
-        workSink = workFor (node.get());
+        workSink = build ? workFor (node.get()) : nullptr;
+        const auto done = [&]
+        {
+            skipped = ! build;
+            return node.release();
+        };
 
         for (;;)
         {
@@ -262,7 +341,7 @@ private:
             {
                 ++input;
                 if (alsoParseSubElements)
-                    readChildElements (*node);
+                    readChildElements (node.get());
                 break;
             }
             if (isIdentifierChar (c))
@@ -279,6 +358,12 @@ private:
                         auto nextChar = *input;
                         if (nextChar == '"' || nextChar == '\'')
                         {
+                            if (! build)
+                            {
+                                const juce::ScopedValueSetter<bool> notKept (buildingValue, false);
+                                readQuotedString();
+                                continue;
+                            }
                             const auto name = names.idOf (attNameStart.getAddress(), attNameEnd.getAddress());
                             names.addAttribute (name, readQuotedString());
                             continue;
@@ -287,7 +372,7 @@ private:
                     else
                     {
                         setLastError (false);
-                        return node.release();
+                        return done();
                     }
                 }
             }
@@ -302,14 +387,33 @@ private:
                 refuse();
             break;
         }
-        return node.release();
+        return done();
     }
 
     // Children go straight to the end of the parent's list, as the framework's parser puts
-    // them (addChildElement would walk the list every time).
-    using Children = ChildAppender;
+    // them (addChildElement would walk the list every time). A parent that is not built
+    // takes none.
+    class Children
+    {
+    public:
+        explicit Children (juce::XmlElement* parent) noexcept
+        {
+            if (parent != nullptr)
+                appender.emplace (*parent);
+        }
+        void append (juce::XmlElement* child) noexcept
+        {
+            if (appender.has_value())
+                appender->append (child);
+            else
+                delete child;
+        }
 
-    void readChildElements (juce::XmlElement& parent)
+    private:
+        std::optional<ChildAppender> appender;
+    };
+
+    void readChildElements (juce::XmlElement* parent)
     {
         Children children (parent);
         ++level;
@@ -365,7 +469,7 @@ private:
                 {
                     if (auto* n = readNextElement (true))
                         children.append (n);
-                    else
+                    else if (! skipped)
                         break;
                 }
             }
@@ -388,11 +492,13 @@ private:
         }
     }
 
-    // False when the text ended inside it.
+    // False when the text ended inside it. Under a shape no text is built: no reader of a
+    // shaped document looks at any.
     bool readCharacterBlock (Children& children)
     {
         juce::MemoryOutputStream textElementContent;
         bool contentShouldBeUsed = false;
+        const bool keepText = shape == nullptr;
 
         for (;;)
         {
@@ -429,7 +535,8 @@ private:
                     // One character or none, which is what entities mostly give.
                     if (! entityBytes.empty())
                     {
-                        textElementContent.writeByte (entityBytes[0]);
+                        if (keepText)
+                            textElementContent.writeByte (entityBytes[0]);
                         contentShouldBeUsed =
                             contentShouldBeUsed || ! CharacterFunctions::isWhitespace (entityBytes[0]);
                     }
@@ -445,15 +552,21 @@ private:
                     const auto oldOutOfData = outOfData;
                     setInput (entity.getCharPointer());
                     outOfData = false;
-                    while (auto* n = readNextElement (true))
-                        children.append (n);
+                    for (;;)
+                    {
+                        if (auto* n = readNextElement (true))
+                            children.append (n);
+                        else if (! skipped)
+                            break;
+                    }
                     input = oldInput;
                     semicolon = oldSemicolon;
                     outOfData = oldOutOfData;
                 }
                 else
                 {
-                    textElementContent << entity;
+                    if (keepText)
+                        textElementContent << entity;
                     contentShouldBeUsed = contentShouldBeUsed || entity.containsNonWhitespaceChars();
                 }
             }
@@ -476,13 +589,14 @@ private:
                         outOfData = true;
                         return false;
                     }
-                    textElementContent.appendUTF8Char (nextChar);
+                    if (keepText)
+                        textElementContent.appendUTF8Char (nextChar);
                     contentShouldBeUsed = contentShouldBeUsed || ! CharacterFunctions::isWhitespace (nextChar);
                 }
             }
         }
 
-        if (contentShouldBeUsed)
+        if (contentShouldBeUsed && keepText)
             children.append (juce::XmlElement::createTextElement (textElementContent.toUTF8()));
         return true;
     }
@@ -501,7 +615,7 @@ private:
         if (*end == (char)quote)
         {
             input = CharPointer (end + 1);
-            if (end == start)
+            if (end == start || ! buildingValue)
                 return {};
             if (workSink != nullptr)
                 *workSink += (std::uint64_t) (end - start);
@@ -696,8 +810,20 @@ private:
     bool errorOccurred = false;
     bool readingValue = false;
     bool refused = false;
+    // The last readNextElement read an element that the shape leaves unbuilt.
+    bool skipped = false;
+    bool buildingValue = true;
     std::string entityBytes;
     XmlNameTable& names;
+    const XmlKeptElement* shape;
+    // Per level: the shape entry whose children are built there, and which of its
+    // first-only entries have been built already.
+    struct ShapeLevel
+    {
+        const XmlKeptElement* kept = nullptr;
+        std::uint64_t builtFirstOnly = 0;
+    };
+    std::array<ShapeLevel, kMaxXmlNesting + 1> shapeAt {};
 };
 
 // The names of documents read one after another on a thread (the sample type database,
@@ -709,13 +835,14 @@ XmlNameTable& namesForThisThread()
     return table;
 }
 
-std::unique_ptr<juce::XmlElement> parseWalkable (const juce::String& walkable, XmlValueWork* work, bool gated)
+std::unique_ptr<juce::XmlElement> parseWalkable (const juce::String& walkable, XmlValueWork* work, bool gated,
+                                                 const XmlKeptElement* shape = nullptr)
 {
     if (work != nullptr)
         *work = {};
     if (gated && (walkable.isEmpty() || ! isSafeXmlText (walkable)))
         return nullptr;
-    return Parser (work, namesForThisThread()).parseDocument (walkable.getCharPointer());
+    return Parser (work, namesForThisThread(), shape).parseDocument (walkable.getCharPointer());
 }
 } // namespace
 
@@ -729,8 +856,49 @@ std::unique_ptr<juce::XmlElement> parseSafeXmlOnePass (const juce::String& text,
     return parseWalkable (walkableXmlText (text), work, true);
 }
 
-std::unique_ptr<juce::XmlElement> parseSafeXmlOnePass (const char* bytes, size_t numBytes)
+std::unique_ptr<juce::XmlElement> parseSafeXmlOnePass (const char* bytes, size_t numBytes, const XmlKeptElement* shape)
 {
-    return parseWalkable (walkableXmlText (bytes, numBytes), nullptr, true);
+    if (shape != nullptr && bytes != nullptr && opensWithOtherRoot (bytes, numBytes, shape->tag))
+        return nullptr;
+    return parseWalkable (walkableXmlText (bytes, numBytes), nullptr, true, shape);
+}
+
+bool opensWithOtherRoot (const char* bytes, size_t numBytes, const char* tag) noexcept
+{
+    // The parser's own way to the document element (declaration, blanks, comments,
+    // processing instructions, then "<" and the name), over bytes that are ASCII up to the
+    // name's end: there the text reads alike whether it is UTF-8 or taken byte by byte.
+    numBytes = ::strnlen (bytes, numBytes);
+    const std::string_view text (bytes, numBytes);
+    size_t at = 0;
+    const auto isBlank = [] (char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    for (;;)
+    {
+        while (at < numBytes && isBlank (text[at]))
+            ++at;
+        if (at >= numBytes || static_cast<unsigned char> (text[at]) >= 0x80 || text[at] != '<')
+            return false;
+        size_t close = std::string_view::npos;
+        if (text.compare (at, 4, "<!--") == 0)
+            close = text.find ("-->", at + 4), close = close == std::string_view::npos ? close : close + 3;
+        else if (text.compare (at, 2, "<?") == 0)
+            close = text.find ("?>", at + 2), close = close == std::string_view::npos ? close : close + 2;
+        else
+            break;
+        if (close == std::string_view::npos)
+            return false;
+        at = close;
+    }
+    ++at; // the "<"
+    const auto nameStart = at;
+    while (at < numBytes && static_cast<unsigned char> (text[at]) < 0x80 &&
+           isIdentifierChar ((juce_wchar)(unsigned char)text[at]))
+        ++at;
+    // A name that may go on beyond ASCII, runs to the end, or is missing: the whole read decides.
+    if (at == nameStart || at >= numBytes || static_cast<unsigned char> (text[at]) >= 0x80)
+        return false;
+    const auto length = static_cast<int> (at - nameStart);
+    return ! ((int)std::strlen (tag) == length &&
+              matchesIgnoringCaseAscii (CharPointer (bytes + nameStart), tag, length));
 }
 } // namespace quav::state

@@ -30,6 +30,21 @@ struct XmlValueWork
     std::unordered_map<const juce::XmlElement*, std::uint64_t> ofChildren;
 };
 
+// Which elements a read builds. The document element must carry the tag of `root`: a text
+// whose document element has another tag is refused as soon as that tag is read. Inside it
+// only elements whose path of tags from the document element down follows the `kept` lists
+// are built, tags compared ignoring case; every other element and all text is read and
+// judged exactly as if it were built (a text is taken or refused alike, in the same linear
+// time) but takes no memory. An entry marked firstOnly builds only the first such element
+// among its siblings. A reader that looks at nothing else needs no more.
+struct XmlKeptElement
+{
+    const char* tag = nullptr; // ASCII
+    bool firstOnly = false;
+    const XmlKeptElement* kept = nullptr;
+    int numKept = 0;
+};
+
 // The document element of `text` as juce::parseXML gives it, or nullptr where that fails
 // or the text is refused as above. One difference: of attributes sharing a
 // name within an element, only the first is kept (the only one the framework's lookups
@@ -42,6 +57,14 @@ std::unique_ptr<juce::XmlElement> parseXmlOnePass (const juce::String& text, Xml
 std::unique_ptr<juce::XmlElement> parseSafeXmlOnePass (const juce::String& text, XmlValueWork* work = nullptr);
 
 // The same for `numBytes` bytes (up to a zero byte) that may or may not be UTF-8, read as
-// walkableXmlText gives them.
-std::unique_ptr<juce::XmlElement> parseSafeXmlOnePass (const char* bytes, size_t numBytes);
+// walkableXmlText gives them. With `shape`, only what it keeps is built (XmlKeptElement).
+std::unique_ptr<juce::XmlElement> parseSafeXmlOnePass (const char* bytes, size_t numBytes,
+                                                       const XmlKeptElement* shape = nullptr);
+
+// True when the bytes (up to a zero byte) certainly open with a document element whose tag
+// is not `tag` ignoring case, judged from the bytes before that tag's end alone: a reader
+// may then refuse the text without looking further. False when the tag is `tag`, or when the
+// bytes before it leave any doubt (characters beyond ASCII, a cut-off comment); the whole
+// read decides those.
+bool opensWithOtherRoot (const char* bytes, size_t numBytes, const char* tag) noexcept;
 } // namespace quav::state

@@ -1,6 +1,7 @@
 #include "ProjectFiles.h"
 
 #include "SafeXml.h"
+#include "StateDocumentShape.h"
 #include "StateEncoding.h"
 #include "StateReader.h"
 #include "StateWriter.h"
@@ -28,7 +29,7 @@ bool isStateBlob (const juce::MemoryBlock& bytes)
 {
     if (bytes.getSize() == 0 || bytes.getSize() > static_cast<size_t> (std::numeric_limits<int>::max()))
         return false;
-    const auto root = parseStateBlobXml (bytes.getData(), bytes.getSize());
+    const auto root = parseStateDocument (bytes.getData(), bytes.getSize());
     return root != nullptr && isStateRoot (*root);
 }
 

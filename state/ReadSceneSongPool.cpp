@@ -1,6 +1,7 @@
 #include "StateReader.h"
 
 #include "Folders.h"
+#include "LoadDecodes.h"
 #include "SceneTrackReader.h"
 
 #include "processor/PluginProcessor.h"
@@ -68,7 +69,7 @@ std::vector<SongEntryRead> songFromScenes (const QUAVAudioProcessor& p)
 } // namespace
 
 //==============================================================================
-void readPoolElement (QUAVAudioProcessor& p, const juce::XmlElement& root)
+void readPoolElement (QUAVAudioProcessor& p, const juce::XmlElement& root, LoadDecodes* decodes)
 {
     PoolList fresh;
 
@@ -98,7 +99,8 @@ void readPoolElement (QUAVAudioProcessor& p, const juce::XmlElement& root)
 
             if (fresh[ki] == nullptr)
                 if (const auto file = resolveSampleFile (stored); file != juce::File())
-                    fresh[ki] = p.decodePoolSample (file.getFullPathName());
+                    fresh[ki] = decodes != nullptr ? decodes->poolSample (p, file.getFullPathName())
+                                                   : p.decodePoolSample (file.getFullPathName());
         }
     }
 

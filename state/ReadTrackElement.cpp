@@ -2,6 +2,7 @@
 
 #include "CarriedSamples.h"
 #include "Folders.h"
+#include "LoadDecodes.h"
 #include "StateElements.h"
 
 #include "processor/PluginProcessor.h"
@@ -161,7 +162,21 @@ bool keepsLoadedAudio (QUAVAudioProcessor& p, int t, const juce::String& stored)
     return ts.audio.getNumSamples() > 0 && ts.path == stored;
 }
 
-void readSample (QUAVAudioProcessor& p, int t, const juce::XmlElement& el, CarriedSamples* carried)
+// loadTrackSample, with the decode shared by every track of the load that names the file.
+bool loadOnto (QUAVAudioProcessor& p, int t, const juce::String& path, LoadDecodes* decodes)
+{
+    if (decodes == nullptr)
+        return p.loadTrackSample (t, path);
+    TrackAudio audio;
+    if (decodes->trackAudio (p, path, audio) != SampleLoadResult::loaded)
+        return false;
+    p.setTrackLiveMode (t, 0);
+    p.putTrackAudio (t, std::move (audio));
+    return true;
+}
+
+void readSample (QUAVAudioProcessor& p, int t, const juce::XmlElement& el, CarriedSamples* carried,
+                 LoadDecodes* decodes)
 {
     const auto ti = static_cast<size_t> (t);
     const auto stored = el.getStringAttribute ("sample");
@@ -179,7 +194,7 @@ void readSample (QUAVAudioProcessor& p, int t, const juce::XmlElement& el, Carri
             if (const auto file = resolveSampleFile (stored); file != juce::File())
             {
                 const auto path = file.getFullPathName();
-                if (! p.loadTrackSample (t, path))
+                if (! loadOnto (p, t, path, decodes))
                 {
                     // A file that is there but does not decode stays named, so saving
                     // writes the sample back and a repaired file loads next time.
@@ -286,7 +301,7 @@ void readWarp (QUAVAudioProcessor& p, int t, const juce::XmlElement& el)
 } // namespace
 
 void readTrackElement (QUAVAudioProcessor& p, const juce::XmlElement& el, PendingLiveModes& pendingLive,
-                       CarriedSamples* carried)
+                       CarriedSamples* carried, LoadDecodes* decodes)
 {
     if (! el.hasAttribute ("index"))
         return;
@@ -299,9 +314,38 @@ void readTrackElement (QUAVAudioProcessor& p, const juce::XmlElement& el, Pendin
     readLfos (p, t, el);
     readParamsBlock (p, t, el);
     readRowKeys (p, t, el);
-    readSample (p, t, el, carried);
+    readSample (p, t, el, carried, decodes);
     readWarp (p, t, el);
     readSliceBlock (p, t, el);
     readTrackSteps (p, t, el);
+}
+
+void readTrackParams (QUAVAudioProcessor& p, const juce::XmlElement& el)
+{
+    if (! el.hasAttribute ("index"))
+        return;
+    if (const int t = readInt (el.getStringAttribute ("index")); validTrack (t))
+        readParamsBlock (p, t, el);
+}
+
+bool trackSampleWouldLoad (QUAVAudioProcessor& p, const juce::XmlElement& el, LoadDecodes& decodes)
+{
+    const auto stored = el.getStringAttribute ("sample");
+    if (stored.isEmpty())
+        return false;
+    const auto file = resolveSampleFile (stored);
+    return file != juce::File() && decodes.decodes (p, file.getFullPathName());
+}
+
+void markSliceLayoutOfLoad (QUAVAudioProcessor& p, int t)
+{
+    if (! validTrack (t))
+        return;
+    // What putTrackAudio does to the layout settings that outlive an unload.
+    const juce::ScopedLock lock (p.sampleLock);
+    auto& ts = p.trackSamples[static_cast<size_t> (t)];
+    if (ts.sliceMode == sliceFree)
+        ts.sliceMode = sliceGrid;
+    p.clearSlicePitches (t);
 }
 } // namespace quav::state

@@ -304,7 +304,7 @@ std::unique_ptr<juce::XmlElement> parseSafeXmlFile (const juce::File& file, cons
     return parseSafeXml (text);
 }
 
-std::unique_ptr<juce::XmlElement> parseStateBlobXml (const void* data, size_t numBytes)
+std::unique_ptr<juce::XmlElement> parseStateBlobXml (const void* data, size_t numBytes, const XmlKeptElement* shape)
 {
     if (data == nullptr || numBytes <= kBlobHeaderBytes)
         return nullptr;
@@ -317,6 +317,6 @@ std::unique_ptr<juce::XmlElement> parseStateBlobXml (const void* data, size_t nu
         || static_cast<uint64_t> (numBytes) < kBlobHeaderBytes + textBytes + 1)
         return nullptr;
 
-    return parseSafeXmlOnePass (walkableXmlText (bytes + kBlobHeaderBytes, static_cast<size_t> (textBytes)));
+    return parseSafeXmlOnePass (bytes + kBlobHeaderBytes, static_cast<size_t> (textBytes), shape);
 }
 } // namespace quav::state

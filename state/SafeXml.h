@@ -60,5 +60,9 @@ juce::String oneLineXmlText (const juce::XmlElement& element);
 // n of the XML text (read as walkableXmlText gives it), the text and a zero byte. nullptr when the magic is wrong, the
 // blob is shorter than the n + 9 bytes its header announces (a file or chunk cut short would otherwise parse as an
 // empty or partial state), or the text is refused or is not XML.
-std::unique_ptr<juce::XmlElement> parseStateBlobXml (const void* data, size_t numBytes);
+// With `shape`, a blob whose document element has another tag is refused as soon as that
+// tag is read, and only what the shape keeps is built (XmlKeptElement, OnePassXml.h).
+struct XmlKeptElement;
+std::unique_ptr<juce::XmlElement> parseStateBlobXml (const void* data, size_t numBytes,
+                                                     const XmlKeptElement* shape = nullptr);
 } // namespace quav::state

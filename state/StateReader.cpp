@@ -2,7 +2,9 @@
 
 #include "CarriedSamples.h"
 #include "Folders.h"
+#include "LoadDecodes.h"
 #include "SafeXml.h"
+#include "StateDocumentShape.h"
 #include "StateWriter.h"
 
 #include "processor/PluginProcessor.h"
@@ -151,7 +153,7 @@ bool readStateBlob (QUAVAudioProcessor& p, const void* data, int sizeInBytes, co
     std::unique_ptr<juce::XmlElement> root;
     try
     {
-        root = parseStateBlobXml (data, static_cast<size_t> (sizeInBytes));
+        root = parseStateDocument (data, static_cast<size_t> (sizeInBytes));
     }
     catch (const std::exception&)
     {
@@ -201,7 +203,8 @@ void replaceState (QUAVAudioProcessor& p, const juce::XmlElement& root, bool cou
     p.midiOutDevice.store (readClampedInt (root, "midiOutDevice", 0, 0, kMidiOutDeviceMax));
     readMidiLearn (p, root);
 
-    readPoolElement (p, root);
+    LoadDecodes decodes;
+    readPoolElement (p, root, &decodes);
     readMasterSection (p, root);
 
     for (auto& played : p.onceDone)
@@ -214,12 +217,7 @@ void replaceState (QUAVAudioProcessor& p, const juce::XmlElement& root, bool cou
     CarriedSamples carried;
     carried.gather (p, root);
     int tracksRead = 0;
-    for (const auto* child : root.getChildIterator())
-        if (tagNameIs (*child, "TRACK"))
-        {
-            readTrackElement (p, *child, pendingLive, &carried);
-            afterTrackRead (++tracksRead);
-        }
+    readTrackElements (p, root, pendingLive, carried, decodes, [&tracksRead] { afterTrackRead (++tracksRead); });
     carried.release (p);
 
     readScenes (p, root);
@@ -281,7 +279,7 @@ void putBack (QUAVAudioProcessor& p, const juce::MemoryBlock& before, PoolList& 
             std::swap (pool, p.pool);
         }
         pool = {}; // the failed read's samples are released after the lock
-        const auto root = parseStateBlobXml (before.getData(), before.getSize());
+        const auto root = parseStateDocument (before.getData(), before.getSize());
         if (root == nullptr)
             return;
         const ReusingLoadedSamples reusing (p);

@@ -50,17 +50,33 @@ void setTrackReadFaultHook (std::function<void (int tracksRead)> hook);
 using PendingLiveModes = std::array<int, kNumTracks>;
 
 class CarriedSamples;
+class LoadDecodes;
 
 // One TRACK element (ignored without an index 0..15). `carried` holds audio gathered for
-// a rewrite (none: every sample not already on its track is decoded from its file).
+// a rewrite (none: every sample not already on its track is decoded from its file);
+// `decodes`, when given, decodes each file once for the whole load.
 void readTrackElement (QUAVAudioProcessor& processor, const juce::XmlElement& track, PendingLiveModes& pendingLive,
-                       CarriedSamples* carried = nullptr);
+                       CarriedSamples* carried = nullptr, LoadDecodes* decodes = nullptr);
+
+// Every TRACK child of the root, with the outcome of reading them all in document order
+// but reading each element only as far as a later one of the same index leaves anything of
+// it standing (TrackElementPlan.cpp). `afterEach` runs after each element read whole.
+void readTrackElements (QUAVAudioProcessor& processor, const juce::XmlElement& root, PendingLiveModes& pendingLive,
+                        CarriedSamples& carried, LoadDecodes& decodes, const std::function<void()>& afterEach);
+
+// Parts of a TRACK read apart: its params block alone; whether its sample would be put on
+// its track (the file found and decoding); and what putting a sample on track t does to
+// the slice settings an unload leaves (free markers give way to the grid, slice pitches go).
+void readTrackParams (QUAVAudioProcessor& processor, const juce::XmlElement& track);
+bool trackSampleWouldLoad (QUAVAudioProcessor& processor, const juce::XmlElement& track, LoadDecodes& decodes);
+void markSliceLayoutOfLoad (QUAVAudioProcessor& processor, int track);
 
 // A TRACK's step data (without accents), locks and lanes, then its accents, in that order.
 void readTrackSteps (QUAVAudioProcessor& processor, int track, const juce::XmlElement& element);
 
 // The pool from the first POOL child (or none): reuses audio of slots naming the same file.
-void readPoolElement (QUAVAudioProcessor& processor, const juce::XmlElement& root);
+// `decodes`, when given, decodes each file once for the whole load.
+void readPoolElement (QUAVAudioProcessor& processor, const juce::XmlElement& root, LoadDecodes* decodes = nullptr);
 
 // The master record from the first FX child, or the record's defaults without one.
 FxSettings readFxSettings (const juce::XmlElement* fx);

@@ -159,11 +159,22 @@ bool isPlausibleAudioFile (const juce::File& file)
     return ! error && bytes <= static_cast<std::uintmax_t> (kMaxAudioFileBytes);
 }
 
+namespace
+{
+constinit thread_local std::uint64_t filesOpenedHere = 0;
+}
+
+std::uint64_t audioFilesOpenedOnThisThread() noexcept
+{
+    return filesOpenedHere;
+}
+
 std::unique_ptr<juce::AudioFormatReader> openAudioFileReader (juce::AudioFormatManager& formats, const juce::File& file,
                                                               const StopCheck& shouldStop)
 {
     if (! isPlausibleAudioFile (file))
         return nullptr;
+    ++filesOpenedHere;
     FileHead head;
     if (! readHead (file, head))
         return nullptr;

@@ -2,6 +2,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -61,6 +62,10 @@ bool isPlausibleAudioFile (const juce::File& file);
 std::unique_ptr<juce::AudioFormatReader> openAudioFileReader (juce::AudioFormatManager& formats,
                                                               const juce::File& file,
                                                               const StopCheck& shouldStop = {});
+
+// How many files openAudioFileReader has gone on to open on the calling thread so far: a
+// measure of the decoding work a caller did, which tests compare before and after it.
+std::uint64_t audioFilesOpenedOnThisThread() noexcept;
 
 // Whether `frames` frames of the reader's channels can really be in a file of `fileBytes`
 // bytes: for WAV and AIFF the file must be large enough to hold them; for compressed

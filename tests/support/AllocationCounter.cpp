@@ -1,6 +1,8 @@
 #include "AllocationCounter.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <malloc.h>
 #include <new>
 
 // Replacement global allocation functions for the test executable. Each allocation and
@@ -38,6 +40,10 @@ namespace
 constinit thread_local int countingDepth = 0;
 constinit thread_local std::size_t allocationsSeen = 0;
 constinit thread_local std::size_t releasesSeen = 0;
+// Bytes taken minus bytes given back on this thread while counting (blocks as the heap
+// sized them), and the highest that has reached since the innermost counter began.
+constinit thread_local std::ptrdiff_t liveBytes = 0;
+constinit thread_local std::ptrdiff_t peakLiveBytes = 0;
 
 inline void noteAllocation() noexcept
 {
@@ -45,10 +51,22 @@ inline void noteAllocation() noexcept
         ++allocationsSeen;
 }
 
-inline void noteRelease (const void* p) noexcept
+inline void noteBytesTaken (void* p) noexcept
 {
     if (p != nullptr && countingDepth > 0)
+    {
+        liveBytes += static_cast<std::ptrdiff_t> (malloc_usable_size (p));
+        peakLiveBytes = std::max (peakLiveBytes, liveBytes);
+    }
+}
+
+inline void noteRelease (void* p) noexcept
+{
+    if (p != nullptr && countingDepth > 0)
+    {
         ++releasesSeen;
+        liveBytes -= static_cast<std::ptrdiff_t> (malloc_usable_size (p));
+    }
 }
 
 // Uncounted primitives: the public entry points count once, then call these.
@@ -85,7 +103,10 @@ void* allocateOrThrow (std::size_t size)
     for (;;)
     {
         if (auto* p = rawAllocate (size))
+        {
+            noteBytesTaken (p);
             return p;
+        }
         auto* handler = std::get_new_handler();
         if (handler == nullptr)
             throw std::bad_alloc();
@@ -99,7 +120,10 @@ void* allocateAlignedOrThrow (std::size_t size, std::align_val_t alignment)
     for (;;)
     {
         if (auto* p = rawAllocateAligned (size, static_cast<std::size_t> (alignment)))
+        {
+            noteBytesTaken (p);
             return p;
+        }
         auto* handler = std::get_new_handler();
         if (handler == nullptr)
             throw std::bad_alloc();
@@ -164,23 +188,36 @@ extern "C"
     void* malloc (std::size_t size) noexcept
     {
         noteAllocation();
-        return __libc_malloc (size);
+        auto* p = __libc_malloc (size);
+        noteBytesTaken (p);
+        return p;
     }
 
     void* calloc (std::size_t count, std::size_t size) noexcept
     {
         noteAllocation();
-        return __libc_calloc (count, size);
+        auto* p = __libc_calloc (count, size);
+        noteBytesTaken (p);
+        return p;
     }
 
     void* realloc (void* p, std::size_t size) noexcept
     {
         // Any realloc may move the block, so each one counts; shrinking to zero frees.
         if (size == 0 && p != nullptr)
+        {
             noteRelease (p);
-        else
-            noteAllocation();
-        return __libc_realloc (p, size);
+            return __libc_realloc (p, size);
+        }
+        noteAllocation();
+        if (p != nullptr && countingDepth > 0)
+            liveBytes -= static_cast<std::ptrdiff_t> (malloc_usable_size (p));
+        auto* moved = __libc_realloc (p, size);
+        if (moved != nullptr)
+            noteBytesTaken (moved);
+        else if (p != nullptr && countingDepth > 0)
+            liveBytes += static_cast<std::ptrdiff_t> (malloc_usable_size (p)); // kept as it was
+        return moved;
     }
 
     void free (void* p) noexcept
@@ -196,14 +233,24 @@ namespace quav::test
 {
 
 ScopedAllocationCounter::ScopedAllocationCounter() noexcept
-    : allocationsAtStart (allocationsSeen), releasesAtStart (releasesSeen)
+    : allocationsAtStart (allocationsSeen)
+    , releasesAtStart (releasesSeen)
+    , liveAtStart (liveBytes)
+    , outerPeak (peakLiveBytes)
 {
+    peakLiveBytes = liveBytes;
     ++countingDepth;
 }
 
 ScopedAllocationCounter::~ScopedAllocationCounter() noexcept
 {
     --countingDepth;
+    peakLiveBytes = std::max (outerPeak, peakLiveBytes);
+}
+
+std::size_t ScopedAllocationCounter::peakBytes() const noexcept
+{
+    return static_cast<std::size_t> (std::max<std::ptrdiff_t> (0, peakLiveBytes - liveAtStart));
 }
 
 std::size_t ScopedAllocationCounter::count() const noexcept

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace quav::test
 {
@@ -28,6 +29,11 @@ public:
     // Releases (delete, delete[], free) of non-null pointers on this thread since construction.
     std::size_t releases() const noexcept;
 
+    // The most heap memory this thread held at any moment since construction beyond what it
+    // held then, in bytes (blocks as the heap sized them). Memory given back that was taken
+    // before construction lowers the count, so this is a floor of the true rise.
+    std::size_t peakBytes() const noexcept;
+
     // True when this thread currently has a counter alive.
     static bool isCounting() noexcept;
 
@@ -38,6 +44,8 @@ public:
 private:
     std::size_t allocationsAtStart;
     std::size_t releasesAtStart;
+    std::ptrdiff_t liveAtStart;
+    std::ptrdiff_t outerPeak;
 };
 
 } // namespace quav::test

@@ -1,0 +1,319 @@
+// Guards whole-state loads against work and memory that grow with what a state from outside
+// holds beyond what the reader takes from it: a document of another kind read whole before
+// its root is looked at, elements and text nothing reads built into a tree many times the
+// size of the text, every TRACK of one index read again and its sample decoded again, and a
+// file named by many tracks or pool slots decoded once for each. Also that reading only what
+// a later TRACK of the same index leaves standing gives what reading them all gives.
+#include "StateTestFixtures.h"
+
+#include "processor/samples/AudioDecoding.h"
+#include "state/ProjectFiles.h"
+#include "state/StateReader.h"
+#include "support/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace quav;
+using namespace quav::test;
+
+namespace
+{
+constexpr size_t kSixteenMegabytes = size_t { 16 } << 20;
+
+juce::MemoryBlock blobOfText (const std::string& text)
+{
+    juce::MemoryBlock blob;
+    const auto n = static_cast<juce::uint32> (text.size());
+    const juce::uint32 magic = juce::ByteOrder::swapIfBigEndian (juce::uint32 { 0x21324356 });
+    const auto length = juce::ByteOrder::swapIfBigEndian (n);
+    blob.append (&magic, 4);
+    blob.append (&length, 4);
+    blob.append (text.data(), text.size());
+    blob.append ("", 1);
+    return blob;
+}
+
+std::string textOf (QUAVAudioProcessor& p)
+{
+    const auto blob = blobOf (p);
+    return std::string (static_cast<const char*> (blob.getData()) + 8, blob.getSize() - 9);
+}
+
+std::string repeated (const std::string& piece, size_t bytes)
+{
+    std::string text;
+    text.reserve (bytes + piece.size());
+    while (text.size() < bytes)
+        text += piece;
+    return text;
+}
+
+// `inner` put just before the root's end tag of a state as the processor writes it.
+std::string withinRoot (QUAVAudioProcessor& p, const std::string& inner)
+{
+    auto text = textOf (p);
+    text.insert (text.rfind ("</"), inner);
+    return text;
+}
+
+bool readBlob (QUAVAudioProcessor& p, const juce::MemoryBlock& blob)
+{
+    return state::readStateBlob (p, blob.getData(), static_cast<int> (blob.getSize()));
+}
+
+// Counts the TRACK elements the reader reads whole, for as long as it lives.
+struct TrackReads
+{
+    TrackReads()
+    {
+        state::setTrackReadFaultHook ([this] (int) { ++count; });
+    }
+    ~TrackReads() { state::setTrackReadFaultHook ({}); }
+    int count = 0;
+};
+} // namespace
+
+//==============================================================================
+// A 16 MB document of another kind is refused at its root's tag: nothing of the text after
+// it is copied or built. The state's own root, in any letter case, still passes.
+TEST (StateLoadBounds, AnotherRootIsRefusedAtItsTag)
+{
+    const auto filler = repeated ("<b/>", kSixteenMegabytes);
+    struct Case
+    {
+        const char* root;
+        bool taken;
+    } cases[] = { { "OTHER_DOCUMENT", false }, { "QUAV_SAMPLER_STATEX", false }, { "quav_sampler_state", true } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.root);
+        const std::string root = c.root;
+        const auto blob = blobOfText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <" + root + " sample0=\"\">" +
+                                      filler + "</" + root + ">");
+        QUAVAudioProcessor p;
+        p.standaloneBpm.store (99.0);
+        size_t allocations = 0, peak = 0;
+        bool read = false, isProject = false;
+        {
+            ScopedAllocationCounter counter;
+            read = readBlob (p, blob);
+            isProject = state::isStateBlob (blob);
+            allocations = counter.count();
+            peak = counter.peakBytes();
+        }
+        EXPECT_EQ (read, c.taken);
+        EXPECT_EQ (isProject, c.taken);
+        if (! c.taken)
+        {
+            EXPECT_DOUBLE_EQ (p.standaloneBpm.load(), 99.0);
+            // Reading the text whole copies 16 MB and makes four million elements.
+            EXPECT_LT (allocations, 1000u);
+            EXPECT_LT (peak, size_t { 1 } << 20);
+        }
+    }
+}
+
+// Elements and text nothing reads (in the root, inside a TRACK, a second FX) cost no memory
+// beyond the text itself, whatever their number; what the reader does read still arrives.
+TEST (StateLoadBounds, UnreadElementsAndTextTakeNoMemory)
+{
+    QUAVAudioProcessor source;
+    source.standaloneBpm.store (101.5);
+    source.setTrackParam (3, tpVolume, 0.25f);
+    auto text = withinRoot (source, "<FX masterVolume=\"0.1\"/>" + repeated ("x<b/>", kSixteenMegabytes / 2));
+    const auto track = text.find ("<TRACK");
+    const auto trackEnd = text.find ('>', track);
+    const bool selfClosed = text[trackEnd - 1] == '/';
+    const auto inTrack = repeated ("x<b/>", kSixteenMegabytes / 2);
+    if (selfClosed)
+        text.replace (trackEnd - 1, 2, ">" + inTrack + "</TRACK>");
+    else
+        text.insert (trackEnd + 1, inTrack);
+    const auto blob = blobOfText (text);
+
+    QUAVAudioProcessor p;
+    size_t peak = 0;
+    bool read = false;
+    {
+        ScopedAllocationCounter counter;
+        read = readBlob (p, blob);
+        peak = counter.peakBytes();
+    }
+    ASSERT_TRUE (read);
+    EXPECT_DOUBLE_EQ (p.standaloneBpm.load(), 101.5);
+    EXPECT_FLOAT_EQ (p.getTrackParam (3, tpVolume), 0.25f);
+    EXPECT_FLOAT_EQ (p.getFxSettings().masterVolume, source.getFxSettings().masterVolume);
+    // A tree of those parts takes about forty times the text.
+    EXPECT_LT (peak, 3 * text.size());
+}
+
+// However many TRACK elements, tracks and pool slots name one file, a load reads each TRACK
+// index whole once and opens the file once for the tracks and once for the pool.
+TEST (StateLoadBounds, EachSampleFileIsDecodedOncePerLoad)
+{
+    TempFolder temp;
+    const auto wav = writeTestWav (temp, "one.wav", 44100).toStdString();
+    const std::string track = "<TRACK index=\"0\" sample=\"" + wav + "\"/>";
+    std::string everyTrack, everySlot;
+    for (int t = 0; t < kNumTracks; ++t)
+        everyTrack += "<TRACK index=\"" + std::to_string (t) + "\" sample=\"" + wav + "\"/>";
+    everySlot = "<POOL>";
+    for (int s = 1; s <= kNumPoolSlots; ++s)
+        everySlot += "<SLOT index=\"" + std::to_string (s) + "\" file=\"" + wav + "\"/>";
+    everySlot += "</POOL>";
+
+    struct Case
+    {
+        const char* name;
+        std::string inner;
+        int wholeReads; // beyond the sixteen TRACK elements of the state itself
+    } cases[] = {
+        { "2,000 copies of one TRACK", repeated (track, track.size() * 2000), 1 },
+        { "every track naming the file", everyTrack, kNumTracks },
+        { "every pool slot naming the file", everySlot, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        QUAVAudioProcessor p;
+        auto text = withinRoot (p, c.inner);
+        if (c.inner == everySlot)
+        {
+            // The state's own empty POOL comes first and would hide the one added.
+            const auto at = text.find ("<POOL/>");
+            ASSERT_NE (at, std::string::npos);
+            text.erase (at, 7);
+        }
+        const auto opened = audioFilesOpenedOnThisThread();
+        TrackReads reads;
+        ASSERT_TRUE (readBlob (p, blobOfText (text)));
+        EXPECT_EQ (audioFilesOpenedOnThisThread() - opened, 1u);
+        // The state's own TRACK elements are each of an index the added ones may repeat.
+        EXPECT_LE (reads.count, kNumTracks + c.wholeReads);
+        if (c.inner == everySlot)
+            for (int s = 1; s <= kNumPoolSlots; ++s)
+                EXPECT_NE (p.getPoolSample (s), nullptr) << s;
+        else
+            EXPECT_EQ (p.getTrackSampleFrames (0), 44100);
+    }
+}
+
+//==============================================================================
+namespace
+{
+// The track settings a TRACK may leave to a later one of its index, beside the blob.
+struct TrackSettings
+{
+    juce::MemoryBlock blob;
+    bool sliceMap = false;
+    int sliceMode = 0, sliceCount = 0;
+    std::vector<float> pitches, starts;
+    juce::String path;
+    int frames = 0;
+
+    static TrackSettings of (QUAVAudioProcessor& p, int t)
+    {
+        TrackSettings s;
+        s.blob = blobOf (p);
+        const juce::ScopedLock lock (p.sampleLock);
+        const auto& ts = p.trackSamples[static_cast<size_t> (t)];
+        s.sliceMap = ts.sliceMap;
+        s.sliceMode = ts.sliceMode;
+        s.sliceCount = ts.sliceCount;
+        s.starts = ts.sliceStarts;
+        s.path = ts.path;
+        s.frames = ts.audio.getNumSamples();
+        for (int n = 0; n < kMaxSlices; ++n)
+            s.pitches.push_back (p.slicePitch[static_cast<size_t> (t * kMaxSlices + n)].load());
+        return s;
+    }
+};
+
+std::string params (int entries, float base)
+{
+    std::string list;
+    for (int i = 0; i < entries; ++i)
+        list += (i > 0 ? "," : "") + std::to_string (base + 0.001f * (float)i);
+    return list;
+}
+} // namespace
+
+// Several TRACK elements of one index give what reading each of them in document order
+// gives: here that is loading them one state after another, each with one of them.
+TEST (StateLoadBounds, RepeatedTrackIndexReadsAsEveryElementInOrder)
+{
+    TempFolder temp;
+    const auto wav = writeTestWav (temp, "a.wav", 8820).toStdString();
+    const auto other = writeTestWav (temp, "b.wav", 4410, 220.0).toStdString();
+    const auto missing = temp.file ("gone.wav").getFullPathName().toStdString();
+    const auto sample = [] (const std::string& path) { return " sample=\"" + path + "\""; };
+    const std::string slices =
+        " sliceMap=\"1\" sliceMode=\"2\" sliceCount=\"8\" sliceFree=\"0.2,0.6\" slicePitch=\"3,-4,5\"";
+
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> attributes; // of each TRACK index="2", in order
+    } cases[] = {
+        { "params only in the first",
+          { " params=\"" + params (63, 0.2f) + "\" filterOn=\"1\" filterKind=\"2\"", " pan=\"0.3\"" } },
+        { "a longer params list under a shorter one",
+          { " params=\"" + params (63, 0.1f) + "\"", " params=\"" + params (10, 0.4f) + "\" grainOn=\"1\"",
+            " volume=\"0.5\"" } },
+        { "the slice block, then a sample, then a missing one",
+          { slices + sample (wav), sample (other), sample (missing) } },
+        { "the slice block with its sample, then a missing one", { slices + sample (wav), sample (missing) } },
+        { "the slice block, then a sample that does not decode",
+          { slices, sample (temp.file ("one.wav").getFullPathName().toStdString()), " sample=\"\"" } },
+        { "two samples and the slice block last", { sample (wav), sample (other) + slices } },
+        { "skipped elements between", { slices + sample (wav), " index=\"16\"", sample (missing) } },
+    };
+    temp.file ("one.wav").replaceWithText ("not audio");
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto stateWith = [] (QUAVAudioProcessor& p, const std::vector<std::string>& tracks)
+        {
+            std::string inner;
+            for (const auto& attributes : tracks)
+                inner += attributes.rfind (" index=", 0) == 0 ? "<TRACK" + attributes + "/>"
+                                                              : "<TRACK index=\"2\"" + attributes + "/>";
+            return blobOfText (withinRoot (p, inner));
+        };
+
+        QUAVAudioProcessor all, oneByOne;
+        // The same starting point, with slice settings the elements may or may not replace.
+        for (auto* p : { &all, &oneByOne })
+        {
+            p->loadTrackSample (2, juce::String (wav));
+            p->setTrackParam (2, tpCutoff, 900.0f);
+        }
+        const auto start = blobOf (all);
+        ASSERT_TRUE (readBlob (all, start));
+        ASSERT_TRUE (readBlob (oneByOne, start));
+
+        ASSERT_TRUE (readBlob (all, stateWith (all, c.attributes)));
+        for (const auto& attributes : c.attributes)
+            ASSERT_TRUE (readBlob (oneByOne, stateWith (oneByOne, { attributes })));
+
+        const auto a = TrackSettings::of (all, 2);
+        const auto b = TrackSettings::of (oneByOne, 2);
+        EXPECT_TRUE (a.blob == b.blob) << xmlOf (all)->getChildElement (3)->toString()
+                                       << xmlOf (oneByOne)->getChildElement (3)->toString();
+        EXPECT_EQ (a.sliceMap, b.sliceMap);
+        EXPECT_EQ (a.sliceMode, b.sliceMode);
+        EXPECT_EQ (a.sliceCount, b.sliceCount);
+        EXPECT_EQ (a.pitches, b.pitches);
+        EXPECT_EQ (a.starts, b.starts);
+        EXPECT_EQ (a.path, b.path);
+        EXPECT_EQ (a.frames, b.frames);
+        for (int row = 0; row < kNumTrackParams; ++row)
+            EXPECT_EQ (all.getTrackParam (2, row), oneByOne.getTrackParam (2, row)) << row;
+        EXPECT_EQ (all.filterOn[2].load(), oneByOne.filterOn[2].load());
+        EXPECT_EQ (all.filterKind[2].load(), oneByOne.filterKind[2].load());
+        EXPECT_EQ (all.grainOn[2].load(), oneByOne.grainOn[2].load());
+    }
+}
