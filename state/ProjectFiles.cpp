@@ -64,10 +64,11 @@ bool QUAVAudioProcessor::loadProject (const juce::File& file)
     // sparse file would be allocated whole before anything could look at it.
     juce::MemoryBlock bytes;
     if (quav::platform::readWholeFile (file, quav::platform::kProjectFileCap, bytes) !=
-            quav::platform::ReadRefusal::none ||
-        ! quav::state::isStateBlob (bytes))
+        quav::platform::ReadRefusal::none)
         return false;
 
-    // A read that fails part way puts the state from before back and says so.
+    // The load checks the blob and its root before it changes anything (what isStateBlob
+    // checks), so the bytes are parsed once. A read that fails part way puts the state from
+    // before back and says so.
     return quav::state::readStateBlob (*this, bytes.getData(), static_cast<int> (bytes.getSize()));
 }
