@@ -458,7 +458,9 @@ private:
                         }
                         if (c0 == ']' && input[1] == ']' && input[2] == '>')
                         {
-                            children.append (juce::XmlElement::createTextElement (juce::String (inputStart, input)));
+                            if (shape == nullptr)
+                                children.append (
+                                    juce::XmlElement::createTextElement (juce::String (inputStart, input)));
                             input += 3;
                             break;
                         }

@@ -8,12 +8,17 @@
 
 #include "processor/samples/AudioDecoding.h"
 #include "state/ProjectFiles.h"
+#include "state/SafeXml.h"
+#include "state/StateDocumentShape.h"
 #include "state/StateReader.h"
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
+#include <vector>
 
 using namespace quav;
 using namespace quav::test;
@@ -315,5 +320,135 @@ TEST (StateLoadBounds, RepeatedTrackIndexReadsAsEveryElementInOrder)
         EXPECT_EQ (all.filterOn[2].load(), oneByOne.filterOn[2].load());
         EXPECT_EQ (all.filterKind[2].load(), oneByOne.filterKind[2].load());
         EXPECT_EQ (all.grainOn[2].load(), oneByOne.grainOn[2].load());
+    }
+}
+
+//==============================================================================
+namespace
+{
+// What of a whole tree the state reader keeps: the same rules as the reader's, written out
+// here so that a drift between the two shows.
+std::unique_ptr<juce::XmlElement> keptPartOf (const juce::XmlElement& root)
+{
+    struct Rule
+    {
+        const char* parent;
+        const char* child;
+        bool firstOnly;
+    };
+    static const Rule rules[] = {
+        { "QUAV_SAMPLER_STATE", "FX", true },
+        { "QUAV_SAMPLER_STATE", "TRACK", false },
+        { "QUAV_SAMPLER_STATE", "SCENE", false },
+        { "QUAV_SAMPLER_STATE", "SONG", true },
+        { "QUAV_SAMPLER_STATE", "POOL", true },
+        { "TRACK", "LFO", false },
+        { "TRACK", "MOD", false },
+        { "SCENE", "SCENE_TRACK", false },
+        { "SCENE_TRACK", "LFO", false },
+        { "SCENE_TRACK", "MOD", false },
+        { "LFO", "SLOT", false },
+        { "SONG", "ENTRY", false },
+        { "POOL", "SLOT", false },
+    };
+    std::function<void (const juce::XmlElement&, juce::XmlElement&, const char*)> copyKept;
+    copyKept = [&] (const juce::XmlElement& from, juce::XmlElement& to, const char* as)
+    {
+        for (int i = 0; i < from.getNumAttributes(); ++i)
+            to.setAttribute (from.getAttributeName (i), from.getAttributeValue (i));
+        std::vector<juce::String> taken;
+        for (const auto* child : from.getChildIterator())
+            for (const auto& rule : rules)
+            {
+                if (! juce::String (rule.parent).equalsIgnoreCase (as) || child->isTextElement() ||
+                    ! child->getTagName().equalsIgnoreCase (rule.child))
+                    continue;
+                if (rule.firstOnly && std::find (taken.begin(), taken.end(), rule.child) != taken.end())
+                    break;
+                taken.push_back (rule.child);
+                copyKept (*child, *to.createNewChildElement (child->getTagName()), rule.child);
+                break;
+            }
+    };
+    auto kept = std::make_unique<juce::XmlElement> (root.getTagName());
+    copyKept (root, *kept, "QUAV_SAMPLER_STATE");
+    return kept;
+}
+} // namespace
+
+// The shaped read takes and refuses exactly the texts the whole read takes and refuses, and
+// gives the kept part of the whole tree: hostile pieces inside parts nothing reads are
+// judged as before, and random damage anywhere is judged alike.
+TEST (StateLoadBounds, ShapedReadTakesAndRefusesAsTheWholeRead)
+{
+    QUAVAudioProcessor p;
+    p.setTrackParam (1, tpVolume, 0.5f);
+    const std::string pieces[] = {
+        "<b/>",
+        "x<b>text &amp; &lt; &#65; &#x42;</b>",
+        "<b><c d=\"&quot;\"/><!-- note --><?pi x?>tail</b>",
+        "<b>&unknown;</b>",
+        "<b>&<c/>;</b>",
+        "<b>&<TRACK index=\"2\" volume=\"0.25\"/>;</b>",
+        "<![CDATA[<not markup>]]>",
+        "<b attr=\"cut",
+        "<b></c>",
+        "<b>" + repeated ("<c>", 40) + repeated ("</c>", 40) + "</b>",
+        "<!DOCTYPE b>",
+        "<b>&#x41",
+        "<?pi?>text",
+        "<FX masterVolume=\"0.2\"/><SONG loop=\"1\"/><POOL/>",
+        "<Track index=\"1\" volume=\"0.75\"><lfo index=\"0\"><slot index=\"0\"/><b/></lfo>text</Track>",
+        "<SCENE index=\"1\"><b/><SCENE_TRACK index=\"0\">x<MOD index=\"0\"/></SCENE_TRACK></SCENE>",
+        "<b c='1' c='2'/>",
+        "< b/>",
+        "<b/ >",
+    };
+    const auto judge = [] (const std::string& text)
+    {
+        const auto blob = blobOfText (text);
+        auto whole = state::parseStateBlobXml (blob.getData(), blob.getSize());
+        auto shaped = state::parseStateBlobXml (blob.getData(), blob.getSize(), &state::stateDocumentShape());
+        if (whole != nullptr && ! whole->getTagName().equalsIgnoreCase ("QUAV_SAMPLER_STATE"))
+            whole = nullptr;
+        ASSERT_EQ (whole != nullptr, shaped != nullptr) << text.substr (0, 300);
+        if (whole != nullptr)
+            EXPECT_TRUE (keptPartOf (*whole)->isEquivalentTo (shaped.get(), false)) << text.substr (0, 300);
+    };
+
+    const auto base = textOf (p);
+    for (const auto& piece : pieces)
+    {
+        SCOPED_TRACE (piece);
+        judge (withinRoot (p, piece));
+        // Inside a TRACK too, where its LFOs are kept and nothing else is.
+        auto inTrack = base;
+        const auto end = inTrack.find ("</TRACK>");
+        ASSERT_NE (end, std::string::npos);
+        inTrack.insert (end, piece);
+        judge (inTrack);
+    }
+
+    // Random damage: bytes changed, cut out or repeated, anywhere in a state holding pieces.
+    std::string seeded = base;
+    seeded.insert (seeded.rfind ("</"), pieces[2] + pieces[14] + pieces[15] + pieces[4]);
+    juce::Random random (20261217);
+    const char alphabet[] = "<>/=\"'&;!?-[]x TRACKSLOTlfo#0";
+    for (int i = 0; i < 3000; ++i)
+    {
+        auto text = seeded;
+        for (int edits = 1 + random.nextInt (3); --edits >= 0;)
+        {
+            const auto at = static_cast<size_t> (random.nextInt (static_cast<int> (text.size())));
+            switch (random.nextInt (3))
+            {
+                case 0: text[at] = alphabet[random.nextInt (static_cast<int> (sizeof (alphabet) - 1))]; break;
+                case 1: text.erase (at, static_cast<size_t> (1 + random.nextInt (8))); break;
+                default: text.insert (at, text.substr (at, static_cast<size_t> (1 + random.nextInt (12)))); break;
+            }
+        }
+        judge (text);
+        if (HasFatalFailure())
+            return;
     }
 }
