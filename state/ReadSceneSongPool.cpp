@@ -6,6 +6,7 @@
 
 #include "processor/PluginProcessor.h"
 
+#include <array>
 #include <vector>
 
 namespace quav::state
@@ -137,6 +138,11 @@ void readScenes (QUAVAudioProcessor& p, const juce::XmlElement& root)
         p.arcType[a].store (readIntAttribute (root, "arcType" + n, 1) > 0 ? 1 : 0);
     }
 
+    // Every SCENE of a slot is read in one hand-over, in document order: each hand-over
+    // copies the whole slot to its shadow, which a state repeating one SCENE thousands of
+    // times would otherwise pay for every time. A later SCENE of the same slot reads on top
+    // of the earlier ones, nothing reset between them, as before.
+    std::array<std::vector<const juce::XmlElement*>, kNumScenes> bySlot;
     for (const auto* child : root.getChildIterator())
     {
         if (! tagNameIs (*child, "SCENE") || ! child->hasAttribute ("index"))
@@ -144,11 +150,21 @@ void readScenes (QUAVAudioProcessor& p, const juce::XmlElement& root)
         const int s = readInt (child->getStringAttribute ("index"));
         if (s < 0 || s >= kNumScenes)
             continue;
+        bySlot[static_cast<size_t> (s)].push_back (child);
+    }
+    for (int s = 0; s < kNumScenes; ++s)
+    {
+        const auto& elements = bySlot[static_cast<size_t> (s)];
+        if (elements.empty())
+            continue;
         p.scenes.edit (s,
-                       [child] (Scene& scene)
+                       [&elements] (Scene& scene)
                        {
-                           readSceneTracks (scene, *child);
-                           scene.used = true;
+                           for (const auto* element : elements)
+                           {
+                               readSceneTracks (scene, *element);
+                               scene.used = true;
+                           }
                        });
     }
 }

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -451,4 +452,25 @@ TEST (StateLoadBounds, ShapedReadTakesAndRefusesAsTheWholeRead)
         if (HasFatalFailure())
             return;
     }
+}
+
+// A SCENE repeated for one slot fills the chunk: the slot is handed over to the render once
+// for all of them, not once each (each hand-over copies the whole slot, some 300 kB).
+TEST (StateLoadBounds, RepeatedSceneSlotIsHandedOverOnce)
+{
+    const auto secondsToLoad = [] (const std::string& filler)
+    {
+        QUAVAudioProcessor p;
+        const auto blob = blobOfText (withinRoot (p, repeated (filler, kSixteenMegabytes)));
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE (readBlob (p, blob));
+        const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ (p.scenes[3].used, filler.find ("SCENE") != std::string::npos);
+        return seconds;
+    };
+    // The same bytes of elements nothing reads: the cost of the text itself on this machine.
+    const double text = secondsToLoad ("<b/><b/><b/><b/>x");
+    const double scenes = secondsToLoad ("<SCENE index=\"3\"/>");
+    // A hand-over per element (near a million of them) takes some twenty times the text.
+    EXPECT_LT (scenes, 5.0 * text + 0.5) << text;
 }
