@@ -312,6 +312,10 @@ void run()
           } },
         { "2,000 copies of one TRACK naming a 1 s WAV",
           [wav] (QUAVAudioProcessor& p) { return repeatedTracks (p, wav, 2000, 0); } },
+        { "one SCENE slot repeated, 16 MB",
+          [] (QUAVAudioProcessor& p) { return paddedState (p, "<SCENE index=\"3\"/>", kSixteen); } },
+        { "TRACK without an index, 16 MB",
+          [] (QUAVAudioProcessor& p) { return paddedState (p, "<TRACK/>", kSixteen); } },
     };
     std::printf ("whole-state loads (setStateInformation) and the framework's parser on the same text:\n");
     const char* only = std::getenv ("QUAV_BENCH_SHAPE");
