@@ -805,6 +805,8 @@ public:
     void saveProjectToCurrentFile();
     void openSaveAsChooser();
     void finishSaveAs (const juce::File& file);
+    // The save itself, once nothing is replaced unasked: `target` has the project extension.
+    void writeProjectAs (const juce::File& target);
     // The folder both project dialogs start in.
     juce::File projectDialogFolder() const;
     // The project record (projectPath, projectFolder, projectName) as one value: what an

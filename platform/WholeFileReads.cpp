@@ -1,6 +1,7 @@
 #include "WholeFileReads.h"
 
 #include "PlatformFiles.h"
+#include "Utf16Text.h"
 
 #include <new>
 
@@ -164,6 +165,11 @@ ReadRefusal readWholeText (const juce::File& file, const ReadCap& cap, juce::Str
         return refusal;
     try
     {
+        if (auto wide = decodeUtf16WithMark (bytes.getData(), bytes.getSize()))
+        {
+            out = std::move (*wide);
+            return ReadRefusal::none;
+        }
         // The framework's conversion looks at the first byte after a UTF-8 byte-order mark
         // even when nothing follows it: a file of the mark alone was read one byte past its
         // block. A zero byte after the bytes keeps that look inside.

@@ -61,7 +61,8 @@ ReadRefusal readWholeFile (const juce::File& file, const ReadCap& cap, juce::Mem
                            const std::function<bool()>& shouldStop = {});
 
 // The same read, decoded as text the way juce::File::loadFileAsString does (a byte-order
-// mark is honoured, otherwise UTF-8).
+// mark is honoured, otherwise UTF-8), except that UTF-16 is read as the characters it holds
+// (decodeUtf16WithMark).
 ReadRefusal readWholeText (const juce::File& file, const ReadCap& cap, juce::String& out,
                            const std::function<bool()>& shouldStop = {});
 } // namespace quav::platform

@@ -4,6 +4,7 @@
 #include "processor/PluginProcessor.h"
 #include "project/HeldStateProject.h"
 #include "project/ProjectTexts.h"
+#include "project/ReplaceQuestion.h"
 #include "project/SafeFileWriter.h"
 #include "state/ProjectFiles.h"
 
@@ -181,7 +182,28 @@ void QUAVAudioProcessorEditor::finishSaveAs (const juce::File& file)
     if (file == juce::File())
         return;
     quav::project::takeOutsideStateLoad (*this);
+    // The dialog warned about the name it was given; the project extension may make that
+    // another file, which is asked about before it is replaced.
     const auto target = quav::state::withProjectExtension (file);
+    juce::Component::SafePointer<QUAVAudioProcessorEditor> self (this);
+    quav::project::writeAfterAsking (
+        file, target,
+        [self] (const quav::project::QuestionBox& box, quav::project::QuestionDone done)
+        {
+            if (self != nullptr)
+                self->askQuestion (box, self, std::move (done));
+        },
+        [self, target]
+        {
+            if (self != nullptr)
+                self->writeProjectAs (target);
+        });
+}
+
+void QUAVAudioProcessorEditor::writeProjectAs (const juce::File& target)
+{
+    // A host may hand over a state while the question waits: the work saved is that state.
+    quav::project::takeOutsideStateLoad (*this);
     makeOfferedFolder (target);
     if (const auto failure = writeProject (audioProcessor, target); failure != quav::files::WriteFailure::none)
     {

@@ -1,7 +1,8 @@
 #pragma once
 
-// The modal windows the panel opens (history, reset): found by title, clicked through
-// their own window's peer as the window system would, and closed before the test ends.
+// The modal windows the panel opens (history, reset, question boxes): found by title,
+// clicked through their own window's peer as the window system would, and closed before the
+// test ends.
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace quav::test
@@ -47,6 +48,34 @@ inline void clickInWindow (juce::Component& target, juce::Point<int> at, int set
 inline void clickInWindow (juce::Component& target)
 {
     clickInWindow (target, target.getLocalBounds().getCentre());
+}
+
+// The alert window in front now (a question box, or a dialog's own warning), once it is up;
+// none after `waitMs`.
+inline juce::AlertWindow* frontAlertWindow (int waitMs = 3000)
+{
+    for (int waited = 0;; waited += 10)
+    {
+        for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+            if (auto* w = dynamic_cast<juce::AlertWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
+                if (w->isShowing() && w->isCurrentlyModal())
+                    return w;
+        if (waited >= waitMs)
+            return nullptr;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    }
+}
+
+// A click on the alert's key with this caption, through the alert's own window.
+inline bool clickAlertKey (juce::AlertWindow& alert, const juce::String& caption)
+{
+    for (auto* child : alert.getChildren())
+        if (auto* key = dynamic_cast<juce::TextButton*> (child); key != nullptr && key->getButtonText() == caption)
+        {
+            clickInWindow (*key);
+            return true;
+        }
+    return false;
 }
 
 // Ends a window still open (a failed test) and lets it be deleted.
