@@ -33,8 +33,8 @@ constexpr int kBlock = 512;
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr unsigned kCaseSeconds = 900;
 #else
-// Loading the bundle and one chunk takes a second or two; the framework's reader spends
-// minutes on a huge property count.
+// Loading the bundle and one chunk takes well under a second; the framework's own reader
+// is still looping over a huge property count after a minute.
 constexpr unsigned kCaseSeconds = 60;
 #endif
 constexpr float kTolerance = 0.002f;
