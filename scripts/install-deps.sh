@@ -6,8 +6,8 @@
 set -euo pipefail
 
 packages=(
-    # Toolchain
-    build-essential g++ cmake ninja-build pkg-config ccache git ca-certificates
+    # Toolchain (patch applies patches/ to a copy of the framework's VST3 wrapper)
+    build-essential g++ cmake ninja-build pkg-config ccache git ca-certificates patch
     # JUCE 7 modules and what they compile against
     juce-modules-source juce-modules-source-data
     libasound2-dev libfreetype-dev libfontconfig-dev libx11-dev libxext-dev libxrandr-dev

@@ -2,7 +2,8 @@
 // not by linking the instrument's code) and checks what a host sees: names, buses, MIDI
 // flags, silent output with nothing loaded, and a state that survives a save and load.
 // Guards against a plug-in that builds but fails to load, reports the wrong buses,
-// leaves garbage in its outputs, passes MIDI through, or crashes on unload.
+// leaves garbage in its outputs, passes MIDI through, or crashes on unload, and (in
+// HostChunkTail.cpp) against a host chunk whose framework tail ends the host.
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -10,12 +11,14 @@
 #include <pluginterfaces/vst/ivstcomponent.h>
 
 #include "HostChecks.h"
+#include "HostChunkTail.h"
 #include "HostValuesInState.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <string>
 
 using hostcheck::check;
 using hostcheck::section;
@@ -305,13 +308,17 @@ void checkPatternPlays (juce::AudioPluginInstance& plugin)
 
 int main (int argc, char* argv[])
 {
-    if (argc != 2)
+    const bool oneChunkCase = argc == 4 && std::string (argv[1]) == kChunkCaseOption;
+    if (argc != 2 && ! oneChunkCase)
     {
         std::cerr << "usage: quav_host_test <path to QUAV.vst3 or a folder inside it>" << std::endl;
         return 2;
     }
 
     const juce::ScopedJuceInitialiser_GUI juceRuntime;
+    if (oneChunkCase)
+        return runChunkCase (argv[2], findBundle (juce::File::getCurrentWorkingDirectory().getChildFile (
+                                          juce::String::fromUTF8 (argv[3]))));
     const auto bundle = findBundle (juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[1])));
 
     section ("loading " + bundle.getFullPathName());
@@ -352,6 +359,7 @@ int main (int argc, char* argv[])
         checkPatternPlays (*plugin);
 
         checkHostValuesInState (format, *types[0]);
+        checkChunkTails (bundle);
 
         // Let anything the plug-in posted to the message thread run before unloading.
         juce::MessageManager::getInstance()->runDispatchLoopUntil (200);

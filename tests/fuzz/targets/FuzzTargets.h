@@ -22,7 +22,10 @@ enum class Outcome
 };
 
 // The state blob reader: the bytes a host hands to setStateInformation (a chunk, a preset,
-// a project file's content). Input that does not start with the blob's magic is taken as
+// a project file's content). The input is first read as the plug-in's wrapper reads a
+// host's chunk: the framework's tail at its end, when there is one, is checked and cut off
+// by the same code (shells/PluginChunkTail.h), and what is in front of it goes on to the
+// processor. Input that does not start with the blob's magic is taken as
 // the XML text and wrapped in a blob of the right length, so that inserted or removed bytes
 // do not turn every mutation into a blob cut short; input that does is passed on as it
 // stands. The tree the blob gives must nest no deeper than the readers' limit; one input in

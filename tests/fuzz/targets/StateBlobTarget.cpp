@@ -1,8 +1,10 @@
 #include "fuzz/targets/FuzzTargets.h"
 
 #include "processor/PluginProcessor.h"
+#include "shells/PluginChunkTail.h"
 #include "state/SafeXml.h"
 #include "state/StateWriter.h"
+#include "support/ChunkTails.h"
 
 #include <cstring>
 #include <limits>
@@ -82,6 +84,15 @@ std::uint32_t hashOf (const std::uint8_t* data, size_t size)
 
 Outcome readStateBlob (const std::uint8_t* data, size_t size)
 {
+    // The plug-in's wrapper reads the framework's tail off a host's chunk first, and only
+    // what is in front of it reaches the processor; the bundle does it with the same code.
+    const auto tail = readPluginChunkTail (data, size);
+    require (tail.processorBytes <= size, "the processor gets no more bytes than the chunk holds");
+    require (! tail.hasBypass ||
+                 size - tail.processorBytes <= chunk_tail::kFrameBytes + chunk_tail::kMaxPrivateBlockBytes,
+             "a bypass flag comes only from a block of the wrapper's size");
+    size = tail.processorBytes;
+
     const auto blob = startsWithMagic (data, size) ? juce::MemoryBlock (data, size) : blobAround (data, size);
     if (blob.getSize() > static_cast<size_t> (std::numeric_limits<int>::max()))
         return Outcome::refused;
@@ -121,6 +132,9 @@ void writeStateBlobSeeds (const juce::File& folder)
     // One whole blob, so that the header's own checks are reached from the start.
     const auto blob = blobAround (plain.toRawUTF8(), plain.getNumBytesAsUTF8());
     folder.getChildFile ("default-state.blob").replaceWithData (blob.getData(), blob.getSize());
+    // The same as a host hands it back, with the wrapper's own tail and bypass on.
+    const auto chunk = test::withChunkTail (blob, test::frameworkPrivateBlock (true));
+    folder.getChildFile ("default-state-with-tail.chunk").replaceWithData (chunk.getData(), chunk.getSize());
 
     // Values in the encodings the plain state leaves empty: learned controls, XY pads, steps
     // with their extras, a lock, a role.
