@@ -6,6 +6,7 @@
 #include "state/SafeXml.h"
 #include "state/SoundKitElements.h"
 #include "state/StateEncoding.h"
+#include "state/XmlElementAccess.h"
 
 namespace quav::soundkit
 {
@@ -18,10 +19,11 @@ std::unique_ptr<juce::XmlElement> currentState (QUAVAudioProcessor& p)
     return state::parseStateBlobXml (blob.getData(), blob.getSize());
 }
 
+// Through the instrument's own blob writer: the tree took elements from a file.
 void applyState (QUAVAudioProcessor& p, const juce::XmlElement& tree)
 {
     juce::MemoryBlock blob;
-    juce::AudioProcessor::copyXmlToBinary (tree, blob);
+    state::stateBlobOfXml (tree, blob);
     project::restoreOwnState (p, blob, true);
 }
 
@@ -77,13 +79,15 @@ int takePoolSample (QUAVAudioProcessor& p, juce::XmlElement& sound, const juce::
 std::unique_ptr<juce::XmlElement> poolOfKit (const juce::XmlElement& kitPool, const juce::File& folder)
 {
     auto pool = std::make_unique<juce::XmlElement> ("POOL");
+    state::ChildAppender slots (*pool);
     for (auto* slot : kitPool.getChildIterator())
     {
         if (! state::tagNameIs (*slot, "SLOT"))
             continue;
-        auto* entry = pool->createNewChildElement ("SLOT");
+        auto* entry = new juce::XmlElement ("SLOT");
         entry->setAttribute ("index", state::readInt (slot->getStringAttribute ("index", "0")));
         entry->setAttribute ("file", resolvedPath (*slot, folder));
+        slots.append (entry);
     }
     return pool;
 }
@@ -130,7 +134,7 @@ KitLoad loadKitIntoState (QUAVAudioProcessor& processor, const juce::XmlElement&
         {
             if (auto* old = firstChild (*tree, "FX"))
                 tree->removeChildElement (old, true);
-            tree->addChildElement (new juce::XmlElement (*master));
+            tree->addChildElement (state::copyWithoutText (*master).release());
         }
     }
     applyState (processor, *tree);
