@@ -7,6 +7,7 @@
 #   state-blob    the bytes a host hands to setStateInformation (a chunk, a preset, a project)
 #   settings      the settings files read at start (QUAV.settings, "QUAV UI.settings")
 #   sample-types  the sample library's database ("Sample Types.xml")
+#   sound-kit     a sound or kit file, loaded as the panel loads it and written back
 #
 # Installs Debian's clang and libFuzzer when they are missing, builds the target with
 # AddressSanitizer and UBSan in build-fuzz/ (or $QUAV_FUZZ_BUILD_DIR) with at most
@@ -17,7 +18,7 @@
 set -euo pipefail
 
 usage() {
-    echo "usage: $0 state-blob|settings|sample-types SECONDS" >&2
+    echo "usage: $0 state-blob|settings|sample-types|sound-kit SECONDS" >&2
     exit 2
 }
 
@@ -25,7 +26,7 @@ usage() {
 target="$1"
 seconds="$2"
 case "$target" in
-    state-blob | settings | sample-types) ;;
+    state-blob | settings | sample-types | sound-kit) ;;
     *) usage ;;
 esac
 [[ "$seconds" =~ ^[0-9]+$ ]] || usage

@@ -285,7 +285,11 @@ bool hasElementAfterText (const juce::XmlElement& element)
 }
 } // namespace
 
-juce::String oneLineXmlText (const juce::XmlElement& element)
+namespace
+{
+// The one-line format without a declaration, or, for a tree that holds an element after text,
+// blanks where the framework's writer would break the line.
+juce::XmlElement::TextFormat oneLineFormat (const juce::XmlElement& element)
 {
     auto format = juce::XmlElement::TextFormat().singleLine().withoutHeader();
     if (hasElementAfterText (element))
@@ -293,7 +297,28 @@ juce::String oneLineXmlText (const juce::XmlElement& element)
         format.newLineChars = "";
         format.lineWrapLength = std::numeric_limits<int>::max();
     }
-    return element.toString (format);
+    return format;
+}
+} // namespace
+
+juce::String oneLineXmlText (const juce::XmlElement& element)
+{
+    return element.toString (oneLineFormat (element));
+}
+
+void stateBlobOfXml (const juce::XmlElement& root, juce::MemoryBlock& destination)
+{
+    destination.reset();
+    {
+        juce::MemoryOutputStream out (destination, false);
+        out.writeInt (static_cast<int> (kBlobMagic));
+        out.writeInt (0);
+        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?> ";
+        root.writeTo (out, oneLineFormat (root));
+        out.writeByte (0);
+    }
+    const auto length = juce::ByteOrder::swapIfBigEndian (static_cast<juce::uint32> (destination.getSize() - 9));
+    std::memcpy (static_cast<char*> (destination.getData()) + 4, &length, sizeof (length));
 }
 
 std::unique_ptr<juce::XmlElement> parseSafeXmlFile (const juce::File& file, const platform::ReadCap& cap)

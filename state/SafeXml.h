@@ -56,6 +56,13 @@ std::unique_ptr<juce::XmlElement> parseSafeXmlFile (const juce::File& file,
 // tree is written with blanks where the lines would break, which the parsers drop.
 juce::String oneLineXmlText (const juce::XmlElement& element);
 
+// Replaces the block's content with the state blob of the tree: the bytes
+// juce::AudioProcessor::copyXmlToBinary gives (magic, length, the one-line XML after the
+// default declaration, a zero byte), the XML written as oneLineXmlText writes it, so that a
+// tree holding text before an element cannot end the program. Every tree the instrument
+// turns into a blob itself goes through here.
+void stateBlobOfXml (const juce::XmlElement& root, juce::MemoryBlock& destination);
+
 // The document element of a state blob: the "VC2!" magic, the 32-bit little-endian length
 // n of the XML text (read as walkableXmlText gives it), the text and a zero byte. nullptr when the magic is wrong, the
 // blob is shorter than the n + 9 bytes its header announces (a file or chunk cut short would otherwise parse as an

@@ -7,7 +7,11 @@
 #include "processor/PluginProcessor.h"
 #include "project/SafeFileWriter.h"
 #include "state/FileCompare.h"
+#include "state/XmlElementAccess.h"
 
+#include <deque>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace quav::state
@@ -49,19 +53,79 @@ bool anyHasIndex (const std::vector<juce::XmlElement*>& tracks)
     return false;
 }
 
-// A kit's TRACK for a state track: by index (the last one wins, as loading reads them in
-// order), or by position when the kit names no index at all.
-const juce::XmlElement* kitTrackFor (const juce::XmlElement& kit, int number)
+// A kit's TRACKs, looked through once: the one for a state track by index (the last one
+// wins, as loading reads them in order), or by position when the kit names no index at all.
+class KitTracks
 {
-    auto tracks = trackChildren (const_cast<juce::XmlElement&> (kit));
-    if (! anyHasIndex (tracks))
-        return number >= 0 && number < static_cast<int> (tracks.size()) ? tracks[static_cast<size_t> (number)]
-                                                                         : nullptr;
-    const juce::XmlElement* found = nullptr;
-    for (const auto* t : tracks)
-        if (indexOf (*t, 0) == number)
-            found = t;
-    return found;
+public:
+    explicit KitTracks (const juce::XmlElement& kit)
+        : tracks (trackChildren (const_cast<juce::XmlElement&> (kit)))
+        , indexed (anyHasIndex (tracks))
+    {
+        if (indexed)
+            for (const auto* t : tracks)
+                byIndex[indexOf (*t, 0)] = t;
+    }
+
+    const juce::XmlElement* forTrack (int number) const
+    {
+        if (! indexed)
+            return number >= 0 && number < static_cast<int> (tracks.size()) ? tracks[static_cast<size_t> (number)]
+                                                                            : nullptr;
+        const auto found = byIndex.find (number);
+        return found != byIndex.end() ? found->second : nullptr;
+    }
+
+private:
+    std::vector<juce::XmlElement*> tracks;
+    bool indexed;
+    std::unordered_map<int, const juce::XmlElement*> byIndex;
+};
+
+// A new element of the same tag and attributes as `from`, without children.
+juce::XmlElement* shallowCopy (const juce::XmlElement& from)
+{
+    static const juce::Identifier anyTag ("TRACK");
+    auto* copy = new juce::XmlElement (anyTag);
+    tagOf (*copy) = from.getTagName();
+    copyAttributes (from, *copy);
+    return copy;
+}
+
+// Appends to `target`, which has no children yet, a copy of every child of `from` and of
+// theirs in turn, leaving out text. Without recursion, and each element appended at the end
+// of its list in constant time, so the time is linear in the elements however they nest.
+void copyChildrenWithoutText (const juce::XmlElement& from, juce::XmlElement& target)
+{
+    struct Level
+    {
+        Level (const juce::XmlElement& source, juce::XmlElement& copy)
+            : next (source.getFirstChildElement())
+            , children (copy)
+        {
+        }
+        const juce::XmlElement* next;
+        ChildAppender children;
+    };
+    std::deque<Level> levels;
+    levels.emplace_back (from, target);
+    while (! levels.empty())
+    {
+        auto& level = levels.back();
+        const auto* child = level.next;
+        if (child == nullptr)
+        {
+            levels.pop_back();
+            continue;
+        }
+        level.next = child->getNextElement();
+        if (child->isTextElement())
+            continue;
+        auto* copy = shallowCopy (*child);
+        level.children.append (copy);
+        if (child->getFirstChildElement() != nullptr)
+            levels.emplace_back (*child, *copy);
+    }
 }
 
 // The params list of a default track's sound: the power-on value of every row.
@@ -80,15 +144,16 @@ juce::String cleanParams()
     return items.joinIntoString (",");
 }
 
-void replaceInPlace (juce::XmlElement& target, const juce::XmlElement& replacement)
+// The state TRACK becomes the new one in place: its tag, the children of `content` (none
+// when it is null) and the attributes of `head`, in their order.
+void replaceInPlace (juce::XmlElement& target, const juce::XmlElement& head, const juce::XmlElement* content)
 {
     target.removeAllAttributes();
     target.deleteAllChildElements();
-    target.setTagName (replacement.getTagName());
-    for (const auto* child : replacement.getChildIterator())
-        target.addChildElement (new juce::XmlElement (*child));
-    for (int i = 0; i < replacement.getNumAttributes(); ++i)
-        target.setAttribute (replacement.getAttributeName (i), replacement.getAttributeValue (i));
+    target.setTagName (head.getTagName());
+    if (content != nullptr)
+        copyChildrenWithoutText (*content, target);
+    copyAttributes (head, target);
 }
 } // namespace
 
@@ -130,10 +195,18 @@ juce::File copyIntoSamplesFolder (const juce::File& source, const juce::File& fo
     return source.copyFileTo (target) ? target : juce::File();
 }
 
+std::unique_ptr<juce::XmlElement> copyWithoutText (const juce::XmlElement& element)
+{
+    std::unique_ptr<juce::XmlElement> copy (shallowCopy (element));
+    copyChildrenWithoutText (element, *copy);
+    return copy;
+}
+
 bool mergeSoundIntoState (juce::XmlElement& stateRoot, const juce::XmlElement& source, const juce::File& folder,
                           int target, bool samplesOnly)
 {
     const bool sourceIsTrack = tagNameIs (source, "TRACK");
+    const std::optional<KitTracks> kitTracks = sourceIsTrack ? std::nullopt : std::optional<KitTracks> (source);
     bool replaced = false;
 
     for (auto* stateTrack : trackChildren (stateRoot))
@@ -143,32 +216,34 @@ bool mergeSoundIntoState (juce::XmlElement& stateRoot, const juce::XmlElement& s
         if (sourceIsTrack)
             chosen = number == target ? &source : nullptr;
         else
-            chosen = kitTrackFor (source, number);
+            chosen = kitTracks->forTrack (number);
         if (chosen == nullptr)
             continue;
 
-        auto fresh = samplesOnly ? std::make_unique<juce::XmlElement> ("TRACK")
-                                 : std::make_unique<juce::XmlElement> (*chosen);
+        // The new element's tag and attributes; its children are copied straight into place.
+        // A fixed number of look-ups in the attribute list each, so linear in its length.
+        auto head = samplesOnly ? std::make_unique<juce::XmlElement> ("TRACK")
+                                : std::unique_ptr<juce::XmlElement> (shallowCopy (*chosen));
         if (samplesOnly)
-            fresh->setAttribute ("params", cleanParams());
+            head->setAttribute ("params", cleanParams());
 
-        fresh->removeAttribute ("index");
+        head->removeAttribute ("index");
         for (const auto* key : kSequenceKeys)
         {
             if (stateTrack->hasAttribute (key))
-                fresh->setAttribute (key, stateTrack->getStringAttribute (key));
+                head->setAttribute (key, stateTrack->getStringAttribute (key));
             else
-                fresh->removeAttribute (key);
+                head->removeAttribute (key);
         }
 
         auto sample = chosen->getStringAttribute ("sample");
         if (const auto rel = chosen->getStringAttribute ("sampleRel"); rel.isNotEmpty() && folder != juce::File())
             if (const auto local = folder.getChildFile (rel); platform::isRegularFile (local))
                 sample = local.getFullPathName();
-        fresh->setAttribute ("sample", sample);
-        fresh->removeAttribute ("sampleRel");
+        head->setAttribute ("sample", sample);
+        head->removeAttribute ("sampleRel");
 
-        replaceInPlace (*stateTrack, *fresh);
+        replaceInPlace (*stateTrack, *head, samplesOnly ? nullptr : chosen);
         replaced = true;
     }
     return replaced;

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <memory>
+
 // The track element of sound (".quavsound") and kit (".quavkit") files: a state TRACK
 // without the keys of the track's pattern and place, with its sample copied into a
 // "Samples" folder beside the file so the file travels with its samples. The outer
@@ -23,10 +25,18 @@ bool isSequenceKey (const juce::Identifier& name);
 // a same-named file with other bytes makes the copy take a free numbered name.
 juce::File copyIntoSamplesFolder (const juce::File& source, const juce::File& folder);
 
+// A deep copy of an element from a sound or kit file without the text in it. QUAV's elements
+// hold no text, and the framework's one-line writer cannot write an element that follows
+// text (it ends the program), so nothing from a file enters a state with its text. Linear in
+// the elements copied.
+std::unique_ptr<juce::XmlElement> copyWithoutText (const juce::XmlElement& element);
+
 // Replaces state TRACKs by the sound's root (only the TRACK whose index is `target`) or by
 // the kit's TRACK children (matched by index; by position when no kit TRACK has one). The
 // sequence keys always stay the state's. With `samplesOnly` a replaced TRACK keeps only
-// those keys, the sample and a clean sound. True when at least one TRACK was replaced.
+// those keys, the sample and a clean sound. What is taken from the source is copied without
+// its text (copyWithoutText). True when at least one TRACK was replaced. Linear in the size
+// of the source.
 bool mergeSoundIntoState (juce::XmlElement& stateRoot, const juce::XmlElement& source, const juce::File& folder,
                           int target, bool samplesOnly);
 

@@ -55,4 +55,11 @@ void AttributeAppender::append (const juce::Identifier& name, const juce::String
     *static_cast<AttributeList*> (endOfList) = node;
     endOfList = &node->nextListItem;
 }
+
+void copyAttributes (const juce::XmlElement& from, juce::XmlElement& element)
+{
+    auto& list = attributeListOf (element);
+    jassert (list.get() == nullptr);
+    list.addCopyOfList (attributeListOf (const_cast<juce::XmlElement&> (from)));
+}
 } // namespace quav::state

@@ -34,4 +34,8 @@ public:
 private:
     void* endOfList; // the framework's list type is private to the element
 };
+
+// Gives `element`, which has no attributes yet, a copy of every attribute of `from` in their
+// order, in one walk of the list (asking for attribute i by number walks from the head).
+void copyAttributes (const juce::XmlElement& from, juce::XmlElement& element);
 } // namespace quav::state

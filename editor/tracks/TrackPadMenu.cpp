@@ -105,7 +105,7 @@ void QUAVAudioProcessorEditor::applyTrackPadChoice (int d, int id)
     const auto writeState = [&p] (const juce::XmlElement& state)
     {
         juce::MemoryBlock blob;
-        juce::AudioProcessor::copyXmlToBinary (state, blob);
+        quav::state::stateBlobOfXml (state, blob);
         quav::project::restoreOwnState (p, blob, true);
     };
 

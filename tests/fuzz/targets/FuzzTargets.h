@@ -45,12 +45,22 @@ Outcome readSettingsFile (const std::uint8_t* data, size_t size);
 // known type and source for each.
 Outcome readSampleTypes (const std::uint8_t* data, size_t size);
 
+// Sound and kit files: the bytes as a ".quavsound" or ".quavkit" file, read as the browser
+// and the panel read it, then put into one processor's state as the panel loads a sound (a
+// TRACK root) or a kit (a QUAV_KIT root, in one of its three loads, and then rewritten as a
+// kit card rewrites it when a sample is dropped on a pad). Every tree read must nest no
+// deeper than the readers' limit, the rewritten kit must read again, and the state the
+// processor writes after the load must be one its own reader takes: a crash in a writer
+// after the reader shows as well as one in the reader.
+Outcome readSoundOrKit (const std::uint8_t* data, size_t size);
+
 // Each target's seeds: a few real inputs written into a folder, as the instrument writes
 // them itself (a default and a busier state, settings as the panel and the window save
 // them, a small database). The fuzzer starts from them; the tests check each is read.
 void writeStateBlobSeeds (const juce::File& folder);
 void writeSettingsSeeds (const juce::File& folder);
 void writeSampleTypesSeeds (const juce::File& folder);
+void writeSoundKitSeeds (const juce::File& folder);
 
 struct Target
 {
@@ -62,7 +72,8 @@ struct Target
 // Every target, in the order scripts/fuzz.sh lists them.
 inline constexpr Target kTargets[] = { { "state-blob", readStateBlob, writeStateBlobSeeds },
                                        { "settings", readSettingsFile, writeSettingsSeeds },
-                                       { "sample-types", readSampleTypes, writeSampleTypesSeeds } };
+                                       { "sample-types", readSampleTypes, writeSampleTypesSeeds },
+                                       { "sound-kit", readSoundOrKit, writeSoundKitSeeds } };
 
 // The target of that name, or nullptr.
 const Target* findTarget (const juce::String& name);
