@@ -42,7 +42,7 @@ void applyState (QUAVAudioProcessor& p, const juce::XmlElement& state)
 {
     juce::MemoryBlock blob;
     juce::AudioProcessor::copyXmlToBinary (state, blob);
-    quav::project::restoreOwnState (p, blob, true);
+    quav::project::restoreEditedState (p, blob);
 }
 
 // A stored relative path wins when it names a file beside the sound or kit.
