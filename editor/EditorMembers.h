@@ -250,7 +250,9 @@ juce::Slider bpmSlider;
 juce::String& projectName;
 juce::String& projectPath;
 juce::String& projectFolder;
-int selectedScene = -1, copiedScene = -1, songPosition = -1;
+// The lit scene pad (negative: none), the processor's own value.
+LitScene selectedScene;
+int copiedScene = -1, songPosition = -1;
 bool songRunning = false;
 juce::TextButton lengthDownButton, lengthUpButton;
 juce::String stripKey;

@@ -6,6 +6,7 @@
 #include "editor/EditorRecords.h"
 #include "editor/learn/KnobLockRecords.h"
 #include "editor/menus/MainMenuModel.h"
+#include "editor/scenes/LitScene.h"
 #include "editor/sound/MasterKnobRecords.h"
 #include "editor/sound/SampleKeyTexts.h"
 #include "editor/steps/StepMenuItems.h"

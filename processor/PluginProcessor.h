@@ -170,6 +170,11 @@ public:
 
     // 9. Instrument-wide saved fields.
     std::atomic<int> sequencerTrack { 0 };
+    // The scene whose pad is lit: the live tracks belong to it, and leaving it stores them
+    // into it (-1: none). Kept here rather than in the panel, so a panel opened again or a
+    // state read back leaves the same scene lit. The message thread writes it, and the audio
+    // thread when the song or a program change recalls a scene.
+    std::atomic<int> selectedScene { -1 };
     std::atomic<float> quantize { 0.0f };
     std::atomic<double> standaloneBpm { 120.0 };
     std::atomic<int> midiOutDevice { 0 };

@@ -24,7 +24,7 @@ void applyState (QUAVAudioProcessor& p, const juce::XmlElement& tree)
 {
     juce::MemoryBlock blob;
     state::stateBlobOfXml (tree, blob);
-    project::restoreOwnState (p, blob, true);
+    project::restoreEditedState (p, blob);
 }
 
 // A stored relative path wins when it names a file beside the sound or kit.

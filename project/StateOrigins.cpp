@@ -53,6 +53,13 @@ void restoreOwnState (QUAVAudioProcessor& processor, const juce::MemoryBlock& st
     processor.reuseLoadedSamples.store (false);
 }
 
+void restoreEditedState (QUAVAudioProcessor& processor, const juce::MemoryBlock& state)
+{
+    const int lit = processor.selectedScene.load();
+    restoreOwnState (processor, state, true);
+    processor.selectedScene.store (lit);
+}
+
 void takeOutsideState (QUAVAudioProcessor& processor, const void* data, int sizeInBytes)
 {
     // A refused blob changed nothing: the project still matches the state.

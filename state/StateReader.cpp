@@ -105,6 +105,18 @@ void resyncHostParameters (QUAVAudioProcessor& p)
     }
 }
 
+// The lit scene a state names, read after its scenes. Leaving the lit scene stores the live
+// tracks into it, so anything but a plain number of a scene the state holds lights none:
+// text the integer rule would read as 0 must not make scene A take another scene's tracks.
+int litSceneOf (const QUAVAudioProcessor& p, const juce::XmlElement& root)
+{
+    const auto text = root.getStringAttribute ("activeScene");
+    if (text.isEmpty() || text.length() > 2 || ! text.containsOnly ("0123456789"))
+        return -1;
+    const int scene = text.getIntValue();
+    return scene < kNumScenes && p.scenes.isUsed (scene) ? scene : -1;
+}
+
 std::mutex& faultHookMutex()
 {
     static std::mutex m;
@@ -189,6 +201,9 @@ void replaceState (QUAVAudioProcessor& p, const juce::XmlElement& root, bool cou
     PendingLiveModes pendingLive {};
     for (int t = 0; t < kNumTracks; ++t)
         p.setTrackLiveMode (t, 0);
+    // No scene of the state that was there stays lit: a scene change would store the new
+    // live tracks into it.
+    p.selectedScene.store (-1);
 
     if (firstChildNamed (root, "TRACK") == nullptr)
     {
@@ -222,6 +237,7 @@ void replaceState (QUAVAudioProcessor& p, const juce::XmlElement& root, bool cou
 
     readScenes (p, root);
     prepareSceneInsertEngines (p);
+    p.selectedScene.store (litSceneOf (p, root));
 
     p.sequencerTrack.store (readClampedInt (root, "sequencerTrack", 0, 0, kNumTracks - 1));
     p.quantize.store (readClampedReal (root, "quantize", 0.0f, 0.0f, 1.0f));

@@ -134,6 +134,11 @@ std::unique_ptr<juce::XmlElement> buildStateXml (const QUAVAudioProcessor& p, in
         writeInt (el, "arcLength" + juce::String (i), clampInt (p.arcLength[a].load(), kArcCyclesMin, kArcCyclesMax));
         writeInt (el, "arcType" + juce::String (i), p.arcType[a].load());
     }
+    // Last of the root's keys, so a reader that knows the earlier ones ignores it. Left out
+    // while no scene is lit: such a state reads the same here as in a file from before the
+    // key, and a reader takes a missing key as none lit.
+    if (const int lit = p.selectedScene.load(); lit >= 0 && lit < kNumScenes)
+        writeInt (el, "activeScene", lit);
 
     if (scenesAt == nullptr)
         appendSceneElements (el, p);

@@ -140,6 +140,8 @@ int writeSongTemplate (QUAVAudioProcessor& p, const SongTemplate& t, bool patter
     p.songLoop.store (false);
     if (count > 0)
         p.recallScene (0);
+    // The live tracks are the first part's; a scene lit before held other work.
+    p.selectedScene.store (count > 0 ? 0 : -1);
     return count;
 }
 } // namespace quav

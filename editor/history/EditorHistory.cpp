@@ -36,6 +36,22 @@ void contextIsCurrent (QUAVAudioProcessorEditor& editor)
     editor.historyContext = { editor.selectedScene, editor.outsideChangesTaken };
 }
 
+// Whether moving the newest `count` steps of `from` crosses an action that replaced the
+// work with another project's (a step that carries a project).
+bool crossesProjectChange (const std::vector<HistoryEntry>& from, size_t count)
+{
+    const auto crossed = std::min (count, from.size());
+    return std::any_of (from.end() - (std::ptrdiff_t)crossed, from.end(),
+                        [] (const HistoryEntry& entry) { return entry.project.has_value(); });
+}
+
+// A scene copied for pasting belongs to the work it was copied from: pasted into another
+// project it would bring in a scene of the same letter that the project never had.
+void forgetCopiedScene (QUAVAudioProcessorEditor& editor)
+{
+    editor.copiedScene = -1;
+}
+
 // Makes the processor's state the baseline, as an undo or redo leaves it. `stateNow` is the
 // state the processor holds (the baseline before the step moved), kept for the load to put
 // back if it fails: writing it again would cost as much as the load itself.
@@ -47,6 +63,7 @@ void restoreBaseline (QUAVAudioProcessorEditor& editor, const juce::MemoryBlock*
     quav::history::forgetChangeKeptBeforePartMove (editor);
     auto& processor = editor.audioProcessor;
     std::unique_ptr<quav::Scene> playing;
+    const int playingScene = editor.selectedScene;
     if (editor.historyContext.outsideChanges != editor.outsideChangesTaken)
     {
         playing = std::make_unique<quav::Scene>();
@@ -57,7 +74,9 @@ void restoreBaseline (QUAVAudioProcessorEditor& editor, const juce::MemoryBlock*
     quav::project::restoreOwnState (processor, editor.lastSnapshot, true, stateNow);
     if (playing != nullptr)
     {
+        // The part playing stays lit with its tracks, whatever scene the restored state lit.
         processor.applyLiveTracks (*playing);
+        editor.selectedScene = playingScene;
         editor.lastSnapshot.reset();
         processor.getStateInformation (editor.lastSnapshot);
         contextIsCurrent (editor);
@@ -149,12 +168,15 @@ void QUAVAudioProcessorEditor::undoStep()
     // The baseline is now the state as it stands, just written.
     const auto stateNow = lastSnapshot;
     auto project = currentProject();
+    const bool otherProject = crossesProjectChange (undoHistory, 1);
     const auto label = quav::history::moveNewest (undoHistory, redoHistory, lastSnapshot, project, &historyContext);
     if (! label)
     {
         showStatusLine (quav::history::kNothingToUndo);
         return;
     }
+    if (otherProject)
+        forgetCopiedScene (*this);
     setCurrentProject (project);
     restoreBaseline (*this, &stateNow);
     showStatusLine (quav::history::undoneStatus (*label, undoHistory.size()));
@@ -170,12 +192,15 @@ void QUAVAudioProcessorEditor::redoStep()
     // yet recorded is one the redo overwrites anyway).
     const auto stateNow = lastSnapshot;
     auto project = currentProject();
+    const bool otherProject = crossesProjectChange (redoHistory, 1);
     const auto label = quav::history::moveNewest (redoHistory, undoHistory, lastSnapshot, project, &historyContext);
     if (! label)
     {
         showStatusLine (quav::history::kNothingToRedo);
         return;
     }
+    if (otherProject)
+        forgetCopiedScene (*this);
     setCurrentProject (project);
     restoreBaseline (*this, &stateNow);
     showStatusLine (quav::history::redoneStatus (*label, redoHistory.size()));
@@ -190,6 +215,8 @@ void QUAVAudioProcessorEditor::undoBackTo (int row)
         return;
     const auto stateNow = lastSnapshot;
     auto project = currentProject();
+    if (crossesProjectChange (undoHistory, count))
+        forgetCopiedScene (*this);
     for (size_t i = 0; i < count; ++i)
         quav::history::moveNewest (undoHistory, redoHistory, lastSnapshot, project, &historyContext);
     setCurrentProject (project);
@@ -236,6 +263,10 @@ void takeSongStart (QUAVAudioProcessorEditor& editor)
 void pushWholeStateStep (QUAVAudioProcessorEditor& editor, const juce::String& action,
                          const std::optional<project::ProjectIdentity>& before)
 {
+    // An action that may change the project loaded another project's work; a kit, sound or
+    // template keeps the project and its scenes.
+    if (before)
+        forgetCopiedScene (editor);
     if (! editor.historyReady)
         return;
     juce::MemoryBlock snapshot;

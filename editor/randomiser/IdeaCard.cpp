@@ -108,7 +108,7 @@ void QUAVAudioProcessorEditor::applyVoiceAction()
         {
             if (safe == nullptr)
                 return;
-            quav::project::restoreOwnState (safe->audioProcessor, *before, true);
+            quav::project::restoreEditedState (safe->audioProcessor, *before);
         };
     }
     auto result = quav::ideas::runAction (audioProcessor, t, action, ideaRandom);

@@ -23,6 +23,8 @@ void QUAVAudioProcessorEditor::refreshAll()
         // The browser's pool views and its last message spoke of the state that went.
         if (browser != nullptr)
             browser->followReplacedState();
+        // The state lights its own scene pad, or none.
+        repaintSceneStrip();
     }
     // Everything a scene recall changes is shown below: the recall tick has nothing left.
     seenSceneChangeCount = audioProcessor.stateChangeCounter.load();

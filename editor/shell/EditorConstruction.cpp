@@ -18,6 +18,7 @@ QUAVAudioProcessorEditor::QUAVAudioProcessorEditor (QUAVAudioProcessor& p)
     , projectName (p.project.name)
     , projectPath (p.project.path)
     , projectFolder (p.project.folder)
+    , selectedScene (p.selectedScene)
 {
     installLookAndFeel();
     fixPanelSize();

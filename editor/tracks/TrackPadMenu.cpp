@@ -106,7 +106,7 @@ void QUAVAudioProcessorEditor::applyTrackPadChoice (int d, int id)
     {
         juce::MemoryBlock blob;
         quav::state::stateBlobOfXml (state, blob);
-        quav::project::restoreOwnState (p, blob, true);
+        quav::project::restoreEditedState (p, blob);
     };
 
     if (id == copyTrack)

@@ -64,6 +64,7 @@ void QUAVAudioProcessor::processMidiInput (const juce::MidiBuffer& midi) noexcep
             case 0xc0:
                 if (data1 <= kNumScenes - 1 && ! songListPlaying.load() && recallSceneFromMidi (data1))
                 {
+                    selectedScene.store (data1);
                     lastRecalledSceneByPC.store (data1);
                     sceneRecallCounter.fetch_add (1);
                 }

@@ -236,6 +236,8 @@ void QUAVAudioProcessor::advanceSongEntry (double ppq, double posSteps, double b
         morphSceneMix (to, to, 1.0f);
     songProgress.store (1.0f);
     recallScene (to);
+    // The live tracks are the new part's now, with or without a panel open to follow them.
+    selectedScene.store (to);
     const bool listPlays = songListPlaying.load();
     if (listPlays)
     {
