@@ -29,9 +29,8 @@ void restoreOwnState (QUAVAudioProcessor& processor, const juce::MemoryBlock& st
                       const juce::MemoryBlock* stateNow = nullptr);
 
 // An edit of the work in place (a pasted pad, a sound or kit, an idea taken back): read as
-// restoreOwnState reads it with `keepLoadedSamples`, and the scene lit stays lit. The state
-// names that scene too, but one entered and not yet left is not stored, and a read lights
-// only a stored scene. Message thread.
+// restoreOwnState reads it with `keepLoadedSamples`, and the scene lit stays lit whatever
+// the edited state names. Message thread.
 void restoreEditedState (QUAVAudioProcessor& processor, const juce::MemoryBlock& state);
 
 // The processor's setStateInformation: the read, then a state taken is counted as one from

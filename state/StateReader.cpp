@@ -105,16 +105,17 @@ void resyncHostParameters (QUAVAudioProcessor& p)
     }
 }
 
-// The lit scene a state names, read after its scenes. Leaving the lit scene stores the live
-// tracks into it, so anything but a plain number of a scene the state holds lights none:
-// text the integer rule would read as 0 must not make scene A take another scene's tracks.
-int litSceneOf (const QUAVAudioProcessor& p, const juce::XmlElement& root)
+// The lit scene a state names. Leaving the lit scene stores the live tracks into it, so
+// anything but a plain number of a scene lights none: text the integer rule would read as 0
+// must not make scene A take another scene's tracks. A scene entered and edited but not yet
+// left is not stored yet; it is lit all the same, so that leaving it keeps those edits.
+int litSceneOf (const juce::XmlElement& root)
 {
     const auto text = root.getStringAttribute ("activeScene");
     if (text.isEmpty() || text.length() > 2 || ! text.containsOnly ("0123456789"))
         return -1;
     const int scene = text.getIntValue();
-    return scene < kNumScenes && p.scenes.isUsed (scene) ? scene : -1;
+    return scene < kNumScenes ? scene : -1;
 }
 
 std::mutex& faultHookMutex()
@@ -237,7 +238,7 @@ void replaceState (QUAVAudioProcessor& p, const juce::XmlElement& root, bool cou
 
     readScenes (p, root);
     prepareSceneInsertEngines (p);
-    p.selectedScene.store (litSceneOf (p, root));
+    p.selectedScene.store (litSceneOf (root));
 
     p.sequencerTrack.store (readClampedInt (root, "sequencerTrack", 0, 0, kNumTracks - 1));
     p.quantize.store (readClampedReal (root, "quantize", 0.0f, 0.0f, 1.0f));

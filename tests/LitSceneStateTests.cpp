@@ -59,7 +59,7 @@ TEST (LitSceneState, AFileWithoutTheKeyOrWithABadOneLightsNone)
         const char* value; // nullptr: the key left out
         int lit;
     } cases[] = {
-        { nullptr, -1 }, { "2", kUsedC }, { "0", kUsedA }, { "1", -1 } /* a scene the state does not hold */,
+        { nullptr, -1 }, { "2", kUsedC }, { "0", kUsedA }, { "1", 1 } /* entered, edited, not yet left */,
         { "16", -1 },    { "-1", -1 },    { "-7", -1 },    { "99999999999", -1 },
         { "", -1 },      { "x", -1 },
     };
