@@ -251,7 +251,7 @@ private:
                        : juce::String (CharPointer (start), CharPointer (end)).equalsIgnoreCase (tag);
         };
         auto& here = shapeAt[static_cast<size_t> (level)];
-        here = { nullptr, 0 };
+        here = {};
         if (shape == nullptr)
             return true;
         if (level == 0)
@@ -274,13 +274,31 @@ private:
             if (! named (entry.tag))
                 continue;
             const auto bit = std::uint64_t { 1 } << i;
-            if (entry.firstOnly && (parent.builtFirstOnly & bit) != 0)
+            const bool first = (parent.builtFirstOnly & bit) == 0;
+            if (entry.firstOnly && ! first)
                 return false;
             parent.builtFirstOnly |= bit;
             here.kept = &entry;
+            here.indexJudged = ! first && entry.keepIndex != nullptr;
             return true;
         }
         return false;
+    }
+
+    // At the end of a start tag: an element whose entry keeps only some indices is let go
+    // when its index is not one of them, and what is inside it is read as unkept.
+    void judgeIndex (std::unique_ptr<juce::XmlElement>& node, bool& build)
+    {
+        auto& here = shapeAt[static_cast<size_t> (level)];
+        if (node == nullptr || ! here.indexJudged)
+            return;
+        if (here.kept->keepIndex (indexSeen ? &indexValue : nullptr))
+            return;
+        names.dropLast (node.get());
+        node.reset();
+        build = false;
+        workSink = nullptr;
+        here.kept = nullptr;
     }
 
     // Reads one element; nullptr with `skipped` set when it was read but, by the shape, not
@@ -314,7 +332,8 @@ private:
             }
         }
 
-        const bool build = decideBuilt (input.getAddress(), endOfToken.getAddress());
+        bool build = decideBuilt (input.getAddress(), endOfToken.getAddress());
+        indexSeen = false;
         if (refused)
             return nullptr;
         std::unique_ptr<juce::XmlElement> node;
@@ -335,11 +354,13 @@ private:
             if (c == '/' && input[1] == '>')
             {
                 input += 2;
+                judgeIndex (node, build);
                 break;
             }
             if (c == '>')
             {
                 ++input;
+                judgeIndex (node, build);
                 if (alsoParseSubElements)
                     readChildElements (node.get());
                 break;
@@ -365,7 +386,15 @@ private:
                                 continue;
                             }
                             const auto name = names.idOf (attNameStart.getAddress(), attNameEnd.getAddress());
-                            names.addAttribute (name, readQuotedString());
+                            auto value = readQuotedString();
+                            // Of attributes sharing a name the first counts, as it is the one kept.
+                            if (! indexSeen && attNameEnd.getAddress() - attNameStart.getAddress() == 5 &&
+                                std::memcmp (attNameStart.getAddress(), "index", 5) == 0)
+                            {
+                                indexSeen = true;
+                                indexValue = value;
+                            }
+                            names.addAttribute (name, std::move (value));
                             continue;
                         }
                     }
@@ -823,8 +852,14 @@ private:
     struct ShapeLevel
     {
         const XmlKeptElement* kept = nullptr;
+        // Which entries have had an element built among these siblings.
         std::uint64_t builtFirstOnly = 0;
+        // The element here is built only if its entry accepts its index.
+        bool indexJudged = false;
     };
+    // The `index` attribute of the start tag being read.
+    bool indexSeen = false;
+    juce::String indexValue;
     std::array<ShapeLevel, kMaxXmlNesting + 1> shapeAt {};
 };
 

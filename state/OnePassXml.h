@@ -36,13 +36,17 @@ struct XmlValueWork
 // are built, tags compared ignoring case; every other element and all text is read and
 // judged exactly as if it were built (a text is taken or refused alike, in the same linear
 // time) but takes no memory. An entry marked firstOnly builds only the first such element
-// among its siblings. A reader that looks at nothing else needs no more.
+// among its siblings. An entry with `keepIndex` builds, after the first such element among
+// its siblings, only those whose `index` attribute it accepts (the value, or nullptr when
+// there is none): the others are read like elements nobody keeps. A reader that looks at
+// nothing else needs no more.
 struct XmlKeptElement
 {
     const char* tag = nullptr; // ASCII
     bool firstOnly = false;
     const XmlKeptElement* kept = nullptr;
     int numKept = 0;
+    bool (*keepIndex) (const juce::String* index) = nullptr;
 };
 
 // The document element of `text` as juce::parseXML gives it, or nullptr where that fails

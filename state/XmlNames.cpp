@@ -223,6 +223,16 @@ void XmlNameTable::addAttribute (NameId name, juce::String value)
     attributes.push_back ({ current, name, std::move (value) });
 }
 
+void XmlNameTable::dropLast (const juce::XmlElement* element) noexcept
+{
+    while (! attributes.empty() && attributes.back().element == element)
+        attributes.pop_back();
+    if (! tags.empty() && tags.back().first == element)
+        tags.pop_back();
+    if (current == element)
+        current = nullptr;
+}
+
 void XmlNameTable::attachAll()
 {
     // Attribute names must be pooled: the framework tells them apart by their pooled text.

@@ -39,6 +39,10 @@ public:
     // sharing a name, the first is kept, the only one the framework's lookups find.
     void addAttribute (NameId name, juce::String value);
 
+    // Forgets the element last made by newElement, with its attributes, before it is
+    // deleted: it gets nothing when the document is attached.
+    void dropLast (const juce::XmlElement* element) noexcept;
+
     // Gives every element made here its tag and attributes. Call once, when the document
     // has been read whole and every element made here still exists.
     void attachAll();

@@ -155,6 +155,34 @@ TEST (StateLoadBounds, UnreadElementsAndTextTakeNoMemory)
     EXPECT_LT (peak, 3 * text.size());
 }
 
+// TRACK, SCENE and SCENE_TRACK elements that name none of the sixteen are skipped by the
+// reader; a state of millions of them costs no more than the text, as unknown ones do.
+TEST (StateLoadBounds, ElementsNamingNoTrackOrSceneTakeNoMemory)
+{
+    QUAVAudioProcessor source;
+    source.setTrackParam (3, tpVolume, 0.25f);
+    source.storeScene (1);
+    const auto text = withinRoot (source, repeated ("<TRACK/><TRACK index=\"16\"/><SCENE index=\"-1\"/>"
+                                                    "<SCENE index=\"1\">" +
+                                                        repeated ("<SCENE_TRACK index=\"99\"/>", 1 << 12) + "</SCENE>",
+                                                    kSixteenMegabytes));
+    const auto blob = blobOfText (text);
+
+    QUAVAudioProcessor p;
+    size_t peak = 0;
+    bool read = false;
+    {
+        ScopedAllocationCounter counter;
+        read = readBlob (p, blob);
+        peak = counter.peakBytes();
+    }
+    ASSERT_TRUE (read);
+    EXPECT_FLOAT_EQ (p.getTrackParam (3, tpVolume), 0.25f);
+    EXPECT_TRUE (p.scenes.isUsed (1));
+    // Built, they take about eighteen times the text.
+    EXPECT_LT (peak, 3 * text.size());
+}
+
 // However many TRACK elements, tracks and pool slots name one file, a load reads each TRACK
 // index whole once and opens the file once for the tracks and once for the pool.
 TEST (StateLoadBounds, EachSampleFileIsDecodedOncePerLoad)
@@ -336,16 +364,18 @@ std::unique_ptr<juce::XmlElement> keptPartOf (const juce::XmlElement& root)
         const char* parent;
         const char* child;
         bool firstOnly;
+        // After the first of its kind, kept only when its index names one of the sixteen.
+        bool indexed = false;
     };
     static const Rule rules[] = {
         { "QUAV_SAMPLER_STATE", "FX", true },
-        { "QUAV_SAMPLER_STATE", "TRACK", false },
-        { "QUAV_SAMPLER_STATE", "SCENE", false },
+        { "QUAV_SAMPLER_STATE", "TRACK", false, true },
+        { "QUAV_SAMPLER_STATE", "SCENE", false, true },
         { "QUAV_SAMPLER_STATE", "SONG", true },
         { "QUAV_SAMPLER_STATE", "POOL", true },
         { "TRACK", "LFO", false },
         { "TRACK", "MOD", false },
-        { "SCENE", "SCENE_TRACK", false },
+        { "SCENE", "SCENE_TRACK", false, true },
         { "SCENE_TRACK", "LFO", false },
         { "SCENE_TRACK", "MOD", false },
         { "LFO", "SLOT", false },
@@ -364,9 +394,14 @@ std::unique_ptr<juce::XmlElement> keptPartOf (const juce::XmlElement& root)
                 if (! juce::String (rule.parent).equalsIgnoreCase (as) || child->isTextElement() ||
                     ! child->getTagName().equalsIgnoreCase (rule.child))
                     continue;
-                if (rule.firstOnly && std::find (taken.begin(), taken.end(), rule.child) != taken.end())
+                const bool first = std::find (taken.begin(), taken.end(), rule.child) == taken.end();
+                if (rule.firstOnly && ! first)
                     break;
                 taken.push_back (rule.child);
+                if (rule.indexed && ! first &&
+                    ! (child->hasAttribute ("index") && juce::isPositiveAndBelow (
+                                                           state::readInt (child->getStringAttribute ("index")), 16)))
+                    break;
                 copyKept (*child, *to.createNewChildElement (child->getTagName()), rule.child);
                 break;
             }
@@ -402,6 +437,10 @@ TEST (StateLoadBounds, ShapedReadTakesAndRefusesAsTheWholeRead)
         "<Track index=\"1\" volume=\"0.75\"><lfo index=\"0\"><slot index=\"0\"/><b/></lfo>text</Track>",
         "<SCENE index=\"1\"><b/><SCENE_TRACK index=\"0\">x<MOD index=\"0\"/></SCENE_TRACK></SCENE>",
         "<b c='1' c='2'/>",
+        "<TRACK/><TRACK index=\"x\" volume=\"1\"><LFO index=\"0\"/></TRACK><TRACK index=\"16\"><LFO/></TRACK>",
+        "<TRACK index=\"3\" index=\"99\"/><TRACK index=\"99\" index=\"3\"/><TRACK INDEX=\"2\"/>",
+        "<SCENE index=\"-1\"><SCENE_TRACK index=\"0\"/></SCENE><SCENE index=\" 2\"><SCENE_TRACK/>"
+        "<SCENE_TRACK index=\"20\"><LFO/></SCENE_TRACK><SCENE_TRACK index=\"3\"/></SCENE>",
         "< b/>",
         "<b/ >",
     };
