@@ -399,8 +399,8 @@ std::unique_ptr<juce::XmlElement> keptPartOf (const juce::XmlElement& root)
                     break;
                 taken.push_back (rule.child);
                 if (rule.indexed && ! first &&
-                    ! (child->hasAttribute ("index") && juce::isPositiveAndBelow (
-                                                           state::readInt (child->getStringAttribute ("index")), 16)))
+                    ! (child->hasAttribute ("index") &&
+                       juce::isPositiveAndBelow (state::readInt (child->getStringAttribute ("index")), 16)))
                     break;
                 copyKept (*child, *to.createNewChildElement (child->getTagName()), rule.child);
                 break;
