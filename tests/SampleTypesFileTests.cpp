@@ -517,7 +517,9 @@ TEST (SampleTypesReader, AnElementFullOfEntitiesCostsWhatItsBytesCost)
         denseSeconds = std::min (denseSeconds, readInSeconds (dense, fromDense));
         plainSeconds = std::min (plainSeconds, readInSeconds (plain, fromPlain));
     }
-    EXPECT_LT (denseSeconds, 3.0 * plainSeconds + 0.25) << "plain: " << plainSeconds << " s";
+    // Decoding an entity costs a few times copying a plain byte, more so under the address
+    // sanitizer; a reading square in the entities stays far above this bound.
+    EXPECT_LT (denseSeconds, 8.0 * plainSeconds + 0.5) << "plain: " << plainSeconds << " s";
     ASSERT_EQ (fromDense.size(), (size_t)kElements);
     EXPECT_EQ (fromDense.begin()->first, "/0" + juce::String::repeatedString ("<", characters));
     EXPECT_EQ (fromDense.begin()->second.type, SampleType::kick);
