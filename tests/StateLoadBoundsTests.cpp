@@ -69,6 +69,14 @@ bool readBlob (QUAVAudioProcessor& p, const juce::MemoryBlock& blob)
     return state::readStateBlob (p, blob.getData(), static_cast<int> (blob.getSize()));
 }
 
+// The highest count of bytes held at once while the blob is read into `p`.
+size_t peakBytesOfRead (QUAVAudioProcessor& p, const juce::MemoryBlock& blob, bool& read)
+{
+    ScopedAllocationCounter counter;
+    read = readBlob (p, blob);
+    return counter.peakBytes();
+}
+
 // Counts the TRACK elements the reader reads whole, for as long as it lives.
 struct TrackReads
 {
@@ -140,13 +148,8 @@ TEST (StateLoadBounds, UnreadElementsAndTextTakeNoMemory)
     const auto blob = blobOfText (text);
 
     QUAVAudioProcessor p;
-    size_t peak = 0;
     bool read = false;
-    {
-        ScopedAllocationCounter counter;
-        read = readBlob (p, blob);
-        peak = counter.peakBytes();
-    }
+    const auto peak = peakBytesOfRead (p, blob, read);
     ASSERT_TRUE (read);
     EXPECT_DOUBLE_EQ (p.standaloneBpm.load(), 101.5);
     EXPECT_FLOAT_EQ (p.getTrackParam (3, tpVolume), 0.25f);
@@ -169,13 +172,8 @@ TEST (StateLoadBounds, ElementsNamingNoTrackOrSceneTakeNoMemory)
     const auto blob = blobOfText (text);
 
     QUAVAudioProcessor p;
-    size_t peak = 0;
     bool read = false;
-    {
-        ScopedAllocationCounter counter;
-        read = readBlob (p, blob);
-        peak = counter.peakBytes();
-    }
+    const auto peak = peakBytesOfRead (p, blob, read);
     ASSERT_TRUE (read);
     EXPECT_FLOAT_EQ (p.getTrackParam (3, tpVolume), 0.25f);
     EXPECT_TRUE (p.scenes.isUsed (1));
