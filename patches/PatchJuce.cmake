@@ -68,3 +68,14 @@ quav_patch_juce_module (
     ENTRY juce_audio_plugin_client_VST3.cpp)
 # The patched wrapper includes <shells/PluginChunkTail.h>.
 target_include_directories (juce_audio_plugin_client_VST3 INTERFACE "${PROJECT_SOURCE_DIR}")
+
+# The X11 window system's walks through other clients' windows run with the framework's own
+# error handler. The module is compiled once into quav_core, so the plug-in, the standalone
+# program (where that handler is in force anyway), the tests and the benchmarks all build
+# from the copy.
+quav_patch_juce_module (
+    MODULE juce_gui_basics
+    FILE native/x11/juce_linux_XWindowSystem.cpp
+    PATCH "${CMAKE_CURRENT_LIST_DIR}/juce-x11-foreign-window-queries.patch"
+    TARGET juce_gui_basics
+    ENTRY juce_gui_basics.cpp)
