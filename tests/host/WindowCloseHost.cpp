@@ -1,0 +1,665 @@
+// A VST3 host that behaves on X11 the way a GTK host such as Ardour does, and closes QUAV's
+// window over and over while a window manager takes frames away. It is plain Xlib and the
+// VST3 interfaces, with no framework of its own, so every X request made inside the process
+// besides its own comes from the framework compiled into the bundle.
+//
+// Like GTK, the process's X error handler ends the process (it is installed after the
+// plug-in's window system has started, and again around every call into the plug-in's
+// event handling, as GTK puts its own back after every error trap). The editor is opened in
+// a window of the host's own, which a window manager of the test's (a second X connection on
+// a thread of its own, as a real one is another process) puts in a frame: a tower of nested
+// windows with a small window inside that holds the keyboard focus. Each close is done as
+// a reparenting window manager does it: the host unmaps its window and sends the editor an
+// XEmbed focus-out, and the window manager, while the plug-in is handling events, takes the
+// host's window out of the frame and destroys the frame and the focused window with it;
+// meanwhile another window moves on the desktop, so ConfigureNotify events arrive on the
+// root. A query of the framework that meets a window of the frame just destroyed gets
+// BadWindow, and the host ends: the test then fails with the error the host printed.
+// After every close the window is opened again; at the end the editor must still paint
+// and answer its view's calls.
+//
+// Usage: quav_host_window_test PATH_TO_QUAV.so [CLOSES]
+
+#include <pluginterfaces/base/ipluginbase.h>
+#include <pluginterfaces/gui/iplugview.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivsteditcontroller.h>
+#include <pluginterfaces/vst/ivsthostapplication.h>
+#include <pluginterfaces/vst/ivstmessage.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <dlfcn.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace Steinberg
+{
+DEF_CLASS_IID (IPlugView)
+DEF_CLASS_IID (IPlugFrame)
+DEF_CLASS_IID (Linux::IEventHandler)
+DEF_CLASS_IID (Linux::ITimerHandler)
+DEF_CLASS_IID (Linux::IRunLoop)
+DEF_CLASS_IID (Vst::IComponent)
+DEF_CLASS_IID (Vst::IEditController)
+DEF_CLASS_IID (Vst::IConnectionPoint)
+DEF_CLASS_IID (Vst::IHostApplication)
+} // namespace Steinberg
+
+namespace
+{
+namespace sb = Steinberg;
+using Clock = std::chrono::steady_clock;
+
+int failures = 0;
+std::atomic<int> closesDone { 0 };
+
+void check (bool ok, const std::string& what)
+{
+    std::printf ("  %s  %s\n", ok ? "ok  " : "FAIL", what.c_str());
+    std::fflush (stdout);
+    if (! ok)
+        ++failures;
+}
+
+[[noreturn]] void giveUp (const std::string& why)
+{
+    std::printf ("  FAIL  %s\n", why.c_str());
+    std::fflush (stdout);
+    std::_Exit (1);
+}
+
+// The host's handler: like GTK's, any X error ends the process.
+int endTheHost (Display* display, XErrorEvent* error)
+{
+    char text[160] = {};
+    XGetErrorText (display, error->error_code, text, sizeof (text));
+    std::printf ("  FAIL  after %d closes the host received an X Window System error and ends, as a GTK host does: "
+                 "'%s' (serial %lu error_code %d request_code %d minor_code %d)\n",
+                 closesDone.load(), text, error->serial, error->error_code, error->request_code, error->minor_code);
+    std::fflush (stdout);
+    std::_Exit (1);
+}
+
+// The test's own reads of the screen run under this one.
+int ignoreError (Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+//==============================================================================
+// The host's side of the VST3 interfaces: a host application object, and the view's frame,
+// which is also the run loop the plug-in hands its file descriptors to.
+class HostApplication final : public sb::Vst::IHostApplication
+{
+public:
+    sb::tresult PLUGIN_API queryInterface (const sb::TUID wanted, void** obj) override
+    {
+        if (sb::FUnknownPrivate::iidEqual (wanted, sb::Vst::IHostApplication::iid) ||
+            sb::FUnknownPrivate::iidEqual (wanted, sb::FUnknown::iid))
+        {
+            *obj = this;
+            return sb::kResultOk;
+        }
+        *obj = nullptr;
+        return sb::kNoInterface;
+    }
+    sb::uint32 PLUGIN_API addRef() override { return 1; }
+    sb::uint32 PLUGIN_API release() override { return 1; }
+
+    sb::tresult PLUGIN_API getName (sb::Vst::String128 name) override
+    {
+        const char* text = "QUAV window host test";
+        size_t i = 0;
+        for (; text[i] != 0 && i < 127; ++i)
+            name[i] = static_cast<sb::char16> (text[i]);
+        name[i] = 0;
+        return sb::kResultOk;
+    }
+    sb::tresult PLUGIN_API createInstance (sb::TUID, sb::TUID, void** obj) override
+    {
+        *obj = nullptr;
+        return sb::kResultFalse;
+    }
+};
+
+class ViewFrame final : public sb::IPlugFrame, public sb::Linux::IRunLoop
+{
+public:
+    ViewFrame (Display* displayIn, Window windowIn)
+        : display (displayIn)
+        , window (windowIn)
+    {
+    }
+
+    sb::tresult PLUGIN_API queryInterface (const sb::TUID wanted, void** obj) override
+    {
+        if (sb::FUnknownPrivate::iidEqual (wanted, sb::IPlugFrame::iid) ||
+            sb::FUnknownPrivate::iidEqual (wanted, sb::FUnknown::iid))
+            *obj = static_cast<sb::IPlugFrame*> (this);
+        else if (sb::FUnknownPrivate::iidEqual (wanted, sb::Linux::IRunLoop::iid))
+            *obj = static_cast<sb::Linux::IRunLoop*> (this);
+        else
+        {
+            *obj = nullptr;
+            return sb::kNoInterface;
+        }
+        return sb::kResultOk;
+    }
+    sb::uint32 PLUGIN_API addRef() override { return 1; }
+    sb::uint32 PLUGIN_API release() override { return 1; }
+
+    sb::tresult PLUGIN_API resizeView (sb::IPlugView* view, sb::ViewRect* size) override
+    {
+        XResizeWindow (display, window, static_cast<unsigned> (size->getWidth()),
+                       static_cast<unsigned> (size->getHeight()));
+        XFlush (display);
+        return view->onSize (size);
+    }
+
+    sb::tresult PLUGIN_API registerEventHandler (sb::Linux::IEventHandler* handler,
+                                                 sb::Linux::FileDescriptor fd) override
+    {
+        handlers.push_back ({ handler, fd });
+        return sb::kResultTrue;
+    }
+    sb::tresult PLUGIN_API unregisterEventHandler (sb::Linux::IEventHandler* handler) override
+    {
+        handlers.erase (std::remove_if (handlers.begin(), handlers.end(),
+                                        [handler] (const auto& h) { return h.handler == handler; }),
+                        handlers.end());
+        return sb::kResultTrue;
+    }
+    sb::tresult PLUGIN_API registerTimer (sb::Linux::ITimerHandler* handler, sb::Linux::TimerInterval ms) override
+    {
+        timers.push_back ({ handler, std::chrono::milliseconds (ms), Clock::now() + std::chrono::milliseconds (ms) });
+        return sb::kResultTrue;
+    }
+    sb::tresult PLUGIN_API unregisterTimer (sb::Linux::ITimerHandler* handler) override
+    {
+        timers.erase (
+            std::remove_if (timers.begin(), timers.end(), [handler] (const auto& t) { return t.handler == handler; }),
+            timers.end());
+        return sb::kResultTrue;
+    }
+
+    // Runs the plug-in's event handling for a while, as the host's main loop does: each call
+    // into the plug-in runs with the host's fatal handler set just before it. `between` runs
+    // after every turn of the loop (the host's own work). Returns how many calls found a
+    // handler other than the host's in force when they returned.
+    template <typename Between> int pump (std::chrono::milliseconds span, Between&& between)
+    {
+        int handlerLeftChanged = 0;
+        const auto end = Clock::now() + span;
+        const auto callPlugIn = [&] (auto&& call)
+        {
+            XSetErrorHandler (endTheHost);
+            call();
+            if (XSetErrorHandler (endTheHost) != endTheHost)
+                ++handlerLeftChanged;
+        };
+        while (Clock::now() < end)
+        {
+            std::vector<pollfd> fds;
+            const auto registered = handlers;
+            for (const auto& h : registered)
+                fds.push_back ({ h.fd, POLLIN, 0 });
+            ::poll (fds.data(), fds.size(), 2);
+            for (size_t i = 0; i < fds.size(); ++i)
+                if ((fds[i].revents & POLLIN) != 0)
+                    callPlugIn ([&] { registered[i].handler->onFDIsSet (registered[i].fd); });
+            const auto firing = timers;
+            for (const auto& t : firing)
+                if (Clock::now() >= t.next)
+                {
+                    for (auto& own : timers)
+                        if (own.handler == t.handler)
+                            own.next = Clock::now() + own.interval;
+                    callPlugIn ([&] { t.handler->onTimer(); });
+                }
+            between();
+        }
+        return handlerLeftChanged;
+    }
+
+    bool hasEventHandlers() const { return ! handlers.empty(); }
+
+private:
+    struct Handler
+    {
+        sb::Linux::IEventHandler* handler;
+        sb::Linux::FileDescriptor fd;
+    };
+    struct Timer
+    {
+        sb::Linux::ITimerHandler* handler;
+        std::chrono::milliseconds interval;
+        Clock::time_point next;
+    };
+
+    Display* display;
+    Window window;
+    std::vector<Handler> handlers;
+    std::vector<Timer> timers;
+};
+
+//==============================================================================
+// The window manager: its own X connection on its own thread. It frames the host's window in
+// a tower of nested windows (the deeper the tower, the longer each walk of the framework
+// through it) with a small window in it that takes the keyboard focus, and on a close takes
+// the host's window out and destroys the frame, while the host's thread goes on handling the
+// plug-in's events.
+class WindowManager
+{
+public:
+    static constexpr int kFrameDepth = 24;
+
+    WindowManager (Window clientIn, int widthIn, int heightIn)
+        : client (clientIn)
+        , width (widthIn)
+        , height (heightIn)
+    {
+        display = XOpenDisplay (nullptr);
+        if (display == nullptr)
+            giveUp ("the window manager cannot open the display");
+        thread = std::thread ([this] { run(); });
+    }
+
+    ~WindowManager()
+    {
+        request (Job::quit);
+        thread.join();
+        XCloseDisplay (display);
+    }
+
+    void startFraming() { start (Job::frame); }
+    void startClosing() { start (Job::close); }
+    bool isDone()
+    {
+        std::lock_guard<std::mutex> lock (mutex);
+        return job == Job::none;
+    }
+
+private:
+    enum class Job
+    {
+        none,
+        frame,
+        close,
+        quit
+    };
+
+    void start (Job j)
+    {
+        std::lock_guard<std::mutex> lock (mutex);
+        job = j;
+        wake.notify_all();
+    }
+
+    void request (Job j)
+    {
+        start (j);
+        if (j != Job::quit)
+            while (! isDone())
+                std::this_thread::yield();
+    }
+
+    void run()
+    {
+        for (;;)
+        {
+            Job j;
+            {
+                std::unique_lock<std::mutex> lock (mutex);
+                wake.wait (lock, [this] { return job != Job::none; });
+                j = job;
+            }
+            if (j == Job::quit)
+                return;
+            if (j == Job::frame)
+                frame();
+            else
+                close();
+            std::lock_guard<std::mutex> lock (mutex);
+            job = Job::none;
+        }
+    }
+
+    void frame()
+    {
+        const auto root = DefaultRootWindow (display);
+        outer = XCreateSimpleWindow (display, root, 0, 0, static_cast<unsigned> (width), static_cast<unsigned> (height),
+                                     0, 0, 0);
+        focusHolder = XCreateSimpleWindow (display, outer, 0, 0, 4, 4, 0, 0, 0);
+        XMapWindow (display, focusHolder);
+        auto parent = outer;
+        for (int i = 1; i < kFrameDepth; ++i)
+        {
+            parent = XCreateSimpleWindow (display, parent, 0, 0, static_cast<unsigned> (width),
+                                          static_cast<unsigned> (height), 0, 0, 0);
+            XMapWindow (display, parent);
+        }
+        XReparentWindow (display, client, parent, 0, 0);
+        XMapWindow (display, outer);
+        XSetInputFocus (display, focusHolder, RevertToParent, CurrentTime);
+        XSync (display, False);
+    }
+
+    void close()
+    {
+        // Both requests in one go, so the plug-in meets the frame gone in the middle of a walk.
+        XReparentWindow (display, client, DefaultRootWindow (display), 0, 0);
+        XDestroyWindow (display, outer);
+        XSync (display, False);
+        outer = focusHolder = 0;
+    }
+
+    Display* display = nullptr;
+    const Window client;
+    const int width, height;
+    Window outer = 0, focusHolder = 0;
+    std::mutex mutex;
+    std::condition_variable wake;
+    Job job = Job::none;
+    std::thread thread;
+};
+
+// The names a window manager announces it understands, as openbox does when it starts, long
+// before a host runs: the framework reads them once when its window system starts, and sets
+// only the hints whose names exist.
+void announceWindowManagerHints (Display* display)
+{
+    for (const char* name : { "_MOTIF_WM_HINTS",
+                              "_NET_WM_ALLOWED_ACTIONS",
+                              "_NET_WM_ACTION_MOVE",
+                              "_NET_WM_ACTION_CLOSE",
+                              "_NET_WM_ACTION_MINIMIZE",
+                              "_NET_WM_ACTION_RESIZE",
+                              "_NET_WM_STATE",
+                              "_NET_WM_STATE_HIDDEN",
+                              "_NET_WM_STATE_FULLSCREEN",
+                              "_NET_WM_WINDOW_TYPE",
+                              "_NET_WM_WINDOW_TYPE_NORMAL",
+                              "_NET_WM_WINDOW_TYPE_COMBO",
+                              "_NET_FRAME_EXTENTS",
+                              "_NET_WM_PING",
+                              "_NET_WORKAREA",
+                              "WM_STATE",
+                              "WM_CHANGE_STATE",
+                              "WM_PROTOCOLS",
+                              "WM_DELETE_WINDOW",
+                              "WM_TAKE_FOCUS" })
+        XInternAtom (display, name, False);
+    XSync (display, False);
+}
+
+//==============================================================================
+void sendXEmbed (Display* display, Window to, long message)
+{
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = to;
+    event.xclient.message_type = XInternAtom (display, "_XEMBED", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = CurrentTime;
+    event.xclient.data.l[1] = message;
+    XSendEvent (display, to, False, NoEventMask, &event);
+}
+
+constexpr long kXEmbedFocusIn = 4;
+constexpr long kXEmbedFocusOut = 5;
+
+// The share of sampled pixels of `window` that hold `colour`, or -1 when the window cannot
+// be read (not viewable).
+double shareOfColour (Display* display, Window window, unsigned long colour, int width, int height)
+{
+    XSync (display, False);
+    const auto previous = XSetErrorHandler (ignoreError);
+    XImage* image = XGetImage (display, window, 0, 0, static_cast<unsigned> (width), static_cast<unsigned> (height),
+                               AllPlanes, ZPixmap);
+    XSync (display, False);
+    XSetErrorHandler (previous);
+    if (image == nullptr)
+        return -1.0;
+    int samples = 0, matches = 0;
+    for (int y = 8; y < height; y += 16)
+        for (int x = 8; x < width; x += 16)
+        {
+            ++samples;
+            if ((XGetPixel (image, x, y) & 0xffffff) == colour)
+                ++matches;
+        }
+    XDestroyImage (image);
+    return samples > 0 ? static_cast<double> (matches) / samples : -1.0;
+}
+
+Window onlyChildOf (Display* display, Window window)
+{
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    Window child = 0;
+    if (XQueryTree (display, window, &root, &parent, &children, &count) != 0 && count > 0)
+        child = children[count - 1];
+    if (children != nullptr)
+        XFree (children);
+    return child;
+}
+
+template <typename Interface> Interface* queryFrom (sb::FUnknown* object)
+{
+    void* found = nullptr;
+    if (object == nullptr || object->queryInterface (Interface::iid, &found) != sb::kResultOk)
+        return nullptr;
+    return static_cast<Interface*> (found);
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc < 2)
+    {
+        std::fprintf (stderr, "usage: %s PATH_TO_QUAV.so [CLOSES]\n", argv[0]);
+        return 2;
+    }
+    const int closes = argc > 2 ? std::max (1, std::atoi (argv[2])) : 60;
+    XInitThreads();
+
+    Display* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        giveUp ("no X display");
+    announceWindowManagerHints (display);
+
+    //==========================================================================
+    // Load the bundle's component and controller and connect them, as every host does.
+    void* library = dlopen (argv[1], RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr)
+        giveUp (std::string ("cannot load the bundle: ") + dlerror());
+    using ModuleEntryFunction = bool (*) (void*);
+    using ModuleExitFunction = bool (*)();
+    using FactoryFunction = sb::IPluginFactory* (*)();
+    auto moduleEntry = reinterpret_cast<ModuleEntryFunction> (dlsym (library, "ModuleEntry"));
+    auto moduleExit = reinterpret_cast<ModuleExitFunction> (dlsym (library, "ModuleExit"));
+    auto getFactory = reinterpret_cast<FactoryFunction> (dlsym (library, "GetPluginFactory"));
+    if (moduleEntry == nullptr || moduleExit == nullptr || getFactory == nullptr || ! moduleEntry (library))
+        giveUp ("the bundle has no VST3 module entry");
+
+    sb::IPluginFactory* factory = getFactory();
+    sb::TUID componentId {};
+    bool found = false;
+    for (sb::int32 i = 0; factory != nullptr && i < factory->countClasses() && ! found; ++i)
+    {
+        sb::PClassInfo info;
+        if (factory->getClassInfo (i, &info) == sb::kResultOk && std::strcmp (info.category, "Audio Module Class") == 0)
+        {
+            std::memcpy (componentId, info.cid, sizeof (sb::TUID));
+            found = true;
+        }
+    }
+    if (! found)
+        giveUp ("the bundle's factory lists no audio module");
+
+    HostApplication hostApplication;
+    sb::Vst::IComponent* component = nullptr;
+    factory->createInstance (componentId, sb::Vst::IComponent::iid, reinterpret_cast<void**> (&component));
+    if (component == nullptr || component->initialize (&hostApplication) != sb::kResultOk)
+        giveUp ("the component cannot be made");
+    sb::TUID controllerId {};
+    sb::Vst::IEditController* controller = nullptr;
+    if (component->getControllerClassId (controllerId) == sb::kResultOk)
+        factory->createInstance (controllerId, sb::Vst::IEditController::iid, reinterpret_cast<void**> (&controller));
+    if (controller == nullptr || controller->initialize (&hostApplication) != sb::kResultOk)
+        giveUp ("the edit controller cannot be made");
+    auto* componentPoint = queryFrom<sb::Vst::IConnectionPoint> (component);
+    auto* controllerPoint = queryFrom<sb::Vst::IConnectionPoint> (controller);
+    if (componentPoint == nullptr || controllerPoint == nullptr)
+        giveUp ("component and controller have no connection points");
+    controllerPoint->connect (componentPoint);
+    componentPoint->connect (controllerPoint);
+
+    //==========================================================================
+    // The host's window, the view in it, and another window that moves on the desktop.
+    sb::IPlugView* view = controller->createView (sb::Vst::ViewType::kEditor);
+    if (view == nullptr || view->isPlatformTypeSupported (sb::kPlatformTypeX11EmbedWindowID) != sb::kResultTrue)
+        giveUp ("the controller makes no X11 view");
+    sb::ViewRect size;
+    view->getSize (&size);
+    const int width = std::max (1, size.getWidth()), height = std::max (1, size.getHeight());
+    std::printf ("the editor asks for %d x %d\n", width, height);
+
+    const auto root = DefaultRootWindow (display);
+    const Window hostWindow = XCreateSimpleWindow (display, root, 0, 0, static_cast<unsigned> (width),
+                                                   static_cast<unsigned> (height), 0, 0, 0);
+    const Window mover = XCreateSimpleWindow (display, root, width + 20, 0, 80, 80, 0, 0, 0xffffff);
+    XMapWindow (display, mover);
+    XSync (display, False);
+
+    ViewFrame frame (display, hostWindow);
+    WindowManager windowManager (hostWindow, width, height);
+    windowManager.startFraming();
+    while (! windowManager.isDone())
+        std::this_thread::yield();
+    XMapWindow (display, hostWindow);
+    XSync (display, False);
+
+    view->setFrame (&frame);
+    if (view->attached (reinterpret_cast<void*> (hostWindow), sb::kPlatformTypeX11EmbedWindowID) != sb::kResultTrue)
+        giveUp ("the view does not attach to the host's window");
+    check (frame.hasEventHandlers(), "the plug-in hands its X connection to the host's run loop");
+
+    // From here on the host's fatal handler is in force, as GTK's is in a host.
+    XSetErrorHandler (endTheHost);
+
+    int moves = 0;
+    const auto hostWork = [&]
+    {
+        // Another window moves on the desktop: ConfigureNotify on the root for the plug-in.
+        ++moves;
+        XMoveWindow (display, mover, width + 20 + (moves * 7) % 300, (moves * 13) % 400);
+        XFlush (display);
+    };
+    int handlerLeftChanged = frame.pump (std::chrono::milliseconds (300), hostWork);
+    const Window editorWindow = onlyChildOf (display, hostWindow);
+    if (editorWindow == 0)
+        giveUp ("the plug-in put no window in the host's window");
+
+    //==========================================================================
+    std::printf ("closing the window %d times while the window manager destroys its frame\n", closes);
+    for (int n = 0; n < closes; ++n)
+    {
+        // Open: framed, mapped, focused inside the frame.
+        sendXEmbed (display, editorWindow, kXEmbedFocusIn);
+        handlerLeftChanged += frame.pump (std::chrono::milliseconds (15), hostWork);
+
+        // Close: the host hides its window and the editor loses the focus; the window manager
+        // takes the frame down while the plug-in is busy with the events.
+        XUnmapWindow (display, hostWindow);
+        sendXEmbed (display, editorWindow, kXEmbedFocusOut);
+        XFlush (display);
+        windowManager.startClosing();
+        handlerLeftChanged +=
+            frame.pump (std::chrono::milliseconds (15),
+                        [&]
+                        {
+                            hostWork();
+                            sendXEmbed (display, editorWindow, (moves % 2) != 0 ? kXEmbedFocusOut : kXEmbedFocusIn);
+                        });
+        while (! windowManager.isDone())
+            handlerLeftChanged += frame.pump (std::chrono::milliseconds (2), hostWork);
+
+        // Open again.
+        windowManager.startFraming();
+        handlerLeftChanged += frame.pump (std::chrono::milliseconds (5), hostWork);
+        while (! windowManager.isDone())
+            handlerLeftChanged += frame.pump (std::chrono::milliseconds (2), hostWork);
+        XMapWindow (display, hostWindow);
+        XFlush (display);
+        ++closesDone;
+    }
+    // A BadWindow on the way would have ended the process in endTheHost.
+    std::printf ("the host lived through %d closes (%d moves of the other window)\n", closes, moves);
+    check (handlerLeftChanged == 0, "the host's error handler is in force whenever the plug-in returns (" +
+                                        std::to_string (handlerLeftChanged) + " times it was not)");
+
+    if (auto* count = reinterpret_cast<unsigned long (*)()> (dlsym (RTLD_DEFAULT, "quavVanishingQueryCount")))
+        check (count() > static_cast<unsigned long> (closes),
+               "the framework's window queries met a window gone (" + std::to_string (count()) + " queries, every " +
+                   (std::getenv ("QUAV_VANISH_EVERY") != nullptr ? std::getenv ("QUAV_VANISH_EVERY") : "2") +
+                   "nd one gone)");
+
+    //==========================================================================
+    // The editor still works: its view answers, and it paints its window again after the host
+    // has painted over it.
+    handlerLeftChanged = frame.pump (std::chrono::milliseconds (300), hostWork);
+    sb::ViewRect after;
+    check (view->getSize (&after) == sb::kResultOk && after.getWidth() == width && after.getHeight() == height,
+           "the view still reports its size");
+    constexpr unsigned long magenta = 0xff00ff;
+    GC gc = XCreateGC (display, editorWindow, 0, nullptr);
+    XSetForeground (display, gc, magenta);
+    XFillRectangle (display, editorWindow, gc, 0, 0, static_cast<unsigned> (width), static_cast<unsigned> (height));
+    XFreeGC (display, gc);
+    const double painted = shareOfColour (display, editorWindow, magenta, width, height);
+    check (painted > 0.99, "the host can paint over the editor's window (" + std::to_string (painted) + " of it)");
+    XClearArea (display, editorWindow, 0, 0, 0, 0, True);
+    XFlush (display);
+    double left = 1.0;
+    for (int tries = 0; tries < 50 && left > 0.01; ++tries)
+    {
+        handlerLeftChanged += frame.pump (std::chrono::milliseconds (40), [] {});
+        left = shareOfColour (display, editorWindow, magenta, width, height);
+    }
+    check (left >= 0.0 && left <= 0.01, "the editor paints its whole window again after the closes (" +
+                                            std::to_string (left) + " of it still the host's paint)");
+    check (handlerLeftChanged == 0, "the host's error handler stays in force while the editor paints");
+
+    view->removed();
+    view->setFrame (nullptr);
+    view->release();
+    componentPoint->disconnect (controllerPoint);
+    controllerPoint->disconnect (componentPoint);
+    componentPoint->release();
+    controllerPoint->release();
+    controller->terminate();
+    controller->release();
+    component->terminate();
+    component->release();
+    factory->release();
+    moduleExit();
+
+    std::printf ("%s\n", failures == 0 ? "all checks passed" : "some checks FAILED");
+    return failures == 0 ? 0 : 1;
+}
