@@ -128,6 +128,15 @@ void copyChildrenWithoutText (const juce::XmlElement& from, juce::XmlElement& ta
     }
 }
 
+// Whether a sound or kit file of this text is read back by the loaders: within their cap,
+// and XML their reader takes.
+bool readsBackAsSoundOrKit (const juce::String& text)
+{
+    if (static_cast<juce::int64> (text.getNumBytesAsUTF8()) > platform::kSoundKitFileCap.bytes)
+        return false;
+    return parseSafeXml (text) != nullptr;
+}
+
 // The params list of a default track's sound: the power-on value of every row.
 juce::String cleanParams()
 {
@@ -170,8 +179,10 @@ juce::String samplePathRelativeTo (const juce::File& copy, const juce::File& fol
     return copy.getRelativePathFrom (folder).replaceCharacter ('\\', '/');
 }
 
-juce::File copyIntoSamplesFolder (const juce::File& source, const juce::File& folder)
+juce::File copyIntoSamplesFolder (const juce::File& source, const juce::File& folder, bool* copied)
 {
+    if (copied != nullptr)
+        *copied = false;
     if (source == juce::File() || ! platform::isRegularFile (source) || folder == juce::File())
         return {};
 
@@ -192,7 +203,11 @@ juce::File copyIntoSamplesFolder (const juce::File& source, const juce::File& fo
     }
 
     const auto target = samples.getNonexistentChildFile (prefix, suffix, false);
-    return source.copyFileTo (target) ? target : juce::File();
+    if (! source.copyFileTo (target))
+        return {};
+    if (copied != nullptr)
+        *copied = true;
+    return target;
 }
 
 std::unique_ptr<juce::XmlElement> copyWithoutText (const juce::XmlElement& element)
@@ -280,13 +295,25 @@ bool setKitPadSample (const juce::File& kitFile, int pad, const juce::File& samp
     }
 
     const auto folder = kitFile.getParentDirectory();
-    const auto copy = copyIntoSamplesFolder (sampleFile, folder);
+    bool copied = false;
+    const auto copy = copyIntoSamplesFolder (sampleFile, folder, &copied);
     if (copy == juce::File() || ! copy.existsAsFile())
         return false;
 
     element->setAttribute ("sample", copy.getFullPathName());
     element->setAttribute ("sampleRel", samplePathRelativeTo (copy, folder));
-    return quav::files::replaceFileText (kitFile, kit->toString());
+    // The written form puts every element on a line of its own, indented by its depth: a kit
+    // written on few lines comes back 2.5 times longer or more. A kit that would then pass
+    // the loaders' cap (or not read back for any other reason) stays as it was rather than
+    // become one QUAV refuses to open, and the copy made for it goes again.
+    const auto text = kit->toString();
+    if (! readsBackAsSoundOrKit (text))
+    {
+        if (copied)
+            copy.deleteFile();
+        return false;
+    }
+    return quav::files::replaceFileText (kitFile, text);
 }
 } // namespace quav::state
 

@@ -22,8 +22,9 @@ bool isSequenceKey (const juce::Identifier& name);
 
 // Copies the source into folder/"Samples" and returns the copy; an empty File on failure.
 // A file there with the same name and the same bytes is the same sample and is reused;
-// a same-named file with other bytes makes the copy take a free numbered name.
-juce::File copyIntoSamplesFolder (const juce::File& source, const juce::File& folder);
+// a same-named file with other bytes makes the copy take a free numbered name. `copied`,
+// when given, tells whether a new file was written (false when one there was reused).
+juce::File copyIntoSamplesFolder (const juce::File& source, const juce::File& folder, bool* copied = nullptr);
 
 // A deep copy of an element from a sound or kit file without the text in it. QUAV's elements
 // hold no text, and the framework's one-line writer cannot write an element that follows
@@ -41,8 +42,11 @@ bool mergeSoundIntoState (juce::XmlElement& stateRoot, const juce::XmlElement& s
                           int target, bool samplesOnly);
 
 // Rewrites a kit file with the sample (copied into the kit's Samples folder) on pad 0..15,
-// the TRACK of that index (appended when the kit has none). False, with the file on disk
-// unchanged, on any failure, a kit text the XML gate refuses included.
+// the TRACK of that index (appended when the kit has none), in the framework's indented
+// text format. False, with the file on disk unchanged, on any failure: a kit text the XML
+// gate refuses, and a rewritten text the loaders would refuse (over their 16 MB cap, which
+// the indented format can pass for a kit written on few lines), included; a copy of the
+// sample made for it is removed again.
 bool setKitPadSample (const juce::File& kitFile, int pad, const juce::File& sampleFile);
 
 // The relative form of a copy inside `folder`, with "/" separators.
