@@ -36,8 +36,9 @@ std::unique_ptr<juce::XmlElement> copyWithoutText (const juce::XmlElement& eleme
 // the kit's TRACK children (matched by index; by position when no kit TRACK has one). The
 // sequence keys always stay the state's. With `samplesOnly` a replaced TRACK keeps only
 // those keys, the sample and a clean sound. What is taken from the source is copied without
-// its text (copyWithoutText). True when at least one TRACK was replaced. Linear in the size
-// of the source.
+// its text (copyWithoutText), and without elements nested deeper than a state may hold them
+// (a sound's root becomes a state TRACK one level down; nothing that deep is read). True
+// when at least one TRACK was replaced. Linear in the size of the source.
 bool mergeSoundIntoState (juce::XmlElement& stateRoot, const juce::XmlElement& source, const juce::File& folder,
                           int target, bool samplesOnly);
 
