@@ -8,6 +8,9 @@
 #include "state/StateEncoding.h"
 #include "state/XmlElementAccess.h"
 
+#include <array>
+#include <memory>
+
 namespace quav::soundkit
 {
 namespace
@@ -19,12 +22,32 @@ std::unique_ptr<juce::XmlElement> currentState (QUAVAudioProcessor& p)
     return state::parseStateBlobXml (blob.getData(), blob.getSize());
 }
 
-// Through the instrument's own blob writer: the tree took elements from a file.
-void applyState (QUAVAudioProcessor& p, const juce::XmlElement& tree)
+// Through the instrument's own blob writer: the tree took elements from a file. False when
+// the reader refused it or failed part way, with the state as it was.
+bool applyState (QUAVAudioProcessor& p, const juce::XmlElement& tree)
 {
     juce::MemoryBlock blob;
     state::stateBlobOfXml (tree, blob);
-    project::restoreEditedState (p, blob);
+    return project::restoreEditedState (p, blob);
+}
+
+using PoolList = std::array<std::shared_ptr<const PoolSample>, kNumPoolSlots>;
+
+PoolList poolOf (QUAVAudioProcessor& p)
+{
+    const juce::ScopedLock lock (p.sampleLock);
+    return p.pool;
+}
+
+// A sound that did not load leaves no pool slot behind: the slots go back to the samples
+// they held before it, released after the lock.
+void putPoolBack (QUAVAudioProcessor& p, PoolList before)
+{
+    const juce::ScopedLock lock (p.sampleLock);
+    for (size_t i = 0; i < before.size(); ++i)
+        if (const auto& current = p.pool[i]; current != nullptr && current != before[i])
+            p.detachVoicesLocked (&current->audio);
+    std::swap (before, p.pool);
 }
 
 // A stored relative path wins when it names a file beside the sound or kit.
@@ -99,12 +122,19 @@ SoundLoad loadSoundIntoState (QUAVAudioProcessor& processor, juce::XmlElement& s
     SoundLoad load;
     if (! validTrack (track))
         return load;
+    // The pool sample goes in first, so the state read back finds it in its slot; a sound
+    // that then does not load takes it out again: it loads whole or not at all.
+    const auto poolBefore = poolOf (processor);
     load.poolSlot = takePoolSample (processor, sound, folder);
 
     auto tree = currentState (processor);
-    if (tree == nullptr || ! state::mergeSoundIntoState (*tree, sound, folder, track, false))
+    if (tree == nullptr || ! state::mergeSoundIntoState (*tree, sound, folder, track, false) ||
+        ! applyState (processor, *tree))
+    {
+        putPoolBack (processor, poolBefore);
+        load.poolSlot = 0;
         return load;
-    applyState (processor, *tree);
+    }
     load.merged = true;
 
     // A pool sample that could not be had must not leave the track on a slot that now holds
@@ -137,7 +167,8 @@ KitLoad loadKitIntoState (QUAVAudioProcessor& processor, const juce::XmlElement&
             tree->addChildElement (state::copyWithoutText (*master).release());
         }
     }
-    applyState (processor, *tree);
+    if (! applyState (processor, *tree))
+        return load;
     load.applied = true;
 
     // Every track's sample also sits in the pool, as far as the slots go.

@@ -13,7 +13,7 @@ namespace quav::soundkit
 // What loading a sound came to.
 struct SoundLoad
 {
-    bool merged = false; // false: the state is as it was (a pool slot may have been filled)
+    bool merged = false; // false: the state and the pool are as they were
     int poolSlot = 0;    // the pool slot the track now plays, 0 for none named, -1 when it could not be had
 };
 
@@ -25,7 +25,7 @@ SoundLoad loadSoundIntoState (QUAVAudioProcessor& processor, juce::XmlElement& s
 // What loading a kit came to.
 struct KitLoad
 {
-    bool applied = false; // false: the current state could not be read and nothing changed
+    bool applied = false; // false: the current state or the kit's could not be read; nothing changed
     int addedToPool = 0;  // track samples that took a new pool slot
 };
 

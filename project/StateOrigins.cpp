@@ -45,19 +45,21 @@ bool readWholeState (QUAVAudioProcessor& p, const void* data, int sizeInBytes,
 }
 } // namespace
 
-void restoreOwnState (QUAVAudioProcessor& processor, const juce::MemoryBlock& state, bool keepLoadedSamples,
+bool restoreOwnState (QUAVAudioProcessor& processor, const juce::MemoryBlock& state, bool keepLoadedSamples,
                       const juce::MemoryBlock* stateNow)
 {
     processor.reuseLoadedSamples.store (keepLoadedSamples);
-    readWholeState (processor, state.getData(), static_cast<int> (state.getSize()), stateNow);
+    const bool read = readWholeState (processor, state.getData(), static_cast<int> (state.getSize()), stateNow);
     processor.reuseLoadedSamples.store (false);
+    return read;
 }
 
-void restoreEditedState (QUAVAudioProcessor& processor, const juce::MemoryBlock& state)
+bool restoreEditedState (QUAVAudioProcessor& processor, const juce::MemoryBlock& state)
 {
     const int lit = processor.selectedScene.load();
-    restoreOwnState (processor, state, true);
+    const bool read = restoreOwnState (processor, state, true);
     processor.selectedScene.store (lit);
+    return read;
 }
 
 void takeOutsideState (QUAVAudioProcessor& processor, const void* data, int sizeInBytes)

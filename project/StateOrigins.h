@@ -24,14 +24,15 @@ namespace quav::project
 // An own action's whole state: read as setStateInformation reads it, but no state from
 // outside. With `keepLoadedSamples`, a track whose state names the sample it holds keeps that
 // audio. `stateNow`, when the caller holds it, is the state as the processor holds it now
-// (state::readStateBlob). Message thread.
-void restoreOwnState (QUAVAudioProcessor& processor, const juce::MemoryBlock& state, bool keepLoadedSamples,
+// (state::readStateBlob). False when the read refused the state or failed part way: then
+// the processor holds what it held before. Message thread.
+bool restoreOwnState (QUAVAudioProcessor& processor, const juce::MemoryBlock& state, bool keepLoadedSamples,
                       const juce::MemoryBlock* stateNow = nullptr);
 
 // An edit of the work in place (a pasted pad, a sound or kit, an idea taken back): read as
 // restoreOwnState reads it with `keepLoadedSamples`, and the scene lit stays lit whatever
-// the edited state names. Message thread.
-void restoreEditedState (QUAVAudioProcessor& processor, const juce::MemoryBlock& state);
+// the edited state names. False, with nothing changed, as restoreOwnState. Message thread.
+bool restoreEditedState (QUAVAudioProcessor& processor, const juce::MemoryBlock& state);
 
 // The processor's setStateInformation: the read, then a state taken is counted as one from
 // outside. Any thread but the audio thread.

@@ -181,17 +181,25 @@ void readSample (QUAVAudioProcessor& p, int t, const juce::XmlElement& el, Carri
     const auto ti = static_cast<size_t> (t);
     const auto stored = el.getStringAttribute ("sample");
 
-    if (! keepsLoadedAudio (p, t, stored))
+    if (keepsLoadedAudio (p, t, stored))
+    {
+        if (decodes != nullptr)
+            decodes->passTrack (stored);
+    }
+    else
     {
         // The same unload as the editor's: slices, hand edits, kept audio and live mode go too.
         p.clearTrackSample (t);
         if (stored.isNotEmpty() && carried != nullptr && carried->putOn (p, t, stored))
         {
             // The sound came with its track from where it was: no file is read.
+            if (decodes != nullptr)
+                decodes->passTrack (stored);
         }
         else if (stored.isNotEmpty())
         {
-            if (const auto file = resolveSampleFile (stored); file != juce::File())
+            if (const auto file = decodes != nullptr ? decodes->resolve (stored) : resolveSampleFile (stored);
+                file != juce::File())
             {
                 const auto path = file.getFullPathName();
                 if (! loadOnto (p, t, path, decodes))
@@ -333,7 +341,7 @@ bool trackSampleWouldLoad (QUAVAudioProcessor& p, const juce::XmlElement& el, Lo
     const auto stored = el.getStringAttribute ("sample");
     if (stored.isEmpty())
         return false;
-    const auto file = resolveSampleFile (stored);
+    const auto file = decodes.resolve (stored);
     return file != juce::File() && decodes.decodes (p, file.getFullPathName());
 }
 

@@ -10,6 +10,7 @@
 #include "state/XmlElementAccess.h"
 
 #include <deque>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -93,9 +94,11 @@ juce::XmlElement* shallowCopy (const juce::XmlElement& from)
 }
 
 // Appends to `target`, which has no children yet, a copy of every child of `from` and of
-// theirs in turn, leaving out text. Without recursion, and each element appended at the end
-// of its list in constant time, so the time is linear in the elements however they nest.
-void copyChildrenWithoutText (const juce::XmlElement& from, juce::XmlElement& target)
+// theirs in turn, leaving out text and elements more than `levels` below `target`. Without
+// recursion, and each element appended at the end of its list in constant time, so the
+// time is linear in the elements however they nest.
+void copyChildrenWithoutText (const juce::XmlElement& from, juce::XmlElement& target,
+                              size_t levels = std::numeric_limits<size_t>::max())
 {
     struct Level
     {
@@ -107,15 +110,17 @@ void copyChildrenWithoutText (const juce::XmlElement& from, juce::XmlElement& ta
         const juce::XmlElement* next;
         ChildAppender children;
     };
-    std::deque<Level> levels;
-    levels.emplace_back (from, target);
-    while (! levels.empty())
+    if (levels < 1)
+        return;
+    std::deque<Level> levelsBelow;
+    levelsBelow.emplace_back (from, target);
+    while (! levelsBelow.empty())
     {
-        auto& level = levels.back();
+        auto& level = levelsBelow.back();
         const auto* child = level.next;
         if (child == nullptr)
         {
-            levels.pop_back();
+            levelsBelow.pop_back();
             continue;
         }
         level.next = child->getNextElement();
@@ -123,9 +128,18 @@ void copyChildrenWithoutText (const juce::XmlElement& from, juce::XmlElement& ta
             continue;
         auto* copy = shallowCopy (*child);
         level.children.append (copy);
-        if (child->getFirstChildElement() != nullptr)
-            levels.emplace_back (*child, *copy);
+        if (child->getFirstChildElement() != nullptr && levelsBelow.size() < levels)
+            levelsBelow.emplace_back (*child, *copy);
     }
+}
+
+// Whether a sound or kit file of this text is read back by the loaders: within their cap,
+// and XML their reader takes.
+bool readsBackAsSoundOrKit (const juce::String& text)
+{
+    if (static_cast<juce::int64> (text.getNumBytesAsUTF8()) > platform::kSoundKitFileCap.bytes)
+        return false;
+    return parseSafeXml (text) != nullptr;
 }
 
 // The params list of a default track's sound: the power-on value of every row.
@@ -144,15 +158,24 @@ juce::String cleanParams()
     return items.joinIntoString (",");
 }
 
+// The levels of elements a state TRACK may hold below it: the state's root and the TRACK
+// take two of the readers' nesting limit. A sound's root is a TRACK of its own, so its
+// children land one level deeper in the state than in the file, and a sound nested to the
+// limit would give a state the reader refuses. What lies that deep is nothing the reader
+// reads (a TRACK's LFOs and their SLOTs are the deepest it looks), so it is left out, as
+// text is.
+constexpr size_t kLevelsBelowStateTrack = static_cast<size_t> (kMaxXmlNesting - 2);
+
 // The state TRACK becomes the new one in place: its tag, the children of `content` (none
-// when it is null) and the attributes of `head`, in their order.
+// when it is null, and only as deep as a state holds them) and the attributes of `head`,
+// in their order.
 void replaceInPlace (juce::XmlElement& target, const juce::XmlElement& head, const juce::XmlElement* content)
 {
     target.removeAllAttributes();
     target.deleteAllChildElements();
     target.setTagName (head.getTagName());
     if (content != nullptr)
-        copyChildrenWithoutText (*content, target);
+        copyChildrenWithoutText (*content, target, kLevelsBelowStateTrack);
     copyAttributes (head, target);
 }
 } // namespace
@@ -170,8 +193,10 @@ juce::String samplePathRelativeTo (const juce::File& copy, const juce::File& fol
     return copy.getRelativePathFrom (folder).replaceCharacter ('\\', '/');
 }
 
-juce::File copyIntoSamplesFolder (const juce::File& source, const juce::File& folder)
+juce::File copyIntoSamplesFolder (const juce::File& source, const juce::File& folder, bool* copied)
 {
+    if (copied != nullptr)
+        *copied = false;
     if (source == juce::File() || ! platform::isRegularFile (source) || folder == juce::File())
         return {};
 
@@ -192,7 +217,11 @@ juce::File copyIntoSamplesFolder (const juce::File& source, const juce::File& fo
     }
 
     const auto target = samples.getNonexistentChildFile (prefix, suffix, false);
-    return source.copyFileTo (target) ? target : juce::File();
+    if (! source.copyFileTo (target))
+        return {};
+    if (copied != nullptr)
+        *copied = true;
+    return target;
 }
 
 std::unique_ptr<juce::XmlElement> copyWithoutText (const juce::XmlElement& element)
@@ -280,13 +309,25 @@ bool setKitPadSample (const juce::File& kitFile, int pad, const juce::File& samp
     }
 
     const auto folder = kitFile.getParentDirectory();
-    const auto copy = copyIntoSamplesFolder (sampleFile, folder);
+    bool copied = false;
+    const auto copy = copyIntoSamplesFolder (sampleFile, folder, &copied);
     if (copy == juce::File() || ! copy.existsAsFile())
         return false;
 
     element->setAttribute ("sample", copy.getFullPathName());
     element->setAttribute ("sampleRel", samplePathRelativeTo (copy, folder));
-    return quav::files::replaceFileText (kitFile, kit->toString());
+    // The written form puts every element on a line of its own, indented by its depth: a kit
+    // written on few lines comes back 2.5 times longer or more. A kit that would then pass
+    // the loaders' cap (or not read back for any other reason) stays as it was rather than
+    // become one QUAV refuses to open, and the copy made for it goes again.
+    const auto text = kit->toString();
+    if (! readsBackAsSoundOrKit (text))
+    {
+        if (copied)
+            copy.deleteFile();
+        return false;
+    }
+    return quav::files::replaceFileText (kitFile, text);
 }
 } // namespace quav::state
 

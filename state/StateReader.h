@@ -54,7 +54,8 @@ class LoadDecodes;
 
 // One TRACK element (ignored without an index 0..15). `carried` holds audio gathered for
 // a rewrite (none: every sample not already on its track is decoded from its file);
-// `decodes`, when given, decodes each file once for the whole load.
+// `decodes`, when given, decodes each file once for all the tracks of the load, the reads
+// that ask for it announced beforehand (LoadDecodes::expectTrack).
 void readTrackElement (QUAVAudioProcessor& processor, const juce::XmlElement& track, PendingLiveModes& pendingLive,
                        CarriedSamples* carried = nullptr, LoadDecodes* decodes = nullptr);
 
@@ -75,7 +76,8 @@ void markSliceLayoutOfLoad (QUAVAudioProcessor& processor, int track);
 void readTrackSteps (QUAVAudioProcessor& processor, int track, const juce::XmlElement& element);
 
 // The pool from the first POOL child (or none): reuses audio of slots naming the same file.
-// `decodes`, when given, decodes each file once for the whole load.
+// `decodes`, when given, decodes each file once for all the slots of the load (a file a
+// track names too is decoded once more, for the tracks).
 void readPoolElement (QUAVAudioProcessor& processor, const juce::XmlElement& root, LoadDecodes* decodes = nullptr);
 
 // The master record from the first FX child, or the record's defaults without one.

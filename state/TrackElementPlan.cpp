@@ -126,6 +126,15 @@ void readTrackElements (QUAVAudioProcessor& p, const juce::XmlElement& root, Pen
             planFor (track);
     }
 
+    // Every read that may put a file on its track is announced first, so that the decode
+    // goes to the last of them instead of being held for the whole load.
+    for (const auto& [el, position] : inOrder)
+    {
+        const auto& track = tracks[static_cast<size_t> (readInt (el->getStringAttribute ("index")))];
+        if (track.readings[static_cast<size_t> (position)] == Reading::whole)
+            decodes.expectTrack (el->getStringAttribute ("sample"));
+    }
+
     for (const auto& [el, position] : inOrder)
     {
         const int t = readInt (el->getStringAttribute ("index"));

@@ -1,10 +1,12 @@
 // Guards the track element of sound and kit files: pattern keys leaking into a sound or
 // out of the state on loading, samples not copied beside the file (or a different sample
 // of the same name and size taken for the same one), a sound landing on the wrong track,
-// kit pads matched by position where their index counts, and samples-only loads that keep
-// the old sound.
+// kit pads matched by position where their index counts, samples-only loads that keep
+// the old sound, and a pad drop that rewrites a kit into one the loaders refuse.
 #include "StateTestFixtures.h"
 
+#include "project/SoundKitStates.h"
+#include "state/SafeXml.h"
 #include "state/SoundKitElements.h"
 
 #include <gtest/gtest.h>
@@ -233,6 +235,65 @@ TEST_F (SoundKit, PadDropRewritesTheTrackOfThatIndex)
     EXPECT_FALSE (state::setKitPadSample (kitFile, 3, folder.getChildFile ("none.wav")));
     EXPECT_FALSE (state::setKitPadSample (folder.getChildFile ("none.quavkit"), 3, juce::File (wav)));
     EXPECT_EQ (kitFile.loadFileAsString(), before);
+}
+
+// The rewrite puts every element on a line of its own, indented by its depth: a kit written
+// on one line comes back several times longer. One the rewrite would push past the loaders'
+// 16 MB cap stays byte for byte as it was, with no copy of the sample left beside it, and
+// still loads; a kit of the same kind but smaller is still rewritten, and loads with the
+// new sample.
+TEST_F (SoundKit, PadDropNeverLeavesAKitTheLoadersRefuse)
+{
+    const auto folder = sub ("kits");
+    const auto wav = juce::File (writeTestWav (temp, "rim.wav", 500));
+    // Empty elements of 4 bytes, 30 levels down: 66 bytes each once indented.
+    constexpr int kLevels = 28;
+    const struct
+    {
+        const char* name;
+        size_t elements;
+        bool rewritten;
+    } cases[] = {
+        { "1 MB growing past 16 MB", size_t { 1 } << 18, false },
+        { "256 kB growing to 4 MB", size_t { 1 } << 16, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::MemoryOutputStream text;
+        text << "<QUAV_KIT quavVersion=\"0.0.252\"><TRACK index=\"0\" volume=\"0.5\">";
+        for (int i = 0; i < kLevels; ++i)
+            text << "<c>";
+        for (size_t i = 0; i < c.elements; ++i)
+            text << "<b/>";
+        for (int i = 0; i < kLevels; ++i)
+            text << "</c>";
+        text << "</TRACK></QUAV_KIT>";
+        const auto kitFile = folder.getChildFile (juce::String (c.name).replaceCharacter (' ', '_') + ".quavkit");
+        ASSERT_TRUE (kitFile.replaceWithData (text.getData(), text.getDataSize()));
+
+        EXPECT_EQ (state::setKitPadSample (kitFile, 3, wav), c.rewritten);
+        juce::MemoryBlock after;
+        ASSERT_TRUE (kitFile.loadFileAsData (after));
+        if (c.rewritten)
+        {
+            EXPECT_GT (after.getSize(), text.getDataSize() * 10) << "written in the indented format";
+        }
+        else
+        {
+            EXPECT_TRUE (after == text.getMemoryBlock()) << "the kit file is unchanged";
+        }
+        EXPECT_EQ (folder.getChildFile ("Samples/rim.wav").existsAsFile(), c.rewritten) << "a copy only when used";
+
+        // The kit loads as the panel loads it, with the pad's sample when it was written.
+        const auto kit = state::parseSafeXmlFile (kitFile);
+        ASSERT_NE (kit, nullptr);
+        QUAVAudioProcessor q;
+        EXPECT_TRUE (soundkit::loadKitIntoState (q, *kit, folder, false, false).applied);
+        EXPECT_FLOAT_EQ (q.volume[0].load(), 0.5f);
+        EXPECT_EQ (q.getTrackSamplePath (3),
+                   c.rewritten ? folder.getChildFile ("Samples/rim.wav").getFullPathName() : juce::String());
+    }
 }
 
 TEST_F (SoundKit, PadDropOnAKitWithoutIndexesAppendsByPosition)

@@ -2,8 +2,11 @@
 // holds beyond what the reader takes from it: a document of another kind read whole before
 // its root is looked at, elements and text nothing reads built into a tree many times the
 // size of the text, every TRACK of one index read again and its sample decoded again, and a
-// file named by many tracks or pool slots decoded once for each. Also that reading only what
-// a later TRACK of the same index leaves standing gives what reading them all gives.
+// file named by many tracks, or by many pool slots, decoded once for each of them. A load
+// decodes a file once for all its tracks and once for all its pool slots, so a file named by
+// a track and by a pool slot is decoded twice. Also that reading only what a later TRACK of
+// the same index leaves standing gives what reading them all gives, and that a load holds
+// no second copy of the samples it puts on its tracks.
 #include "StateTestFixtures.h"
 
 #include "processor/samples/AudioDecoding.h"
@@ -182,8 +185,9 @@ TEST (StateLoadBounds, ElementsNamingNoTrackOrSceneTakeNoMemory)
 }
 
 // However many TRACK elements, tracks and pool slots name one file, a load reads each TRACK
-// index whole once and opens the file once for the tracks and once for the pool.
-TEST (StateLoadBounds, EachSampleFileIsDecodedOncePerLoad)
+// index whole once and opens the file once for the tracks and once for the pool: twice when
+// both name it.
+TEST (StateLoadBounds, EachSampleFileIsDecodedOnceForTheTracksAndOnceForThePool)
 {
     TempFolder temp;
     const auto wav = writeTestWav (temp, "one.wav", 44100).toStdString();
@@ -201,17 +205,20 @@ TEST (StateLoadBounds, EachSampleFileIsDecodedOncePerLoad)
         const char* name;
         std::string inner;
         int wholeReads; // beyond the sixteen TRACK elements of the state itself
+        bool tracks, slots;
+        size_t opened;
     } cases[] = {
-        { "2,000 copies of one TRACK", repeated (track, track.size() * 2000), 1 },
-        { "every track naming the file", everyTrack, kNumTracks },
-        { "every pool slot naming the file", everySlot, 0 },
+        { "2,000 copies of one TRACK", repeated (track, track.size() * 2000), 1, true, false, 1 },
+        { "every track naming the file", everyTrack, kNumTracks, true, false, 1 },
+        { "every pool slot naming the file", everySlot, 0, false, true, 1 },
+        { "every track and every pool slot naming the file", everyTrack + everySlot, kNumTracks, true, true, 2 },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         QUAVAudioProcessor p;
         auto text = withinRoot (p, c.inner);
-        if (c.inner == everySlot)
+        if (c.slots)
         {
             // The state's own empty POOL comes first and would hide the one added.
             const auto at = text.find ("<POOL/>");
@@ -221,14 +228,13 @@ TEST (StateLoadBounds, EachSampleFileIsDecodedOncePerLoad)
         const auto opened = audioFilesOpenedOnThisThread();
         TrackReads reads;
         ASSERT_TRUE (readBlob (p, blobOfText (text)));
-        EXPECT_EQ (audioFilesOpenedOnThisThread() - opened, 1u);
+        EXPECT_EQ (audioFilesOpenedOnThisThread() - opened, c.opened);
         // The state's own TRACK elements are each of an index the added ones may repeat.
         EXPECT_LE (reads.count, kNumTracks + c.wholeReads);
-        if (c.inner == everySlot)
-            for (int s = 1; s <= kNumPoolSlots; ++s)
-                EXPECT_NE (p.getPoolSample (s), nullptr) << s;
-        else
-            EXPECT_EQ (p.getTrackSampleFrames (0), 44100);
+        for (int s = 1; s <= kNumPoolSlots && c.slots; ++s)
+            EXPECT_NE (p.getPoolSample (s), nullptr) << s;
+        for (int t = 0; t < (c.wholeReads == kNumTracks ? kNumTracks : 1) && c.tracks; ++t)
+            EXPECT_EQ (p.getTrackSampleFrames (t), 44100) << t;
     }
 }
 
@@ -510,4 +516,51 @@ TEST (StateLoadBounds, RepeatedSceneSlotIsHandedOverOnce)
     const double scenes = secondsToLoad ("<SCENE index=\"3\"/>");
     // A hand-over per element (near a million of them) takes some twenty times the text.
     EXPECT_LT (scenes, 5.0 * text + 0.5) << text;
+}
+
+// A load holds each track's sample once: the decode of a file goes onto the last track that
+// names it (earlier ones get a copy), not beside them until the load ends. Long samples of
+// distinct files, one of them on two tracks, peak within a quarter above what the tracks hold.
+TEST (StateLoadBounds, ALoadHoldsNoSecondCopyOfItsTrackSamples)
+{
+    if (! ScopedAllocationCounter::countsMalloc())
+        GTEST_SKIP() << "audio buffers take their memory from malloc, which this build does not count";
+    constexpr int kFrames = 1000000;
+    TempFolder temp;
+    std::vector<juce::String> files;
+    for (int i = 0; i < 4; ++i)
+        files.push_back (writeTestWav (temp, "long" + juce::String (i) + ".wav", kFrames, 110.0 * (i + 1)));
+
+    struct Case
+    {
+        const char* name;
+        std::vector<int> fileOfTrack; // track t plays files[fileOfTrack[t]]
+    } cases[] = {
+        { "four tracks, four files", { 0, 1, 2, 3 } },
+        { "four tracks, three files", { 0, 1, 2, 0 } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        QUAVAudioProcessor source;
+        for (size_t t = 0; t < c.fileOfTrack.size(); ++t)
+            ASSERT_TRUE (source.loadTrackSample ((int)t * 3, files[(size_t)c.fileOfTrack[t]]));
+        const auto blob = blobOf (source);
+
+        QUAVAudioProcessor p;
+        bool read = false;
+        const auto peak = peakBytesOfRead (p, blob, read);
+        ASSERT_TRUE (read);
+        size_t held = 0;
+        for (size_t t = 0; t < c.fileOfTrack.size(); ++t)
+        {
+            const int frames = p.getTrackSampleFrames ((int)t * 3);
+            EXPECT_EQ (frames, kFrames) << t;
+            held += (size_t)frames * sizeof (float);
+        }
+        // The count sees the audio the tracks took.
+        EXPECT_GE (peak, held);
+        // Each decode held until the load ends beside the track's copy needs twice as much.
+        EXPECT_LT ((double)peak, 1.25 * (double)held) << peak << " bytes at most, " << held << " held";
+    }
 }

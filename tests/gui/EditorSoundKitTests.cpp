@@ -2,13 +2,19 @@
 // a sound that carries or changes a pattern, pool samples that land on another sound's
 // slot or leave the track on an unrelated one, kit variants and their lines, the pool
 // count, the last of two pads with one index, names cleaned for the file system, a save
-// that replaces a file unasked, and unreadable files that change the state.
+// that replaces a file unasked, unreadable files that change the state, and a sound that
+// is reported loaded though the state refused it, with its pool sample left behind.
+#include "state/SafeXml.h"
 #include "state/SoundKitElements.h"
+#include "state/StateReader.h"
 #include "tests/StateTestFixtures.h"
 #include "tests/gui/EditorHarness.h"
 #include "tests/support/TestAudioFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <new>
+#include <optional>
 
 using quav::test::EditorHarness;
 using quav::test::TempFolder;
@@ -282,4 +288,104 @@ TEST (EditorSoundKit, TheBrowsersCallbacksReachTheLoadersAndTheSettingsFile)
     EXPECT_EQ (e.statusLabel.getText(), "KIT  |  COULD NOT READ absent.quavkit");
     b.onLoadSound (folder.file ("absent.quavsound"));
     EXPECT_EQ (e.statusLabel.getText(), "SOUND  |  COULD NOT READ absent.quavsound");
+}
+
+namespace
+{
+int depthOf (const juce::XmlElement& element)
+{
+    int deepest = 0;
+    for (const auto* child : element.getChildIterator())
+        deepest = std::max (deepest, depthOf (*child));
+    return deepest + 1;
+}
+
+// Makes the state reader throw std::bad_alloc once, at the first TRACK it reads, for as
+// long as the object lives.
+struct ScopedReadFault
+{
+    ScopedReadFault()
+    {
+        quav::state::setTrackReadFaultHook (
+            [this] (int)
+            {
+                if (! fired)
+                {
+                    fired = true;
+                    throw std::bad_alloc();
+                }
+            });
+    }
+    ~ScopedReadFault() { quav::state::setTrackReadFaultHook ({}); }
+    bool fired = false;
+};
+} // namespace
+
+// A sound's root becomes a TRACK one level down in the state. One nested to the readers'
+// limit still loads whole (what would lie past the limit is nothing the reader reads), pool
+// sample included; a sound whose merged state the reader does not take after all changes
+// nothing: no pool slot, no undo step, and a status line that says it was not read.
+TEST (EditorSoundKit, ASoundLoadsWholeOrChangesNothing)
+{
+    TempFolder folder;
+    const auto tone = writeTone (folder.file ("Samples/tone.wav"));
+    const auto pad = writeTone (folder.file ("Samples/pad.wav"), 220.0);
+    juce::String chain, chainEnd;
+    for (int level = 2; level <= quav::state::kMaxXmlNesting; ++level)
+    {
+        chain << "<d>";
+        chainEnd << "</d>";
+    }
+    const auto file = folder.file ("deep.quavsound");
+    ASSERT_TRUE (file.replaceWithText ("<TRACK volume=\"0.3\" sample=\"" + tone.getFullPathName() +
+                                       "\" quavSound=\"1\">" + chain + chainEnd + "<POOLSAMPLE slot=\"7\" file=\"" +
+                                       pad.getFullPathName() + "\"/></TRACK>"));
+    const auto sound = quav::state::parseSafeXmlFile (file);
+    ASSERT_NE (sound, nullptr);
+    ASSERT_EQ (depthOf (*sound), quav::state::kMaxXmlNesting);
+
+    for (const bool refused : { false, true })
+    {
+        SCOPED_TRACE (refused ? "refused by the state reader" : "nested to the limit");
+        QUAVAudioProcessor p;
+        EditorHarness h (p);
+        auto& e = h.editor();
+        e.armHistory();
+        const auto step = (size_t)quav::stepIndex (2, 4);
+        p.pattern[step].store (true);
+        e.selectTrack (2);
+        e.pushHistory();
+        const auto before = quav::test::blobOf (p);
+        const auto undoBefore = e.undoHistory.size();
+        {
+            std::optional<ScopedReadFault> fault;
+            if (refused)
+                fault.emplace();
+            e.browser->onLoadSound (file);
+            h.pump();
+            EXPECT_EQ (fault.has_value() && fault->fired, refused);
+        }
+
+        if (refused)
+        {
+            EXPECT_EQ (e.statusLabel.getText(), "SOUND  |  COULD NOT READ deep.quavsound");
+            EXPECT_EQ (p.getPoolSample (7), nullptr);
+            EXPECT_EQ (quav::test::blobOf (p), before);
+            EXPECT_EQ (e.undoHistory.size(), undoBefore);
+            continue;
+        }
+        EXPECT_EQ (e.statusLabel.getText(), "SOUND  |  DEEP  ->  T3  |  PATTERN KEPT  |  UNDO TAKES IT BACK");
+        EXPECT_FLOAT_EQ (p.volume[2].load(), 0.3f);
+        EXPECT_EQ (p.getTrackSamplePath (2), tone.getFullPathName());
+        ASSERT_NE (p.getPoolSample (7), nullptr);
+        EXPECT_EQ (p.getPoolSample (7)->path, pad.getFullPathName());
+        EXPECT_EQ (quav::poolSlotOf (p.getTrackParam (2, quav::tpPool)), 7);
+        EXPECT_TRUE (p.pattern[step].load());
+        EXPECT_EQ (e.undoHistory.size(), undoBefore + 1);
+        juce::MemoryBlock blob;
+        p.getStateInformation (blob);
+        const auto state = quav::state::parseStateBlobXml (blob.getData(), blob.getSize());
+        ASSERT_NE (state, nullptr);
+        EXPECT_LE (depthOf (*state), quav::state::kMaxXmlNesting);
+    }
 }
