@@ -275,8 +275,8 @@ TEST (EditorIdeaCard, ASceneChangeFromOutsideThePadsDropsThePendingUndo)
     const struct
     {
         const char* name;
-        Change change;  // leaves scene A lit with A's tracks
-        bool ticked;    // the panel's refresh tick ran before the press
+        Change change; // leaves scene A lit with A's tracks
+        bool ticked;   // the panel's refresh tick ran before the press
     } cases[] = {
         { "MIDI program change to A",
           [] (EditorHarness& h, QUAVAudioProcessor& p, const juce::MemoryBlock&)
