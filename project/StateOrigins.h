@@ -25,13 +25,21 @@ namespace quav::project
 // outside. With `keepLoadedSamples`, a track whose state names the sample it holds keeps that
 // audio. `stateNow`, when the caller holds it, is the state as the processor holds it now
 // (state::readStateBlob). Message thread.
-void restoreOwnState (QUAVAudioProcessor& processor, const juce::MemoryBlock& state, bool keepLoadedSamples,
+// True when the state was taken.
+bool restoreOwnState (QUAVAudioProcessor& processor, const juce::MemoryBlock& state, bool keepLoadedSamples,
                       const juce::MemoryBlock* stateNow = nullptr);
 
 // An edit of the work in place (a pasted pad, a sound or kit, an idea taken back): read as
 // restoreOwnState reads it with `keepLoadedSamples`, and the scene lit stays lit whatever
 // the edited state names. Message thread.
 void restoreEditedState (QUAVAudioProcessor& processor, const juce::MemoryBlock& state);
+
+// Message thread. How many times the live tracks were replaced by other work: every scene
+// recall and every whole state taken (a project, NEW PROJECT, the host's state, UNDO and
+// REDO), but not the edits in place of restoreEditedState, whose tracks stay the lit
+// scene's. Compared with an earlier value, it tells whether the tracks live now are still
+// the ones that were live then.
+int liveTrackReplacements (QUAVAudioProcessor& processor);
 
 // The processor's setStateInformation: the read, then a state taken is counted as one from
 // outside. Any thread but the audio thread.

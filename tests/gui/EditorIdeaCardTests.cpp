@@ -314,7 +314,9 @@ TEST (EditorIdeaCard, ASceneChangeFromOutsideThePadsDropsThePendingUndo)
         ASSERT_EQ (e.selectedScene, kSceneA);
         ASSERT_TRUE (liveStep (p, kStepOfA) && ! liveStep (p, kStepOfB));
         if (c.ticked)
+        {
             EXPECT_EQ (e.applyButton.getButtonText(), "APPLY") << "the card offers no UNDO of an idea on scene B";
+        }
         h.click (e.applyButton);
         EXPECT_EQ (e.selectedScene, kSceneA);
         EXPECT_TRUE (liveStep (p, kStepOfA)) << "B's tracks never come back over A";
@@ -322,5 +324,9 @@ TEST (EditorIdeaCard, ASceneChangeFromOutsideThePadsDropsThePendingUndo)
         EXPECT_NE (p.getTrackParam (0, tpSwing), 0.2f) << "B's swing from before the idea stays away";
         EXPECT_EQ (e.applyButton.getButtonText(), c.ticked ? "UNDO" : "APPLY")
             << "APPLY acts on A; a press of an UNDO gone stale only drops it";
+        if (! c.ticked)
+        {
+            EXPECT_EQ (e.statusLabel.getText(), "VOICE  |  THE SCENE CHANGED  |  NOTHING TO UNDO HERE");
+        }
     }
 }
