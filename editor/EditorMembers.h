@@ -230,6 +230,9 @@ juce::Array<int> ideaHistory;
 juce::Random ideaRandom;
 juce::TextButton applyButton;
 std::function<void()> ideaUndo;
+// The live tracks the pending undo belongs to: the scene lit and the processor's count of
+// live track replacements (quav::project::liveTrackReplacements) when the idea ran.
+int ideaUndoScene = -1, ideaUndoTracks = 0;
 juce::Label ideaLabel, signalLabel;
 QuavInfoPanel infoPanel;
 InfoWatcher infoWatcher;

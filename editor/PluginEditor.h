@@ -576,6 +576,10 @@ public:
     void onIdeaCardClick (const juce::MouseEvent& event);
     void applyVoiceAction();
     void updateIdeaApplyButton();
+    // Drops the pending undo, as a card change does, once other tracks than the ones the idea
+    // changed are live (another scene lit, a scene recalled, another state taken): taken
+    // back there it would write into a scene the idea never touched. True when it did.
+    bool dropIdeaUndoOfAnotherScene();
 
     // INFO box: the control under the mouse, described over the signal summary.
     void onHoverChanged (juce::Component* component);

@@ -16,6 +16,7 @@ struct Origins
 {
     int outsideLoads = 0;         // states taken through setStateInformation
     int outsideLoadsFollowed = 0; // how many of them the project has followed
+    int editsInPlace = 0;         // states taken through restoreEditedState
     bool reopened = false;
     std::function<juce::String()> name;
 };
@@ -58,8 +59,20 @@ bool restoreEditedState (QUAVAudioProcessor& processor, const juce::MemoryBlock&
 {
     const int lit = processor.selectedScene.load();
     const bool read = restoreOwnState (processor, state, true);
+    // A state taken counts one change of the state (a refused one none); this one keeps the
+    // lit scene's tracks live, so it is counted apart from the changes that replace them.
+    if (read)
+        withOrigins (processor, [] (Origins& o) { ++o.editsInPlace; });
     processor.selectedScene.store (lit);
     return read;
+}
+
+int liveTrackReplacements (QUAVAudioProcessor& processor)
+{
+    // Recalls and loads raise the processor's state change count; restoreEditedState runs on
+    // the message thread like this reader, so no edit can fall between the two reads.
+    const int edits = withOrigins (processor, [] (Origins& o) { return o.editsInPlace; });
+    return processor.stateChangeCounter.load() - edits;
 }
 
 void takeOutsideState (QUAVAudioProcessor& processor, const void* data, int sizeInBytes)

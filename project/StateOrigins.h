@@ -24,8 +24,8 @@ namespace quav::project
 // An own action's whole state: read as setStateInformation reads it, but no state from
 // outside. With `keepLoadedSamples`, a track whose state names the sample it holds keeps that
 // audio. `stateNow`, when the caller holds it, is the state as the processor holds it now
-// (state::readStateBlob). False when the read refused the state or failed part way: then
-// the processor holds what it held before. Message thread.
+// (state::readStateBlob). True when the state was taken; false when the read refused the
+// state or failed part way: then the processor holds what it held before. Message thread.
 bool restoreOwnState (QUAVAudioProcessor& processor, const juce::MemoryBlock& state, bool keepLoadedSamples,
                       const juce::MemoryBlock* stateNow = nullptr);
 
@@ -33,6 +33,13 @@ bool restoreOwnState (QUAVAudioProcessor& processor, const juce::MemoryBlock& st
 // restoreOwnState reads it with `keepLoadedSamples`, and the scene lit stays lit whatever
 // the edited state names. False, with nothing changed, as restoreOwnState. Message thread.
 bool restoreEditedState (QUAVAudioProcessor& processor, const juce::MemoryBlock& state);
+
+// Message thread. How many times the live tracks were replaced by other work: every scene
+// recall and every whole state taken (a project, NEW PROJECT, the host's state, UNDO and
+// REDO), but not the edits in place of restoreEditedState, whose tracks stay the lit
+// scene's. Compared with an earlier value, it tells whether the tracks live now are still
+// the ones that were live then.
+int liveTrackReplacements (QUAVAudioProcessor& processor);
 
 // The processor's setStateInformation: the read, then a state taken is counted as one from
 // outside. Any thread but the audio thread.

@@ -14,6 +14,7 @@ namespace
 constexpr int kHistoryLength = 64;
 const juce::String kUndoHelp { "UNDO: take back what APPLY did" };
 const juce::String kApplyHelp { "APPLY: QUAV does this idea on the selected track (press again to undo)" };
+const juce::String kUndoGoneStatus { "VOICE  |  THE SCENE CHANGED  |  NOTHING TO UNDO HERE" };
 const juce::String kPromptHelp { "This idea is a prompt for you, not something QUAV can do by itself. Click the card "
                                  "for another one." };
 
@@ -71,6 +72,19 @@ void QUAVAudioProcessorEditor::updateIdeaApplyButton()
     applyButton.setTooltip (pending ? kUndoHelp : hasAction ? kApplyHelp : kPromptHelp);
 }
 
+bool QUAVAudioProcessorEditor::dropIdeaUndoOfAnotherScene()
+{
+    if (ideaUndo == nullptr)
+        return false;
+    if (selectedScene == ideaUndoScene && quav::project::liveTrackReplacements (audioProcessor) == ideaUndoTracks)
+        return false;
+    // The idea stays where it was made (and stored with its scene); only its one-click undo
+    // goes. The undo history still holds the step before it.
+    ideaUndo = nullptr;
+    updateIdeaApplyButton();
+    return true;
+}
+
 void QUAVAudioProcessorEditor::applyVoiceAction()
 {
     const int t = juce::jlimit (0, quav::kNumTracks - 1, selectedTrack);
@@ -87,6 +101,13 @@ void QUAVAudioProcessorEditor::applyVoiceAction()
         pushHistory();
     };
 
+    // A scene change the panel has not yet shown (a program change since the last tick)
+    // leaves a key that still reads UNDO: pressed, it takes nothing back.
+    if (dropIdeaUndoOfAnotherScene())
+    {
+        showStatusLine (kUndoGoneStatus);
+        return;
+    }
     if (ideaUndo != nullptr)
     {
         auto undo = std::move (ideaUndo);
@@ -100,6 +121,10 @@ void QUAVAudioProcessorEditor::applyVoiceAction()
         return;
 
     const auto safe = juce::Component::SafePointer<QUAVAudioProcessorEditor> (this);
+    // Noted before the action: a scene the render recalls meanwhile is no longer the one the
+    // undo may write into.
+    ideaUndoScene = selectedScene;
+    ideaUndoTracks = quav::project::liveTrackReplacements (audioProcessor);
     if (quav::ideas::takesSnapshotUndo (action))
     {
         auto before = std::make_shared<juce::MemoryBlock>();

@@ -73,6 +73,9 @@ void QUAVAudioProcessorEditor::timerCallback()
     reportSliceReady();
     followProgramChange();
     followSceneChain();
+    // Whatever changed the scene (a recall on the audio thread, a state from the host), the
+    // card's UNDO never writes into another scene's tracks.
+    dropIdeaUndoOfAnotherScene();
     followOutsideChangesInHistory();
     quav::history::keepChangeBeforePartMove (*this);
     showSongRunLine();

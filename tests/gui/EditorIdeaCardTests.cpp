@@ -1,19 +1,32 @@
 // Guards the idea card on a real panel: a history that grows without end or forgets its
 // newest cards, a card drawn twice in a row, a Shift+click that draws instead of going
 // back, APPLY and UNDO that are not one undo step each, a whole-state undo that drops the
-// loaded samples, a pending undo that survives a card change, and a prompt card that acts.
+// loaded samples, a pending undo that survives a card change, a prompt card that acts, and
+// an idea taken back after a scene change that writes into the scene now lit (a pad press,
+// a program change or a state from the host put other tracks live; the UNDO put the idea's
+// scene back over them, and leaving stored it into the wrong scene).
+#include "editor/scenes/SceneStripGeometry.h"
 #include "tests/gui/EditorHarness.h"
+#include "tests/gui/PanelPointer.h"
 
 #include "random/IdeaTable.h"
 #include "tests/support/TestAudioFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace quav;
 using quav::test::EditorHarness;
+using quav::test::PanelPointer;
 
 namespace
 {
+using Mods = juce::ModifierKeys;
+constexpr int kSceneA = 0, kSceneB = 1;
+// Scene A plays track 1's step 1, scene B its step 9.
+constexpr int kStepOfA = 0, kStepOfB = 8;
+
 // Shows the card with this index, as a draw would.
 void showCard (QUAVAudioProcessorEditor& e, int card)
 {
@@ -28,6 +41,71 @@ int cardWithAction (int action)
         if (ideas::ideaTable[(size_t)i].action == action)
             return i;
     return -1;
+}
+
+juce::Point<int> padCentre (int pad)
+{
+    return scenestrip::padBounds (pad, QUAVAudioProcessorEditor::kWidth).getCentre();
+}
+
+// A pad click whose undo step the refresh timer has taken when it returns.
+void clickPadAndSettle (EditorHarness& h, PanelPointer& mouse, int pad, Mods keys = {})
+{
+    mouse.click (padCentre (pad), keys);
+    h.advance (1000);
+    h.tick();
+}
+
+// Track 1 plays step 1 in scene A and step 9 in scene B, each scene with its own value of
+// `row`; both saved with Shift+click through the step keys and the pads, B last and lit.
+// `stateOfA`, when given, takes the whole state as it stood with A saved and lit.
+void makeScenesAAndB (EditorHarness& h, PanelPointer& mouse, TrackParam row, float ofA, float ofB,
+                      juce::MemoryBlock* stateOfA = nullptr)
+{
+    auto& e = h.editor();
+    auto& p = e.audioProcessor;
+    ASSERT_EQ (e.selectedTrack, 0);
+    p.setTrackParam (0, row, ofA);
+    h.click (e.stepKeys[kStepOfA], Mods());
+    clickPadAndSettle (h, mouse, kSceneA, Mods (Mods::shiftModifier));
+    if (stateOfA != nullptr)
+        p.getStateInformation (*stateOfA);
+    p.setTrackParam (0, row, ofB);
+    h.click (e.stepKeys[kStepOfA], Mods());
+    h.click (e.stepKeys[kStepOfB], Mods());
+    clickPadAndSettle (h, mouse, kSceneB, Mods (Mods::shiftModifier));
+    ASSERT_EQ (e.selectedScene, kSceneB);
+}
+
+bool liveStep (QUAVAudioProcessor& p, int step)
+{
+    return p.pattern[(size_t)stepIndex (0, step)].load();
+}
+
+struct StoredTrack
+{
+    bool stepOfA = false, stepOfB = false;
+    float row = 0.0f;
+};
+
+StoredTrack storedTrack (QUAVAudioProcessor& p, int scene, float SceneTrack::*row)
+{
+    StoredTrack stored;
+    p.scenes.read (scene,
+                   [&] (const Scene& s)
+                   {
+                       const auto& track = s.tracks[0];
+                       stored = { track.steps[kStepOfA].on, track.steps[kStepOfB].on, track.*row };
+                   });
+    return stored;
+}
+
+void sendProgramChange (QUAVAudioProcessor& p, int program)
+{
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::programChange (1, program), 0);
+    p.processBlock (buffer, midi);
 }
 } // namespace
 
@@ -138,4 +216,117 @@ TEST (EditorIdeaCard, APromptCardDoesNothing)
     EXPECT_FALSE (e.applyButton.isEnabled());
     EXPECT_EQ (e.applyButton.getTooltip(), "This idea is a prompt for you, not something QUAV can do by itself. Click "
                                            "the card for another one.");
+}
+
+TEST (EditorIdeaCard, AnIdeaTakenBackAfterAPadPressNeverWritesIntoTheSceneNowLit)
+{
+    const struct
+    {
+        const char* name;
+        int action;
+        TrackParam row;          // a row the action changes, held by each scene
+        float SceneTrack::*kept; // the same row as a scene keeps it
+        float ofA, ofB;          // the row in scene A and in scene B before any idea
+        float onA, onB;          // the row after the action on A's and on B's tracks
+    } cases[] = {
+        { "snapshot undo: SWING LEANS", 22, tpSwing, &SceneTrack::swing, 0.1f, 0.2f, 0.35f, 0.35f },
+        { "targeted undo: DOWN AN OCTAVE", 3, tpPitch, &SceneTrack::pitch, 5.0f, 0.0f, -7.0f, -12.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        QUAVAudioProcessor p;
+        EditorHarness h (p);
+        PanelPointer mouse (h);
+        auto& e = h.editor();
+        e.armHistory();
+        makeScenesAAndB (h, mouse, c.row, c.ofA, c.ofB);
+        showCard (e, cardWithAction (c.action));
+        h.click (e.applyButton);
+        ASSERT_EQ (e.applyButton.getButtonText(), "UNDO");
+        ASSERT_EQ (p.getTrackParam (0, c.row), c.onB);
+
+        // No refresh tick between the pad and the card: the press itself drops the undo.
+        mouse.click (padCentre (kSceneA));
+        ASSERT_EQ (e.selectedScene, kSceneA);
+        EXPECT_EQ (e.applyButton.getButtonText(), "APPLY") << "the card offers no UNDO of an idea on scene B";
+        h.click (e.applyButton);
+        EXPECT_EQ (e.selectedScene, kSceneA);
+        EXPECT_TRUE (liveStep (p, kStepOfA)) << "B's tracks never come back over A";
+        EXPECT_FALSE (liveStep (p, kStepOfB)) << "B's tracks never come back over A";
+        EXPECT_EQ (p.getTrackParam (0, c.row), c.onA) << "the card acted on A's own tracks";
+
+        h.advance (1000);
+        h.tick();
+        for (const int pad : { kSceneB, kSceneA, kSceneB })
+            clickPadAndSettle (h, mouse, pad);
+        const auto a = storedTrack (p, kSceneA, c.kept), b = storedTrack (p, kSceneB, c.kept);
+        EXPECT_TRUE (a.stepOfA && ! a.stepOfB) << "scene A holds its own step 1 only";
+        EXPECT_EQ (a.row, c.onA);
+        EXPECT_TRUE (b.stepOfB && ! b.stepOfA) << "scene B holds its own step 9 only";
+        EXPECT_EQ (b.row, c.onB) << "scene B keeps the idea it was given";
+        EXPECT_TRUE (liveStep (p, kStepOfB) && ! liveStep (p, kStepOfA)) << "B is lit with its own tracks";
+    }
+}
+
+TEST (EditorIdeaCard, ASceneChangeFromOutsideThePadsDropsThePendingUndo)
+{
+    using Change = std::function<void (EditorHarness&, QUAVAudioProcessor&, const juce::MemoryBlock&)>;
+    const struct
+    {
+        const char* name;
+        Change change; // leaves scene A lit with A's tracks
+        bool ticked;   // the panel's refresh tick ran before the press
+    } cases[] = {
+        { "MIDI program change to A",
+          [] (EditorHarness& h, QUAVAudioProcessor& p, const juce::MemoryBlock&)
+          {
+              sendProgramChange (p, kSceneA);
+              h.tick();
+          },
+          true },
+        { "MIDI program change to A, the card pressed before the next tick",
+          [] (EditorHarness&, QUAVAudioProcessor& p, const juce::MemoryBlock&) { sendProgramChange (p, kSceneA); },
+          false },
+        { "the host hands over a state with A lit",
+          [] (EditorHarness& h, QUAVAudioProcessor& p, const juce::MemoryBlock& stateOfA)
+          {
+              p.setStateInformation (stateOfA.getData(), (int)stateOfA.getSize());
+              h.tick();
+          },
+          true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        QUAVAudioProcessor p;
+        EditorHarness h (p);
+        PanelPointer mouse (h);
+        auto& e = h.editor();
+        e.armHistory();
+        juce::MemoryBlock stateOfA;
+        makeScenesAAndB (h, mouse, tpSwing, 0.1f, 0.2f, &stateOfA);
+        showCard (e, cardWithAction (22));
+        h.click (e.applyButton);
+        ASSERT_EQ (e.applyButton.getButtonText(), "UNDO");
+
+        c.change (h, p, stateOfA);
+        ASSERT_EQ (e.selectedScene, kSceneA);
+        ASSERT_TRUE (liveStep (p, kStepOfA) && ! liveStep (p, kStepOfB));
+        if (c.ticked)
+        {
+            EXPECT_EQ (e.applyButton.getButtonText(), "APPLY") << "the card offers no UNDO of an idea on scene B";
+        }
+        h.click (e.applyButton);
+        EXPECT_EQ (e.selectedScene, kSceneA);
+        EXPECT_TRUE (liveStep (p, kStepOfA)) << "B's tracks never come back over A";
+        EXPECT_FALSE (liveStep (p, kStepOfB)) << "B's tracks never come back over A";
+        EXPECT_NE (p.getTrackParam (0, tpSwing), 0.2f) << "B's swing from before the idea stays away";
+        EXPECT_EQ (e.applyButton.getButtonText(), c.ticked ? "UNDO" : "APPLY")
+            << "APPLY acts on A; a press of an UNDO gone stale only drops it";
+        if (! c.ticked)
+        {
+            EXPECT_EQ (e.statusLabel.getText(), "VOICE  |  THE SCENE CHANGED  |  NOTHING TO UNDO HERE");
+        }
+    }
 }
