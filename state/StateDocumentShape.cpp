@@ -25,7 +25,8 @@ constexpr XmlKeptElement kSceneTracks[] = { { "SCENE_TRACK", false, kLfos, 2, na
 constexpr XmlKeptElement kSongEntries[] = { { "ENTRY" } };
 constexpr XmlKeptElement kPoolSlots[] = { { "SLOT" } };
 
-// Of FX, SONG and POOL only the first counts; every TRACK and SCENE is read.
+// Of FX, SONG and POOL only the first counts; of TRACK and SCENE, the first and then those
+// whose index names one of the sixteen.
 constexpr XmlKeptElement kRootChildren[] = {
     { "FX", true },
     { "TRACK", false, kLfos, 2, namesOneOfSixteen },

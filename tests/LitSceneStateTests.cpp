@@ -1,8 +1,11 @@
 // Guards the lit scene in the saved state: a state that forgets which scene its live tracks
 // belong to (so a reopened project lights none, and its first scene change loses the edits
-// made on that scene), a key written where older readers would trip on it, and a file
-// without the key, or with a bad or stale one, that lights a scene the state never had or
-// keeps the one the processor had lit before.
+// made on that scene), a key written where older readers would trip on it, and a load that
+// keeps the scene the processor had lit before. The rule the table tests: a key that is a
+// plain number of a scene (one or two digits, below sixteen) lights that scene whether or
+// not the state stores it, because a scene entered and edited but never left is stored only
+// when it is left, and lighting it is what makes that leaving keep the edits; any other key
+// (left out, empty, signed, sixteen or more, not a number) lights none.
 #include "StateTestFixtures.h"
 
 #include "templates/SongTemplateWriter.h"

@@ -15,6 +15,7 @@
 #include "processor/samples/AudioDecoding.h"
 #include "processor/samples/MpegFrames.h"
 #include "processor/samples/MpegReader.h"
+#include "support/BestTime.h"
 #include "support/Mp3Files.h"
 #include "support/TestAudioFiles.h"
 
@@ -285,10 +286,28 @@ TEST_F (Mp3Files, MeasuringAStreamStopsWhenAskedAndNeverWalksBeyondAnyRealLength
     std::filesystem::resize_file (huge.getFullPathName().toStdString(),
                                   static_cast<std::uintmax_t> (kMaxMpegStreamBytes + 1024), error);
     ASSERT_FALSE (error);
-    const auto start = juce::Time::getMillisecondCounterHiRes();
-    EXPECT_EQ (openAudioFileReader (formats, huge), nullptr);
-    EXPECT_FALSE (processor.loadTrackSample (2, huge.getFullPathName()));
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 1000.0) << "refused before it was walked";
+    // Refused before it is walked: its open and load cost no more than those of the short
+    // stream (each the best of a few taken in turn), where a walk of the whole file reads
+    // thousands of times its bytes.
+    test::BestTime hugeTime, shortTime;
+    for (int run = 0; run < test::kTimedRuns; ++run)
+    {
+        shortTime.time (
+            [&]
+            {
+                EXPECT_NE (openAudioFileReader (formats, mp3), nullptr);
+                EXPECT_TRUE (processor.loadTrackSample (2, mp3.getFullPathName()));
+            });
+        hugeTime.time (
+            [&]
+            {
+                EXPECT_EQ (openAudioFileReader (formats, huge), nullptr);
+                EXPECT_FALSE (processor.loadTrackSample (2, huge.getFullPathName()));
+            });
+    }
+    EXPECT_LT (hugeTime.seconds, 4.0 * shortTime.seconds)
+        << "refused before it was walked: it took " << hugeTime.seconds << " s, the short stream " << shortTime.seconds
+        << " s";
 }
 
 TEST_F (Mp3Files, AVbrFileWhoseTagNamesNoUsableFrameCountLoadsToItsLastFrame)

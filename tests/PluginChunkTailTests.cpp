@@ -122,7 +122,9 @@ TEST (PluginChunkTail, FittingTailIsCutAndOnlyTheWrappersBlockGivesTheFlag)
         EXPECT_EQ (tail.processorBytes, state.getSize());
         EXPECT_EQ (tail.hasBypass, c.bypass.has_value());
         if (c.bypass.has_value())
+        {
             EXPECT_EQ (tail.bypass, *c.bypass);
+        }
     }
 }
 

@@ -16,6 +16,7 @@
 #include "platform/RefusedFiles.h"
 #include "platform/WholeFileReads.h"
 #include "project/SafeFileWriter.h"
+#include "tests/support/BestTime.h"
 
 #include <chrono>
 #include <string_view>
@@ -327,9 +328,25 @@ TEST_F (SampleTypesFileTest, ALargeDatabaseIsWrittenInSecondsOffTheMessageThread
     {
         SampleLibrary library (database, false);
         fill (library, 0);
-        const auto start = std::chrono::steady_clock::now();
-        ASSERT_TRUE (library.save());
-        EXPECT_LT (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count(), 30.0);
+        // The save's time grows with the entries: all of them against a sixteenth in a
+        // database of its own, each save the best of a few taken in turn. A save that grows
+        // with the square of the entries takes some two hundred and fifty times as long for
+        // all of them, a linear one sixteen times.
+        SampleLibrary sixteenth (database.getSiblingFile ("sixteenth.xml"), false);
+        for (int i = 0; i < kEntries / 16; ++i)
+            sixteenth.storeSoundType ("/library/pack " + juce::String (i / 1000) + "/hit " + juce::String (i) + ".wav",
+                                      SampleType::perc);
+        test::BestTime allTime, sixteenthTime;
+        for (int run = 0; run < test::kTimedRuns; ++run)
+        {
+            bool saved = false;
+            sixteenthTime.time ([&] { saved = sixteenth.save(); });
+            ASSERT_TRUE (saved);
+            allTime.time ([&] { saved = library.save(); });
+            ASSERT_TRUE (saved);
+        }
+        EXPECT_LT (allTime.seconds, 48.0 * sixteenthTime.seconds)
+            << "all entries took " << allTime.seconds << " s, a sixteenth " << sixteenthTime.seconds << " s";
         EXPECT_EQ (countEntries(), kEntries);
     }
 

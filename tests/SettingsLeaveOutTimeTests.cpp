@@ -6,29 +6,18 @@
 #include "platform/RefusedFiles.h"
 #include "platform/WholeFileReads.h"
 #include "project/SettingsFiles.h"
+#include "tests/support/BestTime.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SettingsFileText.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <memory>
 
 using namespace quav;
 
 namespace
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr double kSlowdown = 15.0;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr double kSlowdown = 15.0;
-#else
-constexpr double kSlowdown = 1.0;
-#endif
-#else
-constexpr double kSlowdown = 1.0;
-#endif
-
 // A document type declaration: the gate refuses it as the audio setup the window parses.
 constexpr const char* kRefusedSetup = "<VALUE name=\"audioSetup\" val=\"&lt;!DOCTYPE D&gt;&lt;D/&gt;\"/>\n";
 
@@ -41,45 +30,75 @@ juce::String keptValue (int i)
 {
     return "value " + juce::String (i);
 }
-} // namespace
 
-TEST (SettingsLeaveOutTime, ManyRefusedValuesAmongKeptOnesAreLeftOutInTimeGrowingWithTheFile)
+// Kept values, each of its own name, and refused ones in turn: `pairs` of them, or as many as
+// fit under the cap when `pairs` is negative. `kept` is their number.
+juce::MemoryBlock settingsText (int pairs, int& kept)
 {
-    ScopedTempHome home;
-    const auto file = standaloneSettingsFile();
-    ASSERT_TRUE (file.getParentDirectory().createDirectory());
-
-    // Kept values, each of its own name, and refused ones in turn, to just under the cap.
     juce::MemoryOutputStream text;
     text << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n";
-    int kept = 0;
-    while (text.getDataSize() + 256 < static_cast<size_t> (platform::kSettingsFileCap.bytes))
+    kept = 0;
+    while (pairs < 0 ? text.getDataSize() + 256 < static_cast<size_t> (platform::kSettingsFileCap.bytes) : kept < pairs)
     {
         text << "<VALUE name=\"" << keptName (kept) << "\" val=\"" << keptValue (kept) << "\"/>\n" << kRefusedSetup;
         ++kept;
     }
     text << "</PROPERTIES>\n";
-    ASSERT_TRUE (file.replaceWithData (text.getData(), text.getDataSize()));
+    return text.getMemoryBlock();
+}
+} // namespace
+
+TEST (SettingsLeaveOutTime, ManyRefusedValuesAmongKeptOnesAreLeftOutInTimeGrowingWithTheFile)
+{
+    int kept = 0;
+    const auto whole = settingsText (-1, kept);
     ASSERT_GT (kept, 100000);
-    platform::takeRefusedFileNotes();
 
-    // A reading square in the number of values takes minutes here.
-    const auto start = std::chrono::steady_clock::now();
-    const auto read = openSettingsFile (file, standaloneSettingsOptions(), "STANDALONE SETTINGS");
-    const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT (seconds, 5.0 * kSlowdown);
+    {
+        ScopedTempHome home;
+        const auto file = standaloneSettingsFile();
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        ASSERT_TRUE (file.replaceWithData (whole.getData(), whole.getSize()));
+        platform::takeRefusedFileNotes();
+        const auto read = openSettingsFile (file, standaloneSettingsOptions(), "STANDALONE SETTINGS");
 
-    ASSERT_NE (read, nullptr);
-    EXPECT_FALSE (read->containsKey ("audioSetup"));
-    EXPECT_EQ (read->getAllProperties().size(), kept);
-    for (const int i : { 0, 1, kept / 2, kept - 1 })
-        EXPECT_EQ (read->getValue (keptName (i)), keptValue (i));
+        ASSERT_NE (read, nullptr);
+        EXPECT_FALSE (read->containsKey ("audioSetup"));
+        EXPECT_EQ (read->getAllProperties().size(), kept);
+        for (const int i : { 0, 1, kept / 2, kept - 1 })
+            EXPECT_EQ (read->getValue (keptName (i)), keptValue (i));
 
-    // Named once, however many were left out; the file as it was lies aside.
-    const auto aside = test::setAside (file);
-    ASSERT_EQ (aside.size(), 1);
-    EXPECT_EQ (aside[0].getSize(), static_cast<juce::int64> (text.getDataSize()));
-    const auto notes = platform::takeRefusedFileNotes();
-    ASSERT_EQ (notes.size(), 1);
-    EXPECT_TRUE (notes[0].contains (" READ WITHOUT AUDIOSETUP  |  ")) << notes[0];
+        // Named once, however many were left out; the file as it was lies aside.
+        const auto aside = test::setAside (file);
+        ASSERT_EQ (aside.size(), 1);
+        EXPECT_EQ (aside[0].getSize(), static_cast<juce::int64> (whole.getSize()));
+        const auto notes = platform::takeRefusedFileNotes();
+        ASSERT_EQ (notes.size(), 1);
+        EXPECT_TRUE (notes[0].contains (" READ WITHOUT AUDIOSETUP  |  ")) << notes[0];
+    }
+
+    // The time grows with the file: the whole file against one with a sixteenth of its values,
+    // each read the best of a few taken in turn. A reading that grows with the square of the
+    // values takes minutes over the whole file and a second or so over the sixteenth, some
+    // two hundred times as long; a reading in linear time takes sixteen times as long, a
+    // little less where the fixed cost of a read shows.
+    int fewer = 0;
+    const auto sixteenth = settingsText (kept / 16, fewer);
+    test::BestTime wholeTime, sixteenthTime;
+    for (int run = 0; run < test::kTimedRuns; ++run)
+        for (const auto* text : { &sixteenth, &whole })
+        {
+            ScopedTempHome home;
+            const auto file = standaloneSettingsFile();
+            ASSERT_TRUE (file.getParentDirectory().createDirectory());
+            ASSERT_TRUE (file.replaceWithData (text->getData(), text->getSize()));
+            std::unique_ptr<GatedSettingsFile> read;
+            (text == &whole ? wholeTime : sixteenthTime)
+                .time ([&] { read = openSettingsFile (file, standaloneSettingsOptions(), "STANDALONE SETTINGS"); });
+            ASSERT_NE (read, nullptr);
+            EXPECT_EQ (read->getAllProperties().size(), text == &whole ? kept : fewer);
+            platform::takeRefusedFileNotes();
+        }
+    EXPECT_LT (wholeTime.seconds, 48.0 * sixteenthTime.seconds)
+        << "the whole file took " << wholeTime.seconds << " s, a sixteenth of it " << sixteenthTime.seconds << " s";
 }

@@ -4,18 +4,19 @@
 // it. Only a value the framework itself parses as XML (the standalone window's audio setup)
 // is judged, and one that is refused is left out of the file, never the whole file. A
 // value so dense with entities that the framework's reader would hold the start for
-// minutes is left out the same way, within seconds.
+// minutes is left out the same way, in the time a plain value of as many bytes takes.
 #include "editor/shell/UiSettings.h"
 #include "platform/RefusedFiles.h"
 #include "platform/WholeFileReads.h"
 #include "project/SettingsFiles.h"
+#include "tests/support/BestTime.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SettingsFileText.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
+#include <memory>
 
 using namespace quav;
 
@@ -169,10 +170,8 @@ TEST (SettingsValueGate, AValueDenseWithEntitiesIsLeftOutWithinSecondsAndTheRest
         ASSERT_LE (file.getSize(), platform::kSettingsFileCap.bytes);
         platform::takeRefusedFileNotes();
 
-        const auto start = std::chrono::steady_clock::now();
         EXPECT_TRUE (gateSettingsFile (file, place.words));
         const auto read = openSettingsFile (file, standaloneSettingsOptions(), place.words);
-        EXPECT_LT (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count(), 30.0);
 
         const auto aside = setAside (file);
         ASSERT_EQ (aside.size(), 1);
@@ -189,4 +188,41 @@ TEST (SettingsValueGate, AValueDenseWithEntitiesIsLeftOutWithinSecondsAndTheRest
         ASSERT_NE (setup, nullptr);
         EXPECT_EQ (setup->getStringAttribute ("deviceType"), "ALSA");
     }
+}
+
+// The dense value costs the start what a plain value of as many bytes costs, not minutes: each
+// file gated and opened in a home of its own, the best of a few taken in turn. The framework's
+// reader takes minutes over the dense value and well under a second over the plain one.
+TEST (SettingsValueGate, AValueDenseWithEntitiesCostsWhatAPlainValueOfItsBytesCosts)
+{
+    const int characters = (int)((platform::kSettingsFileCap.bytes - (128 << 10)) / 4);
+    const juce::String values[] = { juce::String::repeatedString ("<", characters),
+                                    juce::String::repeatedString ("abcd", characters) };
+    test::BestTime dense, plain;
+    for (int run = 0; run < test::kTimedRuns; ++run)
+        for (const auto& value : values)
+        {
+            ScopedTempHome home;
+            const auto file = standaloneSettingsFile();
+            juce::StringPairArray stored;
+            stored.set ("audioSetup", "<DEVICESETUP deviceType=\"ALSA\"/>");
+            stored.set ("fxUserTemplates", value);
+            stored.set ("skin", "4");
+            ASSERT_TRUE (writeSettingsFile (file, stored));
+            const bool isDense = &value == &values[0];
+            std::unique_ptr<GatedSettingsFile> read;
+            (isDense ? dense : plain)
+                .time (
+                    [&]
+                    {
+                        gateSettingsFile (file, "STANDALONE SETTINGS");
+                        read = openSettingsFile (file, standaloneSettingsOptions(), "STANDALONE SETTINGS");
+                    });
+            ASSERT_NE (read, nullptr);
+            EXPECT_EQ (read->containsKey ("fxUserTemplates"), ! isDense);
+            EXPECT_EQ (read->getIntValue ("skin"), 4);
+            platform::takeRefusedFileNotes();
+        }
+    EXPECT_LT (dense.seconds, 8.0 * plain.seconds)
+        << "the dense value took " << dense.seconds << " s, the plain one " << plain.seconds << " s";
 }

@@ -15,11 +15,11 @@
 #include "state/StateDocumentShape.h"
 #include "state/StateReader.h"
 #include "support/AllocationCounter.h"
+#include "support/BestTime.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -457,7 +457,9 @@ TEST (StateLoadBounds, ShapedReadTakesAndRefusesAsTheWholeRead)
             whole = nullptr;
         ASSERT_EQ (whole != nullptr, shaped != nullptr) << text.substr (0, 300);
         if (whole != nullptr)
+        {
             EXPECT_TRUE (keptPartOf (*whole)->isEquivalentTo (shaped.get(), false)) << text.substr (0, 300);
+        }
     };
 
     const auto base = textOf (p);
@@ -501,21 +503,25 @@ TEST (StateLoadBounds, ShapedReadTakesAndRefusesAsTheWholeRead)
 // for all of them, not once each (each hand-over copies the whole slot, some 300 kB).
 TEST (StateLoadBounds, RepeatedSceneSlotIsHandedOverOnce)
 {
-    const auto secondsToLoad = [] (const std::string& filler)
+    const auto load = [] (const std::string& filler, test::BestTime& best)
     {
         QUAVAudioProcessor p;
         const auto blob = blobOfText (withinRoot (p, repeated (filler, kSixteenMegabytes)));
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_TRUE (readBlob (p, blob));
-        const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+        bool read = false;
+        best.time ([&] { read = readBlob (p, blob); });
+        EXPECT_TRUE (read);
         EXPECT_EQ (p.scenes[3].used, filler.find ("SCENE") != std::string::npos);
-        return seconds;
     };
     // The same bytes of elements nothing reads: the cost of the text itself on this machine.
-    const double text = secondsToLoad ("<b/><b/><b/><b/>x");
-    const double scenes = secondsToLoad ("<SCENE index=\"3\"/>");
+    // Each the best of a few loads, taken in turn.
+    test::BestTime text, scenes;
+    for (int run = 0; run < test::kTimedRuns; ++run)
+    {
+        load ("<b/><b/><b/><b/>x", text);
+        load ("<SCENE index=\"3\"/>", scenes);
+    }
     // A hand-over per element (near a million of them) takes some twenty times the text.
-    EXPECT_LT (scenes, 5.0 * text + 0.5) << text;
+    EXPECT_LT (scenes.seconds, 5.0 * text.seconds) << "the text alone took " << text.seconds << " s";
 }
 
 // A load holds each track's sample once: the decode of a file goes onto the last track that

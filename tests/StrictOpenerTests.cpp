@@ -11,6 +11,7 @@
 #include "processor/samples/AudioDecoding.h"
 #include "processor/samples/ChunkList.h"
 #include "processor/samples/MpegFrames.h"
+#include "support/BestTime.h"
 #include "support/HostileFiles.h"
 #include "support/TestAudioFiles.h"
 
@@ -173,7 +174,8 @@ TEST_F (StrictOpener, ValuesFarBeyondAnyRecordingAreRefusedAndLoudOnesKept)
 {
     // 32-bit float WAVs: 1e6 is no recording; +12 dBFS is a hot one and must still load.
     const auto absurd = temp.file ("absurd.wav");
-    ASSERT_TRUE (writeAudioFile (absurd, 1, kRate, 8820, [] (int, int i) { return i == 4000 ? 1.0e6f : 0.1f; }, 32));
+    ASSERT_TRUE (writeAudioFile (
+        absurd, 1, kRate, 8820, [] (int, int i) { return i == 4000 ? 1.0e6f : 0.1f; }, 32));
     expectRefusedEverywhere (absurd, true);
 
     const auto hot = temp.file ("hot.wav");
@@ -225,10 +227,21 @@ TEST_F (StrictOpener, AMillionTinyChunksIsRefusedAtOnceAndAFewStillOpen)
         SCOPED_TRACE (aiff ? "AIFF" : "WAV");
         const auto hostile = temp.file (aiff ? "chunks.aiff" : "chunks.wav");
         ASSERT_TRUE (writeSoundWithTinyChunks (hostile, aiff, 1000000));
-        const auto start = juce::Time::getMillisecondCounterHiRes();
-        expectRefusedEverywhere (hostile);
-        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 2000.0)
-            << "six opens, each stopped at the chunk limit";
+        // Six opens, each stopped at the chunk limit: they cost what the opens of a file just
+        // over the limit cost (each the best of a few taken in turn), where walking the whole
+        // list takes some two hundred and forty times as long.
+        const auto justOver = temp.file (aiff ? "over.aiff" : "over.wav");
+        ASSERT_TRUE (writeSoundWithTinyChunks (justOver, aiff, kMaxAudioFileChunks + 1));
+        ASSERT_EQ (checkChunkList (justOver), ChunkListVerdict::tooManyChunks);
+        BestTime million, overTheLimit;
+        for (int run = 0; run < kTimedRuns; ++run)
+        {
+            overTheLimit.time ([&] { expectRefusedEverywhere (justOver); });
+            million.time ([&] { expectRefusedEverywhere (hostile); });
+        }
+        EXPECT_LT (million.seconds, 4.0 * overTheLimit.seconds)
+            << "a million chunks took " << million.seconds << " s, just over the limit " << overTheLimit.seconds
+            << " s";
         EXPECT_EQ (checkChunkList (hostile), ChunkListVerdict::tooManyChunks);
         EXPECT_EQ (checkChunkList (hostile, [] { return true; }), ChunkListVerdict::stopped);
 

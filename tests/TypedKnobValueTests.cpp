@@ -5,8 +5,11 @@
 // another measure or holds no number moving the knob, and a pasted page of text freezing
 // the window while it is read.
 #include "editor/sound/TypedKnobValues.h"
+#include "tests/support/BestTime.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace quav::typedvalue;
 
@@ -163,22 +166,38 @@ TEST (TypedKnobValues, ASliderReadsABareNumberTheSameWhicheverScaleItShows)
 
 // A page pasted into a value box: the reader once walked the text from its start for
 // every character it looked at, so 100 KB took seconds on the message thread. Each text
-// here is far longer than a value, so it means no value, and all of them together are
-// read well inside the bound, where a reading that walks back to the start misses it by
-// more than ten times.
+// here is far longer than a value, so it means no value; the pages take about sixteen times
+// what pages of a sixteenth of their length take (each the best of a few runs taken in
+// turn), where a reading that walks back to the start takes some two hundred and fifty.
 TEST (TypedKnobValues, APastedPageIsRefusedAtOnce)
 {
-    constexpr int kPasted = 100 * 1000;
     const auto repeated = [] (const char* utf8, int times)
     { return juce::String::repeatedString (juce::String (juce::CharPointer_UTF8 (utf8)), times); };
-    const juce::String pages[] = {
-        repeated ("x", kPasted) + "5", repeated ("\xc3\xa9", kPasted) + "5 ms", repeated ("7", kPasted),
-        "5" + repeated ("x", kPasted), repeated (" ", kPasted) + "350 ms",
+    const auto pagesOf = [&repeated] (int pasted)
+    {
+        return std::vector<juce::String> {
+            repeated ("x", pasted) + "5", repeated ("\xc3\xa9", pasted) + "5 ms", repeated ("7", pasted),
+            "5" + repeated ("x", pasted), repeated (" ", pasted) + "350 ms",
+        };
     };
+    constexpr int kPasted = 100 * 1000;
+    const auto pages = pagesOf (kPasted), sixteenths = pagesOf (kPasted / 16);
 
-    const auto started = juce::Time::getMillisecondCounterHiRes();
-    for (const auto& page : pages)
-        EXPECT_EQ (valueFromTypedText (page, seconds, kCurrent), kCurrent) << page.substring (0, 8);
-    const auto elapsed = juce::Time::getMillisecondCounterHiRes() - started;
-    EXPECT_LT (elapsed, 1000.0) << "five pasted pages took " << elapsed << " ms to read";
+    // Each timed run reads the pages several times over, and there are more runs than most
+    // timings take: a reading in linear time takes well under a millisecond over the short ones.
+    const auto readAll = [] (const std::vector<juce::String>& texts)
+    {
+        for (int times = 0; times < 20; ++times)
+            for (const auto& page : texts)
+                EXPECT_EQ (valueFromTypedText (page, seconds, kCurrent), kCurrent) << page.substring (0, 8);
+    };
+    quav::test::BestTime whole, sixteenth;
+    for (int run = 0; run < 4 * quav::test::kTimedRuns; ++run)
+    {
+        sixteenth.time ([&] { readAll (sixteenths); });
+        whole.time ([&] { readAll (pages); });
+    }
+    EXPECT_LT (whole.seconds, 64.0 * sixteenth.seconds)
+        << "five pasted pages took " << whole.seconds * 1000.0 << " ms, a sixteenth of them "
+        << sixteenth.seconds * 1000.0 << " ms";
 }

@@ -1,11 +1,13 @@
 // Guards the panel's sound and kit loads against files whose elements hold text before an
 // element: the tree went into the state as it was, and the framework's one-line writer, which
-// writes a null line ending after such text (and past its wrap column, after long
-// attributes), ended the program. Each load runs through the browser's callbacks in a child
-// process; afterwards the panel still answers a click, the file's sound is on its track (or
-// the kit's on theirs), and what the instrument held elsewhere is kept.
+// writes a null line ending after such text (and past its wrap column, after long attributes),
+// ended the program. Each load runs through the browser's callbacks in a child process started
+// afresh from the test executable (a forked one would share the runner's display connection,
+// which earlier window tests leave in use); afterwards the panel still answers a click, the
+// file's sound is on its track (or the kit's on theirs), and what the instrument held
+// elsewhere is kept.
 #include "tests/gui/EditorHarness.h"
-#include "tests/support/ChildProcess.h"
+#include "tests/support/FreshProcess.h"
 #include "tests/support/TestAudioFiles.h"
 
 #include "state/SafeXml.h"
@@ -70,85 +72,117 @@ juce::String poolSlotPath (QUAVAudioProcessor& p, int slot)
     return sample != nullptr ? sample->path : juce::String();
 }
 
-// Loads the file on a fresh panel, as the browser's load key does, and writes what did not
-// hold into `report`. The child's exit code: 0 when all held, 1 when something did not, or
-// a crash's.
-int loadInChild (const HostileFile& c, const juce::File& file, const juce::File& tone, const juce::File& kept,
-                 const juce::File& report)
+// The files of a run, in its folder.
+struct Files
 {
-    return quav::test::exitCodeInChild (
-        [&]
-        {
-            juce::StringArray problems;
-            const auto check = [&problems] (bool holds, const juce::String& what)
-            {
-                if (! holds)
-                    problems.add (what);
-            };
-            QUAVAudioProcessor p;
-            EditorHarness h (p);
-            auto& e = h.editor();
-            // What the instrument holds before: a sample on T16, a pattern on the target track.
-            check (p.loadTrackSample (15, kept.getFullPathName()), "the kept sample loads");
-            const auto step = (size_t)quav::stepIndex (c.track, 4);
-            p.pattern[step].store (true);
-            p.sequenceLength[(size_t)c.track].store (12);
-            e.selectTrack (c.track);
+    explicit Files (const juce::File& folder)
+        : tone (folder.getChildFile ("Samples/tone.wav"))
+        , kept (folder.getChildFile ("kept.wav"))
+        , report (folder.getChildFile ("report.txt"))
+    {
+    }
+    juce::File tone, kept, report;
+};
 
-            auto& browser = *e.browser;
-            const bool kit = file.hasFileExtension ("quavkit");
-            if (kit)
-                browser.onLoadKit (file, c.withMaster, c.samplesOnly);
-            else
-                browser.onLoadSound (file);
-            h.pump();
+// In the child: loads the file on a fresh panel, as the browser's load key does, and writes
+// what did not hold into the report. 0 when all held, 1 when something did not.
+int loadAndCheck (const HostileFile& c, const juce::File& file, const Files& files)
+{
+    const auto& tone = files.tone;
+    const auto& kept = files.kept;
+    const auto& report = files.report;
+    juce::StringArray problems;
+    const auto check = [&problems] (bool holds, const juce::String& what)
+    {
+        if (! holds)
+            problems.add (what);
+    };
+    QUAVAudioProcessor p;
+    EditorHarness h (p);
+    auto& e = h.editor();
+    // What the instrument holds before: a sample on T16, a pattern on the target track.
+    check (p.loadTrackSample (15, kept.getFullPathName()), "the kept sample loads");
+    const auto step = (size_t)quav::stepIndex (c.track, 4);
+    p.pattern[step].store (true);
+    p.sequenceLength[(size_t)c.track].store (12);
+    e.selectTrack (c.track);
 
-            const auto name = file.getFileNameWithoutExtension().toUpperCase();
-            const auto status = e.statusLabel.getText();
-            check (status.startsWith (kit ? "KIT  |  " + name + "  |  "
-                                          : "SOUND  |  " + name + "  ->  T" + juce::String (c.track + 1) +
-                                                "  |  PATTERN KEPT"),
-                   "status: " + status);
-            check ((p.getTrackSamplePath (c.track) == tone.getFullPathName()) == c.takesSample,
-                   "sample on the track: " + p.getTrackSamplePath (c.track));
-            check (p.pattern[step].load() && p.sequenceLength[(size_t)c.track].load() == 12, "the pattern is kept");
-            check (p.getTrackSamplePath (15) == kept.getFullPathName(), "T16 keeps its sample");
-            check (p.getFxSettings().echoDivision == (c.takesMaster ? 2 : 4), "the master as the file says");
-            if (c.takesPoolSlot)
-                check (poolSlotPath (p, 3) == tone.getFullPathName(), "the kit's pool slot 3");
+    auto& browser = *e.browser;
+    const bool kit = file.hasFileExtension ("quavkit");
+    if (kit)
+        browser.onLoadKit (file, c.withMaster, c.samplesOnly);
+    else
+        browser.onLoadSound (file);
+    h.pump();
 
-            // The state reads back, and the panel still answers: a click flips a step.
-            juce::MemoryBlock blob;
-            p.getStateInformation (blob);
-            check (quav::state::parseStateBlobXml (blob.getData(), blob.getSize()) != nullptr, "the state reads back");
-            const auto other = (size_t)quav::stepIndex (c.track, 2);
-            const bool before = p.pattern[other].load();
-            h.click (e.stepKeys[2]);
-            h.pump();
-            check (p.pattern[other].load() != before, "a step key answers");
+    const auto name = file.getFileNameWithoutExtension().toUpperCase();
+    const auto status = e.statusLabel.getText();
+    check (status.startsWith (kit ? "KIT  |  " + name + "  |  "
+                                  : "SOUND  |  " + name + "  ->  T" + juce::String (c.track + 1) + "  |  PATTERN KEPT"),
+           "status: " + status);
+    check ((p.getTrackSamplePath (c.track) == tone.getFullPathName()) == c.takesSample,
+           "sample on the track: " + p.getTrackSamplePath (c.track));
+    check (p.pattern[step].load() && p.sequenceLength[(size_t)c.track].load() == 12, "the pattern is kept");
+    check (p.getTrackSamplePath (15) == kept.getFullPathName(), "T16 keeps its sample");
+    check (p.getFxSettings().echoDivision == (c.takesMaster ? 2 : 4), "the master as the file says");
+    if (c.takesPoolSlot)
+        check (poolSlotPath (p, 3) == tone.getFullPathName(), "the kit's pool slot 3");
 
-            report.replaceWithText (problems.joinIntoString ("\n"));
-            return problems.isEmpty() ? 0 : 1;
-        },
-        kChildSeconds);
+    // The state reads back, and the panel still answers: a click flips a step.
+    juce::MemoryBlock blob;
+    p.getStateInformation (blob);
+    check (quav::state::parseStateBlobXml (blob.getData(), blob.getSize()) != nullptr, "the state reads back");
+    const auto other = (size_t)quav::stepIndex (c.track, 2);
+    const bool before = p.pattern[other].load();
+    h.click (e.stepKeys[2]);
+    h.pump();
+    check (p.pattern[other].load() != before, "a step key answers");
+
+    report.replaceWithText (problems.joinIntoString ("\n"));
+    return problems.isEmpty() ? 0 : 1;
+}
+
+// The child's work, from its argument: the case's number and the run's folder.
+int childCase (const std::string& argument)
+{
+    ::alarm (kChildSeconds);
+    const auto text = juce::String (argument);
+    const int index = text.upToFirstOccurrenceOf ("|", false, false).getIntValue();
+    const juce::File folder (text.fromFirstOccurrenceOf ("|", false, false));
+    if (! juce::isPositiveAndBelow (index, (int)std::size (kFiles)))
+        return 97;
+    const auto& c = kFiles[index];
+    try
+    {
+        return loadAndCheck (c, folder.getChildFile (c.name), Files (folder));
+    }
+    catch (...)
+    {
+        return 99;
+    }
 }
 } // namespace
 
 TEST (EditorSoundKitText, FilesWithTextBeforeAnElementLoadAndKeepTheInstrument)
 {
+    if (const auto argument = quav::test::freshChildArgument(); ! argument.empty())
+        ::_exit (childCase (argument));
+
     TempFolder folder;
-    const auto tone = writeTone (folder.file ("Samples/tone.wav"));
-    const auto kept = writeTone (folder.file ("kept.wav"));
+    const Files files (folder.path());
+    writeTone (files.tone);
+    writeTone (files.kept);
     EXPECT_EQ (juce::String (kFiles[0].text).getNumBytesAsUTF8(), 37u);
 
-    for (const auto& c : kFiles)
+    for (size_t i = 0; i < std::size (kFiles); ++i)
     {
+        const auto& c = kFiles[i];
         const auto file = folder.file (c.name);
-        ASSERT_TRUE (file.replaceWithText (c.text.replace ("WAV", tone.getFullPathName())));
-        const auto report = folder.file ("report.txt");
-        report.deleteFile();
-        const int status = loadInChild (c, file, tone, kept, report);
+        ASSERT_TRUE (file.replaceWithText (c.text.replace ("WAV", files.tone.getFullPathName())));
+        files.report.deleteFile();
+        const int status =
+            quav::test::inFreshProcess (std::to_string (i) + "|" + folder.path().getFullPathName().toStdString());
         EXPECT_EQ (status, 0) << c.name << (status < 0 ? ": ended by signal " + std::to_string (-status) : "");
-        EXPECT_EQ (report.loadFileAsString(), "") << c.name;
+        EXPECT_EQ (files.report.loadFileAsString(), "") << c.name;
     }
 }

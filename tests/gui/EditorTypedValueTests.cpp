@@ -9,6 +9,7 @@
 #include "tests/gui/KnobTestSupport.h"
 #include "tests/gui/TypingBox.h"
 #include "tests/gui/TypingIntoKnob.h"
+#include "tests/support/BestTime.h"
 
 #include <gtest/gtest.h>
 
@@ -258,7 +259,9 @@ TEST (EditorTypedValues, EveryEditableValueBoxOfThePanelReadsTypedUnits)
 
 // A page of text pasted into a value box: reading it walked the text from its start for
 // every character looked at, so 100 KB held the message thread for seconds. Return closes
-// the box at once and the knob keeps its value.
+// the box at once and the knob keeps its value. "At once" is timed against a page of a
+// sixteenth of the length, each the best of a few taken in turn: the text box's own handling
+// grows with the page, about sixteen times, where the old reading grew with its square.
 TEST (EditorTypedValues, APagePastedIntoAValueBoxIsRefusedAtOnce)
 {
     QUAVAudioProcessor p;
@@ -269,24 +272,34 @@ TEST (EditorTypedValues, APagePastedIntoAValueBoxIsRefusedAtOnce)
     knob.setValue (5000.0, juce::sendNotificationSync);
     auto* label = valueBoxOf (knob);
     ASSERT_NE (label, nullptr);
-    h.click (*label);
-    h.pump (20);
-    auto* box = typingBoxIn (knob);
-    ASSERT_NE (box, nullptr) << "a click on the value box opened no typing box";
-    ASSERT_TRUE (quav::test::giveKeyboardFocus (*box));
-    box->selectAll();
-    // What the box's paste does with the clipboard's text.
-    // 200 KB: read from its start at every step, it held the window for 15 s.
-    box->insertTextAtCaret (juce::String::repeatedString ("x", 200 * 1000) + "800");
 
-    const auto started = juce::Time::getMillisecondCounterHiRes();
-    h.pressKey (juce::KeyPress (juce::KeyPress::returnKey));
-    const auto elapsed = juce::Time::getMillisecondCounterHiRes() - started;
-    h.pump (20);
-    EXPECT_EQ (typingBoxIn (knob), nullptr) << "Return closed the box";
-    // The bound leaves room for the text box's own handling of the page under a sanitizer
-    // on a busy machine (about 1 s), and is still a small part of what the old reading took.
-    EXPECT_LT (elapsed, 5000.0) << "the pasted page took " << elapsed << " ms to read";
-    EXPECT_EQ (p.getTrackParam (0, tpCutoff), 5000.0f);
-    EXPECT_EQ (valueBoxText (knob), juce::String ("5.00 kHz"));
+    const auto pasteAndReturn = [&] (int length, quav::test::BestTime& best)
+    {
+        h.click (*label);
+        h.pump (20);
+        auto* box = typingBoxIn (knob);
+        ASSERT_NE (box, nullptr) << "a click on the value box opened no typing box";
+        ASSERT_TRUE (quav::test::giveKeyboardFocus (*box));
+        box->selectAll();
+        // What the box's paste does with the clipboard's text.
+        box->insertTextAtCaret (juce::String::repeatedString ("x", length) + "800");
+        best.time ([&] { h.pressKey (juce::KeyPress (juce::KeyPress::returnKey)); });
+        h.pump (20);
+        EXPECT_EQ (typingBoxIn (knob), nullptr) << "Return closed the box";
+        EXPECT_EQ (p.getTrackParam (0, tpCutoff), 5000.0f);
+        EXPECT_EQ (valueBoxText (knob), juce::String ("5.00 kHz"));
+    };
+    // 200 KB: read from its start at every step, it held the window for 15 s.
+    constexpr int kPage = 200 * 1000;
+    quav::test::BestTime page, sixteenth;
+    for (int run = 0; run < quav::test::kTimedRuns; ++run)
+    {
+        pasteAndReturn (kPage / 16, sixteenth);
+        pasteAndReturn (kPage, page);
+        if (HasFatalFailure())
+            return;
+    }
+    EXPECT_LT (page.seconds, 64.0 * sixteenth.seconds)
+        << "the pasted page took " << page.seconds * 1000.0 << " ms to read, a sixteenth of it "
+        << sixteenth.seconds * 1000.0 << " ms";
 }

@@ -142,12 +142,16 @@ private:
 
     // A bare X server can take the focus off the dialog for a moment between two keys; the
     // box then gets it back with the caret after what was typed, as a hand's click would put
-    // it, not with its whole text selected for the next key to replace.
+    // it, not with its whole text selected for the next key to replace. Lost right after the
+    // Ctrl+A, before any character, the selection goes with it: the hand selects again, or
+    // the name would be typed after the old one.
     void typeIntoNameBox (const juce::KeyPress& key)
     {
         const bool hadFocus = nameBox->hasKeyboardFocus (false);
         holdNameBoxFocus();
-        if (! hadFocus && typedKeys > 0)
+        if (! hadFocus && typedKeys == 1)
+            sendKey (peer(), juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 0), 2);
+        else if (! hadFocus && typedKeys > 1)
             nameBox->moveCaretToEnd();
         sendKey (peer(), key, 2);
         ++typedKeys;

@@ -96,17 +96,23 @@ TEST_F (StandaloneWindowUnderAPanel, EveryZoomKeepsTheTitleBarOffThePanelAndAWin
             << "the title bar " << titleBar.toString() << " is under the panel or off the area " << area.toString();
         const bool fits = framed->getWidth() <= area.getWidth() && framed->getHeight() <= area.getHeight();
         if (fits)
+        {
             EXPECT_TRUE (area.contains (*framed)) << "the framed window " << framed->toString()
                                                   << " is not inside the area the panel leaves " << area.toString();
+        }
         else if (framed->getHeight() > area.getHeight())
+        {
             EXPECT_EQ (framed->getY(), area.getY()) << "a window taller than the area starts at its top";
+        }
         // MENU, by which a smaller size is picked, stays on the screen too.
         const auto menuKey =
             menuKeyOnScreen (quav::test::serverWindowBounds (*window).value_or (juce::Rectangle<int>()));
         EXPECT_TRUE (area.contains (menuKey))
             << "MENU " << menuKey.toString() << " is off the area " << area.toString();
         if (juce::String (size) == "Fit to this screen")
+        {
             EXPECT_TRUE (fits) << "the fitted size does not fit";
+        }
     }
 }
 } // namespace

@@ -160,7 +160,9 @@ TEST_F (StandaloneWindowSize, ATooLargeSizeIsSaidInTheUiSizeItemsInsideTheScreen
         const auto font = item.getLookAndFeel().getPopupMenuFont().boldened();
         EXPECT_GE ((float)item.getWidth() - 16.0f, font.getStringWidthFloat (text)) << "the row is cut or squeezed";
         if (previous != nullptr)
+        {
             EXPECT_EQ (item.getY(), previous->getBottom()) << "the rows do not follow each other";
+        }
         previous = &item;
     }
     juce::PopupMenu::dismissAllActiveMenus();

@@ -5,7 +5,8 @@
 // the block with a recursive, unbounded reader (a deep block overflows the stack, a huge
 // count loops for minutes or asks for gigabytes). Each chunk is loaded into the bundle in a
 // process of its own, started afresh from this executable, so that a crash or a hang fails
-// its own case and the run goes on. The wrapper's own tail must still restore bypass.
+// its own case and the run goes on. The wrapper's own tail must still restore bypass, and
+// set it back off from a state saved with it off.
 
 #include "HostChunkTail.h"
 
@@ -132,25 +133,44 @@ void ownTailCase (juce::AudioPluginFormat& format, const juce::PluginDescription
     if (saving == nullptr ||
         ! check (saving->getBypassParameter() != nullptr, "the host sees the wrapper's bypass parameter"))
         return;
+    // Two saves: bypass on with one mark, then bypass off with another.
     saving->getParameters()[kMarkParameter]->setValueNotifyingHost (kSavedMark);
     saving->getBypassParameter()->setValueNotifyingHost (1.0f);
-    juce::MemoryBlock saved;
-    saving->getStateInformation (saved);
+    juce::MemoryBlock savedOn;
+    saving->getStateInformation (savedOn);
+    saving->getParameters()[kMarkParameter]->setValueNotifyingHost (kLaterMark);
+    saving->getBypassParameter()->setValueNotifyingHost (0.0f);
+    juce::MemoryBlock savedOff;
+    saving->getStateInformation (savedOff);
 
-    const auto chunk = hostcheck::unwrapState (saved).own;
-    const auto tail = quav::readPluginChunkTail (chunk.getData(), chunk.getSize());
-    check (tail.hasBypass && tail.bypass, "the saved chunk ends with the wrapper's tail, bypass on");
+    const auto chunkOn = hostcheck::unwrapState (savedOn).own;
+    const auto tailOn = quav::readPluginChunkTail (chunkOn.getData(), chunkOn.getSize());
+    check (tailOn.hasBypass && tailOn.bypass, "the saved chunk ends with the wrapper's tail, bypass on");
+    const auto chunkOff = hostcheck::unwrapState (savedOff).own;
+    const auto tailOff = quav::readPluginChunkTail (chunkOff.getData(), chunkOff.getSize());
+    check (tailOff.hasBypass && ! tailOff.bypass, "the second chunk ends with the wrapper's tail, bypass off");
 
     auto restoring = makeInstance (format, description);
     if (restoring == nullptr)
         return;
     check (! bypassOf (*restoring), "a new instance starts with bypass off");
-    restoring->setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+    const auto restore = [&restoring] (const juce::MemoryBlock& saved)
+    { restoring->setStateInformation (saved.getData(), static_cast<int> (saved.getSize())); };
+    const auto cameBack = [&restoring] (float mark, const juce::MemoryBlock& chunk)
+    {
+        check (std::abs (markOf (*restoring) - mark) < kTolerance,
+               "the instrument's parameter came back (" + juce::String (markOf (*restoring)) + ")");
+        check (ownStateOf (chunkOf (*restoring)) == ownStateOf (chunk),
+               "the instrument's own state came back byte for byte");
+    };
+    restore (savedOn);
     check (bypassOf (*restoring), "after the restore, bypass is on");
-    check (std::abs (markOf (*restoring) - kSavedMark) < kTolerance,
-           "the instrument's parameter came back (" + juce::String (markOf (*restoring)) + ")");
-    check (ownStateOf (chunkOf (*restoring)) == ownStateOf (chunk),
-           "the instrument's own state came back byte for byte");
+    cameBack (kSavedMark, chunkOn);
+    // The same instance, bypassed, takes the state saved with bypass off: the flag is set
+    // back off, not only ever switched on.
+    restore (savedOff);
+    check (! bypassOf (*restoring), "after restoring the state saved with bypass off, bypass is off again");
+    cameBack (kLaterMark, chunkOff);
 }
 
 // `front` (the instrument's state or junk) then the hostile tail; the instrument must have
