@@ -4,7 +4,8 @@
 // loaded samples, a pending undo that survives a card change, a prompt card that acts, and
 // an idea taken back after a scene change that writes into the scene now lit (a pad press,
 // a program change or a state from the host put other tracks live; the UNDO put the idea's
-// scene back over them, and leaving stored it into the wrong scene).
+// scene back over them, and leaving stored it into the wrong scene), while an edit in place
+// (a pasted pad) keeps the undo, as any edit made meanwhile.
 #include "editor/scenes/SceneStripGeometry.h"
 #include "tests/gui/EditorHarness.h"
 #include "tests/gui/PanelPointer.h"
@@ -329,4 +330,29 @@ TEST (EditorIdeaCard, ASceneChangeFromOutsideThePadsDropsThePendingUndo)
             EXPECT_EQ (e.statusLabel.getText(), "VOICE  |  THE SCENE CHANGED  |  NOTHING TO UNDO HERE");
         }
     }
+}
+
+TEST (EditorIdeaCard, AnEditInPlaceKeepsThePendingUndo)
+{
+    QUAVAudioProcessor p;
+    EditorHarness h (p);
+    PanelPointer mouse (h);
+    auto& e = h.editor();
+    e.armHistory();
+    makeScenesAAndB (h, mouse, tpSwing, 0.1f, 0.2f);
+    showCard (e, cardWithAction (22));
+    h.click (e.applyButton);
+
+    // Track 1 pasted onto track 3: the state is read again, but B's tracks stay live.
+    constexpr int kPadCopy = 1, kPadPaste = 2, kOtherTrack = 2;
+    e.applyTrackPadChoice (0, kPadCopy);
+    e.applyTrackPadChoice (kOtherTrack, kPadPaste);
+    ASSERT_TRUE (p.pattern[(size_t)stepIndex (kOtherTrack, kStepOfB)].load());
+    h.tick();
+    EXPECT_EQ (e.applyButton.getButtonText(), "UNDO");
+    h.click (e.applyButton);
+    EXPECT_EQ (e.statusLabel.getText(), "VOICE  |  UNDONE");
+    EXPECT_EQ (e.selectedScene, kSceneB);
+    EXPECT_EQ (p.getTrackParam (0, tpSwing), 0.2f) << "the idea went";
+    EXPECT_FALSE (p.pattern[(size_t)stepIndex (kOtherTrack, kStepOfB)].load()) << "the edit made meanwhile went too";
 }
