@@ -46,6 +46,7 @@ cleanup() {
     fi
 }
 trap cleanup EXIT
+trap 'echo "ardour-window-check: stopped by a failed command at line $LINENO" >&2' ERR
 
 fail_setup() {
     echo "ardour-window-check: $*" >&2
@@ -78,6 +79,23 @@ cat > "$HOME/.config/ardour7/config" << 'EOF'
 EOF
 ln -s "$bundle" "$HOME/.vst3/QUAV.vst3"
 
+# The screen and the window manager, first: the scanner and the session maker load QUAV,
+# whose window system opens the display.
+exec 3> "$work/display"
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 2> /dev/null &
+pids+=($!)
+exec 3>&-
+for _ in $(seq 1 100); do
+    [[ -s "$work/display" ]] && break
+    sleep 0.1
+done
+[[ -s "$work/display" ]] || fail_setup "Xvfb did not start"
+DISPLAY=":$(head -n 1 "$work/display")"
+export DISPLAY
+openbox > /dev/null 2>&1 &
+pids+=($!)
+sleep 1
+
 # A session with one MIDI track playing QUAV.
 cat > "$work/make-session.lua" << EOF
 AudioEngine:set_backend ("None (Dummy)", "", "")
@@ -105,22 +123,6 @@ for _ in 1 2; do
     grep -q "session made" "$work/make-session.log" && break
 done
 grep -q "session made" "$work/make-session.log" || fail_setup "no session: $(tail -n 5 "$work/make-session.log")"
-
-# The screen, the window manager and the window that moves.
-exec 3> "$work/display"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 2> /dev/null &
-pids+=($!)
-exec 3>&-
-for _ in $(seq 1 100); do
-    [[ -s "$work/display" ]] && break
-    sleep 0.1
-done
-[[ -s "$work/display" ]] || fail_setup "Xvfb did not start"
-DISPLAY=":$(head -n 1 "$work/display")"
-export DISPLAY
-openbox > /dev/null 2>&1 &
-pids+=($!)
-sleep 1
 
 preload=()
 if [[ -n "${QUAV_ARDOUR_PRELOAD:-}" ]]; then
@@ -158,17 +160,16 @@ done
 [[ -n "$main" ]] || fail_setup "Ardour's main window did not come"
 sleep 2
 # The mixer, where the track's strip lists QUAV in its processor box.
-xdotool windowactivate --sync "$main" key --clearmodifiers alt+m
+xdotool windowactivate --sync "$main" 2> /dev/null || true
+xdotool key --window "$main" --clearmodifiers alt+m
 sleep 2
 
 # Where a window's close button sits: openbox draws it in the title bar above the client, at
 # the right.
 close_button() {
-    local x y w
-    x="$(xwininfo -id "$1" | awk '/Absolute upper-left X/ { print $4 }')"
-    y="$(xwininfo -id "$1" | awk '/Absolute upper-left Y/ { print $4 }')"
-    w="$(xwininfo -id "$1" | awk '/Width:/ { print $2 }')"
-    echo "$((x + w - 11)) $((y - 10))"
+    xwininfo -id "$1" 2> /dev/null |
+        awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 } /Width:/ { w = $2 }
+             END { if (w != "") print x + w - 11, y - 10 }'
 }
 
 # The other window, moving round a corner of the desktop for as long as the check runs.
@@ -204,7 +205,10 @@ for n in $(seq 1 "$closes"); do
     fi
     opened=$((opened + 1))
     sleep 1
-    read -r bx by < <(close_button "$window")
+    if ! read -r bx by < <(close_button "$window"); then
+        ardour_alive || break
+        fail_setup "the plug-in's window went before its close button was pressed (close $n)"
+    fi
     xdotool mousemove "$bx" "$by" click 1
     for _ in $(seq 1 50); do
         xdotool search --onlyvisible --name "QUAV \\(by" > /dev/null 2>&1 || break
