@@ -133,7 +133,9 @@ void QUAVAudioProcessorEditor::goToScene (int pad)
         }
         else
         {
-            // Leaving a scene keeps what was played in it; an empty scene starts blank.
+            // Leaving a scene keeps what was played in it; an empty scene starts with every
+            // step off and its own settings at their defaults, but the rows a scene does not
+            // store (samples, step locks, lanes, EQ ...) stay as they are.
             audioProcessor.storeScene (selectedScene);
             if (used)
                 audioProcessor.recallScene (pad);
