@@ -331,7 +331,8 @@ TEST_F (SampleTypesFileTest, ALargeDatabaseIsWrittenInSecondsOffTheMessageThread
         // The save's time grows with the entries: all of them against a sixteenth in a
         // database of its own, each save the best of a few taken in turn. A save that grows
         // with the square of the entries takes some two hundred and fifty times as long for
-        // all of them, a linear one sixteen times.
+        // all of them, a linear one sixteen times (up to sixty on a machine loaded past its
+        // cores, where the large save no longer finds its data in the cache).
         SampleLibrary sixteenth (database.getSiblingFile ("sixteenth.xml"), false);
         for (int i = 0; i < kEntries / 16; ++i)
             sixteenth.storeSoundType ("/library/pack " + juce::String (i / 1000) + "/hit " + juce::String (i) + ".wav",
@@ -345,7 +346,7 @@ TEST_F (SampleTypesFileTest, ALargeDatabaseIsWrittenInSecondsOffTheMessageThread
             allTime.time ([&] { saved = library.save(); });
             ASSERT_TRUE (saved);
         }
-        EXPECT_LT (allTime.seconds, 48.0 * sixteenthTime.seconds)
+        EXPECT_LT (allTime.seconds, 100.0 * sixteenthTime.seconds)
             << "all entries took " << allTime.seconds << " s, a sixteenth " << sixteenthTime.seconds << " s";
         EXPECT_EQ (countEntries(), kEntries);
     }
