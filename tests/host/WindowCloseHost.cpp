@@ -659,6 +659,8 @@ int main (int argc, char** argv)
     component->release();
     factory->release();
     moduleExit();
+    // The host's own connection goes too, with its windows: nothing of the host outlives it.
+    XCloseDisplay (display);
 
     std::printf ("%s\n", failures == 0 ? "all checks passed" : "some checks FAILED");
     return failures == 0 ? 0 : 1;
