@@ -5,6 +5,8 @@
 #include "processor/samples/ChunkList.h"
 #include "processor/samples/DecodeFailure.h"
 #include "processor/samples/SampleNames.h"
+#include "state/Folders.h"
+#include "state/StateEncoding.h"
 
 #include <algorithm>
 
@@ -30,11 +32,6 @@ std::vector<const juce::XmlElement*> trackElements (const juce::XmlElement& root
         if (isTrack (*child))
             tracks.push_back (child);
     return tracks;
-}
-
-juce::File absoluteOrNone (const juce::String& path)
-{
-    return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
 }
 } // namespace
 
@@ -110,14 +107,18 @@ juce::StringArray soundInfoLines (const juce::XmlElement& root)
     }
     else
     {
+        // The track a child names is read as the kit loader reads it: an index outside the
+        // sixteen (the largest integer, a negative one) names none, and the child has no line.
         int position = 0;
         for (const auto* child : root.getChildIterator())
         {
             if (! isTrack (*child))
                 continue;
-            const int number = child->hasAttribute ("index") ? child->getIntAttribute ("index") + 1 : position + 1;
-            lines.add ("T" + juce::String (number) + "  " + getTrackElementSampleName (*child));
+            const int track =
+                child->hasAttribute ("index") ? state::readInt (child->getStringAttribute ("index")) : position;
             ++position;
+            if (validTrack (track))
+                lines.add ("T" + juce::String (track + 1) + "  " + getTrackElementSampleName (*child));
         }
     }
     if (const auto* pool = root.getChildByName ("POOL"); pool != nullptr && pool->getNumChildElements() > 0)
@@ -136,13 +137,13 @@ juce::File trackElementSample (const juce::XmlElement& track, const juce::File& 
     juce::File candidate;
     if (relative.isNotEmpty())
     {
-        candidate = folder.getChildFile (relative);
+        candidate = storedFileIn (folder, relative);
         if (platform::isRegularFile (candidate))
             return candidate;
     }
     const auto absolute = track.getStringAttribute ("sample");
     if (absolute.isNotEmpty())
-        return absoluteOrNone (absolute);
+        return storedAbsoluteFile (absolute);
     return candidate;
 }
 

@@ -61,8 +61,9 @@ juce::String previewDetailsLine (int frames, int channels, double sampleRate, ju
 // "TYPE  KICK  (BY ITS NAME)", "TYPE  LISTENING..." or "TYPE  ?  (right-click to set it)".
 juce::String previewTypeLine (const SampleTypeInfo& info);
 
-// The lines a sound or kit file shows: its sample or its tracks, then its POOL and POOL
-// SAMPLE lines when present.
+// The lines a sound or kit file shows: its sample or its tracks ("T" and the track's number,
+// for each TRACK that names one of the sixteen as the kit loader reads it), then its POOL and
+// POOL SAMPLE lines when present.
 juce::StringArray soundInfoLines (const juce::XmlElement& root);
 
 // The first sample a sound or kit file names that exists: a TRACK's "sampleRel" resolved

@@ -3,6 +3,7 @@
 #include "processor/PluginProcessor.h"
 #include "processor/samples/DecodeFailure.h"
 #include "project/ProjectTexts.h"
+#include "state/Folders.h"
 
 // Re-linking the selected track's missing sample: LOCATE lets the user pick the file in a
 // dialog, FIND looks for a file of the same name in a few likely folders on a worker thread
@@ -47,10 +48,11 @@ juce::String noMissingSample (int track)
     return "TRACK " + juce::String (track + 1) + "  |  NO MISSING SAMPLE";
 }
 
-// The missing path as a file of this machine (a path from another system gives none).
+// The missing path as a file of this machine (a path from another system, or one longer
+// than any a file system opens, gives none).
 juce::File missingFile (const juce::String& path)
 {
-    return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+    return quav::storedAbsoluteFile (path);
 }
 } // namespace
 

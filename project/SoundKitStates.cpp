@@ -3,6 +3,7 @@
 #include "platform/PlatformFiles.h"
 #include "processor/PluginProcessor.h"
 #include "project/StateOrigins.h"
+#include "state/Folders.h"
 #include "state/SafeXml.h"
 #include "state/SoundKitElements.h"
 #include "state/StateEncoding.h"
@@ -54,7 +55,7 @@ void putPoolBack (QUAVAudioProcessor& p, PoolList before)
 juce::String resolvedPath (const juce::XmlElement& element, const juce::File& folder)
 {
     if (const auto rel = element.getStringAttribute ("rel"); rel.isNotEmpty())
-        if (const auto local = folder.getChildFile (rel); platform::isRegularFile (local))
+        if (const auto local = storedFileIn (folder, rel); platform::isRegularFile (local))
             return local.getFullPathName();
     return element.getStringAttribute ("file");
 }
@@ -86,7 +87,7 @@ int takePoolSample (QUAVAudioProcessor& p, juce::XmlElement& sound, const juce::
     const auto candidate = resolvedPath (*pool, folder);
     sound.removeChildElement (pool, true);
 
-    if (! juce::File::isAbsolutePath (candidate) || ! platform::isRegularFile (juce::File (candidate)))
+    if (! platform::isRegularFile (storedAbsoluteFile (candidate)))
         return -1;
     if (slot < 1 || slot > kNumPoolSlots)
         return p.getOrLoadPoolSlot (candidate);

@@ -6,13 +6,6 @@ namespace quav
 {
 namespace
 {
-// juce::File asserts on, and then misreads, a path that is not absolute here (for
-// instance "C:\..." on Linux), so stored text becomes a File only after this test.
-juce::File absoluteFileOrNone (const juce::String& path)
-{
-    return path.isNotEmpty() && juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
-}
-
 // An older generation's settings, skins, autosaves and recordings; far above any of them.
 constexpr juce::int64 kMaxMigratedFileBytes = 4ll << 30;
 
@@ -39,6 +32,27 @@ juce::File musicFolder()
 }
 } // namespace
 
+bool pathPastLimit (const juce::String& storedPath)
+{
+    return storedPath.getNumBytesAsUTF8() > static_cast<size_t> (kMaxPathBytes);
+}
+
+// juce::File asserts on, and then misreads, a path that is not absolute here (for instance
+// "C:\..." on Linux), so stored text becomes a File only after this test.
+juce::File storedAbsoluteFile (const juce::String& storedPath)
+{
+    if (storedPath.isEmpty() || pathPastLimit (storedPath) || ! juce::File::isAbsolutePath (storedPath))
+        return {};
+    return juce::File (storedPath);
+}
+
+juce::File storedFileIn (const juce::File& folder, const juce::String& storedPath)
+{
+    if (storedPath.isEmpty() || pathPastLimit (storedPath))
+        return {};
+    return folder.getChildFile (storedPath);
+}
+
 juce::File getFactoryFolder()
 {
     const auto configured = platform::readEnvironmentVariable (kFactoryDirVariable);
@@ -57,7 +71,9 @@ juce::File getFactoryFolder()
 
 juce::File resolveStoredSamplePath (const juce::String& storedPath)
 {
-    const auto stored = absoluteFileOrNone (storedPath);
+    if (pathPastLimit (storedPath))
+        return {};
+    const auto stored = storedAbsoluteFile (storedPath);
     if (platform::isRegularFile (stored))
         return stored;
 

@@ -7,6 +7,7 @@
 #include "processor/PluginProcessor.h"
 #include "project/SafeFileWriter.h"
 #include "state/FileCompare.h"
+#include "state/Folders.h"
 #include "state/XmlElementAccess.h"
 
 #include <deque>
@@ -133,13 +134,36 @@ void copyChildrenWithoutText (const juce::XmlElement& from, juce::XmlElement& ta
     }
 }
 
-// Whether a sound or kit file of this text is read back by the loaders: within their cap,
-// and XML their reader takes.
-bool readsBackAsSoundOrKit (const juce::String& text)
+// Counts what is written to it and keeps none of it: a run of blanks (an indentation) costs
+// one call, whatever its length.
+class ByteCount final : public juce::OutputStream
 {
-    if (static_cast<juce::int64> (text.getNumBytesAsUTF8()) > platform::kSoundKitFileCap.bytes)
-        return false;
-    return parseSafeXml (text) != nullptr;
+public:
+    void flush() override {}
+    bool setPosition (juce::int64) override { return false; }
+    juce::int64 getPosition() override { return bytes; }
+    bool write (const void*, size_t numBytes) override
+    {
+        bytes += static_cast<juce::int64> (numBytes);
+        return true;
+    }
+    bool writeRepeatedByte (juce::uint8, size_t numTimesToRepeat) override
+    {
+        bytes += static_cast<juce::int64> (numTimesToRepeat);
+        return true;
+    }
+
+private:
+    juce::int64 bytes = 0;
+};
+
+// The length in bytes of the element's text in the default written form, without building
+// the text.
+juce::int64 writtenBytes (const juce::XmlElement& element)
+{
+    ByteCount count;
+    element.writeTo (count);
+    return count.getPosition();
 }
 
 // The params list of a default track's sound: the power-on value of every row.
@@ -267,7 +291,7 @@ bool mergeSoundIntoState (juce::XmlElement& stateRoot, const juce::XmlElement& s
 
         auto sample = chosen->getStringAttribute ("sample");
         if (const auto rel = chosen->getStringAttribute ("sampleRel"); rel.isNotEmpty() && folder != juce::File())
-            if (const auto local = folder.getChildFile (rel); platform::isRegularFile (local))
+            if (const auto local = storedFileIn (folder, rel); platform::isRegularFile (local))
                 sample = local.getFullPathName();
         head->setAttribute ("sample", sample);
         head->removeAttribute ("sampleRel");
@@ -316,18 +340,25 @@ bool setKitPadSample (const juce::File& kitFile, int pad, const juce::File& samp
 
     element->setAttribute ("sample", copy.getFullPathName());
     element->setAttribute ("sampleRel", samplePathRelativeTo (copy, folder));
-    // The written form puts every element on a line of its own, indented by its depth: a kit
-    // written on few lines comes back 2.5 times longer or more. A kit that would then pass
-    // the loaders' cap (or not read back for any other reason) stays as it was rather than
-    // become one QUAV refuses to open, and the copy made for it goes again.
-    const auto text = kit->toString();
-    if (! readsBackAsSoundOrKit (text))
+    // The kit stays as it was, and the copy made for it goes again, when the kit would not
+    // read back or cannot be written.
+    const auto refuse = [&]
     {
         if (copied)
             copy.deleteFile();
         return false;
-    }
-    return quav::files::replaceFileText (kitFile, text);
+    };
+    // The written form puts every element on a line of its own, indented by its depth: a kit
+    // written on few lines comes back 2.5 times longer or more, one of small nested elements
+    // sixteen times. A kit that would then pass the loaders' cap stays as it was rather than
+    // become one QUAV refuses to open. Its length is counted before any text is built, so a
+    // refusal holds no more than the read of the kit did.
+    if (writtenBytes (*kit) > platform::kSoundKitFileCap.bytes)
+        return refuse();
+    const auto text = kit->toString();
+    if (parseSafeXml (text) == nullptr || ! quav::files::replaceFileText (kitFile, text))
+        return refuse();
+    return true;
 }
 } // namespace quav::state
 
@@ -357,10 +388,10 @@ std::unique_ptr<juce::XmlElement> QUAVAudioProcessor::createSoundXml (int track,
     for (const auto* key : quav::state::kSequenceKeys)
         element->removeAttribute (key);
 
-    const auto stored = element->getStringAttribute ("sample");
-    if (stored.isNotEmpty() && juce::File::isAbsolutePath (stored))
+    // A sample the state keeps as missing holds the text it was stored with, of any length.
+    if (const auto stored = quav::storedAbsoluteFile (element->getStringAttribute ("sample")); stored != juce::File())
     {
-        const auto copy = quav::state::copyIntoSamplesFolder (juce::File (stored), folder);
+        const auto copy = quav::state::copyIntoSamplesFolder (stored, folder);
         if (copy != juce::File() && copy.existsAsFile())
             element->setAttribute ("sampleRel", quav::state::samplePathRelativeTo (copy, folder));
     }

@@ -35,7 +35,9 @@ std::unique_ptr<juce::XmlElement> copyWithoutText (const juce::XmlElement& eleme
 // Replaces state TRACKs by the sound's root (only the TRACK whose index is `target`) or by
 // the kit's TRACK children (matched by index; by position when no kit TRACK has one). The
 // sequence keys always stay the state's. With `samplesOnly` a replaced TRACK keeps only
-// those keys, the sample and a clean sound. What is taken from the source is copied without
+// those keys, the sample and a clean sound. The sample is the "sampleRel" file beside the
+// source when it exists (a relative path longer than any path a file system opens names
+// none), else "sample" as stored. What is taken from the source is copied without
 // its text (copyWithoutText), and without elements nested deeper than a state may hold them
 // (a sound's root becomes a state TRACK one level down; nothing that deep is read). True
 // when at least one TRACK was replaced. Linear in the size of the source.

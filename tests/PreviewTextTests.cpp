@@ -4,7 +4,9 @@
 // name the wrong source, and sound and kit files whose lines or sample are read wrongly
 // (a missing relative sample must fall back to the absolute one).
 #include "browser/PreviewText.h"
+#include "state/SafeXml.h"
 
+#include "tests/support/BestTime.h"
 #include "tests/support/TestAudioFiles.h"
 
 #include <gtest/gtest.h>
@@ -94,7 +96,7 @@ TEST (PreviewText, SoundAndKitLines)
 {
     const struct
     {
-        const char* xml;
+        juce::String xml;
         juce::StringArray lines;
     } cases[] = {
         { "<TRACK sample='/s/Kick 01.wav'/>", { "Kick 01" } },
@@ -107,10 +109,21 @@ TEST (PreviewText, SoundAndKitLines)
         { "<TRACK sample='/a/y.wav'><POOL><S/><S/><S/></POOL><POOLSAMPLE/></TRACK>",
           { "y", "POOL  3 SAMPLES", "POOL SAMPLE  " } },
         { "<QUAV_KIT><POOL/></QUAV_KIT>", {} },
+        // An index the kit loader puts on no track gives no line: the largest integer (whose
+        // track number would overflow), below zero, past the sixteen; a child without one
+        // counts by its position among the TRACKs, which past the sixteen names none either.
+        { "<QUAV_KIT><TRACK index='2147483647' sample='/a/kick.wav'/><TRACK index='-1' sample='/a/snare.wav'/>"
+          "<TRACK index='-2147483648'/><TRACK index='16'/><TRACK index='15' sample='/a/hat.wav'/>"
+          "<TRACK index=' +0'/></QUAV_KIT>",
+          { "T16  hat", "T1  EMPTY" } },
+        { "<QUAV_KIT>" + juce::String::repeatedString ("<TRACK/>", 16) + "<TRACK sample='/a/17.wav'/></QUAV_KIT>",
+          { "T1  EMPTY", "T2  EMPTY", "T3  EMPTY", "T4  EMPTY", "T5  EMPTY", "T6  EMPTY", "T7  EMPTY", "T8  EMPTY",
+            "T9  EMPTY", "T10  EMPTY", "T11  EMPTY", "T12  EMPTY", "T13  EMPTY", "T14  EMPTY", "T15  EMPTY",
+            "T16  EMPTY" } },
     };
     for (const auto& c : cases)
     {
-        const auto root = juce::parseXML (juce::String (c.xml));
+        const auto root = juce::parseXML (c.xml);
         ASSERT_NE (root, nullptr) << c.xml;
         EXPECT_EQ (soundInfoLines (*root), c.lines) << c.xml;
     }
@@ -151,5 +164,49 @@ TEST (PreviewText, SoundSampleFallsBackToTheAbsolutePath)
     // A kit pad shows the missing relative file when nothing else is there.
     const auto pad = juce::parseXML ("<TRACK sampleRel='Samples/missing.wav'/>");
     EXPECT_EQ (trackElementSample (*pad, folder), folder.getChildFile ("Samples/missing.wav"));
+}
+// The preview of a sound or kit whose TRACK has many attributes takes time linear in them:
+// a TRACK of four times the attributes four times as long, each the least of a few runs.
+// Reading the attributes by position walked the list from its head for each one, some
+// sixteen times as long (40,000 of them held the panel for seconds).
+TEST (PreviewText, ATrackOfManyAttributesPreviewsInTimeGrowingWithThem)
+{
+    constexpr int kFewer = 10000;
+    constexpr double kMaxGrowth = 8.0;
+    const auto trackWith = [] (int attributes)
+    {
+        juce::MemoryOutputStream out;
+        out << "<TRACK";
+        for (int i = 0; i < attributes; ++i)
+            out << " a" << i << "=\"\"";
+        out << " sample=\"/s/Last.wav\"/>";
+        return out.toString();
+    };
+    for (const bool kit : { false, true })
+    {
+        SCOPED_TRACE (kit ? "kit" : "sound");
+        // From the text, as the browser reads the file.
+        const auto lines = [&] (int attributes, quav::test::BestTime& best)
+        {
+            const auto text = kit ? "<QUAV_KIT>" + trackWith (attributes) + "</QUAV_KIT>" : trackWith (attributes);
+            juce::StringArray shown;
+            best.time (
+                [&]
+                {
+                    const auto root = state::parseSafeXml (text);
+                    ASSERT_NE (root, nullptr);
+                    shown = soundInfoLines (*root);
+                });
+            EXPECT_EQ (shown, juce::StringArray (kit ? "T1  Last" : "Last"));
+        };
+        quav::test::BestTime fewer, more;
+        for (int run = 0; run < quav::test::kTimedRuns; ++run)
+        {
+            lines (kFewer, fewer);
+            lines (4 * kFewer, more);
+        }
+        EXPECT_LT (more.seconds, kMaxGrowth * fewer.seconds)
+            << 4 * kFewer << " attributes took " << more.seconds << " s, " << kFewer << " " << fewer.seconds << " s";
+    }
 }
 } // namespace

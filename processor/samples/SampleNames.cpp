@@ -22,15 +22,9 @@ juce::String markGoneFile (const juce::String& shownName, bool fileGone)
 
 juce::String getTrackElementSampleName (const juce::XmlElement& element)
 {
-    // Attribute look-up by name ignores case; only the exact "sample" attribute counts.
-    for (int i = 0; i < element.getNumAttributes(); ++i)
-    {
-        if (element.getAttributeName (i) == "sample")
-        {
-            const auto value = element.getAttributeValue (i);
-            return value.isEmpty() ? juce::String ("EMPTY") : fileStemOfPath (value);
-        }
-    }
-    return "EMPTY";
+    // One walk of the attribute list, which the framework compares by exact name ("Sample"
+    // is not it). Reading attributes by position walks the list from its head each time.
+    const auto& value = element.getStringAttribute ("sample");
+    return value.isEmpty() ? juce::String ("EMPTY") : fileStemOfPath (value);
 }
 } // namespace quav

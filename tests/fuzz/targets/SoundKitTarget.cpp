@@ -5,6 +5,7 @@
 #include "project/HeldSampleFiles.h"
 #include "project/SoundKitFiles.h"
 #include "project/SoundKitStates.h"
+#include "state/Folders.h"
 #include "state/SafeXml.h"
 #include "state/SoundKitElements.h"
 #include "state/StateEncoding.h"
@@ -51,6 +52,33 @@ void writeContent (const juce::File& file, const std::uint8_t* data, size_t size
         out.write (data, size);
 }
 
+// A kit's preview lines: "T" and a track 1..16 for its tracks, then its POOL lines.
+bool namesTracksOnly (const juce::StringArray& lines)
+{
+    for (const auto& line : lines)
+    {
+        if (line.startsWith ("POOL"))
+            continue;
+        const auto number = line.substring (1).upToFirstOccurrenceOf ("  ", false, false);
+        if (! line.startsWithChar ('T') || ! number.containsOnly ("0123456789") || number.length() > 2 ||
+            number.getIntValue() < 1 || number.getIntValue() > kNumTracks)
+            return false;
+    }
+    return true;
+}
+
+// Stored paths of many "./" and "a/../" segments, `bytes` long, ending in `tail`: past the
+// longest path a file system opens they name nothing; within it they still find their file.
+juce::String segmentedPath (const juce::String& head, const juce::String& tail, int bytes)
+{
+    juce::MemoryOutputStream out;
+    out << head;
+    while (static_cast<int> (out.getDataSize()) + tail.length() + 7 <= bytes)
+        out << "./a/../";
+    out << tail;
+    return out.toString();
+}
+
 // The state the instrument writes after a load, as the panel's undo step and the next save
 // take it, must be one its own reader takes.
 void requireOwnStateReadsBack (QUAVAudioProcessor& p)
@@ -75,7 +103,9 @@ Outcome readSoundOrKit (const std::uint8_t* data, size_t size)
     requireBoundedNesting (root.get(), "the tree of a sound or kit file");
     if (root == nullptr)
         return Outcome::refused;
-    (void)browser::soundInfoLines (*root);
+    const auto lines = browser::soundInfoLines (*root);
+    require (state::tagNameIs (*root, "TRACK") || namesTracksOnly (lines),
+             "a kit's preview names only the sixteen tracks, as its loader reads them");
     (void)browser::soundSampleToHear (*root, folder);
 
     // Which track, and which of a kit's three loads, follow from the input alone, so that a
@@ -132,5 +162,32 @@ void writeSoundKitSeeds (const juce::File& folder)
         .replaceWithText ("<QUAV_KIT quavVersion=\"0.0.252\"><TRACK index=\"1\" sampleRel=\"Samples/tone.wav\"/>"
                           "<FX echoDivision=\"2\"/><POOL><SLOT index=\"4\" file=\"\" rel=\"Samples/tone.wav\"/>"
                           "</POOL></QUAV_KIT>");
+
+    // Stored paths of many segments: within the longest path a file system opens they find
+    // "Samples/tone.wav"; past it they name nothing and are kept as stored.
+    const auto within = segmentedPath ("Samples/", "tone.wav", kMaxPathBytes);
+    const auto past = segmentedPath ("Samples/", "tone.wav", 5 * kMaxPathBytes);
+    const auto pastAbsolute = segmentedPath ("/tmp/", "tone.wav", 5 * kMaxPathBytes);
+    juce::XmlElement kit ("QUAV_KIT");
+    for (int t = 0; t < 2; ++t)
+    {
+        auto* track = kit.createNewChildElement ("TRACK");
+        track->setAttribute ("index", t);
+        track->setAttribute ("sampleRel", t == 0 ? within : past);
+        track->setAttribute ("sample", pastAbsolute);
+    }
+    auto* slot = kit.createNewChildElement ("POOL")->createNewChildElement ("SLOT");
+    slot->setAttribute ("index", 2);
+    slot->setAttribute ("rel", past);
+    slot->setAttribute ("file", pastAbsolute);
+    soundkit::writeXmlFile (kit, folder.getChildFile ("long-paths.quavkit"));
+    juce::XmlElement sound ("TRACK");
+    sound.setAttribute ("sampleRel", past);
+    sound.setAttribute ("sample", pastAbsolute);
+    auto* poolSample = sound.createNewChildElement ("POOLSAMPLE");
+    poolSample->setAttribute ("slot", 5);
+    poolSample->setAttribute ("rel", within);
+    poolSample->setAttribute ("file", pastAbsolute);
+    soundkit::writeXmlFile (sound, folder.getChildFile ("long-paths.quavsound"));
 }
 } // namespace quav::fuzz

@@ -2,6 +2,7 @@
 
 #include "processor/PluginProcessor.h"
 #include "shells/PluginChunkTail.h"
+#include "state/Folders.h"
 #include "state/SafeXml.h"
 #include "state/StateWriter.h"
 #include "support/ChunkTails.h"
@@ -165,5 +166,36 @@ void writeStateBlobSeeds (const juce::File& folder)
                         "pattern=\"1001\" locks=\"0:5:0.50000;\"/><SCENE index=\"1\"/><SONG/><POOL/>"
                         "</QUAV_SAMPLER_STATE>";
     folder.getChildFile ("small-state.xml").replaceWithText (small);
+
+    // Stored paths of many "./" and "a/../" segments, past the longest path a file system
+    // opens (they name nothing and are kept as stored) and within it, for a track and a pool
+    // slot. The text is one the target loads and checks, so that the seed reaches the reader.
+    juce::String segments;
+    while (segments.length() < 5 * kMaxPathBytes)
+        segments << "./a/../";
+    const auto past = "/tmp/" + segments + "tone.wav";
+    const auto within = "/tmp/" + segments.substring (0, kMaxPathBytes / 2) + "tone.wav";
+    for (int variant = 0;; ++variant)
+    {
+        juce::XmlElement state ("QUAV_SAMPLER_STATE");
+        state.setAttribute ("seedVariant", variant);
+        for (int t = 0; t < 2; ++t)
+        {
+            auto* track = state.createNewChildElement ("TRACK");
+            track->setAttribute ("index", t);
+            track->setAttribute ("sample", t == 0 ? past : within);
+        }
+        auto* slot = state.createNewChildElement ("POOL")->createNewChildElement ("SLOT");
+        slot->setAttribute ("index", 1);
+        slot->setAttribute ("file", past);
+        const auto text = state.toString (juce::XmlElement::TextFormat().singleLine());
+        if (hashOf (reinterpret_cast<const std::uint8_t*> (text.toRawUTF8()), text.getNumBytesAsUTF8()) %
+                (kLoadOneIn * kCheckOneIn) ==
+            0)
+        {
+            folder.getChildFile ("long-paths-state.xml").replaceWithText (text);
+            break;
+        }
+    }
 }
 } // namespace quav::fuzz
