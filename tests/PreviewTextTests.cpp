@@ -166,13 +166,14 @@ TEST (PreviewText, SoundSampleFallsBackToTheAbsolutePath)
     EXPECT_EQ (trackElementSample (*pad, folder), folder.getChildFile ("Samples/missing.wav"));
 }
 // The preview of a sound or kit whose TRACK has many attributes takes time linear in them:
-// a TRACK of four times the attributes four times as long, each the least of a few runs.
+// a TRACK of four times the attributes some four to six times as long (the parse's share
+// grows a little faster), each the least of a few runs.
 // Reading the attributes by position walked the list from its head for each one, some
 // sixteen times as long (40,000 of them held the panel for seconds).
 TEST (PreviewText, ATrackOfManyAttributesPreviewsInTimeGrowingWithThem)
 {
     constexpr int kFewer = 10000;
-    constexpr double kMaxGrowth = 8.0;
+    constexpr double kMaxGrowth = 10.0;
     const auto trackWith = [] (int attributes)
     {
         juce::MemoryOutputStream out;

@@ -65,7 +65,10 @@ struct StoredPathLimit : ::testing::Test
 // stored text comes back unchanged wherever a missing path is kept.
 TEST_F (StoredPathLimit, WithinTheLimitSegmentsFindTheFilePastItNothing)
 {
-    for (const int bytes : { 200, kMaxPathBytes, kMaxPathBytes + 1 })
+    // One processor of each kind for all lengths, the one past the limit first: each load
+    // replaces the tracks and slots it names.
+    QUAVAudioProcessor p, k, s;
+    for (const int bytes : { kMaxPathBytes + 1, 200, kMaxPathBytes })
     {
         SCOPED_TRACE (bytes);
         const bool within = bytes <= kMaxPathBytes;
@@ -82,7 +85,6 @@ TEST_F (StoredPathLimit, WithinTheLimitSegmentsFindTheFilePastItNothing)
         EXPECT_EQ (storedFileIn (folder, rel), found);
 
         // A state: the track's sample and a pool slot.
-        QUAVAudioProcessor p;
         const auto state = parse ("<QUAV_SAMPLER_STATE><TRACK index='2'/><POOL><SLOT index='5'/></POOL>"
                                   "</QUAV_SAMPLER_STATE>");
         state->getChildByName ("TRACK")->setAttribute ("sample", abs);
@@ -110,7 +112,6 @@ TEST_F (StoredPathLimit, WithinTheLimitSegmentsFindTheFilePastItNothing)
         auto* slot = kit->getChildElement (2)->getChildElement (0);
         slot->setAttribute ("rel", rel);
         slot->setAttribute ("file", sample.getFullPathName());
-        QUAVAudioProcessor k;
         ASSERT_TRUE (soundkit::loadKitIntoState (k, *kit, folder, false, false).applied);
         EXPECT_EQ (k.getTrackSamplePath (0), within ? sample.getFullPathName() : juce::String());
         EXPECT_EQ (k.missingSamplePath[0], within ? juce::String() : abs);
@@ -125,7 +126,6 @@ TEST_F (StoredPathLimit, WithinTheLimitSegmentsFindTheFilePastItNothing)
         sound->setAttribute ("sample", abs);
         sound->getChildElement (0)->setAttribute ("rel", rel);
         sound->getChildElement (0)->setAttribute ("file", abs);
-        QUAVAudioProcessor s;
         ASSERT_TRUE (soundkit::loadSoundIntoState (s, *sound, folder, 4).merged);
         EXPECT_EQ (s.getTrackSamplePath (4), within ? sample.getFullPathName() : juce::String());
         EXPECT_EQ (s.missingSamplePath[4], within ? juce::String() : abs);
@@ -181,52 +181,38 @@ TEST_F (StoredPathLimit, LoadsGrowLinearlyWithTheLengthOfAStoredPath)
         return element->toString();
     };
 
+    // A sound onto track 3, or a kit, from its text as the panel loads it.
+    const auto loadFile = [&] (QUAVAudioProcessor& p, bool sound, int bytes, BestTime& best)
+    {
+        const auto text = soundText (sound ? "TRACK" : "QUAV_KIT", bytes);
+        best.time (
+            [&]
+            {
+                const auto root = state::parseSafeXml (text);
+                ASSERT_NE (root, nullptr);
+                EXPECT_TRUE (sound ? soundkit::loadSoundIntoState (p, *root, folder, 3).merged
+                                   : soundkit::loadKitIntoState (p, *root, folder, false, false).applied);
+            });
+        EXPECT_TRUE (p.missingSamplePath[sound ? 3 : 0].length() > bytes);
+    };
+
     struct Kind
     {
         const char* what;
-        std::function<void (int bytes, BestTime&)> run;
+        std::function<void (QUAVAudioProcessor&, int bytes, BestTime&)> run;
     };
-    // Each load into a processor of its own: a path a load kept as missing is resolved again
-    // by every later one, as the state each sound or kit merges into holds it.
     const Kind kinds[] = {
         { "a state",
-          [&] (int bytes, BestTime& best)
+          [&] (QUAVAudioProcessor& p, int bytes, BestTime& best)
           {
-              QUAVAudioProcessor p;
               const auto blob = stateWith (bytes);
               best.time ([&] { load (p, blob); });
               EXPECT_TRUE (p.missingSamplePath[1].length() > bytes);
           } },
-        { "a sound",
-          [&] (int bytes, BestTime& best)
-          {
-              QUAVAudioProcessor p;
-              const auto text = soundText ("TRACK", bytes);
-              best.time (
-                  [&]
-                  {
-                      const auto sound = state::parseSafeXml (text);
-                      ASSERT_NE (sound, nullptr);
-                      EXPECT_TRUE (soundkit::loadSoundIntoState (p, *sound, folder, 3).merged);
-                  });
-              EXPECT_TRUE (p.missingSamplePath[3].length() > bytes);
-          } },
-        { "a kit",
-          [&] (int bytes, BestTime& best)
-          {
-              QUAVAudioProcessor p;
-              const auto text = soundText ("QUAV_KIT", bytes);
-              best.time (
-                  [&]
-                  {
-                      const auto kit = state::parseSafeXml (text);
-                      ASSERT_NE (kit, nullptr);
-                      EXPECT_TRUE (soundkit::loadKitIntoState (p, *kit, folder, false, false).applied);
-                  });
-              EXPECT_TRUE (p.missingSamplePath[0].length() > bytes);
-          } },
+        { "a sound", [&] (QUAVAudioProcessor& p, int bytes, BestTime& best) { loadFile (p, true, bytes, best); } },
+        { "a kit", [&] (QUAVAudioProcessor& p, int bytes, BestTime& best) { loadFile (p, false, bytes, best); } },
         { "the preview of a sound",
-          [&] (int bytes, BestTime& best)
+          [&] (QUAVAudioProcessor&, int bytes, BestTime& best)
           {
               const auto text = soundText ("TRACK", bytes);
               best.time (
@@ -241,11 +227,14 @@ TEST_F (StoredPathLimit, LoadsGrowLinearlyWithTheLengthOfAStoredPath)
     };
     for (const auto& kind : kinds)
     {
+        // A processor for each kind: a path one load kept as missing is resolved again by every
+        // later sound or kit load, as the state it merges into holds it.
+        QUAVAudioProcessor p;
         BestTime shorter, longer;
         for (int run = 0; run < kTimedRuns; ++run)
         {
-            kind.run (kShort, shorter);
-            kind.run (kLong, longer);
+            kind.run (p, kShort, shorter);
+            kind.run (p, kLong, longer);
         }
         EXPECT_LT (longer.seconds, kMaxGrowth * shorter.seconds)
             << kind.what << ": " << kLong << " bytes took " << longer.seconds << " s, " << kShort << " bytes "
