@@ -4,6 +4,7 @@
 #include "browser/SonicMap.h"
 
 #include "processor/PluginProcessor.h"
+#include "project/NameBoxFocus.h"
 
 #include <algorithm>
 
@@ -349,6 +350,7 @@ void QuavBrowser::showNewKitDialog()
     window->addTextEditor ("name", "New Kit", "Name");
     window->addButton ("MAKE", 1, juce::KeyPress (juce::KeyPress::returnKey));
     window->addButton ("CANCEL", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    quav::project::typingGoesToField (*window, "name");
     juce::Component::SafePointer<QuavBrowser> safe (this);
     window->enterModalState (true,
                              juce::ModalCallbackFunction::create (

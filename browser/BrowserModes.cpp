@@ -69,13 +69,14 @@ juce::File QuavBrowser::folderForMode() const
 
 void QuavBrowser::reselectLastKit()
 {
-    // Selected by program: the kit is shown, not auditioned.
+    // Selected by program: the kit is shown, not auditioned. The card is read again, not
+    // only pointed at the file: the switch emptied it, and the file may have changed since.
     const juce::ScopedValueSetter<bool> quiet (reselecting, true);
     fileList.deselectAllRows();
     for (size_t i = 0; i < rows.size(); ++i)
         if (rows[i].file == lastKitFile)
             fileList.selectRow (static_cast<int> (i), true, true);
-    kitCardFile = lastKitFile;
+    readKitCard (lastKitFile);
 }
 
 void QuavBrowser::applyMode()

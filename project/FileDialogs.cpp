@@ -1,5 +1,7 @@
 #include "project/FileDialogs.h"
 
+#include "project/NameBoxFocus.h"
+
 namespace quav::project
 {
 void launchFileDialog (std::unique_ptr<platform::FileDialog>& slot, const FileDialogRequest& request,
@@ -22,6 +24,8 @@ void showQuestionBox (const QuestionBox& box, juce::Component* owner, QuestionDo
         window->addTextEditor (box.textFieldName, box.textFieldValue, box.textFieldLabel);
     for (const auto& button : box.buttons)
         window->addButton (button.caption, button.result, button.key);
+    if (box.hasTextField)
+        typingGoesToField (*window, box.textFieldName);
 
     const auto fieldName = box.textFieldName;
     const bool hasField = box.hasTextField;

@@ -6,7 +6,7 @@
 // decodes a file once for all its tracks and once for all its pool slots, so a file named by
 // a track and by a pool slot is decoded twice. Also that reading only what a later TRACK of
 // the same index leaves standing gives what reading them all gives, and that a load holds
-// no second copy of the samples it puts on its tracks.
+// no second copy of the samples it puts on its tracks, nor hands a track another file's.
 #include "StateTestFixtures.h"
 
 #include "processor/samples/AudioDecoding.h"
@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -524,18 +525,39 @@ TEST (StateLoadBounds, RepeatedSceneSlotIsHandedOverOnce)
     EXPECT_LT (scenes.seconds, 5.0 * text.seconds) << "the text alone took " << text.seconds << " s";
 }
 
+namespace
+{
+// Whether track `t` holds the same audio in both processors, sample for sample.
+bool sameTrackAudio (QUAVAudioProcessor& a, QUAVAudioProcessor& b, int t)
+{
+    const juce::ScopedLock lockA (a.sampleLock), lockB (b.sampleLock);
+    const auto& x = a.trackSamples[static_cast<size_t> (t)].audio;
+    const auto& y = b.trackSamples[static_cast<size_t> (t)].audio;
+    if (x.getNumChannels() != y.getNumChannels() || x.getNumSamples() != y.getNumSamples())
+        return false;
+    const auto bytes = static_cast<size_t> (x.getNumSamples()) * sizeof (float);
+    for (int c = 0; c < x.getNumChannels(); ++c)
+        if (std::memcmp (x.getReadPointer (c), y.getReadPointer (c), bytes) != 0)
+            return false;
+    return true;
+}
+} // namespace
+
 // A load holds each track's sample once: the decode of a file goes onto the last track that
 // names it (earlier ones get a copy), not beside them until the load ends. Long samples of
-// distinct files, one of them on two tracks, peak within a quarter above what the tracks hold.
+// distinct files, one of them on two tracks, peak within a quarter above what the tracks hold,
+// and every track holds the audio of its own file: two of the files are of one length, so
+// only their sound tells them apart, and the others are longer.
 TEST (StateLoadBounds, ALoadHoldsNoSecondCopyOfItsTrackSamples)
 {
     if (! ScopedAllocationCounter::countsMalloc())
         GTEST_SKIP() << "audio buffers take their memory from malloc, which this build does not count";
     constexpr int kFrames = 1000000;
+    const int frames[] = { kFrames, kFrames, kFrames + 30000, kFrames + 60000 };
     TempFolder temp;
     std::vector<juce::String> files;
     for (int i = 0; i < 4; ++i)
-        files.push_back (writeTestWav (temp, "long" + juce::String (i) + ".wav", kFrames, 110.0 * (i + 1)));
+        files.push_back (writeTestWav (temp, "long" + juce::String (i) + ".wav", frames[i], 110.0 * (i + 1)));
 
     struct Case
     {
@@ -544,10 +566,12 @@ TEST (StateLoadBounds, ALoadHoldsNoSecondCopyOfItsTrackSamples)
     } cases[] = {
         { "four tracks, four files", { 0, 1, 2, 3 } },
         { "four tracks, three files", { 0, 1, 2, 0 } },
+        { "four tracks, three files, the shared one last", { 3, 0, 1, 3 } },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
+        // The source's tracks hold each file as a load of that one file decodes it.
         QUAVAudioProcessor source;
         for (size_t t = 0; t < c.fileOfTrack.size(); ++t)
             ASSERT_TRUE (source.loadTrackSample ((int)t * 3, files[(size_t)c.fileOfTrack[t]]));
@@ -560,9 +584,10 @@ TEST (StateLoadBounds, ALoadHoldsNoSecondCopyOfItsTrackSamples)
         size_t held = 0;
         for (size_t t = 0; t < c.fileOfTrack.size(); ++t)
         {
-            const int frames = p.getTrackSampleFrames ((int)t * 3);
-            EXPECT_EQ (frames, kFrames) << t;
-            held += (size_t)frames * sizeof (float);
+            const int track = (int)t * 3;
+            EXPECT_EQ (p.getTrackSampleFrames (track), frames[c.fileOfTrack[t]]) << "T" << track + 1;
+            EXPECT_TRUE (sameTrackAudio (p, source, track)) << "T" << track + 1 << " holds another file's audio";
+            held += (size_t)p.getTrackSampleFrames (track) * sizeof (float);
         }
         // The count sees the audio the tracks took.
         EXPECT_GE (peak, held);

@@ -133,9 +133,12 @@ void QUAVAudioProcessorEditor::goToScene (int pad)
         }
         else
         {
-            // Leaving a scene keeps what was played in it; an empty scene starts with every
-            // step off and its own settings at their defaults, but the rows a scene does not
-            // store (samples, step locks, lanes, EQ ...) stay as they are.
+            // Leaving a scene stores what was played in it, step locks, lanes and EQ
+            // included. An empty scene starts with every step off and most track settings
+            // at their defaults, but clearing leaves the step locks, the lanes, the EQ and
+            // the rows scenes gained later (drive, SPACE send shaping, pool, start, choke,
+            // BLEED) as the scene left had them, and the new scene stores them when it is
+            // left in its turn. The samples belong to no scene.
             audioProcessor.storeScene (selectedScene);
             if (used)
                 audioProcessor.recallScene (pad);
