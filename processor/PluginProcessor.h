@@ -750,7 +750,8 @@ public:
     bool getSwitchTarget (int track, int code) const noexcept;
     std::atomic<bool>* switchTargetField (int track, int code) noexcept;
     void setPlaying (bool shouldPlay) noexcept;
-    // A program change's recall: false for a scene that is out of range or unused.
+    // A program change's recall: false for a scene that is out of range or unused, or
+    // parked (made and announced later).
     bool recallSceneFromMidi (int scene) noexcept;
     std::atomic<bool> teachArmed { false };
     std::atomic<int> teachCapture { 0 }, midiMonitorMessage { 0 }, midiMonitorCount { 0 }, midiActivityKind { 0 },
@@ -985,9 +986,45 @@ public:
     // used slot to the live tracks; false, changing nothing, for an empty or bad slot.
     // Allocates nothing; effect engines are made only off the audio thread.
     bool recallScene (int scene) noexcept;
-    // A recall the audio thread could not read (the slot was being edited), −1 none; the
-    // render makes it at the start of its next block.
+    // A recall the audio thread could not make in its block, −1 none: the slot was being
+    // edited, or a whole-state read held the live tracks. The scene plus the recall's
+    // kRecall... flags; made when the last LiveTracksHold ends, or else by the render at the
+    // start of its next block.
     std::atomic<int> pendingSceneRecall { -1 };
+    // How a recall ends beyond the live tracks: the scene is lit with them (the song's next
+    // part, a program change), and a program change is announced to the panel.
+    static constexpr int kRecallLights = 0x100, kRecallIsProgramChange = 0x200;
+    // recallScene with those flags. On the audio thread it is parked while a LiveTracksHold
+    // lives, or while the slot is being edited. Allocates nothing.
+    bool recallSceneFor (int scene, int flags) noexcept;
+    // Any thread: makes the parked recall, if any (parked again when it still cannot be made).
+    void makeParkedSceneRecall() noexcept;
+
+    // Any thread but the audio thread, under the whole-state lock (taken first): while one
+    // lives, the live tracks are its holder's to replace, as a whole-state read does with
+    // whatever its caller sets beside it (the lit scene). The audio thread's recalls (a
+    // program change, the song's next part) and morph steps wait for none: they are parked
+    // until the last hold ends, which then makes the parked recall whole. Holds nest.
+    class LiveTracksHold
+    {
+    public:
+        explicit LiveTracksHold (QUAVAudioProcessor& processor);
+        ~LiveTracksHold();
+        LiveTracksHold (const LiveTracksHold&) = delete;
+        LiveTracksHold& operator= (const LiveTracksHold&) = delete;
+
+    private:
+        QUAVAudioProcessor& owner;
+        const juce::ScopedLock wholeState;
+    };
+    // Under a LiveTracksHold, after an edit in place was read: `lit`, the scene lit before
+    // the edit's state was taken, stays lit. When the state read lit another scene, a
+    // recall came between the state taken and its read: the tracks read are not `lit`'s,
+    // and `lit` is recalled whole when the hold ends (unless a later recall is parked).
+    void keepLitSceneOfEdit (int lit) noexcept;
+    // The holds alive, and the audio thread's scene writes under way (each side raises its
+    // own count before it looks at the other's).
+    std::atomic<int> liveTracksHolds { 0 }, liveTracksRecalls { 0 };
     // Message thread: the live tracks' scene-level settings back to a blank scene.
     void clearLiveScene();
     // What a scene holds of the sixteen live tracks, into a record (marked used), and such

@@ -57,13 +57,15 @@ bool restoreOwnState (QUAVAudioProcessor& processor, const juce::MemoryBlock& st
 
 bool restoreEditedState (QUAVAudioProcessor& processor, const juce::MemoryBlock& state)
 {
+    // A scene the render recalls during the read is made once the lit scene is kept.
+    const QUAVAudioProcessor::LiveTracksHold hold (processor);
     const int lit = processor.selectedScene.load();
     const bool read = restoreOwnState (processor, state, true);
     // A state taken counts one change of the state (a refused one none); this one keeps the
     // lit scene's tracks live, so it is counted apart from the changes that replace them.
     if (read)
         withOrigins (processor, [] (Origins& o) { ++o.editsInPlace; });
-    processor.selectedScene.store (lit);
+    processor.keepLitSceneOfEdit (lit);
     return read;
 }
 

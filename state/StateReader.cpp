@@ -314,8 +314,10 @@ bool readStateXml (QUAVAudioProcessor& p, const juce::XmlElement& root, const ju
     // The root is checked before anything is touched: a refused blob changes nothing.
     if (! isStateRoot (root))
         return false;
-    // No save of this instance sees the load half done, nor another load mixed into it.
-    const juce::ScopedLock wholeState (p.wholeStateLock);
+    // No save of this instance sees the load half done, nor another load mixed into it; and
+    // no scene the render recalls meanwhile lands between two of the tracks read: it is made
+    // after the read, whole.
+    const QUAVAudioProcessor::LiveTracksHold hold (p);
 
     // What the load replaces is kept until it is done: the state as a blob and the pool's
     // samples; the samples the tracks let go of wait in the released store. A read that

@@ -62,27 +62,32 @@ void restoreBaseline (QUAVAudioProcessorEditor& editor, const juce::MemoryBlock*
     // musician's, and the part playing stays playing and on screen.
     quav::history::forgetChangeKeptBeforePartMove (editor);
     auto& processor = editor.audioProcessor;
-    std::unique_ptr<quav::Scene> playing;
-    const int playingScene = editor.selectedScene;
-    if (editor.historyContext.outsideChanges != editor.outsideChangesTaken)
     {
-        playing = std::make_unique<quav::Scene>();
-        processor.captureLiveTracks (*playing);
+        // The tracks and the pad lit with them go in together: a scene the render recalls
+        // meanwhile (a program change, the song's next part) is made after both, whole.
+        const QUAVAudioProcessor::LiveTracksHold hold (processor);
+        std::unique_ptr<quav::Scene> playing;
+        const int playingScene = editor.selectedScene;
+        if (editor.historyContext.outsideChanges != editor.outsideChangesTaken)
+        {
+            playing = std::make_unique<quav::Scene>();
+            processor.captureLiveTracks (*playing);
+        }
+        // A track whose restored state names the sample it already holds keeps that audio:
+        // no decode per undo, and a sample whose file has gone since is not lost.
+        quav::project::restoreOwnState (processor, editor.lastSnapshot, true, stateNow);
+        if (playing != nullptr)
+        {
+            // The part playing stays lit with its tracks, whatever scene the restored state lit.
+            processor.applyLiveTracks (*playing);
+            editor.selectedScene = playingScene;
+            editor.lastSnapshot.reset();
+            processor.getStateInformation (editor.lastSnapshot);
+            contextIsCurrent (editor);
+        }
+        // Leaving a scene stores the live tracks into it: the lit pad is the restored tracks' own.
+        editor.selectedScene = editor.historyContext.scene;
     }
-    // A track whose restored state names the sample it already holds keeps that audio:
-    // no decode per undo, and a sample whose file has gone since is not lost.
-    quav::project::restoreOwnState (processor, editor.lastSnapshot, true, stateNow);
-    if (playing != nullptr)
-    {
-        // The part playing stays lit with its tracks, whatever scene the restored state lit.
-        processor.applyLiveTracks (*playing);
-        editor.selectedScene = playingScene;
-        editor.lastSnapshot.reset();
-        processor.getStateInformation (editor.lastSnapshot);
-        contextIsCurrent (editor);
-    }
-    // Leaving a scene stores the live tracks into it: the lit pad is the restored tracks' own.
-    editor.selectedScene = editor.historyContext.scene;
     editor.refreshAll();
     editor.refreshUndoButtons();
 }

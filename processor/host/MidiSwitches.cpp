@@ -87,5 +87,6 @@ void QUAVAudioProcessor::setPlaying (bool shouldPlay) noexcept
 bool QUAVAudioProcessor::recallSceneFromMidi (int scene) noexcept
 {
     // The slot is read through the scene hand-over: an empty or out-of-range slot gives false.
-    return recallScene (scene);
+    // A recall parked behind a whole-state read is announced when it is made.
+    return recallSceneFor (scene, kRecallLights | kRecallIsProgramChange);
 }

@@ -69,8 +69,7 @@ void QUAVAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::Mi
 
     // Host values parked since the last block take effect first.
     applyPendingHostValues();
-    if (const int scene = pendingSceneRecall.exchange (-1); scene >= 0)
-        recallScene (scene);
+    makeParkedSceneRecall();
 
     const int n = buffer.getNumSamples();
     const double rate = sampleRate.load();

@@ -8,7 +8,8 @@ using namespace quav;
 
 // Storing and recalling the sixteen scene slots. A recall may run on the audio thread (a
 // song entry's end, a program change): it reads the slot through the store's hand-over,
-// writes only atomics, allocates nothing and makes no effect engine there.
+// writes only atomics, allocates nothing and makes no effect engine there; while a
+// whole-state read replaces the live tracks it is parked and made after the read.
 
 namespace
 {
@@ -94,6 +95,37 @@ const SceneBool sceneBools[] = {
     { &SceneTrack::grainEnabled, &Proc::grainOn, false },
     { &SceneTrack::sliceFlow, &Proc::sliceFlow, false },
     { &SceneTrack::bleed, &Proc::bleed, true },
+};
+
+// The audio thread's side of LiveTracksHold, around each of its writes of a scene onto the
+// live tracks: it counts itself in before it looks for a hold, and a hold counts itself in
+// before it looks for such a write, so one of the two always sees the other. Other threads
+// write as they are: a hold's owner is one of them, and the others take no part.
+class RenderSceneWrite
+{
+public:
+    explicit RenderSceneWrite (Proc& processor) noexcept
+        : p (processor), counted (onAudioThread())
+    {
+        if (counted)
+            p.liveTracksRecalls.fetch_add (1);
+        free = ! counted || p.liveTracksHolds.load() == 0;
+    }
+    ~RenderSceneWrite()
+    {
+        if (counted)
+            p.liveTracksRecalls.fetch_sub (1);
+    }
+    RenderSceneWrite (const RenderSceneWrite&) = delete;
+    RenderSceneWrite& operator= (const RenderSceneWrite&) = delete;
+
+    // False while a hold lives: the live tracks are its owner's.
+    bool mayWrite() const noexcept { return free; }
+
+private:
+    Proc& p;
+    const bool counted;
+    bool free = true;
 };
 } // namespace
 
@@ -186,6 +218,21 @@ void QUAVAudioProcessor::captureLiveTracks (Scene& scene) const noexcept
 //==============================================================================
 bool QUAVAudioProcessor::recallScene (int scene) noexcept
 {
+    return recallSceneFor (scene, 0);
+}
+
+bool QUAVAudioProcessor::recallSceneFor (int scene, int flags) noexcept
+{
+    if (scene < 0 || scene >= kNumScenes)
+        return false;
+    const RenderSceneWrite write (*this);
+    // A whole-state read is replacing the live tracks: this recall comes after it, whole,
+    // rather than between two of the tracks it reads.
+    if (! write.mayWrite())
+    {
+        pendingSceneRecall.store (scene | flags);
+        return false;
+    }
     bool recalled = false;
     const bool seen = scenes.read (scene,
                                    [this, &recalled] (const Scene& s)
@@ -196,9 +243,55 @@ bool QUAVAudioProcessor::recallScene (int scene) noexcept
                                        recalled = true;
                                    });
     // The audio thread found the slot in the middle of an edit: the next block recalls it.
-    if (! seen && scene >= 0 && scene < kNumScenes)
-        pendingSceneRecall.store (scene);
+    if (! seen)
+        pendingSceneRecall.store (scene | flags);
+    // Lit before the write ends: a read that follows it then lights its own tracks' scene.
+    if (recalled && (flags & kRecallLights) != 0)
+        selectedScene.store (scene);
     return recalled;
+}
+
+void QUAVAudioProcessor::makeParkedSceneRecall() noexcept
+{
+    const int parked = pendingSceneRecall.exchange (-1);
+    if (parked < 0)
+        return;
+    const int flags = parked & (kRecallLights | kRecallIsProgramChange);
+    const int scene = parked & ~flags;
+    if (recallSceneFor (scene, flags) && (flags & kRecallIsProgramChange) != 0)
+    {
+        lastRecalledSceneByPC.store (scene);
+        sceneRecallCounter.fetch_add (1);
+    }
+}
+
+QUAVAudioProcessor::LiveTracksHold::LiveTracksHold (QUAVAudioProcessor& processor)
+    : owner (processor), wholeState (processor.wholeStateLock)
+{
+    owner.liveTracksHolds.fetch_add (1);
+    // A scene write the render began before it could see the hold ends first (one recall
+    // or one morph step); the ones after it are parked.
+    while (owner.liveTracksRecalls.load() != 0)
+        juce::Thread::yield();
+}
+
+QUAVAudioProcessor::LiveTracksHold::~LiveTracksHold()
+{
+    // Holds change only under the whole-state lock, so the last one is known; while it
+    // still counts, no recall of the render runs beside the one made here.
+    if (owner.liveTracksHolds.load() == 1)
+        owner.makeParkedSceneRecall();
+    owner.liveTracksHolds.fetch_sub (1);
+}
+
+void QUAVAudioProcessor::keepLitSceneOfEdit (int lit) noexcept
+{
+    const int litByState = selectedScene.exchange (lit);
+    if (litByState == lit || lit < 0 || lit >= kNumScenes)
+        return;
+    // A recall parked during the read is newer than the one that came before it.
+    int none = -1;
+    pendingSceneRecall.compare_exchange_strong (none, lit);
 }
 
 void QUAVAudioProcessor::applyLiveTracks (const Scene& scene) noexcept
@@ -297,6 +390,9 @@ void QUAVAudioProcessor::applySceneStep (int t, int s, const SceneStep& step) no
 //==============================================================================
 void QUAVAudioProcessor::morphSceneMix (int fromScene, int toScene, float progress) noexcept
 {
+    const RenderSceneWrite write (*this);
+    if (! write.mayWrite())
+        return;
     const float p = clampOr (progress, 0.0f, 1.0f, 0.0f);
     scenes.read (fromScene,
                  [&] (const Scene& from)

@@ -235,9 +235,9 @@ void QUAVAudioProcessor::advanceSongEntry (double ppq, double posSteps, double b
     if (morph && isSceneSlotUsed (to))
         morphSceneMix (to, to, 1.0f);
     songProgress.store (1.0f);
-    recallScene (to);
-    // The live tracks are the new part's now, with or without a panel open to follow them.
-    selectedScene.store (to);
+    // The live tracks are the new part's now, lit with or without a panel open to follow
+    // them (after a whole-state read under way, when one is).
+    recallSceneFor (to, kRecallLights);
     const bool listPlays = songListPlaying.load();
     if (listPlays)
     {
