@@ -233,6 +233,10 @@ std::function<void()> ideaUndo;
 // The live tracks the pending undo belongs to: the scene lit and the processor's count of
 // live track replacements (quav::project::liveTrackReplacements) when the idea ran.
 int ideaUndoScene = -1, ideaUndoTracks = 0;
+// For an undo of single values: the track it writes and the counts of edits in place that
+// rewrote that track and the master (quav::project::inPlaceRewritesOfTrack and
+// inPlaceRewritesOfMaster) when the idea ran; -1 where the undo does not depend on them.
+int ideaUndoTrack = -1, ideaUndoTrackRewrites = -1, ideaUndoMasterRewrites = -1;
 juce::Label ideaLabel, signalLabel;
 QuavInfoPanel infoPanel;
 InfoWatcher infoWatcher;

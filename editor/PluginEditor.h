@@ -578,8 +578,11 @@ public:
     void updateIdeaApplyButton();
     // Drops the pending undo, as a card change does, once other tracks than the ones the idea
     // changed are live (another scene lit, a scene recalled, another state taken): taken
-    // back there it would write into a scene the idea never touched. True when it did.
-    bool dropIdeaUndoOfAnotherScene();
+    // back there it would write into a scene the idea never touched. An undo of single
+    // values goes too once an edit in place (a sound, kit or pasted pad) rewrote the track
+    // the idea changed, or the master an idea changed: its values would land on a sound
+    // that never had them. True when it dropped the undo.
+    bool dropStaleIdeaUndo();
 
     // INFO box: the control under the mouse, described over the signal summary.
     void onHoverChanged (juce::Component* component);

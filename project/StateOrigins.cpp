@@ -2,9 +2,12 @@
 
 #include "processor/PluginProcessor.h"
 #include "processor/host/HostPushLock.h"
+#include "state/SafeXml.h"
 #include "state/StateReader.h"
 
+#include <array>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <utility>
 
@@ -14,9 +17,11 @@ namespace
 {
 struct Origins
 {
-    int outsideLoads = 0;         // states taken through setStateInformation
-    int outsideLoadsFollowed = 0; // how many of them the project has followed
-    int editsInPlace = 0;         // states taken through restoreEditedState
+    int outsideLoads = 0;                           // states taken through setStateInformation
+    int outsideLoadsFollowed = 0;                   // how many of them the project has followed
+    int editsInPlace = 0;                           // states taken through restoreEditedState
+    std::array<int, kNumTracks> tracksRewritten {}; // by those, per track
+    int masterRewritten = 0;                        // by those, the master section
     bool reopened = false;
     std::function<juce::String()> name;
 };
@@ -34,6 +39,39 @@ template <typename Use> auto withOrigins (const QUAVAudioProcessor& processor, U
 {
     const std::lock_guard<std::mutex> lock (originsLock);
     return use (allOrigins()[&processor]);
+}
+
+// The parts of the state an edit in place may rewrite: each track's TRACK element and the
+// master section's FX element.
+struct StateParts
+{
+    std::unique_ptr<juce::XmlElement> root;
+    std::array<const juce::XmlElement*, kNumTracks> tracks {};
+    const juce::XmlElement* master = nullptr;
+};
+
+StateParts partsOf (const juce::MemoryBlock& blob)
+{
+    StateParts parts;
+    parts.root = state::parseStateBlobXml (blob.getData(), blob.getSize());
+    if (parts.root == nullptr)
+        return parts;
+    for (auto* child : parts.root->getChildIterator())
+    {
+        if (child->hasTagName ("FX") && parts.master == nullptr)
+            parts.master = child;
+        else if (const int t = child->getIntAttribute ("index", -1);
+                 child->hasTagName ("TRACK") && validTrack (t) && parts.tracks[(size_t)t] == nullptr)
+            parts.tracks[(size_t)t] = child;
+    }
+    return parts;
+}
+
+bool samePart (const juce::XmlElement* a, const juce::XmlElement* b)
+{
+    if (a == nullptr || b == nullptr)
+        return a == b;
+    return a->isEquivalentTo (b, false);
 }
 
 bool readWholeState (QUAVAudioProcessor& p, const void* data, int sizeInBytes,
@@ -60,13 +98,31 @@ bool restoreEditedState (QUAVAudioProcessor& processor, const juce::MemoryBlock&
     // A scene the render recalls during the read is made once the lit scene is kept.
     const QUAVAudioProcessor::LiveTracksHold hold (processor);
     const int lit = processor.selectedScene.load();
-    const bool read = restoreOwnState (processor, state, true);
+    // The state before is written here (the read keeps it to put back after a failure, so
+    // it is written once) and compared with the state after, part by part.
+    juce::MemoryBlock before;
+    processor.getStateInformation (before);
+    const bool read = restoreOwnState (processor, state, true, &before);
+    processor.keepLitSceneOfEdit (lit);
+    if (! read)
+        return false;
+
+    juce::MemoryBlock after;
+    processor.getStateInformation (after);
+    const auto was = partsOf (before), now = partsOf (after);
     // A state taken counts one change of the state (a refused one none); this one keeps the
     // lit scene's tracks live, so it is counted apart from the changes that replace them.
-    if (read)
-        withOrigins (processor, [] (Origins& o) { ++o.editsInPlace; });
-    processor.keepLitSceneOfEdit (lit);
-    return read;
+    withOrigins (processor,
+                 [&] (Origins& o)
+                 {
+                     ++o.editsInPlace;
+                     for (size_t t = 0; t < o.tracksRewritten.size(); ++t)
+                         if (! samePart (was.tracks[t], now.tracks[t]))
+                             ++o.tracksRewritten[t];
+                     if (! samePart (was.master, now.master))
+                         ++o.masterRewritten;
+                 });
+    return true;
 }
 
 int liveTrackReplacements (QUAVAudioProcessor& processor)
@@ -75,6 +131,18 @@ int liveTrackReplacements (QUAVAudioProcessor& processor)
     // the message thread like this reader, so no edit can fall between the two reads.
     const int edits = withOrigins (processor, [] (Origins& o) { return o.editsInPlace; });
     return processor.stateChangeCounter.load() - edits;
+}
+
+int inPlaceRewritesOfTrack (QUAVAudioProcessor& processor, int track)
+{
+    if (! validTrack (track))
+        return 0;
+    return withOrigins (processor, [track] (Origins& o) { return o.tracksRewritten[(size_t)track]; });
+}
+
+int inPlaceRewritesOfMaster (QUAVAudioProcessor& processor)
+{
+    return withOrigins (processor, [] (Origins& o) { return o.masterRewritten; });
 }
 
 void takeOutsideState (QUAVAudioProcessor& processor, const void* data, int sizeInBytes)

@@ -31,8 +31,17 @@ bool restoreOwnState (QUAVAudioProcessor& processor, const juce::MemoryBlock& st
 
 // An edit of the work in place (a pasted pad, a sound or kit, an idea taken back): read as
 // restoreOwnState reads it with `keepLoadedSamples`, and the scene lit stays lit whatever
-// the edited state names. False, with nothing changed, as restoreOwnState. Message thread.
+// the edited state names. Each track the edit rewrote, and the master section when it
+// rewrote that, is counted (inPlaceRewritesOfTrack, inPlaceRewritesOfMaster). False, with
+// nothing changed, as restoreOwnState. Message thread.
 bool restoreEditedState (QUAVAudioProcessor& processor, const juce::MemoryBlock& state);
+
+// Message thread. How many edits in place (restoreEditedState) so far left track `track`
+// 0..15, or the master section (the state's FX), other than they found it. Compared with an
+// earlier value, it tells whether values put back into that track or the master would land
+// on what they were taken from, or on a sound, kit or pad put there since.
+int inPlaceRewritesOfTrack (QUAVAudioProcessor& processor, int track);
+int inPlaceRewritesOfMaster (QUAVAudioProcessor& processor);
 
 // Message thread. How many times the live tracks were replaced by other work: every scene
 // recall and every whole state taken (a project, NEW PROJECT, the host's state, UNDO and

@@ -24,6 +24,12 @@ constexpr bool takesSnapshotUndo (int action) noexcept
     return action >= 18;
 }
 
+// Action 9 changes the master section as well as its track.
+constexpr bool changesMaster (int action) noexcept
+{
+    return action == 9;
+}
+
 // Carries out action 1..36 on track `track` (any other action does nothing and says
 // nothing). Random choices come from `random`.
 ActionResult runAction (QUAVAudioProcessor& processor, int track, int action, juce::Random& random);

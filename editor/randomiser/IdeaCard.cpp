@@ -72,11 +72,19 @@ void QUAVAudioProcessorEditor::updateIdeaApplyButton()
     applyButton.setTooltip (pending ? kUndoHelp : hasAction ? kApplyHelp : kPromptHelp);
 }
 
-bool QUAVAudioProcessorEditor::dropIdeaUndoOfAnotherScene()
+bool QUAVAudioProcessorEditor::dropStaleIdeaUndo()
 {
     if (ideaUndo == nullptr)
         return false;
-    if (selectedScene == ideaUndoScene && quav::project::liveTrackReplacements (audioProcessor) == ideaUndoTracks)
+    auto& p = audioProcessor;
+    const bool sameTracksLive =
+        selectedScene == ideaUndoScene && quav::project::liveTrackReplacements (p) == ideaUndoTracks;
+    // A whole-state undo takes an edit in place back with the idea; single values cannot.
+    const bool valuesStillTheirs =
+        ideaUndoTrack < 0 ||
+        (quav::project::inPlaceRewritesOfTrack (p, ideaUndoTrack) == ideaUndoTrackRewrites &&
+         (ideaUndoMasterRewrites < 0 || quav::project::inPlaceRewritesOfMaster (p) == ideaUndoMasterRewrites));
+    if (sameTracksLive && valuesStillTheirs)
         return false;
     // The idea stays where it was made (and stored with its scene); only its one-click undo
     // goes. The undo history still holds the step before it.
@@ -91,10 +99,10 @@ void QUAVAudioProcessorEditor::applyVoiceAction()
     const auto refreshAndReport = [this] (const juce::String& text)
     {
         syncStepKeys();
-        const int first = juce::jlimit (0, quav::kNumTracks - 1, selectedTrack) * quav::kNumSteps;
-        for (size_t s = 0; s < stepKeys.size(); ++s)
-            stepKeys[s].setToggleState (audioProcessor.pattern[(size_t)first + s].load(), juce::dontSendNotification);
-        refreshFxInserts();
+        // An action may change any control of its track (or the master), and many of them
+        // (FINE, the envelope, the switches) are no host parameter the refresh tick would
+        // see move: every view is brought into line here, after APPLY and UNDO alike.
+        refreshAll();
         showStatusLine (text);
         updateIdeaApplyButton();
         // Each APPLY and each UNDO is a step of its own in the undo history.
@@ -103,7 +111,7 @@ void QUAVAudioProcessorEditor::applyVoiceAction()
 
     // A scene change the panel has not yet shown (a program change since the last tick)
     // leaves a key that still reads UNDO: pressed, it takes nothing back.
-    if (dropIdeaUndoOfAnotherScene())
+    if (dropStaleIdeaUndo())
     {
         showStatusLine (kUndoGoneStatus);
         return;
@@ -125,7 +133,12 @@ void QUAVAudioProcessorEditor::applyVoiceAction()
     // undo may write into.
     ideaUndoScene = selectedScene;
     ideaUndoTracks = quav::project::liveTrackReplacements (audioProcessor);
-    if (quav::ideas::takesSnapshotUndo (action))
+    const bool snapshot = quav::ideas::takesSnapshotUndo (action);
+    ideaUndoTrack = snapshot ? -1 : t;
+    ideaUndoTrackRewrites = quav::project::inPlaceRewritesOfTrack (audioProcessor, t);
+    ideaUndoMasterRewrites =
+        quav::ideas::changesMaster (action) ? quav::project::inPlaceRewritesOfMaster (audioProcessor) : -1;
+    if (snapshot)
     {
         auto before = std::make_shared<juce::MemoryBlock>();
         audioProcessor.getStateInformation (*before);

@@ -28,7 +28,7 @@ void QUAVAudioProcessorEditor::refreshAll()
     }
     // Everything a scene recall changes is shown below: the recall tick has nothing left.
     seenSceneChangeCount = audioProcessor.stateChangeCounter.load();
-    dropIdeaUndoOfAnotherScene();
+    dropStaleIdeaUndo();
     refreshXyPage();
     refreshTrackPads();
     refreshPadColours();

@@ -75,7 +75,7 @@ void QUAVAudioProcessorEditor::timerCallback()
     followSceneChain();
     // Whatever changed the scene (a recall on the audio thread, a state from the host), the
     // card's UNDO never writes into another scene's tracks.
-    dropIdeaUndoOfAnotherScene();
+    dropStaleIdeaUndo();
     followOutsideChangesInHistory();
     quav::history::keepChangeBeforePartMove (*this);
     showSongRunLine();

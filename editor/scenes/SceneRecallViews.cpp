@@ -21,7 +21,7 @@ void QUAVAudioProcessorEditor::showLiveScene()
     // raises it again and is shown at the next tick. Moving onto an empty scene counts no
     // recall, so the scene pads call this themselves.
     seenSceneChangeCount = audioProcessor.stateChangeCounter.load();
-    dropIdeaUndoOfAnotherScene();
+    dropStaleIdeaUndo();
     showMuteSoloKeys();
     followMixer();
     refreshTrackPads();

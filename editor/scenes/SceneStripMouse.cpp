@@ -75,7 +75,7 @@ void QUAVAudioProcessorEditor::pressScenePad (int pad, juce::ModifierKeys mods)
     else
         goToScene (pad);
     // Before any other click: the card's UNDO belongs to the scene the idea changed.
-    dropIdeaUndoOfAnotherScene();
+    dropStaleIdeaUndo();
 }
 
 void QUAVAudioProcessorEditor::pasteSceneOntoPad (int pad)
