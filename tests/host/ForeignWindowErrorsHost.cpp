@@ -26,7 +26,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
-#include "WindowManagerHints.h"
+#include "WindowHostSupport.h"
 
 #include <dlfcn.h>
 #include <poll.h>
@@ -47,23 +47,9 @@ namespace
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
+using namespace quav::windowhost;
+
 const char* rowName = "";
-int failures = 0;
-
-void check (bool ok, const std::string& what)
-{
-    std::printf ("  %s  %s\n", ok ? "ok  " : "FAIL", what.c_str());
-    std::fflush (stdout);
-    if (! ok)
-        ++failures;
-}
-
-[[noreturn]] void giveUp (const std::string& why)
-{
-    std::printf ("  FAIL  %s\n", why.c_str());
-    std::fflush (stdout);
-    std::_Exit (1);
-}
 
 // The other program's connections: their errors are that program's business.
 std::array<std::atomic<Display*>, 4> otherConnections {};
@@ -105,11 +91,6 @@ int endTheHost (Display* display, XErrorEvent* error)
                  error->resourceid);
     std::fflush (stdout);
     std::_Exit (1);
-}
-
-int ignoreError (Display*, XErrorEvent*)
-{
-    return 0;
 }
 
 constexpr int kWidth = 480, kHeight = 360;
@@ -231,27 +212,9 @@ public:
             giveUp ("the framework did not start the drag out");
     }
 
-    // The share of sampled pixels of QUAV's window that hold `colour`, or -1 when the window
-    // cannot be read.
     double shareOfColour (unsigned long colour)
     {
-        XSync (display, False);
-        const auto previous = XSetErrorHandler (ignoreError);
-        XImage* image = XGetImage (display, panelWindow, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
-        XSync (display, False);
-        XSetErrorHandler (previous);
-        if (image == nullptr)
-            return -1.0;
-        int samples = 0, matches = 0;
-        for (int y = 8; y < kHeight; y += 16)
-            for (int x = 8; x < kWidth; x += 16)
-            {
-                ++samples;
-                if ((XGetPixel (image, x, y) & 0xffffff) == colour)
-                    ++matches;
-            }
-        XDestroyImage (image);
-        return static_cast<double> (matches) / samples;
+        return quav::windowhost::shareOfColour (display, panelWindow, colour, kWidth, kHeight);
     }
 
     // QUAV's window still works: the host paints over it and it paints itself again, and a
