@@ -12,6 +12,8 @@ packages=(
     juce-modules-source juce-modules-source-data
     libasound2-dev libfreetype-dev libfontconfig-dev libx11-dev libxext-dev libxrandr-dev
     libxinerama-dev libxcursor-dev libxcomposite-dev libxrender-dev libgl-dev
+    # XTest: the host tests move the pointer and press its button
+    libxtst-dev
     # Audio file codecs
     libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev libmpg123-dev
     # Tests (lame encodes the MP3 files the decoding tests make)

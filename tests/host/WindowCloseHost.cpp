@@ -31,6 +31,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "WindowHostSupport.h"
+
 #include <dlfcn.h>
 #include <poll.h>
 #include <unistd.h>
@@ -63,25 +65,10 @@ DEF_CLASS_IID (Vst::IHostApplication)
 namespace
 {
 namespace sb = Steinberg;
+using namespace quav::windowhost;
 using Clock = std::chrono::steady_clock;
 
-int failures = 0;
 std::atomic<int> closesDone { 0 };
-
-void check (bool ok, const std::string& what)
-{
-    std::printf ("  %s  %s\n", ok ? "ok  " : "FAIL", what.c_str());
-    std::fflush (stdout);
-    if (! ok)
-        ++failures;
-}
-
-[[noreturn]] void giveUp (const std::string& why)
-{
-    std::printf ("  FAIL  %s\n", why.c_str());
-    std::fflush (stdout);
-    std::_Exit (1);
-}
 
 // The host's handler: like GTK's, any X error ends the process.
 int endTheHost (Display* display, XErrorEvent* error)
@@ -93,12 +80,6 @@ int endTheHost (Display* display, XErrorEvent* error)
                  closesDone.load(), text, error->serial, error->error_code, error->request_code, error->minor_code);
     std::fflush (stdout);
     std::_Exit (1);
-}
-
-// The test's own reads of the screen run under this one.
-int ignoreError (Display*, XErrorEvent*)
-{
-    return 0;
 }
 
 //==============================================================================
@@ -378,35 +359,6 @@ private:
     std::thread thread;
 };
 
-// The names a window manager announces it understands, as openbox does when it starts, long
-// before a host runs: the framework reads them once when its window system starts, and sets
-// only the hints whose names exist.
-void announceWindowManagerHints (Display* display)
-{
-    for (const char* name : { "_MOTIF_WM_HINTS",
-                              "_NET_WM_ALLOWED_ACTIONS",
-                              "_NET_WM_ACTION_MOVE",
-                              "_NET_WM_ACTION_CLOSE",
-                              "_NET_WM_ACTION_MINIMIZE",
-                              "_NET_WM_ACTION_RESIZE",
-                              "_NET_WM_STATE",
-                              "_NET_WM_STATE_HIDDEN",
-                              "_NET_WM_STATE_FULLSCREEN",
-                              "_NET_WM_WINDOW_TYPE",
-                              "_NET_WM_WINDOW_TYPE_NORMAL",
-                              "_NET_WM_WINDOW_TYPE_COMBO",
-                              "_NET_FRAME_EXTENTS",
-                              "_NET_WM_PING",
-                              "_NET_WORKAREA",
-                              "WM_STATE",
-                              "WM_CHANGE_STATE",
-                              "WM_PROTOCOLS",
-                              "WM_DELETE_WINDOW",
-                              "WM_TAKE_FOCUS" })
-        XInternAtom (display, name, False);
-    XSync (display, False);
-}
-
 //==============================================================================
 void sendXEmbed (Display* display, Window to, long message)
 {
@@ -422,30 +374,6 @@ void sendXEmbed (Display* display, Window to, long message)
 
 constexpr long kXEmbedFocusIn = 4;
 constexpr long kXEmbedFocusOut = 5;
-
-// The share of sampled pixels of `window` that hold `colour`, or -1 when the window cannot
-// be read (not viewable).
-double shareOfColour (Display* display, Window window, unsigned long colour, int width, int height)
-{
-    XSync (display, False);
-    const auto previous = XSetErrorHandler (ignoreError);
-    XImage* image = XGetImage (display, window, 0, 0, static_cast<unsigned> (width), static_cast<unsigned> (height),
-                               AllPlanes, ZPixmap);
-    XSync (display, False);
-    XSetErrorHandler (previous);
-    if (image == nullptr)
-        return -1.0;
-    int samples = 0, matches = 0;
-    for (int y = 8; y < height; y += 16)
-        for (int x = 8; x < width; x += 16)
-        {
-            ++samples;
-            if ((XGetPixel (image, x, y) & 0xffffff) == colour)
-                ++matches;
-        }
-    XDestroyImage (image);
-    return samples > 0 ? static_cast<double> (matches) / samples : -1.0;
-}
 
 Window onlyChildOf (Display* display, Window window)
 {
