@@ -63,9 +63,8 @@ void QuavBrowser::readKitCard (const juce::File& kitFile)
         {
             if (! child->hasTagName ("TRACK"))
                 continue;
-            const int pad = child->hasAttribute ("index") ? child->getIntAttribute ("index") : position;
-            ++position;
-            if (pad < 0 || pad >= kKitPads)
+            const int pad = quav::browser::kitElementTrack (*child, position++);
+            if (pad < 0)
                 continue;
             const auto file = trackElementSample (*child, folder);
             card.push_back ({ pad, file == juce::File() ? juce::String() : file.getFileNameWithoutExtension(), file });

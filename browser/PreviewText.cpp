@@ -98,6 +98,12 @@ juce::String previewTypeLine (const SampleTypeInfo& info)
     return "TYPE  ?  (right-click to set it)";
 }
 
+int kitElementTrack (const juce::XmlElement& track, int position)
+{
+    const int index = track.hasAttribute ("index") ? state::readInt (track.getStringAttribute ("index")) : position;
+    return validTrack (index) ? index : -1;
+}
+
 juce::StringArray soundInfoLines (const juce::XmlElement& root)
 {
     juce::StringArray lines;
@@ -107,17 +113,14 @@ juce::StringArray soundInfoLines (const juce::XmlElement& root)
     }
     else
     {
-        // The track a child names is read as the kit loader reads it: an index outside the
-        // sixteen (the largest integer, a negative one) names none, and the child has no line.
+        // A child that names none of the sixteen tracks has no line.
         int position = 0;
         for (const auto* child : root.getChildIterator())
         {
             if (! isTrack (*child))
                 continue;
-            const int track =
-                child->hasAttribute ("index") ? state::readInt (child->getStringAttribute ("index")) : position;
-            ++position;
-            if (validTrack (track))
+            const int track = kitElementTrack (*child, position++);
+            if (track >= 0)
                 lines.add ("T" + juce::String (track + 1) + "  " + getTrackElementSampleName (*child));
         }
     }

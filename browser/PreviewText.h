@@ -66,6 +66,11 @@ juce::String previewTypeLine (const SampleTypeInfo& info);
 // POOL SAMPLE lines when present.
 juce::StringArray soundInfoLines (const juce::XmlElement& root);
 
+// The track (0..15) a kit's TRACK child names, as the kit loader reads it: its "index", or its
+// position among the TRACK children when it has none; -1 for an index or position outside the
+// sixteen (the largest integer, one that would wrap, a negative one).
+int kitElementTrack (const juce::XmlElement& track, int position);
+
 // The first sample a sound or kit file names that exists: a TRACK's "sampleRel" resolved
 // against the file's folder, or its absolute "sample" when the relative one is missing or
 // unset. An empty File when none does.

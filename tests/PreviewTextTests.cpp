@@ -129,6 +129,29 @@ TEST (PreviewText, SoundAndKitLines)
     }
 }
 
+// The kit card and the preview read a TRACK's track as the kit loader does; the framework's own
+// integer reading wraps 4294967296 round to 0, which would put that TRACK on the first pad.
+TEST (PreviewText, KitElementTrackIsTheLoadersReading)
+{
+    const struct
+    {
+        const char* xml;
+        int position;
+        int track;
+    } cases[] = {
+        { "<TRACK index='7'/>", 0, 7 },     { "<TRACK/>", 3, 3 },
+        { "<TRACK/>", 16, -1 },             { "<TRACK index='16'/>", 0, -1 },
+        { "<TRACK index='-1'/>", 0, -1 },   { "<TRACK index='2147483647'/>", 0, -1 },
+        { "<TRACK index='4294967296'/>", 0, -1 }, { "<TRACK index='4294967301'/>", 0, -1 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto element = juce::parseXML (c.xml);
+        ASSERT_NE (element, nullptr) << c.xml;
+        EXPECT_EQ (kitElementTrack (*element, c.position), c.track) << c.xml;
+    }
+}
+
 TEST (PreviewText, SoundSampleFallsBackToTheAbsolutePath)
 {
     quav::test::TempFolder temp;

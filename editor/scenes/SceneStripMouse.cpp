@@ -123,6 +123,9 @@ void QUAVAudioProcessorEditor::goToScene (int pad)
 {
     if (pad != selectedScene)
     {
+        // Storing the scene left and writing the new one are one change of the live tracks:
+        // a program change or song part the render meets meanwhile comes whole after it.
+        const QUAVAudioProcessor::LiveTracksHold hold (audioProcessor);
         const bool used = audioProcessor.scenes.isUsed (pad);
         if (! isScene (selectedScene))
         {
