@@ -3,6 +3,7 @@
 // switches) left its knob, its key and the INFO box over it on the value from before, until
 // the scene changed; and the card's UNDO the same way back.
 #include "tests/gui/EditorHarness.h"
+#include "tests/gui/IdeaCardSupport.h"
 #include "tests/gui/MouseHover.h"
 
 #include "editor/sound/FxNames.h"
@@ -15,28 +16,15 @@
 #include <cmath>
 
 using namespace quav;
+using quav::test::cardWithAction;
 using quav::test::EditorHarness;
 using quav::test::hover;
+using quav::test::showCard;
 
 namespace
 {
 using Editor = QUAVAudioProcessorEditor;
 constexpr int kTrack = 0;
-
-int cardWithAction (int action)
-{
-    for (int i = 0; i < ideas::kIdeaCount; ++i)
-        if (ideas::ideaTable[(size_t)i].action == action)
-            return i;
-    return -1;
-}
-
-void showCard (Editor& e, int card)
-{
-    e.currentIdea = card;
-    e.ideaUndo = nullptr;
-    e.updateIdeaApplyButton();
-}
 
 // The value a knob of track row `row` shows for what the processor holds, as far as the
 // knob's travel reaches.

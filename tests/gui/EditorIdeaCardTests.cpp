@@ -8,6 +8,7 @@
 // (a pasted pad) keeps the undo, as any edit made meanwhile.
 #include "editor/scenes/SceneStripGeometry.h"
 #include "tests/gui/EditorHarness.h"
+#include "tests/gui/IdeaCardSupport.h"
 #include "tests/gui/PanelPointer.h"
 
 #include "random/IdeaTable.h"
@@ -18,8 +19,10 @@
 #include <functional>
 
 using namespace quav;
+using quav::test::cardWithAction;
 using quav::test::EditorHarness;
 using quav::test::PanelPointer;
+using quav::test::showCard;
 
 namespace
 {
@@ -27,22 +30,6 @@ using Mods = juce::ModifierKeys;
 constexpr int kSceneA = 0, kSceneB = 1;
 // Scene A plays track 1's step 1, scene B its step 9.
 constexpr int kStepOfA = 0, kStepOfB = 8;
-
-// Shows the card with this index, as a draw would.
-void showCard (QUAVAudioProcessorEditor& e, int card)
-{
-    e.currentIdea = card;
-    e.ideaUndo = nullptr;
-    e.updateIdeaApplyButton();
-}
-
-int cardWithAction (int action)
-{
-    for (int i = 0; i < ideas::kIdeaCount; ++i)
-        if (ideas::ideaTable[(size_t)i].action == action)
-            return i;
-    return -1;
-}
 
 juce::Point<int> padCentre (int pad)
 {

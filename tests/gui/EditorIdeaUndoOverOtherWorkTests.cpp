@@ -5,6 +5,7 @@
 // another project handed over with the same scene lit (the host's state, a project opened,
 // NEW PROJECT) must never get the old project's values back from the card.
 #include "tests/gui/EditorHarness.h"
+#include "tests/gui/IdeaCardSupport.h"
 #include "tests/gui/MenuPick.h"
 
 #include "random/IdeaTable.h"
@@ -15,7 +16,9 @@
 #include <functional>
 
 using namespace quav;
+using quav::test::cardWithAction;
 using quav::test::EditorHarness;
+using quav::test::showCard;
 using quav::test::TempFolder;
 
 namespace
@@ -24,46 +27,19 @@ using Editor = QUAVAudioProcessorEditor;
 constexpr int kDownAnOctave = 3, kSpaceFrozen = 9, kEveryFourthStep = 21;
 constexpr int kIdeaTrack = 0, kSpaceTrack = 1, kSourceTrack = 2, kOtherTrack = 4;
 
-int cardWithAction (int action)
-{
-    for (int i = 0; i < ideas::kIdeaCount; ++i)
-        if (ideas::ideaTable[(size_t)i].action == action)
-            return i;
-    return -1;
-}
-
-void showCard (Editor& e, int card)
-{
-    e.currentIdea = card;
-    e.ideaUndo = nullptr;
-    e.updateIdeaApplyButton();
-}
-
 // Every question the panel asks is answered with its first button and `name`.
 void answerEveryQuestion (Editor& e, const juce::String& name)
 {
     e.questionHook = [name] (const project::QuestionBox&, project::QuestionDone done) { done (1, name); };
 }
 
-// A right-click on the track's pad and a pick in the menu that opens, as a hand does.
-bool padMenu (EditorHarness& h, int track, const juce::String& item)
-{
-    auto& e = h.editor();
-    auto& pad = e.trackPads[(size_t)track];
-    const auto centre = e.getLocalArea (&pad, pad.getLocalBounds()).getCentre();
-    h.mouseDown (centre, true);
-    const bool picked = quav::test::pickMenuItem ({ item });
-    if (! picked)
-        juce::PopupMenu::dismissAllActiveMenus();
-    h.mouseUp (centre);
-    h.pump (20);
-    return picked;
-}
-
 bool copyTrackOntoSound (EditorHarness& h, int from, int onto)
 {
-    return padMenu (h, from, "COPY TRACK  (sample, sound, pattern, locks, LFOs, automation)") &&
-           padMenu (h, onto, "PASTE SOUND ONLY FROM T" + juce::String (from + 1) + "  (this pattern stays)");
+    auto& pads = h.editor().trackPads;
+    return quav::test::rightClickAndPick (h, pads[(size_t)from],
+                                          "COPY TRACK  (sample, sound, pattern, locks, LFOs, automation)") &&
+           quav::test::rightClickAndPick (
+               h, pads[(size_t)onto], "PASTE SOUND ONLY FROM T" + juce::String (from + 1) + "  (this pattern stays)");
 }
 
 void selectTrack (EditorHarness& h, int track)

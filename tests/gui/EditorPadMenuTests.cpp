@@ -268,17 +268,7 @@ TEST (EditorPadMenu, ATrackWhoseFileHasGoneShowsItsSampleAndUnloadsAndSaves)
 
         // Right-click on the pad and a pick in the menu that opens, as a hand does.
         const auto padMenu = [&] (int track, const juce::String& item)
-        {
-            const auto centre = e.getLocalArea (&e.trackPads[(size_t)track], e.trackPads[(size_t)track].getLocalBounds())
-                                    .getCentre();
-            h.mouseDown (centre, true);
-            const bool picked = quav::test::pickMenuItem ({ item });
-            if (! picked)
-                juce::PopupMenu::dismissAllActiveMenus();
-            h.mouseUp (centre);
-            h.pump (20);
-            return picked;
-        };
+        { return quav::test::rightClickAndPick (h, e.trackPads[(size_t)track], item); };
 
         if (c.move == Move::undo)
         {

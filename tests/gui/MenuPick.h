@@ -63,4 +63,20 @@ bool clickKeyAndPick (Harness& h, juce::Component& key, const juce::String& item
     waitForMenuChoice (h);
     return picked;
 }
+
+// A right-click on a component of the harness's editor as a hand does, with `item` of the
+// menu the press opened picked before the button is let go; a menu left open is dismissed.
+// False when the item was not there.
+template <typename Harness>
+bool rightClickAndPick (Harness& h, juce::Component& target, const juce::String& item)
+{
+    const auto centre = h.editor().getLocalArea (&target, target.getLocalBounds()).getCentre();
+    h.mouseDown (centre, true);
+    const bool picked = pickMenuItem ({ item });
+    if (! picked)
+        juce::PopupMenu::dismissAllActiveMenus();
+    h.mouseUp (centre);
+    h.pump (20);
+    return picked;
+}
 } // namespace quav::test
