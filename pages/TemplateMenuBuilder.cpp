@@ -1,6 +1,7 @@
 #include "pages/TemplateMenuBuilder.h"
 
 #include "pages/XyTemplates.h"
+#include "project/NameBoxFocus.h"
 
 namespace quav::templatemenu
 {
@@ -36,6 +37,7 @@ void askName (juce::Component& owner, const juce::String& title, const juce::Str
     box->addTextEditor ("name", suggestion);
     box->addButton ("SAVE", 1, juce::KeyPress (juce::KeyPress::returnKey));
     box->addButton ("CANCEL", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    quav::project::typingGoesToField (*box, "name");
     juce::Component::SafePointer<juce::Component> alive (&owner);
     box->enterModalState (true,
                           juce::ModalCallbackFunction::create (

@@ -5,6 +5,7 @@
 #include "look/SkinPhotoCopy.h"
 #include "look/Skins.h"
 #include "platform/ImageChecks.h"
+#include "project/NameBoxFocus.h"
 #include "project/SettingsFiles.h"
 
 // Making a user skin from a photo: the chooser, the analysis and the photo copy, and the
@@ -53,6 +54,7 @@ void askSkinName (QUAVAudioProcessorEditor& editor, const juce::File& photo, Pen
     box->addTextEditor ("name", quav::photoskin::suggestedSkinName (photo), "Name");
     box->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
     box->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    quav::project::typingGoesToField (*box, "name");
     box->enterModalState (
         true,
         juce::ModalCallbackFunction::create ([box, pending = std::move (pending)] (int result)
