@@ -9,10 +9,13 @@
 #include "pages/XyTemplates.h"
 #include "platform/RefusedFiles.h"
 #include "tests/gui/FxPageTestSupport.h"
+#include "tests/gui/ModalWindows.h"
+#include "tests/gui/WindowFocus.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 using namespace quav;
 using namespace quav::test;
@@ -57,6 +60,18 @@ void saveFromTheMenu (EditorHarness& h, juce::Component& key, const juce::String
     h.pump (20);
 }
 
+std::vector<TemplatePage> templatePages()
+{
+    return {
+        { "FX", [] (EditorHarness& h) { openPage (h, pageFx); },
+          [] (QUAVAudioProcessorEditor& e) -> juce::Component& { return e.fxTemplatesKey; }, fxNames,
+          "FX  |  T1  |  TEMPLATE  <3 DUB" },
+        { "XY", [] (EditorHarness& h) { h.click (h.editor().xyTab); },
+          [] (QUAVAudioProcessorEditor& e) -> juce::Component& { return e.xyPageKeys[xykeys::templates]; }, xyNames,
+          "XY  |  TEMPLATE  <3 DUB" },
+    };
+}
+
 juce::Array<juce::File> setAside()
 {
     return uiSettingsFile().getParentDirectory().findChildFiles (juce::File::findFilesAndDirectories, false,
@@ -66,14 +81,7 @@ juce::Array<juce::File> setAside()
 
 TEST (EditorTemplateNames, ANameStartingWithALessThanSignKeepsEverySettingAtTheNextStart)
 {
-    const TemplatePage pages[] = {
-        { "FX", [] (EditorHarness& h) { openPage (h, pageFx); },
-          [] (QUAVAudioProcessorEditor& e) -> juce::Component& { return e.fxTemplatesKey; }, fxNames,
-          "FX  |  T1  |  TEMPLATE  <3 DUB" },
-        { "XY", [] (EditorHarness& h) { h.click (h.editor().xyTab); },
-          [] (QUAVAudioProcessorEditor& e) -> juce::Component& { return e.xyPageKeys[xykeys::templates]; }, xyNames,
-          "XY  |  TEMPLATE  <3 DUB" },
-    };
+    const auto pages = templatePages();
     const juce::String names[] = { "<3 DUB", "<x", "<<" };
     for (const auto& page : pages)
     {
@@ -105,5 +113,34 @@ TEST (EditorTemplateNames, ANameStartingWithALessThanSignKeepsEverySettingAtTheN
         ASSERT_TRUE (pickMenuItem ({ "MY TEMPLATES", "<3 DUB" }));
         h.pump (10);
         EXPECT_TRUE (e.statusLabel.getText().startsWith (page.appliedStatus)) << e.statusLabel.getText();
+    }
+}
+
+// The name box opened with the keyboard on one of its keys: a name typed as it opened went
+// nowhere and Return saved the offered one. Keys typed into the box's own window as it opens
+// name the template.
+TEST (EditorTemplateNames, ANameTypedAsTheBoxOpensIsTheNameSaved)
+{
+    for (const auto& page : templatePages())
+    {
+        SCOPED_TRACE (page.what);
+        QUAVAudioProcessor p;
+        EditorHarness h (p);
+        page.show (h);
+        pressForMenu (h, page.key (h.editor()));
+        ASSERT_TRUE (pickMenuItem ({ "SAVE CURRENT AS MY TEMPLATE..." }));
+        auto* box = frontAlertWindow();
+        ASSERT_NE (box, nullptr) << "no name box";
+        auto* peer = box->getPeer();
+        ASSERT_NE (peer, nullptr);
+        for (auto character : juce::String ("Dub Run"))
+            sendKey (*peer, juce::KeyPress ((int)character, juce::ModifierKeys(), character), 0);
+        peer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+        for (int i = 0; i < 100 && frontAlertWindow (0) != nullptr; ++i)
+            h.pump (10);
+        if (auto* left = frontAlertWindow (0))
+            left->exitModalState (0);
+        h.pump (20);
+        EXPECT_EQ (page.storedNames (readUiSettings()), juce::StringArray ("Dub Run"));
     }
 }
