@@ -124,6 +124,8 @@ TEST (SceneStoreRace, AProgramChangeDuringAWholeStateReadComesAfterItWhole)
             juce::MidiBuffer midi;
             while (! stop.load())
             {
+                // A host hands the render its input as sound: the buffer is never left unset.
+                buffer.clear();
                 midi.clear();
                 if (programChangeAsked.exchange (false))
                 {
