@@ -113,7 +113,9 @@ juce::AudioProcessorEditor* QUAVAudioProcessor::createEditor()
 
 void QUAVAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    const juce::ScopedLock wholeState (wholeStateLock);
+    // The sixteen tracks and the lit scene are written as one: a scene the render recalls
+    // meanwhile (a program change, the song's next part) is made after the write, whole.
+    const LiveTracksHold hold (*this);
     // A host sets values and saves without running a block in between (while setting up
     // before its engine starts, or with the engine stopped): what it set is saved all the same.
     takeParkedHostValues();

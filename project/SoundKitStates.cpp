@@ -16,22 +16,6 @@ namespace quav::soundkit
 {
 namespace
 {
-std::unique_ptr<juce::XmlElement> currentState (QUAVAudioProcessor& p)
-{
-    juce::MemoryBlock blob;
-    p.getStateInformation (blob);
-    return state::parseStateBlobXml (blob.getData(), blob.getSize());
-}
-
-// Through the instrument's own blob writer: the tree took elements from a file. False when
-// the reader refused it or failed part way, with the state as it was.
-bool applyState (QUAVAudioProcessor& p, const juce::XmlElement& tree)
-{
-    juce::MemoryBlock blob;
-    state::stateBlobOfXml (tree, blob);
-    return project::restoreEditedState (p, blob);
-}
-
 using PoolList = std::array<std::shared_ptr<const PoolSample>, kNumPoolSlots>;
 
 PoolList poolOf (QUAVAudioProcessor& p)
@@ -128,20 +112,25 @@ SoundLoad loadSoundIntoState (QUAVAudioProcessor& processor, juce::XmlElement& s
     const auto poolBefore = poolOf (processor);
     load.poolSlot = takePoolSample (processor, sound, folder);
 
-    auto tree = currentState (processor);
-    if (tree == nullptr || ! state::mergeSoundIntoState (*tree, sound, folder, track, false) ||
-        ! applyState (processor, *tree))
+    {
+        // The sound and the pool slot it plays go onto the live tracks as one edit: a scene
+        // the render recalls meanwhile comes before or after both, whole.
+        const QUAVAudioProcessor::LiveTracksHold hold (processor);
+        const bool merged =
+            project::editStateInPlace (processor, [&] (juce::XmlElement& tree)
+                                       { return state::mergeSoundIntoState (tree, sound, folder, track, false); });
+        // A pool sample that could not be had must not leave the track on a slot that now
+        // holds something else: it plays its own sample instead.
+        if (merged && load.poolSlot != 0)
+            processor.setTrackParam (track, tpPool,
+                                     (float)juce::jlimit (0, kNumPoolSlots, std::max (load.poolSlot, 0)));
+        load.merged = merged;
+    }
+    if (! load.merged)
     {
         putPoolBack (processor, poolBefore);
         load.poolSlot = 0;
-        return load;
     }
-    load.merged = true;
-
-    // A pool sample that could not be had must not leave the track on a slot that now holds
-    // something else: it plays its own sample instead.
-    if (load.poolSlot != 0)
-        processor.setTrackParam (track, tpPool, (float)juce::jlimit (0, kNumPoolSlots, std::max (load.poolSlot, 0)));
     return load;
 }
 
@@ -149,26 +138,26 @@ KitLoad loadKitIntoState (QUAVAudioProcessor& processor, const juce::XmlElement&
                           bool withMaster, bool samplesOnly)
 {
     KitLoad load;
-    auto tree = currentState (processor);
-    if (tree == nullptr)
-        return load;
-    state::mergeSoundIntoState (*tree, kit, folder, -1, samplesOnly);
-    if (! samplesOnly)
+    const auto mergeKit = [&] (juce::XmlElement& tree)
     {
+        state::mergeSoundIntoState (tree, kit, folder, -1, samplesOnly);
+        if (samplesOnly)
+            return true;
         if (const auto* kitPool = firstChild (kit, "POOL"))
         {
-            if (auto* old = firstChild (*tree, "POOL"))
-                tree->removeChildElement (old, true);
-            tree->addChildElement (poolOfKit (*kitPool, folder).release());
+            if (auto* old = firstChild (tree, "POOL"))
+                tree.removeChildElement (old, true);
+            tree.addChildElement (poolOfKit (*kitPool, folder).release());
         }
         if (const auto* master = firstChild (kit, "FX"); master != nullptr && withMaster)
         {
-            if (auto* old = firstChild (*tree, "FX"))
-                tree->removeChildElement (old, true);
-            tree->addChildElement (state::copyWithoutText (*master).release());
+            if (auto* old = firstChild (tree, "FX"))
+                tree.removeChildElement (old, true);
+            tree.addChildElement (state::copyWithoutText (*master).release());
         }
-    }
-    if (! applyState (processor, *tree))
+        return true;
+    };
+    if (! project::editStateInPlace (processor, mergeKit))
         return load;
     load.applied = true;
 

@@ -93,15 +93,14 @@ bool restoreOwnState (QUAVAudioProcessor& processor, const juce::MemoryBlock& st
     return read;
 }
 
-bool restoreEditedState (QUAVAudioProcessor& processor, const juce::MemoryBlock& state)
+namespace
 {
-    // A scene the render recalls during the read is made once the lit scene is kept.
-    const QUAVAudioProcessor::LiveTracksHold hold (processor);
+// Under a LiveTracksHold: `before` is the state the processor holds now, written once for
+// both uses (the read keeps it to put back after a failure; it is compared with the state
+// after, part by part).
+bool readEditedState (QUAVAudioProcessor& processor, const juce::MemoryBlock& state, const juce::MemoryBlock& before)
+{
     const int lit = processor.selectedScene.load();
-    // The state before is written here (the read keeps it to put back after a failure, so
-    // it is written once) and compared with the state after, part by part.
-    juce::MemoryBlock before;
-    processor.getStateInformation (before);
     const bool read = restoreOwnState (processor, state, true, &before);
     processor.keepLitSceneOfEdit (lit);
     if (! read)
@@ -123,6 +122,29 @@ bool restoreEditedState (QUAVAudioProcessor& processor, const juce::MemoryBlock&
                          ++o.masterRewritten;
                  });
     return true;
+}
+} // namespace
+
+bool restoreEditedState (QUAVAudioProcessor& processor, const juce::MemoryBlock& state)
+{
+    // A scene the render recalls during the read is made once the lit scene is kept.
+    const QUAVAudioProcessor::LiveTracksHold hold (processor);
+    juce::MemoryBlock before;
+    processor.getStateInformation (before);
+    return readEditedState (processor, state, before);
+}
+
+bool editStateInPlace (QUAVAudioProcessor& processor, const std::function<bool (juce::XmlElement& state)>& edit)
+{
+    const QUAVAudioProcessor::LiveTracksHold hold (processor);
+    juce::MemoryBlock before;
+    processor.getStateInformation (before);
+    const auto tree = state::parseStateBlobXml (before.getData(), before.getSize());
+    if (tree == nullptr || ! edit (*tree))
+        return false;
+    juce::MemoryBlock edited;
+    state::stateBlobOfXml (*tree, edited);
+    return readEditedState (processor, edited, before);
 }
 
 int liveTrackReplacements (QUAVAudioProcessor& processor)

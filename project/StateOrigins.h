@@ -36,6 +36,16 @@ bool restoreOwnState (QUAVAudioProcessor& processor, const juce::MemoryBlock& st
 // nothing changed, as restoreOwnState. Message thread.
 bool restoreEditedState (QUAVAudioProcessor& processor, const juce::MemoryBlock& state);
 
+// An edit of the work in place from the state as it stands (a pasted pad, a sound or kit):
+// takes the state, hands its tree to `edit` and reads back what the edit made of it, as
+// restoreEditedState. The live tracks are held from the state taken to its read-back, so a
+// scene the render recalls meanwhile (a program change, the song's next part) comes before
+// the state is taken or after it is read back, whole: never into a state half written, nor
+// between the state taken and the edit read back over it. False, with nothing changed, when
+// the state cannot be taken, `edit` refuses it (returns false) or the read-back fails.
+// Message thread.
+bool editStateInPlace (QUAVAudioProcessor& processor, const std::function<bool (juce::XmlElement& state)>& edit);
+
 // Message thread. How many edits in place (restoreEditedState) so far left track `track`
 // 0..15, or the master section (the state's FX), other than they found it. Compared with an
 // earlier value, it tells whether values put back into that track or the master would land

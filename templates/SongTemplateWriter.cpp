@@ -113,6 +113,10 @@ double templateBpm (const SongTemplate& t) noexcept
 
 int writeSongTemplate (QUAVAudioProcessor& p, const SongTemplate& t, bool patternsOnly)
 {
+    // The parts are written through the live tracks and stored from them: a scene the render
+    // recalls meanwhile (a program change) is made after the template, whole, never into the
+    // middle of a part being stored.
+    const QUAVAudioProcessor::LiveTracksHold hold (p);
     for (int track = 0; track < kNumTracks; ++track)
         writeTrackSetup (p, t, track, patternsOnly);
     if (! patternsOnly)

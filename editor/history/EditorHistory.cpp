@@ -115,7 +115,8 @@ bool QUAVAudioProcessorEditor::takeOutsideSceneChanges()
     historySongMovesSeen = moves;
     historyProgramChangesSeen = programs;
     ++outsideChangesTaken;
-    // The state is recorded with the scene it plays now, so the pads must have followed.
+    // The state is recorded with the scene it plays now (lit by the recall itself): the
+    // status line and the step keys follow it before the step is recorded.
     followProgramChange();
     followSceneChain();
     return true;

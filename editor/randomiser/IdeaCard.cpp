@@ -120,6 +120,10 @@ void QUAVAudioProcessorEditor::applyVoiceAction()
     {
         auto undo = std::move (ideaUndo);
         ideaUndo = nullptr;
+        // Work since APPLY not yet in the history (steps drawn, a knob let go a moment ago)
+        // is recorded first, as the history's own UNDO does: a snapshot UNDO takes it back
+        // with the idea, and one history UNDO then gives it back.
+        pushHistory();
         undo();
         refreshAndReport ("VOICE  |  UNDONE");
         return;

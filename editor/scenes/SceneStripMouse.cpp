@@ -68,8 +68,13 @@ void QUAVAudioProcessorEditor::pressScenePad (int pad, juce::ModifierKeys mods)
         copySceneOfPad (pad);
     else if (shift)
     {
-        audioProcessor.storeScene (pad);
-        selectedScene = pad;
+        {
+            // The tracks stored and the pad lit with them are one: a scene the render
+            // recalls meanwhile comes before or after both, whole.
+            const QUAVAudioProcessor::LiveTracksHold hold (audioProcessor);
+            audioProcessor.storeScene (pad);
+            selectedScene = pad;
+        }
         repaint();
     }
     else
@@ -87,15 +92,17 @@ void QUAVAudioProcessorEditor::pasteSceneOntoPad (int pad)
         showStatusLine ("SCENE PASTE | FAILED");
     else
     {
+        // A whole scene is too big for the stack.
+        auto copy = std::make_unique<quav::Scene>();
         if (source != pad)
-        {
-            // A whole scene is too big for the stack.
-            auto copy = std::make_unique<quav::Scene>();
             audioProcessor.scenes.read (source, [&copy] (const quav::Scene& scene) { *copy = scene; });
-            audioProcessor.setScene (pad, *copy);
+        {
+            const QUAVAudioProcessor::LiveTracksHold hold (audioProcessor);
+            if (source != pad)
+                audioProcessor.setScene (pad, *copy);
+            audioProcessor.recallScene (pad);
+            selectedScene = pad;
         }
-        audioProcessor.recallScene (pad);
-        selectedScene = pad;
         syncStepKeys();
         showLiveScene();
         showStatusLine ("SCENE " + quav::status::sceneLetter (source) + " > " + quav::status::sceneLetter (pad) +
@@ -106,9 +113,13 @@ void QUAVAudioProcessorEditor::pasteSceneOntoPad (int pad)
 
 void QUAVAudioProcessorEditor::copySceneOfPad (int pad)
 {
-    // The scene being played is copied as it sounds now, not as it was last stored.
-    if (pad == selectedScene)
-        audioProcessor.storeScene (pad);
+    {
+        // The scene being played is copied as it sounds now, not as it was last stored; the
+        // tracks read are the lit scene's whole, whatever the render recalls meanwhile.
+        const QUAVAudioProcessor::LiveTracksHold hold (audioProcessor);
+        if (pad == selectedScene)
+            audioProcessor.storeScene (pad);
+    }
     if (! audioProcessor.scenes.isUsed (pad))
         showStatusLine ("SCENE COPY | EMPTY");
     else

@@ -25,9 +25,11 @@ void QUAVAudioProcessorEditor::stopSongFromKey()
 void QUAVAudioProcessorEditor::keepSceneOnScreen()
 {
     // Starting the song leaves the scene on screen as GO does, and leaving a scene saves it:
-    // the song's first part recalls its scene over the live tracks, edits and all.
-    if (selectedScene >= 0 && selectedScene < quav::kNumScenes)
-        audioProcessor.storeScene (selectedScene);
+    // the song's first part recalls its scene over the live tracks, edits and all. The lit
+    // scene and the tracks stored into it are read as one.
+    const QUAVAudioProcessor::LiveTracksHold hold (audioProcessor);
+    if (const int lit = selectedScene; lit >= 0 && lit < quav::kNumScenes)
+        audioProcessor.storeScene (lit);
 }
 
 void QUAVAudioProcessorEditor::pressSongKey()
@@ -53,12 +55,17 @@ void QUAVAudioProcessorEditor::pressSongKey()
     }
 
     const bool tooFewScenes = p.getSongEntries().empty() && p.getDefaultSongEntries().size() < 2;
+    bool started = false;
     if (! tooFewScenes)
     {
         // What the musician changed and has not yet seen recorded (a knob let go a moment
         // ago) is a step of its own, as it stood before the song rewrote the live tracks.
         pushHistory();
+        // Storing the scene left and lighting the first part with its tracks are one change
+        // of the live tracks, as a pad click's.
+        const QUAVAudioProcessor::LiveTracksHold hold (p);
         keepSceneOnScreen();
+        started = p.startSong();
     }
     if (tooFewScenes)
     {
@@ -66,7 +73,7 @@ void QUAVAudioProcessorEditor::pressSongKey()
         p.songListPlaying.store (false);
         showStatusLine ("SONG  |  SAVE TWO SCENES (SHIFT+CLICK A PAD), OR ADD THEM WITH + SONG");
     }
-    else if (p.startSong())
+    else if (started)
     {
         songRunning = true;
         const auto entries = p.getSongEntries();
@@ -74,7 +81,6 @@ void QUAVAudioProcessorEditor::pressSongKey()
         // A single looping part follows itself.
         const int next = count > 0 ? 1 % count : 0;
         const int first = count > 0 ? entries.front().scene : -1;
-        selectedScene = first;
         songPosition = 0;
         songScroll = 0;
         syncStepKeys();

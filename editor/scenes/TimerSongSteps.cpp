@@ -6,8 +6,8 @@
 #include <algorithm>
 
 // Refresh steps of scenes and the song: the scene the panel shows goes to the SONG REC take,
-// and program changes, the scene chain and the song list moving on reach the scene pads
-// and the status line.
+// and program changes, the scene chain and the song list moving on reach the step keys and
+// the status line. The lit pad is the processor's, which changes only with the live tracks.
 
 namespace
 {
@@ -40,7 +40,8 @@ void QUAVAudioProcessorEditor::followProgramChange()
     const int scene = audioProcessor.lastRecalledSceneByPC.load();
     if (! isScene (scene))
         return;
-    selectedScene = scene;
+    // The recall lit its scene with its tracks; what is lit now may be newer still (a pad
+    // clicked, a state read since): the pads show the processor's, never relit from here.
     syncStepKeys();
     showStatusLine (quav::status::programChange (scene));
     repaint();
@@ -63,7 +64,7 @@ void QUAVAudioProcessorEditor::followSceneChain()
     const int scene = audioProcessor.currentScene.load();
     if (! isScene (scene))
         return;
-    selectedScene = scene;
+    // As for a program change: the render lit the part's scene with its tracks.
     syncStepKeys();
 
     if (songRunning && audioProcessor.songFinished.exchange (false))

@@ -74,45 +74,58 @@ bool QUAVAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 
 void QUAVAudioProcessorEditor::copySelectedScene()
 {
-    if (selectedScene < 0 || selectedScene >= quav::kNumScenes)
+    int lit = -1;
+    {
+        // The lit scene and the tracks stored into it are read as one.
+        const QUAVAudioProcessor::LiveTracksHold hold (audioProcessor);
+        lit = selectedScene;
+        if (lit >= 0 && lit < quav::kNumScenes)
+            audioProcessor.storeScene (lit);
+    }
+    if (lit < 0 || lit >= quav::kNumScenes)
     {
         showStatusLine ("SCENE COPY | SELECT A SCENE");
         return;
     }
-    audioProcessor.storeScene (selectedScene);
-    copiedScene = selectedScene;
+    copiedScene = lit;
     // Storing overwrites the scene: one undo step gives the old one back.
     pushHistory();
-    showStatusLine ("SCENE " + quav::status::sceneLetter (selectedScene) + " | COPIED");
+    showStatusLine ("SCENE " + quav::status::sceneLetter (lit) + " | COPIED");
     repaint();
 }
 
 void QUAVAudioProcessorEditor::pasteCopiedScene()
 {
     const int source = copiedScene;
-    const int destination = selectedScene;
-    if (source < 0 || source >= quav::kNumScenes)
+    int destination = -1;
     {
-        showStatusLine ("SCENE PASTE | COPY FIRST");
-        return;
+        // The lit scene, the scene pasted into it and the tracks recalled from it are one
+        // change: a scene the render recalls meanwhile comes before or after it, whole.
+        const QUAVAudioProcessor::LiveTracksHold hold (audioProcessor);
+        destination = selectedScene;
+        if (source < 0 || source >= quav::kNumScenes)
+        {
+            showStatusLine ("SCENE PASTE | COPY FIRST");
+            return;
+        }
+        if (destination < 0 || destination >= quav::kNumScenes)
+        {
+            showStatusLine ("SCENE PASTE | SELECT DESTINATION");
+            return;
+        }
+        if (! audioProcessor.scenes.isUsed (source))
+        {
+            showStatusLine ("SCENE PASTE | FAILED");
+            return;
+        }
+        if (source != destination)
+        {
+            auto copy = std::make_unique<QUAVAudioProcessor::Scene>();
+            audioProcessor.scenes.read (source, [&copy] (const QUAVAudioProcessor::Scene& scene) { *copy = scene; });
+            audioProcessor.setScene (destination, *copy);
+        }
+        audioProcessor.recallScene (destination);
     }
-    if (destination < 0 || destination >= quav::kNumScenes)
-    {
-        showStatusLine ("SCENE PASTE | SELECT DESTINATION");
-        return;
-    }
-    if (! audioProcessor.scenes.isUsed (source))
-    {
-        showStatusLine ("SCENE PASTE | FAILED");
-        return;
-    }
-    if (source != destination)
-    {
-        auto copy = std::make_unique<QUAVAudioProcessor::Scene>();
-        audioProcessor.scenes.read (source, [&copy] (const QUAVAudioProcessor::Scene& scene) { *copy = scene; });
-        audioProcessor.setScene (destination, *copy);
-    }
-    audioProcessor.recallScene (destination);
     syncStepKeys();
     showLiveScene();
     // The paste replaces a scene and the live tracks at once: one undo step takes both back.

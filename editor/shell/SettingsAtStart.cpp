@@ -47,6 +47,9 @@ void QUAVAudioProcessorEditor::takeProcessorCounters()
 {
     stateLoadSeen = audioProcessor.loadGeneration.load();
     sceneSwitchSeen = audioProcessor.sceneChangeCounter.load();
+    // A program change made before this panel was built was shown (or not) by the one open
+    // then: no line of it now.
+    programChangeSeen = audioProcessor.sceneRecallCounter.load();
     seenSceneChangeCount = audioProcessor.stateChangeCounter.load();
     songTakeSeen = audioProcessor.songChangeCounter.load();
     // The map was rebuilt from the stored layout while the panel was built: not a change

@@ -102,12 +102,6 @@ void QUAVAudioProcessorEditor::applyTrackPadChoice (int d, int id)
         p.getStateInformation (blob);
         return quav::state::parseStateBlobXml (blob.getData(), blob.getSize());
     };
-    const auto writeState = [&p] (const juce::XmlElement& state)
-    {
-        juce::MemoryBlock blob;
-        quav::state::stateBlobOfXml (state, blob);
-        quav::project::restoreEditedState (p, blob);
-    };
 
     if (id == copyTrack)
     {
@@ -123,16 +117,28 @@ void QUAVAudioProcessorEditor::applyTrackPadChoice (int d, int id)
     {
         if (padClipboard == nullptr || ! padClipboard->hasTagName ("TRACK") || c < 0 || c == d)
             return;
-        auto state = readState();
-        auto* target = state != nullptr ? quav::trackclip::findTrack (*state, d) : nullptr;
-        if (target == nullptr)
-            return;
         using quav::trackclip::Paste;
         const auto kind = id == pasteTrack   ? Paste::wholeTrack
                           : id == pasteSound ? Paste::soundOnly
                                              : Paste::patternOnly;
-        quav::trackclip::replaceTrack (*state, *target, quav::trackclip::pastedTrack (kind, *padClipboard, *target, d));
-        writeState (*state);
+        const auto& clip = *padClipboard;
+        // Taken, edited and read back as one: a scene the render recalls meanwhile comes
+        // before or after the paste, whole.
+        const bool pasted = quav::project::editStateInPlace (
+            p,
+            [&] (juce::XmlElement& state)
+            {
+                auto* target = quav::trackclip::findTrack (state, d);
+                if (target == nullptr)
+                    return false;
+                quav::trackclip::replaceTrack (state, *target, quav::trackclip::pastedTrack (kind, clip, *target, d));
+                return true;
+            });
+        if (! pasted)
+        {
+            showStatusLine ("TRACK  |  PASTE FAILED  |  NOTHING CHANGED");
+            return;
+        }
         done = juce::String (id == pasteTrack   ? "TRACK"
                              : id == pasteSound ? "SOUND"
                                                 : "PATTERN") +
@@ -142,11 +148,16 @@ void QUAVAudioProcessorEditor::applyTrackPadChoice (int d, int id)
     {
         if (padClipboard == nullptr || ! quav::validTrack (c) || c == d)
             return;
-        auto state = readState();
-        if (state == nullptr)
+        if (! quav::project::editStateInPlace (p,
+                                               [c, d] (juce::XmlElement& state)
+                                               {
+                                                   quav::trackclip::swapTracks (state, c, d);
+                                                   return true;
+                                               }))
+        {
+            showStatusLine ("TRACK  |  SWAP FAILED  |  NOTHING CHANGED");
             return;
-        quav::trackclip::swapTracks (*state, c, d);
-        writeState (*state);
+        }
         done = trackName (c) + " <-> " + trackName (d) + " SWAPPED";
         padClipboard.reset();
         padClipboardTrack = -1;

@@ -258,6 +258,10 @@ void QUAVAudioProcessor::makeParkedSceneRecall() noexcept
         return;
     const int flags = parked & (kRecallLights | kRecallIsProgramChange);
     const int scene = parked & ~flags;
+    // A program change is not taken while the song list plays: one parked behind the song's
+    // start would otherwise replace its first part.
+    if ((flags & kRecallIsProgramChange) != 0 && songListPlaying.load())
+        return;
     if (recallSceneFor (scene, flags) && (flags & kRecallIsProgramChange) != 0)
     {
         lastRecalledSceneByPC.store (scene);

@@ -79,7 +79,12 @@ bool QUAVAudioProcessor::startSong()
     if (following == nullptr || ! isSceneSlotUsed (following->scene))
         return false;
 
-    recallScene (first.scene);
+    // The first part's scene is lit with its tracks: a scene the render recalls meanwhile (a
+    // program change) comes before or after both, never between them.
+    {
+        const LiveTracksHold hold (*this);
+        recallSceneFor (first.scene, kRecallLights);
+    }
 
     songFinished.store (false);
     songCurrentEntry.store (0);

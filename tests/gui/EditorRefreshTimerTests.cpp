@@ -88,14 +88,16 @@ TEST (EditorRefreshTimer, AHeldKnobKeepsControllerChangesOffTheKeys)
 
 TEST (EditorRefreshTimer, ProgramChangesShowOnlyScenesOfTheSixteen)
 {
+    // The counters alone move, as a recall reports itself: the line names the scene, but the
+    // lit pad is the processor's (a recall lights its scene with its tracks), never the tick's.
     struct Case
     {
         int scene;
         int shownScene;
         const char* line;
     };
-    const Case cases[] = { { 4, 4, "MIDI  |  PROGRAM 5  |  SCENE E" },
-                           { 15, 15, "MIDI  |  PROGRAM 16  |  SCENE P" },
+    const Case cases[] = { { 4, 2, "MIDI  |  PROGRAM 5  |  SCENE E" },
+                           { 15, 2, "MIDI  |  PROGRAM 16  |  SCENE P" },
                            { 17, 2, "STATUS BEFORE" },
                            { -1, 2, "STATUS BEFORE" } };
     for (const auto& c : cases)
@@ -144,10 +146,11 @@ TEST (EditorRefreshTimer, TheSceneChainNamesTheScenesOfTheEntriesItPlays)
         p.songListPlaying.store (c.listPlays);
         p.songFinished.store (c.finished);
         p.songCurrentEntry.store (c.entry);
+        e.selectedScene = 7;
         reachScene (p, c.reached);
         h.tick();
         EXPECT_EQ (status (e), c.line);
-        EXPECT_EQ (e.selectedScene, c.reached);
+        EXPECT_EQ (e.selectedScene, 7) << "the render lights the part it recalls; the tick relights nothing";
         if (c.finished)
         {
             EXPECT_FALSE (e.songRunning);
