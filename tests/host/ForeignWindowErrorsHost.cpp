@@ -17,6 +17,8 @@
 //
 // Usage: quav_host_x_errors_test ROW   (without ROW: lists the rows)
 
+// The framework's window system, to count the requests of its own connection.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
@@ -693,6 +695,36 @@ void hostHidesWhileQuavTakesFocus (Host& host)
     check (toggles > 200, "the host's window was hidden and shown " + std::to_string (toggles.load()) + " times");
 }
 
+// A host's run loop may call the framework's connection callback on any wake-up, and it is
+// woken by every change of any window on the desktop. A call that finds nothing to read must
+// cost no request, so no round trip: the count of requests on the framework's own connection
+// stays as it was over many such calls.
+void idleCallbacksMakeNoRequest (Host& host)
+{
+    host.pump (milliseconds (200));
+    Display* own = juce::XWindowSystem::getInstance()->getDisplay();
+    const int connection = ConnectionNumber (own);
+    int idleCalls = 0;
+    unsigned long requests = 0;
+    for (int n = 0; n < 300; ++n)
+    {
+        // Idle: nothing in the queue, and nothing unread on the connection.
+        if (XEventsQueued (own, QueuedAfterReading) != 0)
+        {
+            host.pump (milliseconds (5));
+            continue;
+        }
+        const unsigned long before = XNextRequest (own);
+        juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (connection);
+        requests += XNextRequest (own) - before;
+        ++idleCalls;
+    }
+    check (idleCalls >= 200,
+           "the framework's connection callback was called idle " + std::to_string (idleCalls) + " times");
+    check (requests == 0, "idle calls of the framework's connection callback made no request (" +
+                              std::to_string (requests) + " made)");
+}
+
 const Row rows[] = {
     { "settings_daemon_writes_and_goes", settingsDaemonStarts, settingsDaemonWritesAndGoes },
     { "clipboard_reader_goes", {}, clipboardReadersGo },
@@ -701,6 +733,7 @@ const Row rows[] = {
     { "windows_come_and_go_under_a_dragged_file", {}, windowsComeAndGoUnderADrag },
     { "modal_windows_restack_while_frames_go", {}, modalWindowsRestack },
     { "host_hides_its_window_while_quav_takes_focus", {}, hostHidesWhileQuavTakesFocus },
+    { "idle_connection_callbacks_make_no_request", {}, idleCallbacksMakeNoRequest },
 };
 } // namespace
 

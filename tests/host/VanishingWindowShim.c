@@ -42,21 +42,70 @@ static int vanishingQueryTree (void* display, unsigned long window, unsigned lon
     return realQueryTree (display, window, root, parent, children, count);
 }
 
-void* dlsym (void* handle, const char* symbol)
+/* dlsym answers some look-ups by who asks: dlsym (RTLD_NEXT, name) finds the next definition
+   after the caller's own object (a sanitizer's runtime finds the real sigaltstack behind its
+   interceptor that way, before main). A replacement that called the system's dlsym from its
+   own frame would make every such look-up the shim's own, and the sanitizer's would find its
+   own interceptor again and spin. So every look-up but the one wrapped here goes on to the
+   system's dlsym by a jump, with the caller's return address still in place, as if the shim
+   were not there; only the wrapped one is answered from a frame of the shim's. */
+static int isWrapped (void* handle, const char* symbol)
+{
+    return handle != RTLD_NEXT && handle != RTLD_DEFAULT && symbol != NULL && strcmp (symbol, "XQueryTree") == 0 &&
+           getenv ("QUAV_VANISH_ONLY_IN") != NULL;
+}
+
+/* Called with the caller's return address in place, so __builtin_return_address is the
+   caller's. */
+__attribute__ ((used)) static void* wrappedDlsym (void* handle, const char* symbol)
 {
     void* found = systemDlsym() (handle, symbol);
-    const char* onlyIn = getenv ("QUAV_VANISH_ONLY_IN");
-    if (found == NULL || onlyIn == NULL || strcmp (symbol, "XQueryTree") != 0)
-        return found;
-
     Dl_info caller;
-    if (dladdr (__builtin_return_address (0), &caller) == 0 || caller.dli_fname == NULL ||
-        strstr (caller.dli_fname, onlyIn) == NULL)
+    if (found == NULL || dladdr (__builtin_return_address (0), &caller) == 0 || caller.dli_fname == NULL ||
+        strstr (caller.dli_fname, getenv ("QUAV_VANISH_ONLY_IN")) == NULL)
         return found;
 
     realQueryTree = (QueryTreeFunction)found;
     return (void*)vanishingQueryTree;
 }
+
+/* Which of the two the caller's look-up goes to. */
+__attribute__ ((used)) static void* routeDlsym (void* handle, const char* symbol)
+{
+    return isWrapped (handle, symbol) ? (void*)wrappedDlsym : (void*)systemDlsym();
+}
+
+#if defined(__x86_64__)
+/* dlsym: keep the caller's two arguments, ask where the look-up goes, and jump there. */
+__asm__(".text\n"
+        ".globl dlsym\n"
+        ".type dlsym, @function\n"
+        "dlsym:\n"
+        "    pushq %rdi\n"
+        "    pushq %rsi\n"
+        "    subq $8, %rsp\n"
+        "    call routeDlsym\n"
+        "    addq $8, %rsp\n"
+        "    popq %rsi\n"
+        "    popq %rdi\n"
+        "    jmp *%rax\n"
+        ".size dlsym, .-dlsym\n");
+#elif defined(__aarch64__)
+__asm__(".text\n"
+        ".globl dlsym\n"
+        ".type dlsym, %function\n"
+        "dlsym:\n"
+        "    stp x0, x1, [sp, #-32]!\n"
+        "    str x30, [sp, #16]\n"
+        "    bl routeDlsym\n"
+        "    mov x16, x0\n"
+        "    ldr x30, [sp, #16]\n"
+        "    ldp x0, x1, [sp], #32\n"
+        "    br x16\n"
+        ".size dlsym, .-dlsym\n");
+#else
+#error "the vanishing window shim has no dlsym entry for this processor"
+#endif
 
 /* How many queries the stand-in has seen, for the test to check that the race was run. */
 unsigned long quavVanishingQueryCount (void)

@@ -18,7 +18,13 @@
 // After every close the window is opened again; at the end the editor must still paint
 // and answer its view's calls.
 //
-// Usage: quav_host_window_test PATH_TO_QUAV.so [CLOSES]
+// The same host plays two more ways a GTK host lives with a plug-in (each has its own
+// function below): it traps errors of its own from its own thread, swapping the process's
+// handler as GDK does, while QUAV is loaded with no view open; and it destroys its window,
+// with QUAV's in it, before it calls the view's removed(), at once or while QUAV repaints.
+//
+// Usage: quav_host_window_test PATH_TO_QUAV.so [CLOSES | traps_while_no_view |
+//                                               destroyed_before_removed | destroyed_while_repainting]
 
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/gui/iplugview.h>
@@ -394,75 +400,151 @@ template <typename Interface> Interface* queryFrom (sb::FUnknown* object)
         return nullptr;
     return static_cast<Interface*> (found);
 }
-} // namespace
-
-int main (int argc, char** argv)
+//==============================================================================
+// The bundle's component and controller, made and connected as every host does, and let go
+// of in the host's order.
+struct PlugIn
 {
-    if (argc < 2)
+    explicit PlugIn (const char* path)
     {
-        std::fprintf (stderr, "usage: %s PATH_TO_QUAV.so [CLOSES]\n", argv[0]);
-        return 2;
-    }
-    const int closes = argc > 2 ? std::max (1, std::atoi (argv[2])) : 60;
-    XInitThreads();
+        library = dlopen (path, RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr)
+            giveUp (std::string ("cannot load the bundle: ") + dlerror());
+        using ModuleEntryFunction = bool (*) (void*);
+        using FactoryFunction = sb::IPluginFactory* (*)();
+        auto moduleEntry = reinterpret_cast<ModuleEntryFunction> (dlsym (library, "ModuleEntry"));
+        moduleExit = reinterpret_cast<ModuleExitFunction> (dlsym (library, "ModuleExit"));
+        auto getFactory = reinterpret_cast<FactoryFunction> (dlsym (library, "GetPluginFactory"));
+        if (moduleEntry == nullptr || moduleExit == nullptr || getFactory == nullptr || ! moduleEntry (library))
+            giveUp ("the bundle has no VST3 module entry");
 
-    Display* display = XOpenDisplay (nullptr);
-    if (display == nullptr)
-        giveUp ("no X display");
-    announceWindowManagerHints (display);
-
-    //==========================================================================
-    // Load the bundle's component and controller and connect them, as every host does.
-    void* library = dlopen (argv[1], RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr)
-        giveUp (std::string ("cannot load the bundle: ") + dlerror());
-    using ModuleEntryFunction = bool (*) (void*);
-    using ModuleExitFunction = bool (*)();
-    using FactoryFunction = sb::IPluginFactory* (*)();
-    auto moduleEntry = reinterpret_cast<ModuleEntryFunction> (dlsym (library, "ModuleEntry"));
-    auto moduleExit = reinterpret_cast<ModuleExitFunction> (dlsym (library, "ModuleExit"));
-    auto getFactory = reinterpret_cast<FactoryFunction> (dlsym (library, "GetPluginFactory"));
-    if (moduleEntry == nullptr || moduleExit == nullptr || getFactory == nullptr || ! moduleEntry (library))
-        giveUp ("the bundle has no VST3 module entry");
-
-    sb::IPluginFactory* factory = getFactory();
-    sb::TUID componentId {};
-    bool found = false;
-    for (sb::int32 i = 0; factory != nullptr && i < factory->countClasses() && ! found; ++i)
-    {
-        sb::PClassInfo info;
-        if (factory->getClassInfo (i, &info) == sb::kResultOk && std::strcmp (info.category, "Audio Module Class") == 0)
+        factory = getFactory();
+        sb::TUID componentId {};
+        bool found = false;
+        for (sb::int32 i = 0; factory != nullptr && i < factory->countClasses() && ! found; ++i)
         {
-            std::memcpy (componentId, info.cid, sizeof (sb::TUID));
-            found = true;
+            sb::PClassInfo info;
+            if (factory->getClassInfo (i, &info) == sb::kResultOk &&
+                std::strcmp (info.category, "Audio Module Class") == 0)
+            {
+                std::memcpy (componentId, info.cid, sizeof (sb::TUID));
+                found = true;
+            }
         }
+        if (! found)
+            giveUp ("the bundle's factory lists no audio module");
+
+        factory->createInstance (componentId, sb::Vst::IComponent::iid, reinterpret_cast<void**> (&component));
+        if (component == nullptr || component->initialize (&hostApplication) != sb::kResultOk)
+            giveUp ("the component cannot be made");
+        sb::TUID controllerId {};
+        if (component->getControllerClassId (controllerId) == sb::kResultOk)
+            factory->createInstance (controllerId, sb::Vst::IEditController::iid,
+                                     reinterpret_cast<void**> (&controller));
+        if (controller == nullptr || controller->initialize (&hostApplication) != sb::kResultOk)
+            giveUp ("the edit controller cannot be made");
+        componentPoint = queryFrom<sb::Vst::IConnectionPoint> (component);
+        controllerPoint = queryFrom<sb::Vst::IConnectionPoint> (controller);
+        if (componentPoint == nullptr || controllerPoint == nullptr)
+            giveUp ("component and controller have no connection points");
+        controllerPoint->connect (componentPoint);
+        componentPoint->connect (controllerPoint);
     }
-    if (! found)
-        giveUp ("the bundle's factory lists no audio module");
 
+    ~PlugIn()
+    {
+        componentPoint->disconnect (controllerPoint);
+        controllerPoint->disconnect (componentPoint);
+        componentPoint->release();
+        controllerPoint->release();
+        controller->terminate();
+        controller->release();
+        component->terminate();
+        component->release();
+        factory->release();
+        moduleExit();
+    }
+
+    sb::IPlugView* createView()
+    {
+        sb::IPlugView* view = controller->createView (sb::Vst::ViewType::kEditor);
+        if (view == nullptr || view->isPlatformTypeSupported (sb::kPlatformTypeX11EmbedWindowID) != sb::kResultTrue)
+            giveUp ("the controller makes no X11 view");
+        return view;
+    }
+
+    using ModuleExitFunction = bool (*)();
+    void* library = nullptr;
+    ModuleExitFunction moduleExit = nullptr;
     HostApplication hostApplication;
+    sb::IPluginFactory* factory = nullptr;
     sb::Vst::IComponent* component = nullptr;
-    factory->createInstance (componentId, sb::Vst::IComponent::iid, reinterpret_cast<void**> (&component));
-    if (component == nullptr || component->initialize (&hostApplication) != sb::kResultOk)
-        giveUp ("the component cannot be made");
-    sb::TUID controllerId {};
     sb::Vst::IEditController* controller = nullptr;
-    if (component->getControllerClassId (controllerId) == sb::kResultOk)
-        factory->createInstance (controllerId, sb::Vst::IEditController::iid, reinterpret_cast<void**> (&controller));
-    if (controller == nullptr || controller->initialize (&hostApplication) != sb::kResultOk)
-        giveUp ("the edit controller cannot be made");
-    auto* componentPoint = queryFrom<sb::Vst::IConnectionPoint> (component);
-    auto* controllerPoint = queryFrom<sb::Vst::IConnectionPoint> (controller);
-    if (componentPoint == nullptr || controllerPoint == nullptr)
-        giveUp ("component and controller have no connection points");
-    controllerPoint->connect (componentPoint);
-    componentPoint->connect (controllerPoint);
+    sb::Vst::IConnectionPoint* componentPoint = nullptr;
+    sb::Vst::IConnectionPoint* controllerPoint = nullptr;
+};
 
-    //==========================================================================
+// Another client that moves, maps and unmaps windows on the desktop from a thread of its own
+// as long as it lives: every change is a SubstructureNotify event on the root, which the
+// plug-in's window system listens to.
+class DesktopMover
+{
+public:
+    explicit DesktopMover (int xIn)
+        : x (xIn)
+    {
+        display = XOpenDisplay (nullptr);
+        if (display == nullptr)
+            giveUp ("the other client cannot open the display");
+        thread = std::thread (
+            [this]
+            {
+                const auto root = DefaultRootWindow (display);
+                Window windows[3];
+                for (auto& w : windows)
+                {
+                    w = XCreateSimpleWindow (display, root, x, 0, 60, 60, 0, 0, 0xffffff);
+                    XMapWindow (display, w);
+                }
+                while (running)
+                {
+                    ++changes;
+                    auto& w = windows[changes % 3];
+                    XMoveWindow (display, w, x + (changes * 7) % 300, (changes * 13) % 400);
+                    if (changes % 10 == 0)
+                        XUnmapWindow (display, w);
+                    else if (changes % 10 == 5)
+                        XMapWindow (display, w);
+                    XFlush (display);
+                    std::this_thread::sleep_for (std::chrono::microseconds (200));
+                }
+                XSync (display, False);
+            });
+    }
+
+    ~DesktopMover()
+    {
+        running = false;
+        thread.join();
+        XCloseDisplay (display);
+    }
+
+    std::atomic<int> changes { 0 };
+
+private:
+    const int x;
+    Display* display = nullptr;
+    std::atomic<bool> running { true };
+    std::thread thread;
+};
+
+// The closes (see the top of the file).
+void closeOverAndOver (const char* bundle, Display* display, int closes)
+{
+    PlugIn plugIn (bundle);
+    sb::IPlugView* view = plugIn.createView();
+
     // The host's window, the view in it, and another window that moves on the desktop.
-    sb::IPlugView* view = controller->createView (sb::Vst::ViewType::kEditor);
-    if (view == nullptr || view->isPlatformTypeSupported (sb::kPlatformTypeX11EmbedWindowID) != sb::kResultTrue)
-        giveUp ("the controller makes no X11 view");
     sb::ViewRect size;
     view->getSize (&size);
     const int width = std::max (1, size.getWidth()), height = std::max (1, size.getHeight());
@@ -577,16 +659,191 @@ int main (int argc, char** argv)
     view->removed();
     view->setFrame (nullptr);
     view->release();
-    componentPoint->disconnect (controllerPoint);
-    controllerPoint->disconnect (componentPoint);
-    componentPoint->release();
-    controllerPoint->release();
-    controller->terminate();
-    controller->release();
-    component->terminate();
-    component->release();
-    factory->release();
-    moduleExit();
+}
+
+//==============================================================================
+// A GTK host's own error traps, on its own thread: a GDK host sets a handler of its own
+// around requests of its own that may fail, syncs, and puts back the handler it found; the
+// handler it had before is fatal. Meanwhile QUAV is loaded with its editor never opened, so
+// the framework handles its connection on a thread of its own, woken by every change of
+// another client's windows. Every trap must find its own handler still in force when it puts
+// the old one back, every error of the host's must reach the host's trap, and the host's own
+// handler must be in force after every trap.
+void hostTrapsItsOwnErrors (const char* bundle, Display* display)
+{
+    XSetErrorHandler (endTheHost);
+    PlugIn plugIn (bundle);
+    DesktopMover mover (40);
+
+    static std::atomic<int> trapped { 0 };
+    static std::atomic<Display*> trappingDisplay { nullptr };
+    const XErrorHandler trap = [] (Display* errorDisplay, XErrorEvent*) -> int
+    {
+        if (errorDisplay == trappingDisplay.load())
+            ++trapped;
+        return 0;
+    };
+    trappingDisplay = display;
+
+    // A window id no client holds: the server gives ids out from the first bits of each
+    // client's range, so none of the few clients here holds the last id of the server's own.
+    constexpr Window kGone = 0x1fffff;
+    int traps = 0, trapsSwapped = 0, hostHandlerGone = 0;
+    const auto end = Clock::now() + std::chrono::seconds (4);
+    while (Clock::now() < end)
+    {
+        const XErrorHandler saved = XSetErrorHandler (trap);
+        XMapWindow (display, kGone);
+        XSync (display, False);
+        if (XSetErrorHandler (saved) != trap)
+            ++trapsSwapped;
+        if (saved != endTheHost)
+            ++hostHandlerGone;
+        ++traps;
+    }
+    const auto hostHandler = XSetErrorHandler (endTheHost);
+    if (hostHandler != endTheHost)
+        ++hostHandlerGone;
+
+    std::printf ("the host trapped its own errors %d times while another client changed its windows %d times\n", traps,
+                 mover.changes.load());
+    check (mover.changes > 1000, "another client's windows changed while the host trapped its errors");
+    check (trapsSwapped == 0, "every trap found its own handler in force when it put the old one back (" +
+                                  std::to_string (trapsSwapped) + " times it did not)");
+    check (trapped == traps, "every error of the host's own reached the host's trap (" +
+                                 std::to_string (trapped.load()) + " of " + std::to_string (traps) + ")");
+    check (hostHandlerGone == 0, "the host's own handler was in force before and after every trap (" +
+                                     std::to_string (hostHandlerGone) + " times it was not)");
+}
+
+//==============================================================================
+// A host that destroys its window, with QUAV's window in it, before it lets go of the view,
+// over and over: either at once after the editor has painted, or while QUAV's window has
+// repaints pending (the host has just asked it to repaint all of it). The view's removed()
+// then works on a window that is gone, as its timers and repaints may have done before. The
+// host's fatal handler stays in force throughout; after the last round a view opened in a new
+// window must still paint it.
+void hostDestroysItsWindowFirst (const char* bundle, Display* display, bool whileRepainting)
+{
+    constexpr int kRounds = 8;
+    PlugIn plugIn (bundle);
+    XSetErrorHandler (endTheHost);
+    int handlerLeftChanged = 0;
+
+    const auto openView = [&] (sb::IPlugView*& view, Window& hostWindow, ViewFrame*& frame, Window& editorWindow)
+    {
+        view = plugIn.createView();
+        sb::ViewRect size;
+        view->getSize (&size);
+        const int width = std::max (1, size.getWidth()), height = std::max (1, size.getHeight());
+        hostWindow = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, static_cast<unsigned> (width),
+                                          static_cast<unsigned> (height), 0, 0, 0);
+        XMapWindow (display, hostWindow);
+        XSync (display, False);
+        frame = new ViewFrame (display, hostWindow);
+        view->setFrame (frame);
+        if (view->attached (reinterpret_cast<void*> (hostWindow), sb::kPlatformTypeX11EmbedWindowID) != sb::kResultTrue)
+            giveUp ("the view does not attach to the host's window");
+        XSetErrorHandler (endTheHost);
+        handlerLeftChanged += frame->pump (std::chrono::milliseconds (250), [] {});
+        editorWindow = onlyChildOf (display, hostWindow);
+        if (editorWindow == 0)
+            giveUp ("the plug-in put no window in the host's window");
+        return std::make_pair (width, height);
+    };
+
+    for (int round = 0; round < kRounds; ++round)
+    {
+        sb::IPlugView* view = nullptr;
+        Window hostWindow = 0, editorWindow = 0;
+        ViewFrame* frame = nullptr;
+        openView (view, hostWindow, frame, editorWindow);
+        if (whileRepainting)
+        {
+            // Repaints of the whole window are asked for and under way when the window goes,
+            // and the editor's timers keep running on the window gone for a while.
+            XClearArea (display, editorWindow, 0, 0, 0, 0, True);
+            XFlush (display);
+            handlerLeftChanged += frame->pump (std::chrono::milliseconds (1 + round % 3), [] {});
+            XDestroyWindow (display, hostWindow);
+            XSync (display, False);
+            handlerLeftChanged += frame->pump (std::chrono::milliseconds (300), [] {});
+        }
+        else
+        {
+            XDestroyWindow (display, hostWindow);
+            XSync (display, False);
+        }
+        XSetErrorHandler (endTheHost);
+        view->removed();
+        if (XSetErrorHandler (endTheHost) != endTheHost)
+            ++handlerLeftChanged;
+        view->setFrame (nullptr);
+        view->release();
+        delete frame;
+        // Errors of what removed() asked for arrive after it has returned.
+        XSync (display, False);
+        std::this_thread::sleep_for (std::chrono::milliseconds (20));
+    }
+    std::printf ("the host destroyed its window before removed() %d times%s\n", kRounds,
+                 whileRepainting ? ", each while QUAV's window repainted" : "");
+
+    // A view opened in a new window paints it.
+    sb::IPlugView* view = nullptr;
+    Window hostWindow = 0, editorWindow = 0;
+    ViewFrame* frame = nullptr;
+    const auto [width, height] = openView (view, hostWindow, frame, editorWindow);
+    constexpr unsigned long magenta = 0xff00ff;
+    GC gc = XCreateGC (display, editorWindow, 0, nullptr);
+    XSetForeground (display, gc, magenta);
+    XFillRectangle (display, editorWindow, gc, 0, 0, static_cast<unsigned> (width), static_cast<unsigned> (height));
+    XFreeGC (display, gc);
+    XClearArea (display, editorWindow, 0, 0, 0, 0, True);
+    XFlush (display);
+    double left = 1.0;
+    for (int tries = 0; tries < 50 && left > 0.01; ++tries)
+    {
+        handlerLeftChanged += frame->pump (std::chrono::milliseconds (40), [] {});
+        left = shareOfColour (display, editorWindow, magenta, width, height);
+    }
+    check (left >= 0.0 && left <= 0.01, "a view opened afterwards paints its whole window (" + std::to_string (left) +
+                                            " of it still the host's paint)");
+    check (handlerLeftChanged == 0, "the host's error handler is in force whenever the plug-in returns (" +
+                                        std::to_string (handlerLeftChanged) + " times it was not)");
+    view->removed();
+    view->setFrame (nullptr);
+    view->release();
+    delete frame;
+    XDestroyWindow (display, hostWindow);
+    XSync (display, False);
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc < 2)
+    {
+        std::fprintf (stderr,
+                      "usage: %s PATH_TO_QUAV.so [CLOSES | traps_while_no_view | destroyed_before_removed | "
+                      "destroyed_while_repainting]\n",
+                      argv[0]);
+        return 2;
+    }
+    const std::string mode = argc > 2 ? argv[2] : "";
+    XInitThreads();
+
+    Display* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        giveUp ("no X display");
+    announceWindowManagerHints (display);
+
+    if (mode == "traps_while_no_view")
+        hostTrapsItsOwnErrors (argv[1], display);
+    else if (mode == "destroyed_before_removed" || mode == "destroyed_while_repainting")
+        hostDestroysItsWindowFirst (argv[1], display, mode == "destroyed_while_repainting");
+    else
+        closeOverAndOver (argv[1], display, mode.empty() ? 60 : std::max (1, std::atoi (mode.c_str())));
+
     // The host's own connection goes too, with its windows: nothing of the host outlives it.
     XCloseDisplay (display);
 
