@@ -635,6 +635,10 @@ public:
     void pressScenePad (int pad, juce::ModifierKeys mods);
     void pressSongKey();
     void keepSceneOnScreen();
+    // Stores the live tracks into the lit scene (when `onlyUnused`, only when that slot holds
+    // nothing yet), reading the lit scene and the tracks as one under a LiveTracksHold.
+    // Returns the lit scene, -1 when none is lit.
+    int storeLitScene (bool onlyUnused = false);
     void pressSongRecKey();
     void pressSongLoopKey();
     // A SONG REC take became the song list: keeps the scene on screen, pushes one undo

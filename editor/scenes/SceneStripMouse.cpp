@@ -93,12 +93,15 @@ void QUAVAudioProcessorEditor::pasteSceneOntoPad (int pad)
     else
     {
         // A whole scene is too big for the stack.
-        auto copy = std::make_unique<quav::Scene>();
+        std::unique_ptr<quav::Scene> copy;
         if (source != pad)
+        {
+            copy = std::make_unique<quav::Scene>();
             audioProcessor.scenes.read (source, [&copy] (const quav::Scene& scene) { *copy = scene; });
+        }
         {
             const QUAVAudioProcessor::LiveTracksHold hold (audioProcessor);
-            if (source != pad)
+            if (copy != nullptr)
                 audioProcessor.setScene (pad, *copy);
             audioProcessor.recallScene (pad);
             selectedScene = pad;

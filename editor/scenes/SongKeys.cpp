@@ -22,14 +22,22 @@ void QUAVAudioProcessorEditor::stopSongFromKey()
     showStatusLine ("SONG  |  STOP");
 }
 
+int QUAVAudioProcessorEditor::storeLitScene (bool onlyUnused)
+{
+    const QUAVAudioProcessor::LiveTracksHold hold (audioProcessor);
+    const int lit = selectedScene;
+    if (lit < 0 || lit >= quav::kNumScenes)
+        return -1;
+    if (! onlyUnused || ! audioProcessor.scenes.isUsed (lit))
+        audioProcessor.storeScene (lit);
+    return lit;
+}
+
 void QUAVAudioProcessorEditor::keepSceneOnScreen()
 {
     // Starting the song leaves the scene on screen as GO does, and leaving a scene saves it:
-    // the song's first part recalls its scene over the live tracks, edits and all. The lit
-    // scene and the tracks stored into it are read as one.
-    const QUAVAudioProcessor::LiveTracksHold hold (audioProcessor);
-    if (const int lit = selectedScene; lit >= 0 && lit < quav::kNumScenes)
-        audioProcessor.storeScene (lit);
+    // the song's first part recalls its scene over the live tracks, edits and all.
+    storeLitScene();
 }
 
 void QUAVAudioProcessorEditor::pressSongKey()

@@ -19,13 +19,8 @@ void QUAVAudioProcessorEditor::followSongTake()
 void QUAVAudioProcessorEditor::reportSongTake()
 {
     auto& p = audioProcessor;
-    {
-        // The take may name the scene on screen before it was ever stored; the lit scene and
-        // the tracks stored into it are read as one.
-        const QUAVAudioProcessor::LiveTracksHold hold (p);
-        if (const int lit = selectedScene; lit >= 0 && lit < quav::kNumScenes && ! p.scenes.isUsed (lit))
-            p.storeScene (lit);
-    }
+    // The take may name the scene on screen before it was ever stored.
+    storeLitScene (true);
     const auto entries = p.getSongEntries();
     songScroll = 0;
     pushHistory();

@@ -74,15 +74,8 @@ bool QUAVAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 
 void QUAVAudioProcessorEditor::copySelectedScene()
 {
-    int lit = -1;
-    {
-        // The lit scene and the tracks stored into it are read as one.
-        const QUAVAudioProcessor::LiveTracksHold hold (audioProcessor);
-        lit = selectedScene;
-        if (lit >= 0 && lit < quav::kNumScenes)
-            audioProcessor.storeScene (lit);
-    }
-    if (lit < 0 || lit >= quav::kNumScenes)
+    const int lit = storeLitScene();
+    if (lit < 0)
     {
         showStatusLine ("SCENE COPY | SELECT A SCENE");
         return;

@@ -46,6 +46,13 @@ void programChange (QUAVAudioProcessor& p, int scene)
     p.processBlock (buffer, midi);
 }
 
+// Ctrl and a letter, to the panel holding the keyboard focus as a click on it gives it.
+void pressCtrl (EditorHarness& h, char letter)
+{
+    giveKeyboardFocus (h.editor());
+    h.pressKey (juce::KeyPress (letter, Mods::commandModifier, 0));
+}
+
 // The processor's state with scene B lit and its tracks live, as a host saved it.
 juce::MemoryBlock stateWithBLit (QUAVAudioProcessor& p)
 {
@@ -154,26 +161,12 @@ TEST (EditorLitSceneOfLiveTracks, ThePanelsStoresCopiesAndPastesBesideProgramCha
           { mouse.click (padCentre (h.editor().selectedScene), Mods (Mods::altModifier)); },
           {},
           -1 },
-        { "Ctrl+C",
-          [] (EditorHarness& h, PanelPointer&)
-          {
-              giveKeyboardFocus (h.editor());
-              h.pressKey (juce::KeyPress ('c', Mods::commandModifier, 0));
-          },
-          {},
-          -1 },
+        { "Ctrl+C", [] (EditorHarness& h, PanelPointer&) { pressCtrl (h, 'c'); }, {}, -1 },
         { "Ctrl+click on pad B",
           [] (EditorHarness&, PanelPointer& mouse) { mouse.click (padCentre (kB), Mods (Mods::commandModifier)); },
           {},
           -1 },
-        { "Ctrl+V",
-          [] (EditorHarness& h, PanelPointer&)
-          {
-              giveKeyboardFocus (h.editor());
-              h.pressKey (juce::KeyPress ('v', Mods::commandModifier, 0));
-          },
-          {},
-          -1 },
+        { "Ctrl+V", [] (EditorHarness& h, PanelPointer&) { pressCtrl (h, 'v'); }, {}, -1 },
         { "the SONG key",
           [] (EditorHarness&, PanelPointer& mouse) { mouse.click (scenestrip::songKeyBounds (kW, kH).getCentre()); },
           [] (EditorHarness& h, PanelPointer& mouse)
