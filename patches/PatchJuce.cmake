@@ -106,7 +106,8 @@ target_include_directories (juce_audio_plugin_client_VST3 INTERFACE "${PROJECT_S
 # No X error of the window system's own connection (its event handling, timers and repaints,
 # drags, drops, the clipboard, the desktop's settings, focus and restacking, a window the host
 # destroyed) reaches the process's error handler, and the framework never sets that handler in
-# a plug-in: it is the host's, set from the host's thread. The module is compiled once into
+# a plug-in: it is the host's, set from the host's thread. Events a round trip has read into
+# Xlib's queue are dispatched at the next frame, not left waiting for the next event. The module is compiled once into
 # quav_core, so the plug-in, the standalone program (where the
 # framework's handler is in force anyway), the tests and the benchmarks all build from the
 # copy.
