@@ -261,7 +261,11 @@ void QuavBrowser::loadSelected (bool keepMaster, bool samplesOnly)
 {
     const auto* row = firstSelectedRow();
     if (row == nullptr || row->file == juce::File() || row->isFolder)
+    {
+        if (mode == modeKits)
+            sayNoKitLit();
         return;
+    }
     const auto file = row->file;
 
     quav::browser::stopHearing (*this);

@@ -212,13 +212,24 @@ void QuavBrowser::makeNewKit (const juce::String& name)
 
     openFolder (folder);
     {
-        // Shown below, not heard through the list's AUTO.
+        // Shown below, not heard through the list's AUTO. Only the new kit is lit: the kit
+        // the card showed until now may have been lit again as the folder was listed.
         const juce::ScopedValueSetter<bool> quiet (reselecting, true);
+        fileList.deselectAllRows();
         for (size_t i = 0; i < rows.size(); ++i)
             if (rows[i].file.getFullPathName().equalsIgnoreCase (file.getFullPathName()))
                 fileList.selectRow (static_cast<int> (i), true, true);
     }
     readKitCard (file);
     statusText = "NEW KIT " + file.getFileNameWithoutExtension().toUpperCase() + "  |  DROP SAMPLES ON ITS PADS";
+    repaint();
+}
+
+void QuavBrowser::sayNoKitLit()
+{
+    const juce::String text { "KIT  |  NO KIT SELECTED  |  CLICK ONE IN THE LIST, THEN LOAD KIT" };
+    statusText = text;
+    if (onStatusLine)
+        onStatusLine (text);
     repaint();
 }

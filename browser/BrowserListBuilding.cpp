@@ -68,6 +68,7 @@ void QuavBrowser::finishFolderListing()
     upKey.setEnabled (hasParentFolder (currentFolder));
     fileList.updateContent();
     fileList.deselectAllRows();
+    relightShownKit();
     fileList.repaint();
     repaint();
 }

@@ -79,6 +79,22 @@ void QuavBrowser::reselectLastKit()
     readKitCard (lastKitFile);
 }
 
+void QuavBrowser::relightShownKit()
+{
+    // A list built again (the browser shown again, a kit saved beside it, a search) lights
+    // no row, while the card still shows its kit: LOAD KIT, which loads the lit row, would
+    // then load nothing. The kit's row is lit again, by program: shown, not heard again.
+    if (mode != modeKits || kitCardFile == juce::File())
+        return;
+    const juce::ScopedValueSetter<bool> quiet (reselecting, true);
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].file == kitCardFile)
+        {
+            fileList.selectRow (static_cast<int> (i), true, true);
+            break;
+        }
+}
+
 void QuavBrowser::applyMode()
 {
     restoreColumnWidths();

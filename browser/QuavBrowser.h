@@ -258,6 +258,8 @@ public:
     std::function<void (const juce::File& folder)> onSaveSound;
     std::function<void (const juce::File& folder)> onSaveKit;
     std::function<void()> onClose;
+    // Writes the panel's status line (what the browser says of an action it did not do).
+    std::function<void (const juce::String&)> onStatusLine;
     std::function<void (int slot)> onUsePoolSlot;
     std::function<void()> onPoolChanged;
     std::function<void()> onTrackSoundChanged;
@@ -372,6 +374,9 @@ private:
     // Empties the preview area and closes the kit card.
     void forgetPreview();
     void reselectLastKit();
+    void relightShownKit();
+    // LOAD KIT with no kit row lit: nothing is loaded, and both status lines say why.
+    void sayNoKitLit();
     void rebuildPoolRows();
     void finishFolderListing();
 

@@ -237,6 +237,8 @@ int ideaUndoScene = -1, ideaUndoTracks = 0;
 // rewrote that track and the master (quav::project::inPlaceRewritesOfTrack and
 // inPlaceRewritesOfMaster) when the idea ran; -1 where the undo does not depend on them.
 int ideaUndoTrack = -1, ideaUndoTrackRewrites = -1, ideaUndoMasterRewrites = -1;
+// What APPLY wrote on the status line, before its offer of the UNDO.
+juce::String ideaAppliedStatus;
 juce::Label ideaLabel, signalLabel;
 QuavInfoPanel infoPanel;
 InfoWatcher infoWatcher;

@@ -583,6 +583,9 @@ public:
     // the idea changed, or the master an idea changed: its values would land on a sound
     // that never had them. True when it dropped the undo.
     bool dropStaleIdeaUndo();
+    // Lets go of the pending undo: the key reads APPLY again, and a status line still
+    // offering the UNDO no longer does.
+    void forgetIdeaUndo();
 
     // INFO box: the control under the mouse, described over the signal summary.
     void onHoverChanged (juce::Component* component);

@@ -2,6 +2,7 @@
 
 #include "platform/WholeFileReads.h"
 #include "project/SafeFileWriter.h"
+#include "project/StandaloneProject.h"
 
 namespace quav::project
 {
@@ -85,9 +86,8 @@ void StandaloneOptions::askToLoadState()
 
 juce::File StandaloneOptions::lastStateFile() const
 {
-    const auto path = settings != nullptr ? settings->getValue (kLastStateFileKey) : juce::String();
-    return juce::File::isAbsolutePath (path) ? juce::File (path)
-                                             : juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    const auto stored = settings != nullptr ? lastStateFileOf (*settings) : juce::File();
+    return stored != juce::File() ? stored : juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
 }
 
 void StandaloneOptions::noteLastStateFile (const juce::File& file)

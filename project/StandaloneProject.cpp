@@ -2,6 +2,7 @@
 
 #include "processor/PluginProcessor.h"
 #include "project/StateOrigins.h"
+#include "state/Folders.h"
 
 namespace quav::project
 {
@@ -23,11 +24,12 @@ juce::String fingerprintOf (const juce::String& savedState)
 }
 
 // The settings file is the user's to edit: a path that is not absolute names no place (and
-// a relative one would be taken from wherever the program was started), and a name with a
-// separator would take SAVE AS's offer into another folder.
+// a relative one would be taken from wherever the program was started), nor does one past
+// the bound of stored paths (as a file it would cost the square of its length), and a name
+// with a separator would take SAVE AS's offer into another folder.
 juce::String absolutePath (const juce::String& path)
 {
-    return juce::File::isAbsolutePath (path) ? path : juce::String();
+    return quav::storedAbsoluteFile (path) != juce::File() ? path : juce::String();
 }
 
 juce::String plainName (const juce::String& name)
@@ -72,13 +74,11 @@ void nameLoadedStatesFrom (const juce::PropertySet& settings, QUAVAudioProcessor
 {
     // The window notes the file of "Load a saved state..." (and "Save current state...")
     // under "lastStateFile" just before it hands the state over.
-    nameOutsideStatesWith (processor,
-                           [&settings]
-                           {
-                               const auto path = settings.getValue (kLastStateFileKey);
-                               return juce::File::isAbsolutePath (path)
-                                          ? juce::File (path).getFileNameWithoutExtension()
-                                          : juce::String();
-                           });
+    nameOutsideStatesWith (processor, [&settings] { return lastStateFileOf (settings).getFileNameWithoutExtension(); });
+}
+
+juce::File lastStateFileOf (const juce::PropertySet& settings)
+{
+    return quav::storedAbsoluteFile (settings.getValue (kLastStateFileKey));
 }
 } // namespace quav::project

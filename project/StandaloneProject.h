@@ -34,4 +34,9 @@ void restoreStandaloneProject (const juce::PropertySet& settings, QUAVAudioProce
 // file (without extension) in the panel's status line and HISTORY. `settings` must outlive
 // the processor, as the window's settings do.
 void nameLoadedStatesFrom (const juce::PropertySet& settings, QUAVAudioProcessor& processor);
+
+// The file of the window's last "Save current state..." or "Load a saved state...", kept
+// under "lastStateFile"; none when the value is not an absolute path within the bound of
+// stored paths (a hand-edited or damaged settings file).
+juce::File lastStateFileOf (const juce::PropertySet& settings);
 } // namespace quav::project

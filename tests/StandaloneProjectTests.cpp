@@ -4,6 +4,7 @@
 // another state does not come back with this one.
 #include "processor/PluginProcessor.h"
 #include "project/StandaloneProject.h"
+#include "state/Folders.h"
 #include "tests/support/TestAudioFiles.h"
 
 #include <gtest/gtest.h>
@@ -40,5 +41,43 @@ TEST (StandaloneProject, ASettingsFileNamingNoPlaceGivesNoProject)
         edited.addAllPropertiesFrom (settings);
         edited.setValue (c.key, c.value);
         EXPECT_EQ (quav::project::standaloneProjectOf (edited), c.expected) << c.key;
+    }
+}
+
+TEST (StandaloneProject, PathsPastTheBoundOfStoredPathsNameNoFile)
+{
+    TempFolder folder;
+    const auto project = folder.file ("beat1.quavproj");
+    ASSERT_TRUE (project.replaceWithText ("a project"));
+    QUAVAudioProcessor p;
+    p.project = { project.getFullPathName(), folder.path().getFullPathName(), "beat1" };
+    juce::PropertySet settings;
+    quav::project::saveStandaloneState (settings, p);
+    settings.setValue ("lastStateFile", folder.file ("take 2.quavstate").getFullPathName());
+    ASSERT_EQ (quav::project::lastStateFileOf (settings).getFileName(), "take 2.quavstate");
+
+    // A damaged settings file: each path made of "./" and "../" segments, which the
+    // framework cleans up at the square of their number.
+    const auto pathOf = [] (int bytes)
+    {
+        juce::String path ("/");
+        while (path.getNumBytesAsUTF8() + 3 <= (size_t)bytes)
+            path << (path.length() % 2 == 0 ? "../" : "./.");
+        while (path.getNumBytesAsUTF8() < (size_t)bytes)
+            path << "a";
+        return path;
+    };
+    for (const int bytes : { quav::kMaxPathBytes, quav::kMaxPathBytes + 1, 65536 })
+    {
+        SCOPED_TRACE (bytes);
+        const auto path = pathOf (bytes);
+        ASSERT_EQ (path.getNumBytesAsUTF8(), (size_t)bytes);
+        const bool named = bytes <= quav::kMaxPathBytes;
+        juce::PropertySet edited;
+        edited.addAllPropertiesFrom (settings);
+        edited.setValue ("projectFolder", path);
+        edited.setValue ("lastStateFile", path);
+        EXPECT_EQ (quav::project::standaloneProjectOf (edited).folder, named ? path : juce::String());
+        EXPECT_EQ (quav::project::lastStateFileOf (edited) != juce::File(), named);
     }
 }

@@ -15,6 +15,7 @@ constexpr int kHistoryLength = 64;
 const juce::String kUndoHelp { "UNDO: take back what APPLY did" };
 const juce::String kApplyHelp { "APPLY: QUAV does this idea on the selected track (press again to undo)" };
 const juce::String kUndoGoneStatus { "VOICE  |  THE SCENE CHANGED  |  NOTHING TO UNDO HERE" };
+const juce::String kUndoOffer { "  |  UNDO TO REVERT" };
 const juce::String kPromptHelp { "This idea is a prompt for you, not something QUAV can do by itself. Click the card "
                                  "for another one." };
 
@@ -58,8 +59,18 @@ void QUAVAudioProcessorEditor::stepIdeaHistory (bool back)
     ideaLabel.setText ("IDEA  |  " + juce::String (quav::ideas::ideaTable[(size_t)currentIdea].text),
                        juce::dontSendNotification);
     // The last action stays in effect; only its one-click undo goes.
+    forgetIdeaUndo();
+}
+
+void QUAVAudioProcessorEditor::forgetIdeaUndo()
+{
+    if (ideaUndo == nullptr)
+        return;
     ideaUndo = nullptr;
     updateIdeaApplyButton();
+    // A line written since by something else is left as it is.
+    if (statusLabel.getText() == ideaAppliedStatus + kUndoOffer)
+        showStatusLine (ideaAppliedStatus);
 }
 
 void QUAVAudioProcessorEditor::updateIdeaApplyButton()
@@ -88,8 +99,7 @@ bool QUAVAudioProcessorEditor::dropStaleIdeaUndo()
         return false;
     // The idea stays where it was made (and stored with its scene); only its one-click undo
     // goes. The undo history still holds the step before it.
-    ideaUndo = nullptr;
-    updateIdeaApplyButton();
+    forgetIdeaUndo();
     return true;
 }
 
@@ -160,6 +170,6 @@ void QUAVAudioProcessorEditor::applyVoiceAction()
             if (safe != nullptr)
                 undo (safe->audioProcessor);
         };
-    refreshAndReport ("VOICE  |  T" + juce::String (t + 1) + "  " + result.text +
-                      (ideaUndo != nullptr ? "  |  UNDO TO REVERT" : ""));
+    ideaAppliedStatus = "VOICE  |  T" + juce::String (t + 1) + "  " + result.text;
+    refreshAndReport (ideaAppliedStatus + (ideaUndo != nullptr ? kUndoOffer : juce::String()));
 }

@@ -22,6 +22,7 @@ void QUAVAudioProcessorEditor::setupBrowser()
     browser->loadBrowserColumns = [] { return quav::browsersettings::loadBrowserColumns(); };
     browser->saveBrowserColumns = [] (const juce::String& text) { quav::browsersettings::saveBrowserColumns (text); };
     browser->onClose = [this] { closeOverlay(); };
+    browser->onStatusLine = [this] (const juce::String& text) { showStatusLine (text); };
     browser->onTrackSoundChanged = [this]
     {
         refreshTrackPads();

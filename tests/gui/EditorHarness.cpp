@@ -72,6 +72,12 @@ EditorHarness::EditorHarness (QUAVAudioProcessor& p)
     // Likewise the history's first picture, due 800 ms (real time) after opening, is taken
     // when a test arms the history, never at a moment a slow machine chooses.
     ed->historyArmTimer.cancel();
+    // The real pointer rests off the panel (a virtual server starts with it in the middle of
+    // the screen, over the window): the window system would tell the panel of it as the
+    // window opens, and the control under it would show its help. Tests that want the
+    // pointer on the panel put it there.
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        juce::Desktop::setMousePosition (display->totalArea.getBottomRight() - juce::Point<int> (1, 1));
     window = std::make_unique<EditorWindow> (*ed);
     pump();
 }

@@ -343,3 +343,63 @@ TEST (EditorIdeaCard, AnEditInPlaceKeepsThePendingUndo)
     EXPECT_EQ (p.getTrackParam (0, tpSwing), 0.2f) << "the idea went";
     EXPECT_FALSE (p.pattern[(size_t)stepIndex (kOtherTrack, kStepOfB)].load()) << "the edit made meanwhile went too";
 }
+
+TEST (EditorIdeaCard, TheStatusLineStopsOfferingAnUndoTheCardDropped)
+{
+    using Drop = std::function<void (EditorHarness&, PanelPointer&)>;
+    const struct
+    {
+        const char* name;
+        Drop drop;
+    } cases[] = {
+        { "scene A clicked", [] (EditorHarness&, PanelPointer& mouse) { mouse.click (padCentre (kSceneA)); } },
+        { "track 2 pasted onto the idea's track",
+          [] (EditorHarness& h, PanelPointer&)
+          {
+              auto& e = h.editor();
+              constexpr int kPadCopy = 1, kPadPaste = 2;
+              e.applyTrackPadChoice (1, kPadCopy);
+              e.applyTrackPadChoice (0, kPadPaste);
+              h.tick();
+          } },
+        { "another card drawn",
+          [] (EditorHarness& h, PanelPointer&)
+          {
+              h.editor().ideaRandom.setSeed (3);
+              h.click (h.editor().ideaLabel);
+          } },
+    };
+    const juce::String applied { "VOICE  |  T1  SPACE SEND 50%" };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        QUAVAudioProcessor p;
+        EditorHarness h (p);
+        PanelPointer mouse (h);
+        auto& e = h.editor();
+        e.armHistory();
+        makeScenesAAndB (h, mouse, tpSendSpace, 0.1f, 0.2f);
+        showCard (e, cardWithAction (7)); // SEND IT TO SPACE. KEEP HALF.
+        h.click (e.applyButton);
+        ASSERT_EQ (e.statusLabel.getText(), applied + "  |  UNDO TO REVERT");
+
+        c.drop (h, mouse);
+        ASSERT_EQ (e.applyButton.getButtonText(), "APPLY");
+        const auto line = e.statusLabel.getText();
+        EXPECT_FALSE (line.contains ("UNDO TO REVERT")) << "the line offers an UNDO no key has: " << line;
+        // What wrote the line since keeps it; else the action's own words stay.
+        EXPECT_TRUE (line == applied || ! line.startsWith ("VOICE")) << line;
+    }
+
+    // A line written since by something else is left as it is.
+    QUAVAudioProcessor p;
+    EditorHarness h (p);
+    auto& e = h.editor();
+    showCard (e, cardWithAction (7));
+    h.click (e.applyButton);
+    e.statusLabel.setText ("SOMETHING ELSE", juce::dontSendNotification);
+    e.ideaRandom.setSeed (3);
+    h.click (e.ideaLabel);
+    ASSERT_EQ (e.applyButton.getButtonText(), "APPLY");
+    EXPECT_EQ (e.statusLabel.getText(), "SOMETHING ELSE");
+}

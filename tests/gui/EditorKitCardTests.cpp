@@ -95,6 +95,25 @@ TEST (EditorKitCard, TheCardShowsTheLitKitWhicheverWayKitsIsEnteredAgain)
               ASSERT_TRUE (e.statusLabel.getText().startsWith ("UNDO  |  ")) << e.statusLabel.getText();
               browseKits (h);
           } },
+        { "Esc, BROWSE (the page opens on KITS)",
+          [&] (EditorHarness& h)
+          {
+              h.pressKey (juce::KeyPress (juce::KeyPress::escapeKey));
+              ASSERT_FALSE (h.editor().browser->isVisible()) << "Esc leaves the browser";
+              h.click (h.editor().browseButton);
+          } },
+        { "SAVE MY 16 TRACKS AS A KIT..., a new name",
+          [&] (EditorHarness& h)
+          {
+              auto& e = h.editor();
+              e.questionHook = [] (const quav::project::QuestionBox&, quav::project::QuestionDone done)
+              { done (1, "Beat Kit Two"); };
+              h.click (e.browser->saveKey);
+              ASSERT_EQ (e.statusLabel.getText(), "KIT SAVED  |  BEAT KIT TWO  |  KITS");
+              const auto saved =
+                  quav::getUserLibraryFolder().getChildFile ("Kits").getChildFile ("Beat Kit Two.quavkit");
+              ASSERT_GE (rowOf (*e.browser, saved), 0) << "the list gains the kit";
+          } },
     };
 
     TempFolder folder;
@@ -162,4 +181,34 @@ TEST (EditorKitCard, TheCardShowsTheLitKitWhicheverWayKitsIsEnteredAgain)
             EXPECT_EQ (juce::File (p.getTrackSamplePath (t)).getFileNameWithoutExtension(), padNames[t])
                 << "T" << t + 1;
     }
+}
+
+TEST (EditorKitCard, LoadKitWithNoKitLitSaysSoAndLoadsNothing)
+{
+    TempFolder folder;
+    const auto sample = folder.file ("kick.wav");
+    ASSERT_TRUE (writeAudioFile (sample, 1, 44100.0, 4410, sine (100.0, 44100.0)));
+    juce::XmlElement kit ("QUAV_KIT");
+    for (int pad = 0; pad < quav::kNumTracks; ++pad)
+        kit.createNewChildElement ("TRACK")->setAttribute ("sample", sample.getFullPathName());
+
+    QUAVAudioProcessor p;
+    EditorHarness h (p);
+    auto& e = h.editor();
+    auto& b = *e.browser;
+    const auto kitFile = quav::getUserLibraryFolder().getChildFile ("Kits").getChildFile ("Dusty.quavkit");
+    ASSERT_TRUE (kitFile.getParentDirectory().createDirectory());
+    ASSERT_TRUE (kit.writeTo (kitFile));
+    h.click (e.browseButton);
+    h.click (b.kitsKey);
+    ASSERT_GE (rowOf (b, kitFile), 0);
+    ASSERT_TRUE (litFiles (b).isEmpty());
+    e.statusLabel.setText ("KIT SAVED  |  BEAT KIT TWO  |  KITS", juce::dontSendNotification);
+
+    h.click (b.loadKey);
+    const juce::String said { "KIT  |  NO KIT SELECTED  |  CLICK ONE IN THE LIST, THEN LOAD KIT" };
+    EXPECT_EQ (e.statusLabel.getText(), said);
+    EXPECT_EQ (b.statusText, said);
+    for (int t = 0; t < quav::kNumTracks; ++t)
+        EXPECT_EQ (p.getTrackSamplePath (t), juce::String()) << "T" << t + 1;
 }

@@ -90,7 +90,7 @@ TEST (EditorLitSceneOfLiveTracks, TheLitPadIsTheLiveTracksSceneAfterAProgramChan
         p.prepareToPlay (48000.0, 512);
         storeLetterScenes (p);
         const auto hostState = stateWithBLit (p);
-        const auto lightB = [&] (EditorHarness& h, PanelPointer& mouse)
+        const auto lightB = [&] (EditorHarness&, PanelPointer& mouse)
         {
             if (c.litBy == LitBy::click)
                 mouse.click (padCentre (kB));
@@ -238,7 +238,7 @@ TEST (EditorLitSceneOfLiveTracks, TheIdeaCardsUndoLeavesStepsDrawnSinceItsApplyT
 
     // Three steps drawn and the card's UNDO pressed at once, before the steps are recorded.
     for (const int step : drawn)
-        h.click (e.stepKeys[step], Mods());
+        h.click (e.stepKeys[(size_t)step], Mods());
     h.click (e.applyButton);
     for (const int step : drawn)
         EXPECT_FALSE (p.pattern[(size_t)stepIndex (e.selectedTrack, step)].load()) << "the idea went, with the steps";
