@@ -9,6 +9,12 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace quav::test
+{
+// tests/gui/EditorHarness.h, whose QUAV headers cannot sit beside the X headers here.
+void installHostXErrorHandler();
+} // namespace quav::test
+
 namespace
 {
 struct PlainWindow final : juce::Component
@@ -43,6 +49,8 @@ void pump (int milliseconds)
 
 TEST (QueuedWindowEvents, AnExposeAlreadyReadIntoTheQueueIsPaintedWithNothingElseArriving)
 {
+    // As in every window test: a host's handler, as a plug-in's window has one.
+    quav::test::installHostXErrorHandler();
     auto* x11 = juce::X11Symbols::getInstance();
     auto* windowSystem = juce::XWindowSystem::getInstance();
     ASSERT_NE (windowSystem->getDisplay(), nullptr);
@@ -51,7 +59,7 @@ TEST (QueuedWindowEvents, AnExposeAlreadyReadIntoTheQueueIsPaintedWithNothingEls
     PlainWindow window;
     window.setOpaque (true);
     window.setBounds (40, 40, 200, 160);
-    window.addToDesktop (0);
+    window.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
     window.setVisible (true);
     ASSERT_NE (window.getPeer(), nullptr);
     const auto handle = (::Window)window.getPeer()->getNativeHandle();
