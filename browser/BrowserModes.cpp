@@ -71,12 +71,10 @@ void QuavBrowser::reselectLastKit()
 {
     // Selected by program: the kit is shown, not auditioned. The card is read again, not
     // only pointed at the file: the switch emptied it, and the file may have changed since.
+    readKitCard (lastKitFile);
     const juce::ScopedValueSetter<bool> quiet (reselecting, true);
     fileList.deselectAllRows();
-    for (size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].file == lastKitFile)
-            fileList.selectRow (static_cast<int> (i), true, true);
-    readKitCard (lastKitFile);
+    relightShownKit();
 }
 
 void QuavBrowser::relightShownKit()

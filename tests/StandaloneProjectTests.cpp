@@ -11,15 +11,28 @@
 
 using quav::test::TempFolder;
 
-TEST (StandaloneProject, ASettingsFileNamingNoPlaceGivesNoProject)
+namespace
 {
+// The settings a quit leaves behind for work that belongs to beat1.quavproj.
+class StandaloneProject : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (project.replaceWithText ("a project"));
+        p.project = { project.getFullPathName(), folder.path().getFullPathName(), "beat1" };
+        quav::project::saveStandaloneState (settings, p);
+    }
+
     TempFolder folder;
-    const auto project = folder.file ("beat1.quavproj");
-    ASSERT_TRUE (project.replaceWithText ("a project"));
+    const juce::File project = folder.file ("beat1.quavproj");
     QUAVAudioProcessor p;
-    p.project = { project.getFullPathName(), folder.path().getFullPathName(), "beat1" };
     juce::PropertySet settings;
-    quav::project::saveStandaloneState (settings, p);
+};
+} // namespace
+
+TEST_F (StandaloneProject, ASettingsFileNamingNoPlaceGivesNoProject)
+{
     ASSERT_EQ (quav::project::standaloneProjectOf (settings), p.project);
 
     // Edited by hand: a relative path is read from wherever the program starts, a folder is
@@ -44,15 +57,8 @@ TEST (StandaloneProject, ASettingsFileNamingNoPlaceGivesNoProject)
     }
 }
 
-TEST (StandaloneProject, PathsPastTheBoundOfStoredPathsNameNoFile)
+TEST_F (StandaloneProject, PathsPastTheBoundOfStoredPathsNameNoFile)
 {
-    TempFolder folder;
-    const auto project = folder.file ("beat1.quavproj");
-    ASSERT_TRUE (project.replaceWithText ("a project"));
-    QUAVAudioProcessor p;
-    p.project = { project.getFullPathName(), folder.path().getFullPathName(), "beat1" };
-    juce::PropertySet settings;
-    quav::project::saveStandaloneState (settings, p);
     settings.setValue ("lastStateFile", folder.file ("take 2.quavstate").getFullPathName());
     ASSERT_EQ (quav::project::lastStateFileOf (settings).getFileName(), "take 2.quavstate");
 

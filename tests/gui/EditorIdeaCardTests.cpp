@@ -65,6 +65,17 @@ void makeScenesAAndB (EditorHarness& h, PanelPointer& mouse, TrackParam row, flo
     ASSERT_EQ (e.selectedScene, kSceneB);
 }
 
+// Scenes A and B made (B lit), then the card of `action` shown and applied to track 1.
+void applyIdeaOnB (EditorHarness& h, PanelPointer& mouse, int action, TrackParam row, float ofA, float ofB,
+                   juce::MemoryBlock* stateOfA = nullptr)
+{
+    auto& e = h.editor();
+    e.armHistory();
+    makeScenesAAndB (h, mouse, row, ofA, ofB, stateOfA);
+    showCard (e, cardWithAction (action));
+    h.click (e.applyButton);
+}
+
 bool liveStep (QUAVAudioProcessor& p, int step)
 {
     return p.pattern[(size_t)stepIndex (0, step)].load();
@@ -227,10 +238,7 @@ TEST (EditorIdeaCard, AnIdeaTakenBackAfterAPadPressNeverWritesIntoTheSceneNowLit
         EditorHarness h (p);
         PanelPointer mouse (h);
         auto& e = h.editor();
-        e.armHistory();
-        makeScenesAAndB (h, mouse, c.row, c.ofA, c.ofB);
-        showCard (e, cardWithAction (c.action));
-        h.click (e.applyButton);
+        applyIdeaOnB (h, mouse, c.action, c.row, c.ofA, c.ofB);
         ASSERT_EQ (e.applyButton.getButtonText(), "UNDO");
         ASSERT_EQ (p.getTrackParam (0, c.row), c.onB);
 
@@ -291,11 +299,8 @@ TEST (EditorIdeaCard, ASceneChangeFromOutsideThePadsDropsThePendingUndo)
         EditorHarness h (p);
         PanelPointer mouse (h);
         auto& e = h.editor();
-        e.armHistory();
         juce::MemoryBlock stateOfA;
-        makeScenesAAndB (h, mouse, tpSwing, 0.1f, 0.2f, &stateOfA);
-        showCard (e, cardWithAction (22));
-        h.click (e.applyButton);
+        applyIdeaOnB (h, mouse, 22, tpSwing, 0.1f, 0.2f, &stateOfA);
         ASSERT_EQ (e.applyButton.getButtonText(), "UNDO");
 
         c.change (h, p, stateOfA);
@@ -325,10 +330,7 @@ TEST (EditorIdeaCard, AnEditInPlaceKeepsThePendingUndo)
     EditorHarness h (p);
     PanelPointer mouse (h);
     auto& e = h.editor();
-    e.armHistory();
-    makeScenesAAndB (h, mouse, tpSwing, 0.1f, 0.2f);
-    showCard (e, cardWithAction (22));
-    h.click (e.applyButton);
+    applyIdeaOnB (h, mouse, 22, tpSwing, 0.1f, 0.2f);
 
     // Track 1 pasted onto track 3: the state is read again, but B's tracks stay live.
     constexpr int kPadCopy = 1, kPadPaste = 2, kOtherTrack = 2;
@@ -377,10 +379,7 @@ TEST (EditorIdeaCard, TheStatusLineStopsOfferingAnUndoTheCardDropped)
         EditorHarness h (p);
         PanelPointer mouse (h);
         auto& e = h.editor();
-        e.armHistory();
-        makeScenesAAndB (h, mouse, tpSendSpace, 0.1f, 0.2f);
-        showCard (e, cardWithAction (7)); // SEND IT TO SPACE. KEEP HALF.
-        h.click (e.applyButton);
+        applyIdeaOnB (h, mouse, 7, tpSendSpace, 0.1f, 0.2f); // SEND IT TO SPACE. KEEP HALF.
         ASSERT_EQ (e.statusLabel.getText(), applied + "  |  UNDO TO REVERT");
 
         c.drop (h, mouse);
