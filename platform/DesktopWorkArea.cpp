@@ -1,6 +1,9 @@
-// Read through a connection of our own: the framework's connection is read only by its
-// event loop, and a reply read on it here could leave the loop's events waiting unseen in
-// its queue.
+// Read on the framework's own connection to the X server. Its hook keeps every error of that
+// connection from the process's error handler, which inside a plug-in is the host's and may
+// end the process: the window whose frame is read may have gone with the host's window. A
+// connection of our own would meet that handler, and would cost a connection set-up and its
+// round trips on the host's thread at every read. Events a reply brings into the
+// connection's queue on the way are dispatched at the window's next frame.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
 #include "platform/DesktopWorkArea.h"
@@ -12,20 +15,14 @@ namespace quav::platform
 #if JUCE_LINUX || JUCE_BSD
 namespace
 {
-// A short-lived client of the X server the framework is on; nothing without one (a run
-// with no display opens no connection).
+// The framework's client of the X server, locked for the life of the object; nothing without
+// one (a run with no display opens no connection, and none is opened here).
 struct DesktopClient
 {
     DesktopClient()
     {
-        if (juce::XWindowSystem::getInstanceWithoutCreating() == nullptr)
-            return;
-        display = juce::X11Symbols::getInstance()->xOpenDisplay (nullptr);
-    }
-    ~DesktopClient()
-    {
-        if (display != nullptr)
-            juce::X11Symbols::getInstance()->xCloseDisplay (display);
+        if (auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating())
+            display = windowSystem->getDisplay();
     }
     DesktopClient (const DesktopClient&) = delete;
     DesktopClient& operator= (const DesktopClient&) = delete;
@@ -62,6 +59,8 @@ struct DesktopClient
     }
 
     ::Display* display = nullptr;
+    // Other threads may use the connection (the framework's own message thread in a plug-in).
+    const juce::XWindowSystemUtilities::ScopedXLock lock;
 };
 
 // The window manager's work area of the current desktop, in screen pixels.

@@ -18,11 +18,19 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
+#include <cstdint>
 #include <fcntl.h>
 #include <functional>
+#include <iterator>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <memory>
 #include <optional>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -31,13 +39,20 @@ using namespace quav::test;
 
 namespace
 {
-// For the life of the object the process has no file descriptor left: the soft limit is
-// lowered and /dev/null opened until the next open fails with EMFILE. In this process, not
-// a forked child: the library starts threads, which a child of a threaded process may not
-// do under the thread checker. Everything is given back when the object goes.
+// The sanitizers' runtime makes a pipe of two descriptors to check that memory is readable (it
+// checks a class's virtual table so), and reads its own files at its first report. Left with
+// none, every such check failed and was reported as a fault of the object ("invalid vptr"),
+// and the first report came when the runtime could not read its settings, so a real fault
+// later in the process would print and pass. So a few descriptors are left free, and files
+// are kept out of them another way: the thread the object is made on (and any thread it
+// starts) is refused every open of a file with EMFILE, as the kernel refuses it when no
+// descriptor is left. That refusal lasts as long as the thread, so the object is made on a
+// thread of its own (see onAThreadOfItsOwn).
 class NoDescriptorsLeft
 {
 public:
+    static constexpr int kLeftForTheRuntime = 3;
+
     NoDescriptorsLeft()
     {
         ::getrlimit (RLIMIT_NOFILE, &before);
@@ -48,19 +63,27 @@ public:
         {
             const int fd = ::open ("/dev/null", O_RDONLY | O_CLOEXEC);
             if (fd < 0)
-            {
-                exhausted = errno == EMFILE;
                 break;
-            }
             taken.push_back (fd);
         }
+        for (int i = 0; i < kLeftForTheRuntime && ! taken.empty(); ++i)
+        {
+            ::close (taken.back());
+            taken.pop_back();
+        }
+        refuseFileOpensOnThisThread();
+        const int probe = ::open ("/dev/null", O_RDONLY | O_CLOEXEC);
+        exhausted = probe < 0 && errno == EMFILE;
+        if (probe >= 0)
+            ::close (probe);
     }
 
     ~NoDescriptorsLeft() { giveBack(); }
 
-    // True while no descriptor can be opened.
+    // True while no file can be opened (on the thread that made the object).
     bool holds() const { return exhausted; }
 
+    // The descriptors taken go back to the process (files stay refused to this thread).
     void giveBack()
     {
         for (const int fd : taken)
@@ -71,10 +94,41 @@ public:
     }
 
 private:
+    static void refuseFileOpensOnThisThread()
+    {
+        const auto refuse = static_cast<std::uint32_t> (SECCOMP_RET_ERRNO | (EMFILE & SECCOMP_RET_DATA));
+        sock_filter program[] = {
+            BPF_STMT (BPF_LD | BPF_W | BPF_ABS, offsetof (seccomp_data, nr)),
+#ifdef __NR_open
+            BPF_JUMP (BPF_JMP | BPF_JEQ | BPF_K, __NR_open, 3, 0),
+#else
+            BPF_JUMP (BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 3, 0),
+#endif
+            BPF_JUMP (BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 2, 0),
+            BPF_JUMP (BPF_JMP | BPF_JEQ | BPF_K, kOpenat2, 1, 0),
+            BPF_STMT (BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+            BPF_STMT (BPF_RET | BPF_K, refuse),
+        };
+        sock_fprog filter { static_cast<unsigned short> (std::size (program)), program };
+        // Both are this thread's alone; a thread has no way back from them, only its end.
+        ::prctl (PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
+        ::prctl (PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter);
+    }
+
+    // openat2's number, the same on every architecture (newer than some system headers).
+    static constexpr std::uint32_t kOpenat2 = 437;
+
     rlimit before {};
     std::vector<int> taken;
     bool exhausted = false;
 };
+
+// Runs `body` on a thread of its own and waits for it.
+void onAThreadOfItsOwn (const std::function<void()>& body)
+{
+    std::thread thread (body);
+    thread.join();
+}
 
 bool noteSaysLeftAsItIs (const juce::String& owner, const juce::File& file)
 {
@@ -137,12 +191,15 @@ TEST (PassingReadFailures, HealthySettingsFilesAreLeftInPlaceWithNoDescriptorLef
         const auto before = file.loadFileAsString();
         platform::takeRefusedFileNotes();
 
-        bool usedDefaults = false;
-        {
-            NoDescriptorsLeft none;
-            ASSERT_TRUE (none.holds());
-            usedDefaults = place.startWithout();
-        }
+        bool exhausted = false, usedDefaults = false;
+        onAThreadOfItsOwn (
+            [&]
+            {
+                NoDescriptorsLeft none;
+                exhausted = none.holds();
+                usedDefaults = exhausted && place.startWithout();
+            });
+        ASSERT_TRUE (exhausted);
         EXPECT_TRUE (usedDefaults);
         EXPECT_TRUE (noteSaysLeftAsItIs (place.owner, file));
         EXPECT_EQ (file.loadFileAsString(), before) << "the file was written over";
@@ -197,8 +254,13 @@ TEST (PassingReadFailures, NoDescriptorLeftAfterTheGatesReadLosesNoSetting)
 
         std::optional<NoDescriptorsLeft> none;
         setSettingsHandOverHook ([&none] (const juce::File&) { none.emplace(); });
-        const bool opened = place.open();
-        const bool exhausted = none.has_value() && none->holds();
+        bool opened = false, exhausted = false;
+        onAThreadOfItsOwn (
+            [&]
+            {
+                opened = place.open();
+                exhausted = none.has_value() && none->holds();
+            });
         none.reset();
         setSettingsHandOverHook ({});
         EXPECT_TRUE (exhausted);
@@ -223,16 +285,22 @@ TEST (PassingReadFailures, AHealthyDatabaseIsLeftInPlaceAndNotWrittenByThatRun)
 
     platform::takeRefusedFileNotes();
     {
-        NoDescriptorsLeft none;
-        ASSERT_TRUE (none.holds());
-        SampleLibrary library (database, false);
-        EXPECT_EQ (library.getEntry ("/x/kick.wav"), SampleTypeEntry {}) << "the defaults for this run";
-        // A star set in that run stays in memory only: the save refuses, and so does the
-        // last holder's when the library goes, descriptors free again or not.
-        library.setFavourite ("/x/new.wav", true);
-        EXPECT_FALSE (library.save());
-        none.giveBack();
-        EXPECT_FALSE (library.save());
+        std::optional<SampleLibrary> library;
+        bool exhausted = false;
+        onAThreadOfItsOwn (
+            [&]
+            {
+                NoDescriptorsLeft none;
+                exhausted = none.holds();
+                library.emplace (database, false);
+                EXPECT_EQ (library->getEntry ("/x/kick.wav"), SampleTypeEntry {}) << "the defaults for this run";
+                // A star set in that run stays in memory only: the save refuses, and so does
+                // the last holder's when the library goes, descriptors free again or not.
+                library->setFavourite ("/x/new.wav", true);
+                EXPECT_FALSE (library->save());
+            });
+        ASSERT_TRUE (exhausted);
+        EXPECT_FALSE (library->save());
     }
     EXPECT_TRUE (noteSaysLeftAsItIs ("SAMPLE TYPES", database));
     EXPECT_EQ (database.loadFileAsString().toStdString(), text) << "the database was written over";

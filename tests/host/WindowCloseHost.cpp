@@ -23,8 +23,13 @@
 // handler as GDK does, while QUAV is loaded with no view open; and it destroys its window,
 // with QUAV's in it, before it calls the view's removed(), at once or while QUAV repaints.
 //
+// Two more ways live in files of their own: the host opens QUAV's main menu and fits its window
+// to the screen while the window whose frame QUAV reads has gone (WindowHostMenuFit.cpp), and
+// another client floods the desktop with window changes (WindowHostEventFlood.cpp).
+//
 // Usage: quav_host_window_test PATH_TO_QUAV.so [CLOSES | traps_while_no_view |
-//                                               destroyed_before_removed | destroyed_while_repainting]
+//                                               destroyed_before_removed | destroyed_while_repainting |
+//                                               menu_fit_with_the_frame_gone | flood_of_window_changes]
 
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/gui/iplugview.h>
@@ -37,6 +42,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "WindowHostPlugIn.h"
 #include "WindowHostSupport.h"
 
 #include <dlfcn.h>
@@ -70,179 +76,7 @@ DEF_CLASS_IID (Vst::IHostApplication)
 
 namespace
 {
-namespace sb = Steinberg;
 using namespace quav::windowhost;
-using Clock = std::chrono::steady_clock;
-
-std::atomic<int> closesDone { 0 };
-
-// The host's handler: like GTK's, any X error ends the process.
-int endTheHost (Display* display, XErrorEvent* error)
-{
-    char text[160] = {};
-    XGetErrorText (display, error->error_code, text, sizeof (text));
-    std::printf ("  FAIL  after %d closes the host received an X Window System error and ends, as a GTK host does: "
-                 "'%s' (serial %lu error_code %d request_code %d minor_code %d)\n",
-                 closesDone.load(), text, error->serial, error->error_code, error->request_code, error->minor_code);
-    std::fflush (stdout);
-    std::_Exit (1);
-}
-
-//==============================================================================
-// The host's side of the VST3 interfaces: a host application object, and the view's frame,
-// which is also the run loop the plug-in hands its file descriptors to.
-class HostApplication final : public sb::Vst::IHostApplication
-{
-public:
-    sb::tresult PLUGIN_API queryInterface (const sb::TUID wanted, void** obj) override
-    {
-        if (sb::FUnknownPrivate::iidEqual (wanted, sb::Vst::IHostApplication::iid) ||
-            sb::FUnknownPrivate::iidEqual (wanted, sb::FUnknown::iid))
-        {
-            *obj = this;
-            return sb::kResultOk;
-        }
-        *obj = nullptr;
-        return sb::kNoInterface;
-    }
-    sb::uint32 PLUGIN_API addRef() override { return 1; }
-    sb::uint32 PLUGIN_API release() override { return 1; }
-
-    sb::tresult PLUGIN_API getName (sb::Vst::String128 name) override
-    {
-        const char* text = "QUAV window host test";
-        size_t i = 0;
-        for (; text[i] != 0 && i < 127; ++i)
-            name[i] = static_cast<sb::char16> (text[i]);
-        name[i] = 0;
-        return sb::kResultOk;
-    }
-    sb::tresult PLUGIN_API createInstance (sb::TUID, sb::TUID, void** obj) override
-    {
-        *obj = nullptr;
-        return sb::kResultFalse;
-    }
-};
-
-class ViewFrame final : public sb::IPlugFrame, public sb::Linux::IRunLoop
-{
-public:
-    ViewFrame (Display* displayIn, Window windowIn)
-        : display (displayIn)
-        , window (windowIn)
-    {
-    }
-
-    sb::tresult PLUGIN_API queryInterface (const sb::TUID wanted, void** obj) override
-    {
-        if (sb::FUnknownPrivate::iidEqual (wanted, sb::IPlugFrame::iid) ||
-            sb::FUnknownPrivate::iidEqual (wanted, sb::FUnknown::iid))
-            *obj = static_cast<sb::IPlugFrame*> (this);
-        else if (sb::FUnknownPrivate::iidEqual (wanted, sb::Linux::IRunLoop::iid))
-            *obj = static_cast<sb::Linux::IRunLoop*> (this);
-        else
-        {
-            *obj = nullptr;
-            return sb::kNoInterface;
-        }
-        return sb::kResultOk;
-    }
-    sb::uint32 PLUGIN_API addRef() override { return 1; }
-    sb::uint32 PLUGIN_API release() override { return 1; }
-
-    sb::tresult PLUGIN_API resizeView (sb::IPlugView* view, sb::ViewRect* size) override
-    {
-        XResizeWindow (display, window, static_cast<unsigned> (size->getWidth()),
-                       static_cast<unsigned> (size->getHeight()));
-        XFlush (display);
-        return view->onSize (size);
-    }
-
-    sb::tresult PLUGIN_API registerEventHandler (sb::Linux::IEventHandler* handler,
-                                                 sb::Linux::FileDescriptor fd) override
-    {
-        handlers.push_back ({ handler, fd });
-        return sb::kResultTrue;
-    }
-    sb::tresult PLUGIN_API unregisterEventHandler (sb::Linux::IEventHandler* handler) override
-    {
-        handlers.erase (std::remove_if (handlers.begin(), handlers.end(),
-                                        [handler] (const auto& h) { return h.handler == handler; }),
-                        handlers.end());
-        return sb::kResultTrue;
-    }
-    sb::tresult PLUGIN_API registerTimer (sb::Linux::ITimerHandler* handler, sb::Linux::TimerInterval ms) override
-    {
-        timers.push_back ({ handler, std::chrono::milliseconds (ms), Clock::now() + std::chrono::milliseconds (ms) });
-        return sb::kResultTrue;
-    }
-    sb::tresult PLUGIN_API unregisterTimer (sb::Linux::ITimerHandler* handler) override
-    {
-        timers.erase (
-            std::remove_if (timers.begin(), timers.end(), [handler] (const auto& t) { return t.handler == handler; }),
-            timers.end());
-        return sb::kResultTrue;
-    }
-
-    // Runs the plug-in's event handling for a while, as the host's main loop does: each call
-    // into the plug-in runs with the host's fatal handler set just before it. `between` runs
-    // after every turn of the loop (the host's own work). Returns how many calls found a
-    // handler other than the host's in force when they returned.
-    template <typename Between> int pump (std::chrono::milliseconds span, Between&& between)
-    {
-        int handlerLeftChanged = 0;
-        const auto end = Clock::now() + span;
-        const auto callPlugIn = [&] (auto&& call)
-        {
-            XSetErrorHandler (endTheHost);
-            call();
-            if (XSetErrorHandler (endTheHost) != endTheHost)
-                ++handlerLeftChanged;
-        };
-        while (Clock::now() < end)
-        {
-            std::vector<pollfd> fds;
-            const auto registered = handlers;
-            for (const auto& h : registered)
-                fds.push_back ({ h.fd, POLLIN, 0 });
-            ::poll (fds.data(), fds.size(), 2);
-            for (size_t i = 0; i < fds.size(); ++i)
-                if ((fds[i].revents & POLLIN) != 0)
-                    callPlugIn ([&] { registered[i].handler->onFDIsSet (registered[i].fd); });
-            const auto firing = timers;
-            for (const auto& t : firing)
-                if (Clock::now() >= t.next)
-                {
-                    for (auto& own : timers)
-                        if (own.handler == t.handler)
-                            own.next = Clock::now() + own.interval;
-                    callPlugIn ([&] { t.handler->onTimer(); });
-                }
-            between();
-        }
-        return handlerLeftChanged;
-    }
-
-    bool hasEventHandlers() const { return ! handlers.empty(); }
-
-private:
-    struct Handler
-    {
-        sb::Linux::IEventHandler* handler;
-        sb::Linux::FileDescriptor fd;
-    };
-    struct Timer
-    {
-        sb::Linux::ITimerHandler* handler;
-        std::chrono::milliseconds interval;
-        Clock::time_point next;
-    };
-
-    Display* display;
-    Window window;
-    std::vector<Handler> handlers;
-    std::vector<Timer> timers;
-};
 
 //==============================================================================
 // The window manager: its own X connection on its own thread. It frames the host's window in
@@ -380,163 +214,6 @@ void sendXEmbed (Display* display, Window to, long message)
 
 constexpr long kXEmbedFocusIn = 4;
 constexpr long kXEmbedFocusOut = 5;
-
-Window onlyChildOf (Display* display, Window window)
-{
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    Window child = 0;
-    if (XQueryTree (display, window, &root, &parent, &children, &count) != 0 && count > 0)
-        child = children[count - 1];
-    if (children != nullptr)
-        XFree (children);
-    return child;
-}
-
-template <typename Interface> Interface* queryFrom (sb::FUnknown* object)
-{
-    void* found = nullptr;
-    if (object == nullptr || object->queryInterface (Interface::iid, &found) != sb::kResultOk)
-        return nullptr;
-    return static_cast<Interface*> (found);
-}
-//==============================================================================
-// The bundle's component and controller, made and connected as every host does, and let go
-// of in the host's order.
-struct PlugIn
-{
-    explicit PlugIn (const char* path)
-    {
-        library = dlopen (path, RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr)
-            giveUp (std::string ("cannot load the bundle: ") + dlerror());
-        using ModuleEntryFunction = bool (*) (void*);
-        using FactoryFunction = sb::IPluginFactory* (*)();
-        auto moduleEntry = reinterpret_cast<ModuleEntryFunction> (dlsym (library, "ModuleEntry"));
-        moduleExit = reinterpret_cast<ModuleExitFunction> (dlsym (library, "ModuleExit"));
-        auto getFactory = reinterpret_cast<FactoryFunction> (dlsym (library, "GetPluginFactory"));
-        if (moduleEntry == nullptr || moduleExit == nullptr || getFactory == nullptr || ! moduleEntry (library))
-            giveUp ("the bundle has no VST3 module entry");
-
-        factory = getFactory();
-        sb::TUID componentId {};
-        bool found = false;
-        for (sb::int32 i = 0; factory != nullptr && i < factory->countClasses() && ! found; ++i)
-        {
-            sb::PClassInfo info;
-            if (factory->getClassInfo (i, &info) == sb::kResultOk &&
-                std::strcmp (info.category, "Audio Module Class") == 0)
-            {
-                std::memcpy (componentId, info.cid, sizeof (sb::TUID));
-                found = true;
-            }
-        }
-        if (! found)
-            giveUp ("the bundle's factory lists no audio module");
-
-        factory->createInstance (componentId, sb::Vst::IComponent::iid, reinterpret_cast<void**> (&component));
-        if (component == nullptr || component->initialize (&hostApplication) != sb::kResultOk)
-            giveUp ("the component cannot be made");
-        sb::TUID controllerId {};
-        if (component->getControllerClassId (controllerId) == sb::kResultOk)
-            factory->createInstance (controllerId, sb::Vst::IEditController::iid,
-                                     reinterpret_cast<void**> (&controller));
-        if (controller == nullptr || controller->initialize (&hostApplication) != sb::kResultOk)
-            giveUp ("the edit controller cannot be made");
-        componentPoint = queryFrom<sb::Vst::IConnectionPoint> (component);
-        controllerPoint = queryFrom<sb::Vst::IConnectionPoint> (controller);
-        if (componentPoint == nullptr || controllerPoint == nullptr)
-            giveUp ("component and controller have no connection points");
-        controllerPoint->connect (componentPoint);
-        componentPoint->connect (controllerPoint);
-    }
-
-    ~PlugIn()
-    {
-        componentPoint->disconnect (controllerPoint);
-        controllerPoint->disconnect (componentPoint);
-        componentPoint->release();
-        controllerPoint->release();
-        controller->terminate();
-        controller->release();
-        component->terminate();
-        component->release();
-        factory->release();
-        moduleExit();
-    }
-
-    sb::IPlugView* createView()
-    {
-        sb::IPlugView* view = controller->createView (sb::Vst::ViewType::kEditor);
-        if (view == nullptr || view->isPlatformTypeSupported (sb::kPlatformTypeX11EmbedWindowID) != sb::kResultTrue)
-            giveUp ("the controller makes no X11 view");
-        return view;
-    }
-
-    using ModuleExitFunction = bool (*)();
-    void* library = nullptr;
-    ModuleExitFunction moduleExit = nullptr;
-    HostApplication hostApplication;
-    sb::IPluginFactory* factory = nullptr;
-    sb::Vst::IComponent* component = nullptr;
-    sb::Vst::IEditController* controller = nullptr;
-    sb::Vst::IConnectionPoint* componentPoint = nullptr;
-    sb::Vst::IConnectionPoint* controllerPoint = nullptr;
-};
-
-// Another client that moves, maps and unmaps windows on the desktop from a thread of its own
-// as long as it lives: every change is a SubstructureNotify event on the root, which the
-// plug-in's window system listens to.
-class DesktopMover
-{
-public:
-    explicit DesktopMover (int xIn)
-        : x (xIn)
-    {
-        display = XOpenDisplay (nullptr);
-        if (display == nullptr)
-            giveUp ("the other client cannot open the display");
-        thread = std::thread (
-            [this]
-            {
-                const auto root = DefaultRootWindow (display);
-                Window windows[3];
-                for (auto& w : windows)
-                {
-                    w = XCreateSimpleWindow (display, root, x, 0, 60, 60, 0, 0, 0xffffff);
-                    XMapWindow (display, w);
-                }
-                while (running)
-                {
-                    ++changes;
-                    auto& w = windows[changes % 3];
-                    XMoveWindow (display, w, x + (changes * 7) % 300, (changes * 13) % 400);
-                    if (changes % 10 == 0)
-                        XUnmapWindow (display, w);
-                    else if (changes % 10 == 5)
-                        XMapWindow (display, w);
-                    XFlush (display);
-                    std::this_thread::sleep_for (std::chrono::microseconds (200));
-                }
-                XSync (display, False);
-            });
-    }
-
-    ~DesktopMover()
-    {
-        running = false;
-        thread.join();
-        XCloseDisplay (display);
-    }
-
-    std::atomic<int> changes { 0 };
-
-private:
-    const int x;
-    Display* display = nullptr;
-    std::atomic<bool> running { true };
-    std::thread thread;
-};
 
 // The closes (see the top of the file).
 void closeOverAndOver (const char* bundle, Display* display, int closes)
@@ -825,7 +502,7 @@ int main (int argc, char** argv)
     {
         std::fprintf (stderr,
                       "usage: %s PATH_TO_QUAV.so [CLOSES | traps_while_no_view | destroyed_before_removed | "
-                      "destroyed_while_repainting]\n",
+                      "destroyed_while_repainting | menu_fit_with_the_frame_gone | flood_of_window_changes]\n",
                       argv[0]);
         return 2;
     }
@@ -841,6 +518,10 @@ int main (int argc, char** argv)
         hostTrapsItsOwnErrors (argv[1], display);
     else if (mode == "destroyed_before_removed" || mode == "destroyed_while_repainting")
         hostDestroysItsWindowFirst (argv[1], display, mode == "destroyed_while_repainting");
+    else if (mode == "menu_fit_with_the_frame_gone")
+        openMenuAndFitWhileTheFrameHasGone (argv[1], display);
+    else if (mode == "flood_of_window_changes")
+        handleAFloodOfWindowChanges (argv[1], display);
     else
         closeOverAndOver (argv[1], display, mode.empty() ? 60 : std::max (1, std::atoi (mode.c_str())));
 
