@@ -1,5 +1,6 @@
 #include "processor/PluginProcessor.h"
 #include "processor/host/HostPushLock.h"
+#include "processor/host/HostValuePass.h"
 
 #include <cmath>
 #include <thread>
@@ -57,10 +58,10 @@ void QUAVAudioProcessor::createHostParameters()
                                                                             : getGlobalParam (p->row)));
 }
 
-void QUAVAudioProcessor::applyPendingHostValues() noexcept
+void quav::host::applyHostValues (QUAVAudioProcessor& processor) noexcept
 {
-    hostValuePassesRunning.fetch_add (1);
-    for (auto* p : hostParameters)
+    processor.hostValuePassesRunning.fetch_add (1);
+    for (auto* p : processor.hostParameters)
     {
         if (! p->pending.exchange (false))
             continue;
@@ -68,10 +69,21 @@ void QUAVAudioProcessor::applyPendingHostValues() noexcept
         // position back from the next push.
         const float v = denormaliseParameterValue (*p, juce::jlimit (0.0f, 1.0f, p->value.load()));
         if (p->isTrackParameter())
-            setTrackParam (p->track, p->row, v);
+            processor.setTrackParam (p->track, p->row, v);
         else
-            setGlobalParam (p->row, v);
+            processor.setGlobalParam (p->row, v);
     }
+    processor.hostValuePassesRunning.fetch_sub (1);
+}
+
+void QUAVAudioProcessor::applyPendingHostValues() noexcept
+{
+    hostValuePassesRunning.fetch_add (1);
+    // While a LiveTracksHold lives, its holder may read the live tracks back from a state
+    // taken before a value landed: the value waits, and the hold's end applies it over what
+    // was read.
+    if (liveTracksHolds.load() == 0)
+        host::applyHostValues (*this);
     hostValuePassesRunning.fetch_sub (1);
 }
 
