@@ -86,8 +86,11 @@ TEST (EditorProgramChangeSweep, OneProgramChangeAcrossAnUndoAResetOrARollComesBe
     e.armHistory();
     e.makeRollRandom = [] { return juce::Random (4177); };
 
+    // Every step off first: the letter scenes set only the steps that mark them.
     const auto lettersLiveWithALit = [&p] (EditorHarness& harness)
     {
+        for (int t = 0; t < kNumTracks; ++t)
+            p.resetTrack (t, stepsOnly());
         storeLetterScenes (p);
         harness.editor().forgetOriginal();
     };
@@ -115,12 +118,15 @@ TEST (EditorProgramChangeSweep, OneProgramChangeAcrossAnUndoAResetOrARollComesBe
           [] (EditorHarness& harness) { harness.click (harness.editor().undoButton); },
           [&p] (EditorHarness&)
           {
-              // Before the UNDO or after it, D's tracks play lit and the volume is back.
+              // Before the UNDO or after it, D's tracks play lit. After it, the UNDO took the
+              // volume back; before it, the program change was the newest step, and the
+              // UNDO took that back, keeping the tracks playing.
               juce::String wrong = litIsNot (p, kD);
               if (const auto live = liveLetters (p); live != wholly (kD))
                   wrong << "live " << live << "; ";
-              if (std::abs (p.getGlobalParam (gpMasterVolume) - kVolumeBefore) > 1.0e-4f)
-                  wrong << "volume " << p.getGlobalParam (gpMasterVolume) << "; ";
+              const float volume = p.getGlobalParam (gpMasterVolume);
+              if (std::abs (volume - kVolumeBefore) > 1.0e-4f && std::abs (volume - kVolumeEdited) > 1.0e-4f)
+                  wrong << "volume " << volume << "; ";
               return wrong + storedScenesChanged (p);
           } },
         { "RESET of every track's steps", lettersLiveWithALit,
