@@ -91,18 +91,21 @@ inline double durationMs (const std::function<void()>& setUp, const std::functio
     return best;
 }
 
-// `count` moments from a little before an action of `lengthMs` to a little after it: spread
-// evenly over one half, and over the other half closer together towards its start (where a
-// short loop of many writes sits), so both long and short stretches are met.
-inline std::vector<double> sweepMoments (double lengthMs, int count)
+// `count` moments from a little before an action of `lengthMs` to a little after it: half
+// spread evenly over the action, half closer together towards the end of its first
+// `openingMs` (where a short loop of many writes may sit), so both long and short
+// stretches are met.
+inline std::vector<double> sweepMoments (double lengthMs, int count, double openingMs = 0.0)
 {
+    if (openingMs <= 0.0)
+        openingMs = lengthMs;
     std::vector<double> moments;
     const int even = count / 2;
     for (int i = 0; i < even; ++i)
         moments.push_back (lengthMs * (-0.05 + 1.15 * i / std::max (1, even - 1)));
     const int close = count - even;
     for (int i = 0; i < close; ++i)
-        moments.push_back (lengthMs * std::pow (1.0e-3, 1.0 - (double)i / std::max (1, close - 1)));
+        moments.push_back (openingMs * std::pow (1.0e-3, 1.0 - (double)i / std::max (1, close - 1)));
     return moments;
 }
 } // namespace quav::test

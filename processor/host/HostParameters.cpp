@@ -58,9 +58,11 @@ void QUAVAudioProcessor::createHostParameters()
                                                                             : getGlobalParam (p->row)));
 }
 
-void quav::host::applyHostValues (QUAVAudioProcessor& processor) noexcept
+namespace
 {
-    processor.hostValuePassesRunning.fetch_add (1);
+// The pass, its caller counted in hostValuePassesRunning.
+void applyCountedPass (QUAVAudioProcessor& processor) noexcept
+{
     for (auto* p : processor.hostParameters)
     {
         if (! p->pending.exchange (false))
@@ -73,17 +75,27 @@ void quav::host::applyHostValues (QUAVAudioProcessor& processor) noexcept
         else
             processor.setGlobalParam (p->row, v);
     }
+}
+} // namespace
+
+void quav::host::applyHostValues (QUAVAudioProcessor& processor) noexcept
+{
+    processor.hostValuePassesRunning.fetch_add (1);
+    applyCountedPass (processor);
     processor.hostValuePassesRunning.fetch_sub (1);
 }
 
 void QUAVAudioProcessor::applyPendingHostValues() noexcept
 {
-    hostValuePassesRunning.fetch_add (1);
     // While a LiveTracksHold lives, its holder may read the live tracks back from a state
     // taken before a value landed: the value waits, and the hold's end applies it over what
-    // was read.
+    // was read. A hold already seen costs no count (a hold that begins waits for counted
+    // passes); one that begins meanwhile is seen after this pass counted itself in.
+    if (liveTracksHolds.load() != 0)
+        return;
+    hostValuePassesRunning.fetch_add (1);
     if (liveTracksHolds.load() == 0)
-        host::applyHostValues (*this);
+        applyCountedPass (*this);
     hostValuePassesRunning.fetch_sub (1);
 }
 

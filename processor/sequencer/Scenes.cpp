@@ -278,13 +278,17 @@ QUAVAudioProcessor::LiveTracksHold::LiveTracksHold (QUAVAudioProcessor& processo
     : owner (processor), wholeState (processor.wholeStateLock)
 {
     const bool first = owner.liveTracksHolds.fetch_add (1) == 0;
-    // A scene write or a pass over the host values that the render began before it could
-    // see the hold ends first (one recall, one morph step, one pass); later ones are parked.
-    while (owner.liveTracksRecalls.load() != 0 || owner.hostValuePassesRunning.load() != 0)
+    // A scene write the render began before it could see the hold ends first (one recall
+    // or one morph step); the ones after it are parked.
+    while (owner.liveTracksRecalls.load() != 0)
         juce::Thread::yield();
-    // What the host set before the hold is in the tracks before the holder reads them.
-    if (first)
-        quav::host::applyHostValues (owner);
+    if (! first)
+        return;
+    // So does a pass over the host values begun before the hold; then what the host set
+    // before the hold goes into the tracks before the holder reads them.
+    while (owner.hostValuePassesRunning.load() != 0)
+        juce::Thread::yield();
+    quav::host::applyHostValues (owner);
 }
 
 QUAVAudioProcessor::LiveTracksHold::~LiveTracksHold()

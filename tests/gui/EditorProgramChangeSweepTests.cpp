@@ -59,6 +59,15 @@ ResetParts stepsOnly()
     return parts;
 }
 
+// Everything but the sample: a track's reset writes some hundreds of values.
+ResetParts allButTheSample()
+{
+    ResetParts parts;
+    parts.resetSound = parts.resetAutomation = parts.resetLfos = parts.resetStepLocks = true;
+    parts.resetStepTiming = parts.resetSteps = parts.resetSlices = true;
+    return parts;
+}
+
 RandomParts stepRoll()
 {
     RandomParts parts;
@@ -74,6 +83,9 @@ struct Sweep
     std::function<void (EditorHarness&)> action;
     // What is wrong once the change landed and the panel ticked ("" when nothing).
     std::function<juce::String (EditorHarness&)> check;
+    // The stretch at the start of the action where it writes track after track (ms; 0: the
+    // whole action).
+    std::function<double (EditorHarness&)> opening;
 };
 } // namespace
 
@@ -128,9 +140,10 @@ TEST (EditorProgramChangeSweep, OneProgramChangeAcrossAnUndoAResetOrARollComesBe
               if (std::abs (volume - kVolumeBefore) > 1.0e-4f && std::abs (volume - kVolumeEdited) > 1.0e-4f)
                   wrong << "volume " << volume << "; ";
               return wrong + storedScenesChanged (p);
-          } },
-        { "RESET of every track's steps", lettersLiveWithALit,
-          [] (EditorHarness& harness) { harness.editor().applyReset (true, stepsOnly(), false, false); },
+          },
+          {} },
+        { "RESET of every track", lettersLiveWithALit,
+          [] (EditorHarness& harness) { harness.editor().applyReset (true, allButTheSample(), false, false); },
           [&p] (EditorHarness&)
           {
               // Reset then D recalled: D's tracks; D recalled then reset: no step on anywhere.
@@ -139,6 +152,15 @@ TEST (EditorProgramChangeSweep, OneProgramChangeAcrossAnUndoAResetOrARollComesBe
               if (liveLetters (p) != wholly (kD) && live.containsChar ('x'))
                   wrong << "live " << liveLetters (p) << "; ";
               return wrong + storedScenesChanged (p);
+          },
+          [&] (EditorHarness& harness)
+          {
+              return durationMs ([&] { lettersLiveWithALit (harness); },
+                                 [&p]
+                                 {
+                                     for (int t = 0; t < kNumTracks; ++t)
+                                         p.resetTrack (t, allButTheSample());
+                                 });
           } },
         { "a roll of every track's steps", lettersLiveWithALit,
           [] (EditorHarness& harness) { harness.editor().rollRandom (true, stepRoll(), false, 1.0f); },
@@ -149,7 +171,8 @@ TEST (EditorProgramChangeSweep, OneProgramChangeAcrossAnUndoAResetOrARollComesBe
               if (const auto live = livePattern (p); live != dPattern && live != rolledFromD)
                   wrong << "live " << liveLetters (p) << ", neither D's tracks nor their roll; ";
               return wrong + storedScenesChanged (p);
-          } },
+          },
+          {} },
     };
 
     constexpr int kRuns = 48;
@@ -158,9 +181,10 @@ TEST (EditorProgramChangeSweep, OneProgramChangeAcrossAnUndoAResetOrARollComesBe
     {
         SCOPED_TRACE (sweep.name);
         const double length = durationMs ([&] { sweep.setUp (h); }, [&] { sweep.action (h); });
+        const double opening = sweep.opening ? 1.5 * sweep.opening (h) : length;
         int wrongRuns = 0;
         juce::String first;
-        for (const double moment : sweepMoments (length, kRuns))
+        for (const double moment : sweepMoments (length, kRuns, opening))
         {
             sweep.setUp (h);
             h.tick();
