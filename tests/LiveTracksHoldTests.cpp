@@ -135,6 +135,25 @@ const SongTemplate& aTemplate()
     return getSongTemplates().front();
 }
 
+// A processor ready to render with a folder for its files: set up by `setUp`, then the
+// letter scenes stored.
+struct LetterScenesBench
+{
+    using SetUp = std::function<void (QUAVAudioProcessor&, const juce::File& folder)>;
+    explicit LetterScenesBench (const SetUp& setUp)
+    {
+        p.prepareToPlay (48000.0, 64);
+        setUp (p, folder.path());
+        storeLetterScenes (p);
+    }
+    ~LetterScenesBench() { p.releaseResources(); }
+    LetterScenesBench (const LetterScenesBench&) = delete;
+    LetterScenesBench& operator= (const LetterScenesBench&) = delete;
+
+    TempFolder folder;
+    QUAVAudioProcessor p;
+};
+
 // The template's parts as it writes them with no render beside it.
 std::vector<juce::String> partsOfTheTemplate()
 {
@@ -197,11 +216,9 @@ TEST (LiveTracksHold, EditsStoresAndRecallsBesideTheRenderLeaveEveryScenesTracks
     for (const auto& r : rounds)
     {
         SCOPED_TRACE (r.name);
-        TempFolder folder;
-        QUAVAudioProcessor p;
-        p.prepareToPlay (48000.0, 64);
-        r.setUp (p, folder.path());
-        storeLetterScenes (p);
+        LetterScenesBench bench (r.setUp);
+        auto& p = bench.p;
+        const auto& folder = bench.folder;
         int wrongRounds = 0;
         juce::String first;
         for (int round = 0; round < kRounds; ++round)
@@ -217,7 +234,6 @@ TEST (LiveTracksHold, EditsStoresAndRecallsBesideTheRenderLeaveEveryScenesTracks
             r.reset (p);
         }
         EXPECT_EQ (wrongRounds, 0) << "of " << kRounds << " rounds, for example: " << first;
-        p.releaseResources();
     }
 }
 
@@ -264,11 +280,9 @@ TEST (LiveTracksHold, AHostValueSetDuringAnEditInPlaceIsPlayedAndReadBackAfterIt
     for (const auto& e : edits)
     {
         SCOPED_TRACE (e.name);
-        TempFolder folder;
-        QUAVAudioProcessor p;
-        p.prepareToPlay (48000.0, 64);
-        storeLetterScenes (p);
-        e.setUp (p, folder.path());
+        LetterScenesBench bench (e.setUp);
+        auto& p = bench.p;
+        const auto& folder = bench.folder;
         auto* volume = p.findHostParameter (0, tpVolume);
         ASSERT_NE (volume, nullptr);
         const auto setBefore = [&]
@@ -300,6 +314,5 @@ TEST (LiveTracksHold, AHostValueSetDuringAnEditInPlaceIsPlayedAndReadBackAfterIt
                       << volume->getValue();
         }
         EXPECT_EQ (lost, 0) << "of " << kRuns << " values, for example " << first;
-        p.releaseResources();
     }
 }
