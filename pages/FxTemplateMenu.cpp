@@ -88,20 +88,24 @@ void QUAVAudioProcessorEditor::applyFxTemplate (const FxTemplate& t)
     const int track = selectedTrack;
     const auto base = (size_t)track * quav::kInsertSlots;
     const int types[] = { std::clamp (t.insert1, 0, 15), std::clamp (t.insert2, 0, 15) };
-    for (int s = 0; s < quav::kInsertSlots; ++s)
-    {
-        // The engine first: the audio thread never meets an ECHO or SPACE slot without one.
-        if (juce::MessageManager::getInstance()->isThisTheMessageThread())
-            audioProcessor.ensureFxEngine (track * quav::kInsertSlots + s, types[s]);
-        audioProcessor.insert[base + (size_t)s].store (types[s]);
-        audioProcessor.insertOn[base + (size_t)s].store (true);
-    }
-    for (int k = 0; k < (int)t.values.size(); ++k)
-        audioProcessor.setTrackParam (track, quav::tpFx1A + k, std::clamp (t.values[(size_t)k], 0.0f, 1.0f));
     const float space[] = { std::clamp (t.spacePre, 0.0f, 250.0f), std::clamp (t.spaceLow, -15.0f, 15.0f),
                             std::clamp (t.spaceHigh, -15.0f, 15.0f) };
-    for (size_t k = 0; k < std::size (space); ++k)
-        audioProcessor.setTrackParam (track, kTrackSpaceRows[k], space[k]);
+    {
+        // The template goes in whole, before or after a scene the render recalls meanwhile.
+        const QUAVAudioProcessor::LiveTracksHold hold (audioProcessor);
+        for (int s = 0; s < quav::kInsertSlots; ++s)
+        {
+            // The engine first: the audio thread never meets an ECHO or SPACE slot without one.
+            if (juce::MessageManager::getInstance()->isThisTheMessageThread())
+                audioProcessor.ensureFxEngine (track * quav::kInsertSlots + s, types[s]);
+            audioProcessor.insert[base + (size_t)s].store (types[s]);
+            audioProcessor.insertOn[base + (size_t)s].store (true);
+        }
+        for (int k = 0; k < (int)t.values.size(); ++k)
+            audioProcessor.setTrackParam (track, quav::tpFx1A + k, std::clamp (t.values[(size_t)k], 0.0f, 1.0f));
+        for (size_t k = 0; k < std::size (space); ++k)
+            audioProcessor.setTrackParam (track, kTrackSpaceRows[k], space[k]);
+    }
     refreshFxInserts();
     pushHistory();
     using quav::fxnames::effectTypeName;

@@ -81,9 +81,15 @@ void QUAVAudioProcessorEditor::applyLfoTemplateChoice (int lfo, int id)
     const juce::String label = chosen != nullptr ? juce::String (chosen->name) : juce::String ("CLEARED");
     const int track = selectedTrack;
 
-    audioProcessor.setLfoSettings (track, lfo, record);
     const auto ids = assignedDestinations (record);
-    const auto added = makeTargetsHeard (ids, track);
+    juce::String added;
+    {
+        // The LFO and the modules it switches on go in together, before or after a scene
+        // the render recalls meanwhile.
+        const QUAVAudioProcessor::LiveTracksHold hold (audioProcessor);
+        audioProcessor.setLfoSettings (track, lfo, record);
+        added = makeTargetsHeard (ids, track);
+    }
     refreshLfoPanel();
     pushHistory();
     const auto warning = unheardTargetNote (ids, track);
@@ -128,9 +134,13 @@ void QUAVAudioProcessorEditor::applyLfoRandomChoice (int lfo, int id, juce::Rand
     parts.newDestinations = roll.destinations;
     parts.newDepths = roll.depths;
     const int track = selectedTrack;
-    for (int l = 0; l < quav::kLfosPerTrack; ++l)
-        if (roll.allThree || l == lfo)
-            audioProcessor.randomiseLfo (track, l, parts, roll.amount, random);
+    {
+        // ROLL ALL rolls the three LFOs of one scene.
+        const QUAVAudioProcessor::LiveTracksHold hold (audioProcessor);
+        for (int l = 0; l < quav::kLfosPerTrack; ++l)
+            if (roll.allThree || l == lfo)
+                audioProcessor.randomiseLfo (track, l, parts, roll.amount, random);
+    }
     refreshLfoPanel();
     pushHistory();
 

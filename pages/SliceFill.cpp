@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <random>
 
 // The SLICER page's FILL STEPS key: puts the selected track's slices onto its steps in one
@@ -92,6 +93,8 @@ void QUAVAudioProcessorEditor::applyFillStepsChoice (int id, juce::uint32 shuffl
         return;
     auto& p = audioProcessor;
     const int track = selectedTrack;
+    // Read and written as one scene's steps.
+    std::optional<QUAVAudioProcessor::LiveTracksHold> hold (std::in_place, p);
     int v = 0;
     {
         const juce::ScopedLock lock (p.sampleLock);
@@ -132,6 +135,7 @@ void QUAVAudioProcessorEditor::applyFillStepsChoice (int id, juce::uint32 shuffl
         showStatusLine ("SLICES  |  " + juce::String (orderName (order)) + "  |  " + juce::String (filled) +
                         (onlyOn ? juce::String (" STEPS THAT WERE ON") : " STEPS (1-" + juce::String (length) + ")"));
     }
+    hold.reset();
     showStepStates();
     refreshStepKeyCaptions();
     refreshStepTooltips();

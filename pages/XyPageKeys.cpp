@@ -5,6 +5,8 @@
 #include "processor/ParamTables.h"
 #include "processor/PluginProcessor.h"
 
+#include <optional>
+
 // What the XY page's keys do. Every key that changes a pad setting rewrites the XY pads
 // text at once (storeXyPadState), so the pads are saved with the project and undo sees
 // them; RESET and CLEAR change parameters and lanes only.
@@ -132,6 +134,8 @@ void QUAVAudioProcessorEditor::resetXyPad()
     const int t = xyPadTrack();
     const auto targets = quav::xy::xyTargetsInUse (pad);
     int erased = 0;
+    // Every target back to default and the pad re-read as one scene's.
+    std::optional<QUAVAudioProcessor::LiveTracksHold> hold (std::in_place, p);
     for (const int id : targets)
     {
         if (id < 0)
@@ -168,6 +172,7 @@ void QUAVAudioProcessorEditor::resetXyPad()
     }
     if (pad.mode)
         pad.axisValues[0] = pad.axisValues[1] = 0.5f;
+    hold.reset();
     for (auto& point : pad.trail)
         point.fade = 1.0f;
 
@@ -207,26 +212,32 @@ void QUAVAudioProcessorEditor::clearXyPad()
 
 void QUAVAudioProcessorEditor::randomiseXyPad (juce::Random& random)
 {
-    if (xyEditPad.touched)
-        releaseXyTargets();
     auto& pad = xyEditPad;
     const bool master = xyEditIndex == quav::kXyMasterPad;
     const auto picks =
         quav::xy::pickRandomXyTargets (master ? quav::xy::randomMasterPool() : quav::xy::randomTrackPool(), random);
-    if (pad.mode)
-    {
-        pad.cornerTargets = picks;
-        for (auto& minus : pad.cornerMinus)
-            minus = random.nextFloat() < 0.3f;
-    }
-    else
-    {
-        pad.axisTargets = picks;
-    }
-    const auto note1 = prepareXyTargets();
     const int t = xyPadTrack();
-    for (size_t i = 0; i < 4; ++i)
-        pad.axisValues[i] = audioProcessor.getXyTargetPosition (pad.axisTargets[i], t);
+    juce::String note1;
+    {
+        // As a template: the old targets put back and the new ones switched on and read as
+        // one scene's.
+        const QUAVAudioProcessor::LiveTracksHold hold (audioProcessor);
+        if (xyEditPad.touched)
+            releaseXyTargets();
+        if (pad.mode)
+        {
+            pad.cornerTargets = picks;
+            for (auto& minus : pad.cornerMinus)
+                minus = random.nextFloat() < 0.3f;
+        }
+        else
+        {
+            pad.axisTargets = picks;
+        }
+        note1 = prepareXyTargets();
+        for (size_t i = 0; i < 4; ++i)
+            pad.axisValues[i] = audioProcessor.getXyTargetPosition (pad.axisTargets[i], t);
+    }
     for (auto& point : pad.trail)
         point.fade = 1.0f;
     storeXyPadState();

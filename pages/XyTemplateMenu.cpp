@@ -98,23 +98,29 @@ void QUAVAudioProcessorEditor::deleteXyTemplatesNamed (const juce::String& name)
 
 void QUAVAudioProcessorEditor::applyXyTemplate (const XyTemplate& t)
 {
-    if (xyEditPad.touched)
-        releaseXyTargets();
     auto& pad = xyEditPad;
-    pad.mode = t.mode;
-    if (t.mode)
-    {
-        pad.cornerTargets = t.cornerTargets;
-        pad.cornerMinus = t.cornerMinus;
-    }
-    else
-    {
-        pad.axisTargets = t.axisTargets;
-    }
-    const auto note1 = prepareXyTargets();
     const int track = xyPadTrack();
-    for (size_t i = 0; i < 4; ++i)
-        pad.axisValues[i] = audioProcessor.getXyTargetPosition (pad.axisTargets[i], track);
+    juce::String note1;
+    {
+        // The old targets put back, the new ones switched on and read as one scene's: a
+        // scene the render recalls meanwhile comes before all of it or after it.
+        const QUAVAudioProcessor::LiveTracksHold hold (audioProcessor);
+        if (xyEditPad.touched)
+            releaseXyTargets();
+        pad.mode = t.mode;
+        if (t.mode)
+        {
+            pad.cornerTargets = t.cornerTargets;
+            pad.cornerMinus = t.cornerMinus;
+        }
+        else
+        {
+            pad.axisTargets = t.axisTargets;
+        }
+        note1 = prepareXyTargets();
+        for (size_t i = 0; i < 4; ++i)
+            pad.axisValues[i] = audioProcessor.getXyTargetPosition (pad.axisTargets[i], track);
+    }
     for (auto& point : pad.trail)
         point.fade = 1.0f;
     storeXyPadState();

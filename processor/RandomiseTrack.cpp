@@ -237,6 +237,8 @@ void QUAVAudioProcessor::randomiseTrack (int track, const RandomParts& parts, fl
     const float a = clampOr (amount, 0.0f, 1.0f, 0.0f);
     if (a <= 0.0f)
         return;
+    // A scene the render recalls meanwhile comes before the roll or after it, whole.
+    const LiveTracksHold hold (*this);
     TrackRoll roll { *this, track, static_cast<size_t> (track), Draw { random }, a };
 
     if (parts.rollFilter)
@@ -279,6 +281,8 @@ void QUAVAudioProcessor::randomiseLfo (int track, int lfo, const LfoRandomParts&
     const float a = clampOr (amount, 0.0f, 1.0f, 0.0f);
     if (a <= 0.0f)
         return;
+    // Read and written as one: a recall in between would get the roll of the scene left.
+    const LiveTracksHold hold (*this);
     Draw draw { random };
     const LfoSettings old = getLfoSettings (track, lfo);
     LfoSettings n = old;

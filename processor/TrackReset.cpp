@@ -2,7 +2,8 @@
 
 using namespace quav;
 
-// Putting a track, or chosen parts of it, back to power-on. Message thread. Atomic fields
+// Putting a track, or chosen parts of it, back to power-on. Message thread, under a
+// LiveTracksHold, so a scene recall never lands half-way through a reset. Atomic fields
 // are stored without a lock (the render may play a half-reset track for one block); the
 // slice map and the sample only change under the sample lock. The filter memories belong
 // to the render, so their clear is handed to its next block.
@@ -64,6 +65,8 @@ void QUAVAudioProcessor::resetTrack (int track, const ResetParts& parts)
     if (! validTrack (track))
         return;
     const auto t = static_cast<size_t> (track);
+    // A scene the render recalls meanwhile comes before the reset or after it, whole.
+    const LiveTracksHold hold (*this);
 
     if (parts.resetSound)
         resetTrackSound (track);
@@ -131,6 +134,7 @@ void QUAVAudioProcessor::resetTrackSettings (int track, bool withPattern)
     if (! validTrack (track))
         return;
     const auto t = static_cast<size_t> (track);
+    const LiveTracksHold hold (*this);
 
     resetTrackSound (track);
     clearSlicePitches (track);

@@ -94,14 +94,19 @@ void resetPlayPosition (QUAVAudioProcessor& p)
 
 void resyncHostParameters (QUAVAudioProcessor& p)
 {
-    // The host is not told here; its own state call is what brought the values in. A host
-    // change still waiting for a block would otherwise overwrite the loaded value.
+    // The host is not told here; its own state call is what brought the values in. Every
+    // read runs under a hold, whose beginning applied what the host set before it: a value
+    // still waiting was set during the read, and the hold's end applies it over what was
+    // read, so the host keeps reading the value it set.
     for (auto* parameter : p.hostParameters)
     {
+        float seen = parameter->value.load();
+        if (parameter->pending.load())
+            continue;
         const float v = parameter->isTrackParameter() ? p.getTrackParam (parameter->track, parameter->row)
                                                       : p.getGlobalParam (parameter->row);
-        parameter->pending.store (false);
-        parameter->value.store (normaliseParameterValue (*parameter, v));
+        // Dropped when the host wrote the value meanwhile: its change is on its way.
+        parameter->value.compare_exchange_strong (seen, normaliseParameterValue (*parameter, v));
     }
 }
 
@@ -323,9 +328,9 @@ bool readStateXml (QUAVAudioProcessor& p, const juce::XmlElement& root, const ju
     // samples; the samples the tracks let go of wait in the released store. A read that
     // fails part way (an allocation refused) puts all of it back, so a failed load changes
     // nothing.
-    // Host values parked before the load go in first: a state put back holds them, and no
-    // block after the load applies them over what it loaded.
-    p.takeParkedHostValues();
+    // Host values parked before the load went in when the hold began: a state put back
+    // holds them, and no block after the load applies them over what it loaded. Values the
+    // host sets during the load wait for the hold's end.
     juce::MemoryBlock written;
     PoolList pool;
     try

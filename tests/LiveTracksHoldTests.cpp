@@ -3,13 +3,18 @@
 // saved state (every history step, autosave and host save) that held one scene's tracks up
 // to some track and another's after it, lit as either, so the next pad click stored the mix
 // into a scene; a sound load, the song's start and a song template that left the live
-// tracks, or a scene they stored, two scenes' tracks, or lit a scene over another's tracks.
-// Run it under ThreadSanitizer (QUAV_SANITIZE=thread) as well.
+// tracks, or a scene they stored, two scenes' tracks, or lit a scene over another's tracks;
+// and a value the host set while a pad paste or a sound load held the live tracks, which
+// the edit's read-back of the state taken before it overwrote (the host read its old value
+// and the track played it). Run it under ThreadSanitizer (QUAV_SANITIZE=thread) as well.
+#include "editor/tracks/TrackClipboard.h"
 #include "project/SoundKitStates.h"
+#include "project/StateOrigins.h"
 #include "templates/SongTemplate.h"
 #include "templates/SongTemplateWriter.h"
 #include "tests/SceneLetters.h"
 #include "tests/StateTestFixtures.h"
+#include "tests/SweptMoment.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +135,25 @@ const SongTemplate& aTemplate()
     return getSongTemplates().front();
 }
 
+// A processor ready to render with a folder for its files: set up by `setUp`, then the
+// letter scenes stored.
+struct LetterScenesBench
+{
+    using SetUp = std::function<void (QUAVAudioProcessor&, const juce::File& folder)>;
+    explicit LetterScenesBench (const SetUp& setUp)
+    {
+        p.prepareToPlay (48000.0, 64);
+        setUp (p, folder.path());
+        storeLetterScenes (p);
+    }
+    ~LetterScenesBench() { p.releaseResources(); }
+    LetterScenesBench (const LetterScenesBench&) = delete;
+    LetterScenesBench& operator= (const LetterScenesBench&) = delete;
+
+    TempFolder folder;
+    QUAVAudioProcessor p;
+};
+
 // The template's parts as it writes them with no render beside it.
 std::vector<juce::String> partsOfTheTemplate()
 {
@@ -192,11 +216,9 @@ TEST (LiveTracksHold, EditsStoresAndRecallsBesideTheRenderLeaveEveryScenesTracks
     for (const auto& r : rounds)
     {
         SCOPED_TRACE (r.name);
-        TempFolder folder;
-        QUAVAudioProcessor p;
-        p.prepareToPlay (48000.0, 64);
-        r.setUp (p, folder.path());
-        storeLetterScenes (p);
+        LetterScenesBench bench (r.setUp);
+        auto& p = bench.p;
+        const auto& folder = bench.folder;
         int wrongRounds = 0;
         juce::String first;
         for (int round = 0; round < kRounds; ++round)
@@ -212,6 +234,85 @@ TEST (LiveTracksHold, EditsStoresAndRecallsBesideTheRenderLeaveEveryScenesTracks
             r.reset (p);
         }
         EXPECT_EQ (wrongRounds, 0) << "of " << kRounds << " rounds, for example: " << first;
-        p.releaseResources();
+    }
+}
+
+namespace
+{
+// Track 3's pattern pasted onto track 8, as the pad menu pastes it.
+juce::String pasteAPattern (QUAVAudioProcessor& p, const juce::File&)
+{
+    const bool pasted = project::editStateInPlace (p,
+                                                   [] (juce::XmlElement& state)
+                                                   {
+                                                       auto* from = trackclip::findTrack (state, 2);
+                                                       auto* to = trackclip::findTrack (state, 7);
+                                                       if (from == nullptr || to == nullptr)
+                                                           return false;
+                                                       const juce::XmlElement clip (*from);
+                                                       return trackclip::replaceTrack (
+                                                           state, *to,
+                                                           trackclip::pastedTrack (trackclip::Paste::patternOnly,
+                                                                                   clip, *to, 7));
+                                                   });
+    return pasted ? juce::String() : juce::String ("the paste did not take");
+}
+} // namespace
+
+TEST (LiveTracksHold, AHostValueSetDuringAnEditInPlaceIsPlayedAndReadBackAfterIt)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void (QUAVAudioProcessor&, const juce::File&)> setUp;
+        std::function<juce::String (QUAVAudioProcessor&, const juce::File&)> edit;
+        std::function<void (QUAVAudioProcessor&)> undo;
+    } edits[] = {
+        { "a pad paste", [] (QUAVAudioProcessor&, const juce::File&) {}, pasteAPattern,
+          [] (QUAVAudioProcessor& p) { storeLetterScenes (p); } },
+        { "a sound load", saveASound, loadTheSound,
+          [] (QUAVAudioProcessor& p) { p.clearTrackSample (kSoundTrack); } },
+    };
+    // Track 1's volume: neither edit writes it, so whichever comes first, the host's value
+    // is the one played and read.
+    constexpr float kBefore = 0.1f;
+    constexpr int kRuns = 40;
+    for (const auto& e : edits)
+    {
+        SCOPED_TRACE (e.name);
+        LetterScenesBench bench (e.setUp);
+        auto& p = bench.p;
+        const auto& folder = bench.folder;
+        auto* volume = p.findHostParameter (0, tpVolume);
+        ASSERT_NE (volume, nullptr);
+        const auto setBefore = [&]
+        {
+            volume->setValue (kBefore);
+            p.takeParkedHostValues();
+            e.undo (p);
+        };
+        const double length = durationMs (setBefore, [&] { ASSERT_TRUE (e.edit (p, folder.path()).isEmpty()); });
+
+        SweptMoment render (p);
+        int lost = 0;
+        juce::String first;
+        int run = 0;
+        for (const double moment : sweepMoments (length, kRuns))
+        {
+            setBefore();
+            const float set = 0.5f + 0.01f * static_cast<float> (run++);
+            render.arm (moment, [volume, set] (juce::MidiBuffer&) { volume->setValue (set); });
+            const auto result = e.edit (p, folder.path());
+            ASSERT_TRUE (result.isEmpty()) << result;
+            render.settle();
+            const float played = p.getTrackParam (0, tpVolume);
+            const float wanted = denormaliseParameterValue (*volume, set);
+            if ((std::abs (played - wanted) > 1.0e-4f || std::abs (volume->getValue() - set) > 1.0e-6f) &&
+                lost++ == 0)
+                first << "at " << juce::String (moment, 3) << " of " << juce::String (length, 3) << " ms the host set "
+                      << set << ", track 1 plays " << played << " (" << wanted << " wanted), the parameter reads "
+                      << volume->getValue();
+        }
+        EXPECT_EQ (lost, 0) << "of " << kRuns << " values, for example " << first;
     }
 }

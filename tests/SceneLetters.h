@@ -6,11 +6,10 @@
 // inside itself as "?". And a render on a thread of its own that sends a program change to
 // A or D, in turn, with every block, as a controller or a host's MIDI track may.
 #include "processor/PluginProcessor.h"
+#include "tests/RenderThread.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-#include <atomic>
-#include <thread>
 
 namespace quav::test
 {
@@ -125,37 +124,13 @@ class ProgramChangesEveryBlock
 {
 public:
     explicit ProgramChangesEveryBlock (QUAVAudioProcessor& processor)
-        : p (processor)
+        : render (processor,
+                  [] (juce::MidiBuffer& midi, int block)
+                  { midi.addEvent (juce::MidiMessage::programChange (1, block % 2 == 0 ? 3 : 0), 0); })
     {
-        render = std::thread (
-            [this]
-            {
-                juce::AudioBuffer<float> buffer (2, 64);
-                juce::MidiBuffer midi;
-                for (int block = 0; running.load(); ++block)
-                {
-                    buffer.clear();
-                    midi.clear();
-                    midi.addEvent (juce::MidiMessage::programChange (1, block % 2 == 0 ? 3 : 0), 0);
-                    p.processBlock (buffer, midi);
-                    blocks.fetch_add (1);
-                }
-            });
-        while (blocks.load() < 3)
-            std::this_thread::yield();
     }
-    ~ProgramChangesEveryBlock()
-    {
-        running.store (false);
-        render.join();
-    }
-    ProgramChangesEveryBlock (const ProgramChangesEveryBlock&) = delete;
-    ProgramChangesEveryBlock& operator= (const ProgramChangesEveryBlock&) = delete;
 
 private:
-    QUAVAudioProcessor& p;
-    std::atomic<bool> running { true };
-    std::atomic<int> blocks { 0 };
-    std::thread render;
+    RenderThread render;
 };
 } // namespace quav::test

@@ -9,6 +9,7 @@
 #include "project/UndoHistory.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 // The editor's undo history: whole-state snapshots in two lists that live and die with the
@@ -55,7 +56,9 @@ void forgetCopiedScene (QUAVAudioProcessorEditor& editor)
 // Makes the processor's state the baseline, as an undo or redo leaves it. `stateNow` is the
 // state the processor holds (the baseline before the step moved), kept for the load to put
 // back if it fails: writing it again would cost as much as the load itself.
-void restoreBaseline (QUAVAudioProcessorEditor& editor, const juce::MemoryBlock* stateNow)
+// `takeOutsideChanges` is the editor's takeOutsideSceneChanges.
+void restoreBaseline (QUAVAudioProcessorEditor& editor, const juce::MemoryBlock* stateNow,
+                      const std::function<bool()>& takeOutsideChanges)
 {
     // A state from before the song moved on (or a program change recalled a scene) comes
     // back with the live tracks the instrument plays now: the step taken back is the
@@ -66,6 +69,11 @@ void restoreBaseline (QUAVAudioProcessorEditor& editor, const juce::MemoryBlock*
         // The tracks and the pad lit with them go in together: a scene the render recalls
         // meanwhile (a program change, the song's next part) is made after both, whole.
         const QUAVAudioProcessor::LiveTracksHold hold (processor);
+        // Taken under the hold, after the history moved: a program change or part move
+        // counted before it is in the tracks playing now and is kept; one after it is
+        // parked and made once the restored state is in place. Taken earlier, one landing
+        // in between would be counted and shown, then restored over.
+        takeOutsideChanges();
         std::unique_ptr<quav::Scene> playing;
         const int playingScene = editor.selectedScene;
         if (editor.historyContext.outsideChanges != editor.outsideChangesTaken)
@@ -184,7 +192,7 @@ void QUAVAudioProcessorEditor::undoStep()
     if (otherProject)
         forgetCopiedScene (*this);
     setCurrentProject (project);
-    restoreBaseline (*this, &stateNow);
+    restoreBaseline (*this, &stateNow, [this] { return takeOutsideSceneChanges(); });
     showStatusLine (quav::history::undoneStatus (*label, undoHistory.size()));
 }
 
@@ -208,7 +216,7 @@ void QUAVAudioProcessorEditor::redoStep()
     if (otherProject)
         forgetCopiedScene (*this);
     setCurrentProject (project);
-    restoreBaseline (*this, &stateNow);
+    restoreBaseline (*this, &stateNow, [this] { return takeOutsideSceneChanges(); });
     showStatusLine (quav::history::redoneStatus (*label, redoHistory.size()));
 }
 
@@ -226,7 +234,7 @@ void QUAVAudioProcessorEditor::undoBackTo (int row)
     for (size_t i = 0; i < count; ++i)
         quav::history::moveNewest (undoHistory, redoHistory, lastSnapshot, project, &historyContext);
     setCurrentProject (project);
-    restoreBaseline (*this, &stateNow);
+    restoreBaseline (*this, &stateNow, [this] { return takeOutsideSceneChanges(); });
     showStatusLine (quav::history::wentBackStatus (count));
 }
 

@@ -32,19 +32,18 @@ void QUAVAudioProcessorEditor::applyReset (bool allTracks, const quav::ResetPart
 {
     // With no track selected the panel names track 1, so that is the track reset.
     const int track = quav::validTrack (selectedTrack) ? selectedTrack : 0;
-    if (allTracks)
     {
+        // One hold over every track: a scene the render recalls meanwhile comes before the
+        // whole reset or after it, never between two tracks of it.
+        const QUAVAudioProcessor::LiveTracksHold hold (audioProcessor);
         for (int t = 0; t < quav::kNumTracks; ++t)
-            audioProcessor.resetTrack (t, parts);
+            if (allTracks || t == track)
+                audioProcessor.resetTrack (t, parts);
+        if (masterSettings)
+            audioProcessor.setFxSettings (quav::FxSettings {});
+        if (masterAutomation)
+            audioProcessor.clearGlobalLanes (-1);
     }
-    else
-    {
-        audioProcessor.resetTrack (track, parts);
-    }
-    if (masterSettings)
-        audioProcessor.setFxSettings (quav::FxSettings {});
-    if (masterAutomation)
-        audioProcessor.clearGlobalLanes (-1);
     refreshAll();
     pushHistory();
     showStatusLine ((allTracks ? juce::String ("ALL TRACKS") : "TRACK " + juce::String (track + 1)) + "  |  RESET: " +

@@ -134,7 +134,11 @@ void QUAVAudioProcessorEditor::applyVoiceAction()
         // is recorded first, as the history's own UNDO does: a snapshot UNDO takes it back
         // with the idea, and one history UNDO then gives it back.
         pushHistory();
-        undo();
+        {
+            // Taken back whole, before or after a scene the render recalls meanwhile.
+            const QUAVAudioProcessor::LiveTracksHold hold (audioProcessor);
+            undo();
+        }
         refreshAndReport ("VOICE  |  UNDONE");
         return;
     }
@@ -143,27 +147,32 @@ void QUAVAudioProcessorEditor::applyVoiceAction()
         return;
 
     const auto safe = juce::Component::SafePointer<QUAVAudioProcessorEditor> (this);
-    // Noted before the action: a scene the render recalls meanwhile is no longer the one the
-    // undo may write into.
-    ideaUndoScene = selectedScene;
-    ideaUndoTracks = quav::project::liveTrackReplacements (audioProcessor);
-    const bool snapshot = quav::ideas::takesSnapshotUndo (action);
-    ideaUndoTrack = snapshot ? -1 : t;
-    ideaUndoTrackRewrites = quav::project::inPlaceRewritesOfTrack (audioProcessor, t);
-    ideaUndoMasterRewrites =
-        quav::ideas::changesMaster (action) ? quav::project::inPlaceRewritesOfMaster (audioProcessor) : -1;
-    if (snapshot)
+    quav::ideas::ActionResult result;
     {
-        auto before = std::make_shared<juce::MemoryBlock>();
-        audioProcessor.getStateInformation (*before);
-        ideaUndo = [safe, before]
+        // The action and what its undo notes of the scene are one scene's: a scene the
+        // render recalls meanwhile comes before all of it or after it, and one after it is
+        // no longer the one the undo may write into.
+        const QUAVAudioProcessor::LiveTracksHold hold (audioProcessor);
+        ideaUndoScene = selectedScene;
+        ideaUndoTracks = quav::project::liveTrackReplacements (audioProcessor);
+        const bool snapshot = quav::ideas::takesSnapshotUndo (action);
+        ideaUndoTrack = snapshot ? -1 : t;
+        ideaUndoTrackRewrites = quav::project::inPlaceRewritesOfTrack (audioProcessor, t);
+        ideaUndoMasterRewrites =
+            quav::ideas::changesMaster (action) ? quav::project::inPlaceRewritesOfMaster (audioProcessor) : -1;
+        if (snapshot)
         {
-            if (safe == nullptr)
-                return;
-            quav::project::restoreEditedState (safe->audioProcessor, *before);
-        };
+            auto before = std::make_shared<juce::MemoryBlock>();
+            audioProcessor.getStateInformation (*before);
+            ideaUndo = [safe, before]
+            {
+                if (safe == nullptr)
+                    return;
+                quav::project::restoreEditedState (safe->audioProcessor, *before);
+            };
+        }
+        result = quav::ideas::runAction (audioProcessor, t, action, ideaRandom);
     }
-    auto result = quav::ideas::runAction (audioProcessor, t, action, ideaRandom);
     if (result.undo)
         ideaUndo = [safe, undo = std::move (result.undo)]
         {

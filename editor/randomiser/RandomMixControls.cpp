@@ -61,6 +61,8 @@ void QUAVAudioProcessorEditor::setupRandomMix()
     if (auto mutate = mutateButton.onClick)
         mutateButton.onClick = [this, mutate]
         {
+            // One scene's ORIGINAL, mutation and result, as for a roll.
+            const QUAVAudioProcessor::LiveTracksHold hold (audioProcessor);
             ensureOriginal();
             mutate();
             storeRandomResult();

@@ -10,28 +10,32 @@
 
 void QUAVAudioProcessorEditor::rollRandom (bool allTracks, const quav::RandomParts& parts, bool master, float amount)
 {
-    ensureOriginal();
     auto before = std::make_unique<RandomMixSnapshot>();
-    takeRandomSnapshot (*before);
-
-    juce::Random random = makeRollRandom ? makeRollRandom() : juce::Random();
     std::vector<int> rolled;
-    for (int t = 0; t < quav::kNumTracks; ++t)
     {
-        const bool chosen = allTracks ? quav::randommix::trackInUse (audioProcessor, t) : t == selectedTrack;
-        if (! chosen)
-            continue;
-        audioProcessor.randomiseTrack (t, parts, amount, random);
-        rolled.push_back (t);
-    }
-    if (master)
-    {
-        auto fx = audioProcessor.getFxSettings();
-        quav::randommix::rollMaster (fx, amount, random);
-        audioProcessor.setFxSettings (fx);
-    }
+        // The ORIGINAL, the roll of every chosen track and the RANDOM side are one scene's:
+        // a scene the render recalls meanwhile comes before all of them or after them all.
+        const QUAVAudioProcessor::LiveTracksHold hold (audioProcessor);
+        ensureOriginal();
+        takeRandomSnapshot (*before);
 
-    storeRandomResult();
+        juce::Random random = makeRollRandom ? makeRollRandom() : juce::Random();
+        for (int t = 0; t < quav::kNumTracks; ++t)
+        {
+            const bool chosen = allTracks ? quav::randommix::trackInUse (audioProcessor, t) : t == selectedTrack;
+            if (! chosen)
+                continue;
+            audioProcessor.randomiseTrack (t, parts, amount, random);
+            rolled.push_back (t);
+        }
+        if (master)
+        {
+            auto fx = audioProcessor.getFxSettings();
+            quav::randommix::rollMaster (fx, amount, random);
+            audioProcessor.setFxSettings (fx);
+        }
+        storeRandomResult();
+    }
     refreshAll();
     pushHistory();
 

@@ -78,9 +78,14 @@ void QUAVAudioProcessorEditor::applyEuclid()
         return;
     const int length = shownSequenceLength();
     const auto rounded = [] (const juce::Slider& s) { return (int)std::lround (s.getValue()); };
-    const auto result =
-        quav::gen::applyEuclid (audioProcessor, t, length, rounded (euclidPulsesKnob), rounded (euclidRotateKnob),
-                                rounded (euclidAccentsKnob), rounded (accentRotateKnob));
+    quav::gen::EuclidResult result;
+    {
+        // Every step written, before or after a scene the render recalls meanwhile.
+        const QUAVAudioProcessor::LiveTracksHold hold (audioProcessor);
+        result = quav::gen::applyEuclid (audioProcessor, t, length, rounded (euclidPulsesKnob),
+                                         rounded (euclidRotateKnob), rounded (euclidAccentsKnob),
+                                         rounded (accentRotateKnob));
+    }
 
     // Every key of the written steps follows, whichever page is on view.
     for (int s = 0; s < length; ++s)
@@ -115,6 +120,7 @@ void QUAVAudioProcessorEditor::mutateSteps()
         return;
 
     const double amount = mutateAmountKnob.getValue();
+    const QUAVAudioProcessor::LiveTracksHold hold (audioProcessor);
     const auto c =
         quav::gen::mutate (audioProcessor, t, shownSequenceLength(), amount, ticks, quav::gen::mutateRandom());
 

@@ -1,5 +1,6 @@
 #include "processor/PluginProcessor.h"
 #include "processor/host/HostPushLock.h"
+#include "processor/host/HostValuePass.h"
 
 #include <cmath>
 #include <thread>
@@ -57,10 +58,12 @@ void QUAVAudioProcessor::createHostParameters()
                                                                             : getGlobalParam (p->row)));
 }
 
-void QUAVAudioProcessor::applyPendingHostValues() noexcept
+namespace
 {
-    hostValuePassesRunning.fetch_add (1);
-    for (auto* p : hostParameters)
+// The pass, its caller counted in hostValuePassesRunning.
+void applyCountedPass (QUAVAudioProcessor& processor) noexcept
+{
+    for (auto* p : processor.hostParameters)
     {
         if (! p->pending.exchange (false))
             continue;
@@ -68,10 +71,31 @@ void QUAVAudioProcessor::applyPendingHostValues() noexcept
         // position back from the next push.
         const float v = denormaliseParameterValue (*p, juce::jlimit (0.0f, 1.0f, p->value.load()));
         if (p->isTrackParameter())
-            setTrackParam (p->track, p->row, v);
+            processor.setTrackParam (p->track, p->row, v);
         else
-            setGlobalParam (p->row, v);
+            processor.setGlobalParam (p->row, v);
     }
+}
+} // namespace
+
+void quav::host::applyHostValues (QUAVAudioProcessor& processor) noexcept
+{
+    processor.hostValuePassesRunning.fetch_add (1);
+    applyCountedPass (processor);
+    processor.hostValuePassesRunning.fetch_sub (1);
+}
+
+void QUAVAudioProcessor::applyPendingHostValues() noexcept
+{
+    // While a LiveTracksHold lives, its holder may read the live tracks back from a state
+    // taken before a value landed: the value waits, and the hold's end applies it over what
+    // was read. A hold already seen costs no count (a hold that begins waits for counted
+    // passes); one that begins meanwhile is seen after this pass counted itself in.
+    if (liveTracksHolds.load() != 0)
+        return;
+    hostValuePassesRunning.fetch_add (1);
+    if (liveTracksHolds.load() == 0)
+        applyCountedPass (*this);
     hostValuePassesRunning.fetch_sub (1);
 }
 

@@ -87,6 +87,7 @@ void QUAVAudioProcessor::setPlaying (bool shouldPlay) noexcept
 bool QUAVAudioProcessor::recallSceneFromMidi (int scene) noexcept
 {
     // The slot is read through the scene hand-over: an empty or out-of-range slot gives false.
-    // A recall parked behind a whole-state read is announced when it is made.
+    // Lit and announced (lastRecalledSceneByPC, sceneRecallCounter) by the recall itself; a
+    // recall parked behind a whole-state read is announced when it is made.
     return recallSceneFor (scene, kRecallLights | kRecallIsProgramChange);
 }

@@ -1,6 +1,7 @@
 #include "processor/PluginProcessor.h"
 
 #include "processor/dsp/InsertFx.h"
+#include "processor/host/HostValuePass.h"
 
 #include <cmath>
 
@@ -248,6 +249,14 @@ bool QUAVAudioProcessor::recallSceneFor (int scene, int flags) noexcept
     // Lit before the write ends: a read that follows it then lights its own tracks' scene.
     if (recalled && (flags & kRecallLights) != 0)
         selectedScene.store (scene);
+    // Counted before the write ends too: a hold taken after the recall sees it counted, so
+    // the panel's history (an UNDO's restore) keeps the recalled tracks rather than putting
+    // older ones back over a scene it was told of.
+    if (recalled && (flags & kRecallIsProgramChange) != 0)
+    {
+        lastRecalledSceneByPC.store (scene);
+        sceneRecallCounter.fetch_add (1);
+    }
     return recalled;
 }
 
@@ -262,29 +271,37 @@ void QUAVAudioProcessor::makeParkedSceneRecall() noexcept
     // start would otherwise replace its first part.
     if ((flags & kRecallIsProgramChange) != 0 && songListPlaying.load())
         return;
-    if (recallSceneFor (scene, flags) && (flags & kRecallIsProgramChange) != 0)
-    {
-        lastRecalledSceneByPC.store (scene);
-        sceneRecallCounter.fetch_add (1);
-    }
+    recallSceneFor (scene, flags);
 }
 
 QUAVAudioProcessor::LiveTracksHold::LiveTracksHold (QUAVAudioProcessor& processor)
     : owner (processor), wholeState (processor.wholeStateLock)
 {
-    owner.liveTracksHolds.fetch_add (1);
+    const bool first = owner.liveTracksHolds.fetch_add (1) == 0;
     // A scene write the render began before it could see the hold ends first (one recall
     // or one morph step); the ones after it are parked.
     while (owner.liveTracksRecalls.load() != 0)
         juce::Thread::yield();
+    if (! first)
+        return;
+    // So does a pass over the host values begun before the hold; then what the host set
+    // before the hold goes into the tracks before the holder reads them.
+    while (owner.hostValuePassesRunning.load() != 0)
+        juce::Thread::yield();
+    quav::host::applyHostValues (owner);
 }
 
 QUAVAudioProcessor::LiveTracksHold::~LiveTracksHold()
 {
     // Holds change only under the whole-state lock, so the last one is known; while it
-    // still counts, no recall of the render runs beside the one made here.
+    // still counts, neither a recall nor a host value pass of the render runs beside the
+    // ones made here. The host's values set during the hold land on what the holder left,
+    // not under it; a recall parked meanwhile comes after them, as at a block's start.
     if (owner.liveTracksHolds.load() == 1)
+    {
+        quav::host::applyHostValues (owner);
         owner.makeParkedSceneRecall();
+    }
     owner.liveTracksHolds.fetch_sub (1);
 }
 
