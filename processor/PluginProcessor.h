@@ -732,6 +732,22 @@ public:
     // Live MIDI input (audio thread).
     void processMidiInput (const juce::MidiBuffer& midi) noexcept;
     void handleControlChange (int channel0, int number, int value, int sampleOffset) noexcept;
+    // What a controller does to the instrument once it is not a teach, learn or monitor
+    // reading: a learned link, a mapped action, the sustain pedal or a fixed controller.
+    void applyControlChange (int channel0, int number, int value, int sampleOffset) noexcept;
+    // Controllers that came while a LiveTracksHold lived: the hold's owner writes the tracks
+    // it read back over anything set meanwhile, so they are kept and played, in order, at
+    // the first block no hold lives. A controller moved again while kept keeps its latest
+    // value (a switch's press and release both stay). Audio thread only; allocates nothing.
+    struct ParkedController
+    {
+        uint8_t channel0 = 0, number = 0, value = 0;
+    };
+    static constexpr int kMaxParkedControllers = 64;
+    std::array<ParkedController, kMaxParkedControllers> parkedControllers {};
+    int parkedControllerCount = 0;
+    void parkControlChange (int channel0, int number, int value) noexcept;
+    void playParkedControllers() noexcept;
     void handleLiveNoteOn (int note, float velocity, int sampleOffset) noexcept;
     void handleLiveNoteOff (int note) noexcept;
     void learnControllerLink (int channel0, int number) noexcept;

@@ -333,6 +333,36 @@ TEST (MidiInputControllers, LearnedSwitchesToggleOnPressesSurfaceButtonsOnEveryH
     EXPECT_TRUE (p.mute[0].load()); // three toggles
 }
 
+TEST (MidiInputControllers, ControllersMovedWhileTheLiveTracksAreHeldLandAfterTheHold)
+{
+    QUAVAudioProcessor p;
+    p.prepareToPlay (48000.0, 64);
+    link (p, 1, 20, learnCode (lsFixedTrack, 1, kLearnTargetVolume));
+    link (p, 1, 90, learnCode (lsFixedTrack, 3, swMute));
+    juce::AudioBuffer<float> buffer (p.getTotalNumOutputChannels(), 64);
+    auto block = [&] (std::initializer_list<juce::MidiMessage> messages)
+    {
+        juce::MidiBuffer midi;
+        for (const auto& m : messages)
+            midi.addEvent (m, 0);
+        p.processBlock (buffer, midi);
+    };
+
+    const float volumeRead = p.volume[0].load();
+    {
+        const QUAVAudioProcessor::LiveTracksHold hold (p);
+        // A knob turned through the hold, and a switch pressed and let go.
+        block ({ cc (1, 20, 10), cc (1, 90, 127) });
+        block ({ cc (1, 20, 127), cc (1, 90, 0) });
+        // The hold's owner writes back the tracks it read before the controllers came.
+        p.volume[0].store (volumeRead);
+        p.mute[2].store (false);
+    }
+    block ({});
+    EXPECT_FLOAT_EQ (p.volume[0].load(), 1.5f);
+    EXPECT_TRUE (p.mute[2].load()); // one press
+}
+
 TEST (MidiInputControllers, SurfaceActionsFollowTheBankAndTheRequests)
 {
     QUAVAudioProcessor p;

@@ -1,5 +1,6 @@
 #include "processor/sequencer/LiveHit.h"
 #include "processor/PluginProcessor.h"
+#include "processor/sequencer/RenderSceneWrite.h"
 
 #include <algorithm>
 #include <cmath>
@@ -200,8 +201,6 @@ void QUAVAudioProcessor::handleControlChange (int channel0, int number, int valu
     if (channel0 < 0 || channel0 >= kMidiChannels || number < 0 || number >= kMidiNumbers)
         return;
     const int channel = channel0 + 1;
-    const int index = midiTableIndex (channel0, number);
-    const auto ii = static_cast<size_t> (index);
 
     if (teachArmed.exchange (false))
     {
@@ -215,6 +214,59 @@ void QUAVAudioProcessor::handleControlChange (int channel0, int number, int valu
     if (learnArmed.exchange (false))
         learnControllerLink (channel0, number);
 
+    // A hold's owner is about to write back tracks it read before this value came.
+    const RenderSceneWrite write (*this);
+    if (! write.mayWrite())
+    {
+        parkControlChange (channel0, number, value);
+        return;
+    }
+    applyControlChange (channel0, number, value, sampleOffset);
+}
+
+void QUAVAudioProcessor::parkControlChange (int channel0, int number, int value) noexcept
+{
+    const bool pressed = value >= kPressThreshold;
+    // The last one kept for this controller: a newer value on the same side of a press
+    // replaces it, so a knob turned through a long hold takes one slot.
+    for (int i = parkedControllerCount - 1; i >= 0; --i)
+    {
+        auto& kept = parkedControllers[static_cast<size_t> (i)];
+        if (kept.channel0 != channel0 || kept.number != number)
+            continue;
+        if ((kept.value >= kPressThreshold) == pressed)
+        {
+            kept.value = static_cast<uint8_t> (value);
+            return;
+        }
+        break;
+    }
+    // Full: the newest value wins over the one it follows.
+    const int slot = std::min (parkedControllerCount, kMaxParkedControllers - 1);
+    parkedControllers[static_cast<size_t> (slot)] = { static_cast<uint8_t> (channel0), static_cast<uint8_t> (number),
+                                                      static_cast<uint8_t> (value) };
+    parkedControllerCount = slot + 1;
+}
+
+void QUAVAudioProcessor::playParkedControllers() noexcept
+{
+    if (parkedControllerCount == 0)
+        return;
+    const RenderSceneWrite write (*this);
+    if (! write.mayWrite())
+        return;
+    for (int i = 0; i < parkedControllerCount; ++i)
+    {
+        const auto& kept = parkedControllers[static_cast<size_t> (i)];
+        applyControlChange (kept.channel0, kept.number, kept.value, 0);
+    }
+    parkedControllerCount = 0;
+}
+
+void QUAVAudioProcessor::applyControlChange (int channel0, int number, int value, int sampleOffset) noexcept
+{
+    const int channel = channel0 + 1;
+    const auto ii = static_cast<size_t> (midiTableIndex (channel0, number));
     const float x = static_cast<float> (value) / 127.0f;
     const double time = stepsAtOffset (*this, sampleOffset);
 

@@ -2,6 +2,7 @@
 
 #include "processor/dsp/InsertFx.h"
 #include "processor/host/HostValuePass.h"
+#include "processor/sequencer/RenderSceneWrite.h"
 
 #include <cmath>
 
@@ -98,36 +99,6 @@ const SceneBool sceneBools[] = {
     { &SceneTrack::bleed, &Proc::bleed, true },
 };
 
-// The audio thread's side of LiveTracksHold, around each of its writes of a scene onto the
-// live tracks: it counts itself in before it looks for a hold, and a hold counts itself in
-// before it looks for such a write, so one of the two always sees the other. Other threads
-// write as they are: a hold's owner is one of them, and the others take no part.
-class RenderSceneWrite
-{
-public:
-    explicit RenderSceneWrite (Proc& processor) noexcept
-        : p (processor), counted (onAudioThread())
-    {
-        if (counted)
-            p.liveTracksRecalls.fetch_add (1);
-        free = ! counted || p.liveTracksHolds.load() == 0;
-    }
-    ~RenderSceneWrite()
-    {
-        if (counted)
-            p.liveTracksRecalls.fetch_sub (1);
-    }
-    RenderSceneWrite (const RenderSceneWrite&) = delete;
-    RenderSceneWrite& operator= (const RenderSceneWrite&) = delete;
-
-    // False while a hold lives: the live tracks are its owner's.
-    bool mayWrite() const noexcept { return free; }
-
-private:
-    Proc& p;
-    const bool counted;
-    bool free = true;
-};
 } // namespace
 
 //==============================================================================
