@@ -143,8 +143,9 @@ TEST (EditorSongMorphStore, AStoreHalfWayThroughAMorphKeepsTheScenesOwnVolumeAnd
         expectStored (p, kB, kMixB, "scene B");
         expectStored (p, kD, kMixD, "scene D");
         EXPECT_EQ (p.selectedScene.load(), lit);
-        if (lit == kB)
-            expectHeard (p, kMixB, "the lit scene B playing");
+        // The lit scene's own tracks are live (a song still running glides them on to D).
+        EXPECT_FLOAT_EQ (p.volume[0].load(), lit == kB ? kMixB.volume : kMixA.volume);
+        EXPECT_FLOAT_EQ (p.swing[0].load(), lit == kB ? kMixB.swing : kMixA.swing);
     }
 }
 
