@@ -15,6 +15,9 @@ bool backPanelShown = false;
 std::array<std::unique_ptr<RandomMixSnapshot>, 3> randomMixSnapshots;
 float randomMix = 1.0f;
 float lastRandomMix = 1.0f;
+// The scene lit when the ORIGINAL was taken (-1 none): ORIGINAL and RANDOM MIX act only
+// while it is lit, so one scene's steps never blend into another.
+int randomMixScene = -1;
 juce::TextButton originalKey;
 juce::Slider randomMixSlider;
 std::unique_ptr<QuavRandomDock> randomDockPanel;

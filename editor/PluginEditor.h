@@ -415,6 +415,7 @@ public:
     // the values to spring back to. releaseXyTargets lets go and springs back unless HOLD.
     void beginXyTouch();
     void releaseXyTargets();
+    void rebaseXyTouch();
     // The XY page keys.
     void showXyTargetMenu (int slot);
     void applyXyTargetChoice (int slot, int menuId);
@@ -548,8 +549,11 @@ public:
     void takeRandomSnapshot (RandomMixSnapshot& snapshot) const;
     void ensureOriginal();
     void storeRandomResult();
-    // No undo step and no status line; nothing while no ORIGINAL is kept.
+    // No undo step and no status line; nothing while no ORIGINAL is kept or while another
+    // scene than the ORIGINAL's is lit.
     void blendRandomMix (float mix);
+    // False, with the status line saying whose ORIGINAL it is, while another scene is lit.
+    bool originalBelongsHere();
     // ORIGINAL and RANDOM MIX show while an ORIGINAL is kept (not on the back panel).
     void refreshRandomMixControls();
     void clickOriginalKey();

@@ -51,6 +51,11 @@ struct XyPadRecord
     bool hold = false;
     bool on = true;
     bool filterOnForMove = false;
+    // A touch's targets' own values from before it, which the let-go puts back, and the
+    // live-tracks rewrite mark they were taken at.
+    std::array<float, 4> axisRawBefore {};
+    std::array<float, 4> cornerRawBefore {};
+    int rewriteSeen = 0;
     std::array<XyTrailPoint, kXyTrailPoints> trail {};
     int trailHead = 0;
 };

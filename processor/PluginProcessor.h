@@ -238,6 +238,11 @@ public:
         morphCycles { 1 }, currentScene { -1 }, sceneChangeCounter { 0 };
     std::atomic<double> songEntryStartBeat { -1.0 }, songLoopBeats { 0.0 };
     std::atomic<float> songProgress { 0.0f };
+    // A MORPH part's pull towards the next part's scene: each track's volume and swing there,
+    // and how far the part has come (0..1). An overlay on what the render plays, never written
+    // into the live tracks, so no store of a scene takes it.
+    AtomicArray<float, kTracks> morphVolumeTarget, morphSwingTarget;
+    std::atomic<float> morphMix { 0.0f };
 
     // SONG REC take: the list and take state under songRecordLock.
     std::atomic<bool> songRecording { false };
@@ -622,7 +627,11 @@ public:
     void syncAuditionLfos (int track, int step) noexcept;
     void finishLfoBlock (int numSamples) noexcept;
     float getTrackLaneValue (int track, int row, double position) const noexcept;
-    void morphSceneMix (int fromScene, int toScene, float progress) noexcept;
+    // Audio thread: the MORPH overlay towards `toScene` at `progress`.
+    void morphSceneMix (int toScene, float progress) noexcept;
+    // Any thread: a track's volume or swing as the song plays it, `value` pulled towards the
+    // next part's while a MORPH part runs; other rows and other times give `value`.
+    float songMorphed (int track, int row, float value) const noexcept;
     bool isSceneSlotUsed (int scene) const noexcept;
     // Caller holds the sample lock: the re-stretched audio when it still fits the track.
     const juce::AudioBuffer<float>* validWarpedAudio (int track) const noexcept;
@@ -1070,16 +1079,44 @@ public:
     // Stops an engaged pad's drive, restoring its targets unless HOLD; returns whether the
     // drive wrote into the lanes.
     bool stopXyDrive (int pad);
-    // The caller holds xyPadLock for these three.
+    // The caller holds xyPadLock for these four.
     void engageXyPad (XyPad& pad);
+    // Rests an engaged pad on what a rewrite of the live tracks since its last look wrote.
+    void rebaseXyPad (XyPad& pad);
+    // After such a rewrite, the filter of `track` stays on for a pad that moves it; true when
+    // letting go switches it off (the rewrite left it off).
+    bool keepFilterOnForPad (int track, bool restFilterOn);
     void releaseXyPad (XyPad& pad, bool restore);
     void moveXyPad (XyPad& pad, float x, float y);
     // A target's value from a pad coordinate; written into the lanes while REC and PLAY run,
     // unless `mayRecord` is false (a restore must not be recorded).
     void applyXyTarget (int target, int track, float position, bool mayRecord = true);
     float getXyTargetPosition (int target, int track) const noexcept;
+    // The pad coordinate of a target's value `value`.
+    float xyPositionOf (int target, float value) const noexcept;
     // One drive tick at the high-resolution time `nowMs` (the clock calls it every 16 ms).
     void runXyDriveTick (double nowMs);
+    // A target's own value as a pad saves it, and that value put back (never recorded).
+    float getXyTargetRaw (int target, int track) const noexcept;
+    void putXyTargetRaw (int target, int track, float value);
+
+    // Every rewrite of the live tracks that is no pad's own (a scene recall on any thread, a
+    // cleared scene, a whole-state read) raises this, with what it wrote: (count << 5) | (the
+    // scene recalled + 1), or 0 there when the live tracks themselves hold what was written.
+    // A pad held across a rewrite rests on what the rewrite wrote, not on what it replaced.
+    std::atomic<int> liveTracksRewrite { 0 };
+    // Any thread, the audio thread included; allocates nothing.
+    void markLiveTracksRewrite (int scene) noexcept;
+    // Message thread: what a pad holding `targets` of `track` rests on after the rewrites
+    // since `seen`, which moves on: each target the rewrite wrote gets its value in `rest`
+    // (the others are left as they are) and `filterOn` the track's filter switch. False,
+    // changing nothing, when there was no rewrite.
+    bool xyRestAfterRewrite (int& seen, int track, const std::array<int, 4>& axisTargets,
+                             const std::array<int, 4>& cornerTargets, std::array<float, 4>& axisRest,
+                             std::array<float, 4>& cornerRest, bool& filterOn) const;
+    // The value `scene` holds for a track row as a recall writes it; false for a row a recall
+    // leaves alone. Any thread.
+    bool sceneRowValue (const Scene& scene, int track, int row, float& value) const noexcept;
 
 private:
     void applySceneTrack (int track, const SceneTrack& sceneTrack, bool withInserts) noexcept;

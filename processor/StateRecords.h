@@ -151,6 +151,8 @@ struct XyPad
     // above cover a narrower span for some rows (CUTOFF, RESO) and cannot carry every value.
     std::array<float, 4> rawAxis {};
     std::array<float, 4> rawCorner {};
+    // The live-tracks rewrite mark the rest values above were taken at.
+    int rewriteSeen = 0;
 };
 
 // The fixed controller assignments the live MIDI input applies.

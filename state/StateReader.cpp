@@ -244,6 +244,7 @@ void replaceState (QUAVAudioProcessor& p, const juce::XmlElement& root, bool cou
     readScenes (p, root);
     prepareSceneInsertEngines (p);
     p.selectedScene.store (litSceneOf (root));
+    p.markLiveTracksRewrite (-1);
 
     p.sequencerTrack.store (readClampedInt (root, "sequencerTrack", 0, 0, kNumTracks - 1));
     p.quantize.store (readClampedReal (root, "quantize", 0.0f, 0.0f, 1.0f));

@@ -56,7 +56,7 @@ TEST (SceneStoreRace, StoresOnOneThreadWhileTheRenderRecallsAndMorphs)
                             tornRecalls.fetch_add (1);
                     recalls.fetch_add (1);
                 }
-                p.morphSceneMix (0, 1, 0.5f);
+                p.morphSceneMix (1, 0.5f);
                 juce::ignoreUnused (p.morphedStepOn (0, 3), p.isSceneSlotUsed (1));
             }
         });

@@ -163,12 +163,16 @@ TEST_F (SongFixture, AMorphBlendsVolumeAndSwingTowardTheNextScene)
     blockAt (0.0);
     blockAt (4.0); // half of the 8-beat entry
     EXPECT_NEAR (p.songProgress.load(), 0.5f, 1.0e-6f);
-    EXPECT_NEAR (p.volume[3].load(), 0.6f, 1.0e-5f);
-    EXPECT_NEAR (p.swing[3].load(), 0.2f, 1.0e-5f);
+    EXPECT_NEAR (p.songMorphed (3, tpVolume, p.volume[3].load()), 0.6f, 1.0e-5f);
+    EXPECT_NEAR (p.songMorphed (3, tpSwing, p.swing[3].load()), 0.2f, 1.0e-5f);
+    // The blend is the song's: the live tracks keep the part's own values.
+    EXPECT_FLOAT_EQ (p.volume[3].load(), 0.2f);
+    EXPECT_FLOAT_EQ (p.swing[3].load(), 0.0f);
 
     blockAt (7.99); // the end lands exactly on the next scene's values
+    EXPECT_FLOAT_EQ (p.songMorphed (3, tpVolume, p.volume[3].load()), 1.0f);
+    EXPECT_FLOAT_EQ (p.songMorphed (3, tpSwing, p.swing[3].load()), 0.4f);
     EXPECT_FLOAT_EQ (p.volume[3].load(), 1.0f);
-    EXPECT_FLOAT_EQ (p.swing[3].load(), 0.4f);
 }
 
 TEST_F (SongFixture, WithoutMorphTheMixStaysUntilTheEntryEnds)
@@ -179,7 +183,7 @@ TEST_F (SongFixture, WithoutMorphTheMixStaysUntilTheEntryEnds)
     ASSERT_TRUE (p.startSong());
     blockAt (0.0);
     blockAt (4.0);
-    EXPECT_FLOAT_EQ (p.volume[3].load(), 0.2f);
+    EXPECT_FLOAT_EQ (p.songMorphed (3, tpVolume, p.volume[3].load()), 0.2f);
 }
 
 TEST_F (SongFixture, MorphingStepsSwitchOverOnceEachDuringTheEntry)

@@ -1,4 +1,5 @@
 #include "editor/PluginEditor.h"
+#include "editor/refresh/StatusTexts.h"
 
 #include "processor/PluginProcessor.h"
 #include "random/RandomMixBlend.h"
@@ -76,6 +77,10 @@ void QUAVAudioProcessorEditor::takeRandomSnapshot (RandomMixSnapshot& snapshot) 
 
 void QUAVAudioProcessorEditor::ensureOriginal()
 {
+    // An ORIGINAL of another scene cannot be blended with what is rolled here: a roll on this
+    // scene starts its own.
+    if (randomMixSnapshots[original] != nullptr && randomMixScene != selectedScene)
+        forgetOriginal();
     if (randomMixSnapshots[original] != nullptr)
     {
         // Folds the user's edits since the last blend into both sides first.
@@ -84,6 +89,7 @@ void QUAVAudioProcessorEditor::ensureOriginal()
     }
     randomMixSnapshots[original] = std::make_unique<RandomMixSnapshot>();
     takeRandomSnapshot (*randomMixSnapshots[original]);
+    randomMixScene = selectedScene;
 }
 
 void QUAVAudioProcessorEditor::storeRandomResult()
@@ -109,6 +115,9 @@ void QUAVAudioProcessorEditor::blendRandomMix (float mix)
     for (const auto& snapshot : randomMixSnapshots)
         if (snapshot == nullptr)
             return;
+    // Both sides hold the steps and settings of the scene they were rolled on.
+    if (randomMixScene != selectedScene)
+        return;
     randomMix = juce::jlimit (0.0f, 1.0f, mix);
     auto live = std::make_unique<RandomMixSnapshot>();
     takeRandomSnapshot (*live);
@@ -139,10 +148,24 @@ void QUAVAudioProcessorEditor::refreshRandomMixControls()
     }
 }
 
+bool QUAVAudioProcessorEditor::originalBelongsHere()
+{
+    if (randomMixScene == selectedScene)
+        return true;
+    const auto letter = quav::status::sceneLetter (randomMixScene);
+    showStatusLine (randomMixScene < 0 || randomMixScene >= quav::kNumScenes
+                        ? juce::String ("RANDOM MIX  |  THE ORIGINAL IS FROM BEFORE ANY SCENE  |  RIGHT-CLICK ORIGINAL "
+                                        "TO FORGET IT")
+                        : "RANDOM MIX  |  SCENE " + letter + "'S ORIGINAL  |  CLICK PAD " + letter + " TO USE IT");
+    return false;
+}
+
 void QUAVAudioProcessorEditor::clickOriginalKey()
 {
     // A right press belongs to the menu.
     if (juce::ModifierKeys::currentModifiers.isRightButtonDown())
+        return;
+    if (! originalBelongsHere())
         return;
     float target = 1.0f;
     if (randomMix > kOriginalEnd)
@@ -162,6 +185,12 @@ void QUAVAudioProcessorEditor::clickOriginalKey()
 
 void QUAVAudioProcessorEditor::moveRandomMixSlider()
 {
+    if (! originalBelongsHere())
+    {
+        // The slider goes back to the mix the ORIGINAL's scene still holds.
+        refreshRandomMixControls();
+        return;
+    }
     blendRandomMix ((float)randomMixSlider.getValue() / 100.0f);
     const int p = (int)std::lround (randomMix * 100.0f);
     showStatusLine ("RANDOM MIX  |  ORIGINAL " + juce::String (100 - p) + "%  /  RANDOM " + juce::String (p) + "%");
@@ -193,6 +222,7 @@ void QUAVAudioProcessorEditor::applyOriginalMenuChoice (int choice)
     {
         auto& o = *randomMixSnapshots[original];
         takeRandomSnapshot (o);
+        randomMixScene = selectedScene;
         for (auto slot : { randomSide, applied })
         {
             copyOriginalSnapshot (*randomMixSnapshots[slot], o);

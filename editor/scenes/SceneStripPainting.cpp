@@ -193,7 +193,9 @@ void QUAVAudioProcessorEditor::paintSceneStrip (juce::Graphics& g)
     v.lightSkin = quav::painting::isLightSkin (lf.skinIndex);
     v.running = p.songPlaying.load();
     v.progress = p.songProgress.load();
-    v.litScene = v.running ? p.morphFromScene.load() : selectedScene;
+    // The lit pad is the scene playing: a pad clicked while the song runs or waits armed is
+    // lit at once, and the song's own part shows on its chip and progress bar.
+    v.litScene = selectedScene;
     v.nextScene = v.running ? p.morphToScene.load() : -1;
     v.songRunMode = songRunning;
     v.loop = p.songLoop.load();

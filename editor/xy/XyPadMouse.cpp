@@ -64,6 +64,8 @@ int QUAVAudioProcessorEditor::xyMoveTrack() const
 
 void QUAVAudioProcessorEditor::setXyTargetValue (int id, int track, float v)
 {
+    // What the touch rests on is read before its move goes over a rewrite of the tracks.
+    rebaseXyTouch();
     audioProcessor.applyXyTarget (id, track, v);
 }
 
@@ -164,6 +166,7 @@ void QUAVAudioProcessorEditor::dragXyPad (juce::Point<int> point)
         if (driven.engaged)
         {
             driven.handOnPad = true;
+            audioProcessor.rebaseXyPad (driven);
             audioProcessor.moveXyPad (driven, fx, fy);
         }
     }

@@ -60,6 +60,31 @@ void letGoOfPad (QUAVAudioProcessor& p, XyPadRecord& pad, int track)
     p.forgetLaneRecordMarks (track);
 }
 
+} // namespace
+
+// A scene recalled (or the live tracks rewritten) under the touch is what it rests on: the
+// let-go gives its values and filter switch back, never those of the scene left.
+void QUAVAudioProcessorEditor::rebaseXyTouch()
+{
+    auto& p = audioProcessor;
+    auto& pad = xyEditPad;
+    const int t = xyPadTrack();
+    bool restFilterOn = false;
+    if (! pad.touched || ! p.xyRestAfterRewrite (pad.rewriteSeen, t, pad.axisTargets, pad.cornerTargets,
+                                                 pad.axisRawBefore, pad.cornerRawBefore, restFilterOn))
+        return;
+    for (size_t i = 0; i < 4; ++i)
+    {
+        pad.axisValuesBefore[i] = p.xyPositionOf (pad.axisTargets[i], pad.axisRawBefore[i]);
+        pad.cornerValuesBefore[i] = p.xyPositionOf (pad.cornerTargets[i], pad.cornerRawBefore[i]);
+    }
+    const auto targets = quav::xy::xyTargetsInUse (pad);
+    if (std::any_of (targets.begin(), targets.end(), quav::xy::isXyFilterTarget))
+        pad.filterOnForMove = p.keepFilterOnForPad (t, restFilterOn);
+}
+
+namespace
+{
 // Letting go of the edited pad: holds, gestures and record marks end; unless HOLD the
 // filter the touch switched on goes off and the targets get their values from before.
 void springBack (QUAVAudioProcessorEditor& e)
@@ -67,6 +92,7 @@ void springBack (QUAVAudioProcessorEditor& e)
     auto& p = e.audioProcessor;
     auto& pad = e.xyEditPad;
     const int t = e.xyPadTrack();
+    e.rebaseXyTouch();
     letGoOfPad (p, pad, t);
 
     // The filter goes through the audio thread's clear request: its state buffers belong to
@@ -78,18 +104,19 @@ void springBack (QUAVAudioProcessorEditor& e)
     }
     pad.filterOnForMove = false;
 
-    // The way back is never recorded; REC itself stays as the user left it.
+    // The way back is never recorded; REC itself stays as the user left it. The targets get
+    // their very values back, also those outside the pad's span.
     if (! pad.hold)
     {
         if (pad.mode)
         {
             for (size_t i = 0; i < 4; ++i)
-                p.applyXyTarget (pad.cornerTargets[i], t, pad.cornerValuesBefore[i], false);
+                p.putXyTargetRaw (pad.cornerTargets[i], t, pad.cornerRawBefore[i]);
         }
         else
         {
-            p.applyXyTarget (pad.axisTargets[0], t, pad.axisValuesBefore[0], false);
-            p.applyXyTarget (pad.axisTargets[1], t, pad.axisValuesBefore[1], false);
+            p.putXyTargetRaw (pad.axisTargets[0], t, pad.axisRawBefore[0]);
+            p.putXyTargetRaw (pad.axisTargets[1], t, pad.axisRawBefore[1]);
         }
     }
     pad.touchTrack = -1;
@@ -208,7 +235,10 @@ void QUAVAudioProcessorEditor::beginXyTouch()
         pad.axisValuesBefore[i] = audioProcessor.getXyTargetPosition (pad.axisTargets[i], t);
         pad.cornerValuesBefore[i] = audioProcessor.getXyTargetPosition (pad.cornerTargets[i], t);
         pad.cornerValues[i] = pad.cornerValuesBefore[i];
+        pad.axisRawBefore[i] = audioProcessor.getXyTargetRaw (pad.axisTargets[i], t);
+        pad.cornerRawBefore[i] = audioProcessor.getXyTargetRaw (pad.cornerTargets[i], t);
     }
+    pad.rewriteSeen = audioProcessor.liveTracksRewrite.load();
 }
 
 void QUAVAudioProcessorEditor::releaseXyTargets()

@@ -156,6 +156,8 @@ void readRows (QUAVAudioProcessor& proc, int track, VoiceParams& p, bool audible
         if (field == nullptr)
             return 0.0f;
         const float v = field->load (std::memory_order_relaxed);
+        if (row == tpVolume)
+            return proc.songMorphed (track, tpVolume, v);
         return row == tpGrainPos ? std::clamp (v, 0.0f, 1.0f) : v;
     };
     const auto m = [&](int row) __attribute__ ((always_inline))

@@ -2,6 +2,7 @@
 
 #include "processor/dsp/InsertFx.h"
 #include "processor/host/HostValuePass.h"
+#include "processor/render/TrackRowFields.h"
 #include "processor/sequencer/RenderSceneWrite.h"
 
 #include <cmath>
@@ -214,6 +215,8 @@ bool QUAVAudioProcessor::recallSceneFor (int scene, int flags) noexcept
                                        applyLiveTracks (s);
                                        recalled = true;
                                    });
+    if (recalled)
+        markLiveTracksRewrite (scene);
     // The audio thread found the slot in the middle of an edit: the next block recalls it.
     if (! seen)
         pendingSceneRecall.store (scene | flags);
@@ -284,6 +287,55 @@ void QUAVAudioProcessor::keepLitSceneOfEdit (int lit) noexcept
     // A recall parked during the read is newer than the one that came before it.
     int none = -1;
     pendingSceneRecall.compare_exchange_strong (none, lit);
+}
+
+void QUAVAudioProcessor::markLiveTracksRewrite (int scene) noexcept
+{
+    const int source = scene >= 0 && scene < kNumScenes ? scene + 1 : 0;
+    int was = liveTracksRewrite.load();
+    while (! liveTracksRewrite.compare_exchange_weak (
+        was, static_cast<int> ((static_cast<unsigned> (was >> 5) + 1u) << 5) | source))
+    {
+    }
+}
+
+bool QUAVAudioProcessor::sceneRowValue (const Scene& scene, int track, int row, float& value) const noexcept
+{
+    if (! validTrack (track))
+        return false;
+    const auto t = at (track);
+    const auto& st = scene.tracks[t];
+    const auto* field = storedTrackRow (*this, t, row);
+    if (field == nullptr)
+        return false;
+    for (const auto& f : sceneFloats)
+        if (&(this->*f.live)[t] == field)
+        {
+            if (! st.extras && f.extra)
+                return false;
+            value = clampOr (st.*f.scene, f.lo, f.hi, f.fallback);
+            return true;
+        }
+    if (field == &filterCutoff[t])
+    {
+        value = clampOr (st.filterCutoff, 20.0f, cutoffLimit(), cutoffLimit());
+        return true;
+    }
+    if (row >= tpFx1A && row <= tpSendSpace)
+    {
+        if (! scene.insertsStored)
+            return false;
+        value = clampOr (st.fx[at (row - tpFx1A)], 0.0f, 1.0f, rowDefault (row));
+        return true;
+    }
+    if (row >= tpEqLowFreq && row <= tpEqHcutSlope)
+    {
+        const auto& range = trackParamRanges[row];
+        value = clampOr (st.eq[at (row - tpEqLowFreq)], std::min (range.minimum, range.maximum),
+                         std::max (range.minimum, range.maximum), range.defaultValue);
+        return true;
+    }
+    return false;
 }
 
 void QUAVAudioProcessor::applyLiveTracks (const Scene& scene) noexcept
@@ -380,29 +432,37 @@ void QUAVAudioProcessor::applySceneStep (int t, int s, const SceneStep& step) no
 }
 
 //==============================================================================
-void QUAVAudioProcessor::morphSceneMix (int fromScene, int toScene, float progress) noexcept
+void QUAVAudioProcessor::morphSceneMix (int toScene, float progress) noexcept
 {
-    const RenderSceneWrite write (*this);
-    if (! write.mayWrite())
-        return;
-    const float p = clampOr (progress, 0.0f, 1.0f, 0.0f);
-    scenes.read (fromScene,
-                 [&] (const Scene& from)
-                 {
-                     scenes.read (toScene,
-                                  [&] (const Scene& to)
-                                  {
-                                      for (int t = 0; t < kNumTracks; ++t)
-                                      {
-                                          const auto& a = from.tracks[at (t)];
-                                          const auto& b = to.tracks[at (t)];
-                                          storeClamped (volume[at (t)], a.volume + (b.volume - a.volume) * p, 0.0f,
-                                                        1.5f, rowDefault (tpVolume));
-                                          storeClamped (swing[at (t)], a.swing + (b.swing - a.swing) * p, 0.0f, 1.0f,
-                                                        0.0f);
-                                      }
-                                  });
-                 });
+    // The targets before the mix: a reader that sees the new mix finds them in place.
+    const bool seen =
+        scenes.read (toScene,
+                     [this] (const Scene& to)
+                     {
+                         for (int t = 0; t < kNumTracks; ++t)
+                         {
+                             const auto& b = to.tracks[at (t)];
+                             morphVolumeTarget[at (t)].store (clampOr (b.volume, 0.0f, 1.5f, rowDefault (tpVolume)));
+                             morphSwingTarget[at (t)].store (clampOr (b.swing, 0.0f, 1.0f, 0.0f));
+                         }
+                     });
+    // A slot caught in an edit keeps the last targets for this block.
+    if (seen || morphMix.load() > 0.0f)
+        morphMix.store (clampOr (progress, 0.0f, 1.0f, 0.0f));
+}
+
+float QUAVAudioProcessor::songMorphed (int track, int row, float value) const noexcept
+{
+    if ((row != tpVolume && row != tpSwing) || ! validTrack (track) || ! songPlaying.load (std::memory_order_relaxed) ||
+        ! morphOn.load (std::memory_order_relaxed))
+        return value;
+    const float mix = morphMix.load (std::memory_order_relaxed);
+    if (! (mix > 0.0f))
+        return value;
+    const auto t = at (track);
+    const float target =
+        (row == tpVolume ? morphVolumeTarget[t] : morphSwingTarget[t]).load (std::memory_order_relaxed);
+    return value + (target - value) * std::min (mix, 1.0f);
 }
 
 //==============================================================================
@@ -457,4 +517,6 @@ void QUAVAudioProcessor::clearLiveScene()
             conditions[si].store (0);
         }
     }
+    // Marked once every track is written: the message thread moves no pad in between.
+    markLiveTracksRewrite (-1);
 }

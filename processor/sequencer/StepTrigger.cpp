@@ -59,12 +59,14 @@ double QUAVAudioProcessor::stepEventTime (int track, int64_t k, int step) const 
     if (((k - trackStepOffset[t].load()) & 1) != 0)
     {
         // A hand on SWING wins, then the step's lock, then the lane, then the stored value.
-        float w = swing[t].load();
+        // A MORPH part pulls the stored value towards the next part's, as an overlay.
+        const float stored = songMorphed (track, tpSwing, swing[t].load());
+        float w = stored;
         const uint64_t bit = uint64_t { 1 } << tpSwing;
         const double lane = lanePosition[t].load (std::memory_order_relaxed);
         float locked = 0.0f;
         if ((heldTrackMask (track) & bit) != 0)
-            w = swing[t].load();
+            w = stored;
         else if (getStepLock (track, step, tpSwing, locked))
             w = locked;
         else if (lane >= 0.0 && (trackLaneMask[t].load (std::memory_order_relaxed) & bit) != 0)

@@ -223,17 +223,14 @@ void QUAVAudioProcessor::advanceSongEntry (double ppq, double posSteps, double b
 
     const int from = clampInt (morphFromScene.load(), 0, kNumScenes - 1);
     const int to = clampInt (morphToScene.load(), 0, kNumScenes - 1);
-    const bool morph = morphOn.load();
-    if (morph && isSceneSlotUsed (from) && isSceneSlotUsed (to))
-        morphSceneMix (from, to, progress);
+    if (morphOn.load() && isSceneSlotUsed (from) && isSceneSlotUsed (to))
+        morphSceneMix (to, progress);
 
     const double entryEndSteps = (startBeat + entryBeats) * 4.0;
     if (! (progress >= 0.99999997f || posSteps + blockSteps > entryEndSteps))
         return;
 
     // The entry ends in this block: the next scene is recalled here, not at its exact sample.
-    if (morph && isSceneSlotUsed (to))
-        morphSceneMix (to, to, 1.0f);
     songProgress.store (1.0f);
     // The live tracks are the new part's now, lit with or without a panel open to follow
     // them (after a whole-state read under way, when one is).
@@ -302,6 +299,7 @@ void QUAVAudioProcessor::startSongEntry (int fromScene, int toScene, int cycles,
     morphToScene.store (clampInt (toScene, 0, kNumScenes - 1));
     morphCycles.store (clampInt (cycles, 1, 64));
     morphOn.store (morph);
+    morphMix.store (0.0f);
     songProgress.store (0.0f);
     songPlaying.store (true);
     songEntryStarted.store (true);

@@ -101,6 +101,9 @@ void QUAVAudioProcessor::runXyDriveTick (double nowMs)
             pad.recorded = true;
 
         setXyHeld (pad, true);
+        // Before the move: a rewrite of the live tracks since the last tick is what the pad
+        // now rests on.
+        rebaseXyPad (pad);
 
         if (! pad.handOnPad)
         {

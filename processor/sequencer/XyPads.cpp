@@ -1,5 +1,6 @@
 #include "processor/PluginProcessor.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace quav;
@@ -132,7 +133,18 @@ float QUAVAudioProcessor::getXyTargetPosition (int target, int track) const noex
     {
         if (target >= kNumTrackParams || ! validTrack (track))
             return 0.0f;
-        const float v = getTrackParam (track, target);
+        return xyPositionOf (target, getTrackParam (track, target));
+    }
+    const int g = -1 - target;
+    return g < kNumGlobalParams ? xyPositionOf (target, getGlobalParam (g)) : 0.0f;
+}
+
+float QUAVAudioProcessor::xyPositionOf (int target, float v) const noexcept
+{
+    if (target >= 0)
+    {
+        if (target >= kNumTrackParams)
+            return 0.0f;
         if (target == tpCutoff)
             return limit01 (std::log (std::max (v, kXyCutoffLow) / kXyCutoffLow) / std::log (kXyCutoffSpan));
         if (target == tpReso)
@@ -143,7 +155,6 @@ float QUAVAudioProcessor::getXyTargetPosition (int target, int track) const noex
     const int g = -1 - target;
     if (g >= kNumGlobalParams)
         return 0.0f;
-    const float v = getGlobalParam (g);
     if (isMasterEq (g))
         return trackValueToPosition (eqTrackRow (g), v);
     const auto span = globalXySpan (g);
@@ -151,6 +162,95 @@ float QUAVAudioProcessor::getXyTargetPosition (int target, int track) const noex
 }
 
 //==============================================================================
+float QUAVAudioProcessor::getXyTargetRaw (int target, int track) const noexcept
+{
+    return xyTargetValue (*this, target, track);
+}
+
+void QUAVAudioProcessor::putXyTargetRaw (int target, int track, float value)
+{
+    restoreXyTargetValue (*this, target, track, value);
+}
+
+bool QUAVAudioProcessor::xyRestAfterRewrite (int& seen, int track, const std::array<int, 4>& axisTargets,
+                                             const std::array<int, 4>& cornerTargets, std::array<float, 4>& axisRest,
+                                             std::array<float, 4>& cornerRest, bool& filterIsOn) const
+{
+    const int mark = liveTracksRewrite.load();
+    if (mark == seen)
+        return false;
+    seen = mark;
+    if (! validTrack (track))
+        return true;
+
+    // A recall's values come from its scene: a pad move of this thread may have gone over
+    // them on the live tracks since. Other rewrites ran on this thread, before any move.
+    const int scene = (mark & 31) - 1;
+    const auto rest = [&] (const Scene& s, bool fromScene)
+    {
+        const auto one = [&] (int target, float& value)
+        {
+            float v = 0.0f;
+            if (target >= 0 && target < kNumTrackParams && sceneRowValue (s, track, target, v))
+                value = fromScene ? v : getXyTargetRaw (target, track);
+        };
+        for (size_t k = 0; k < 4; ++k)
+        {
+            one (axisTargets[k], axisRest[k]);
+            one (cornerTargets[k], cornerRest[k]);
+        }
+        filterIsOn = fromScene ? s.tracks[static_cast<size_t> (track)].filterEnabled
+                               : filterOn[static_cast<size_t> (track)].load();
+    };
+    if (scene >= 0)
+    {
+        scenes.read (scene, [&] (const Scene& s) { rest (s, true); });
+        return true;
+    }
+    // Only which rows a scene holds is read from this one.
+    static const Scene everyRow = []
+    {
+        Scene s;
+        s.insertsStored = true;
+        for (auto& t : s.tracks)
+            t.extras = true;
+        return s;
+    }();
+    rest (everyRow, false);
+    return true;
+}
+
+void QUAVAudioProcessor::rebaseXyPad (XyPad& pad)
+{
+    bool restFilterOn = false;
+    const auto& s = pad.settings;
+    if (! xyRestAfterRewrite (pad.rewriteSeen, pad.track, s.axisTargets, s.cornerTargets, pad.rawAxis, pad.rawCorner,
+                              restFilterOn))
+        return;
+    for (size_t k = 0; k < 4; ++k)
+    {
+        pad.savedAxis[k] = xyPositionOf (s.axisTargets[k], pad.rawAxis[k]);
+        pad.savedCorner[k] = xyPositionOf (s.cornerTargets[k], pad.rawCorner[k]);
+    }
+
+    const auto targets = getXyPadTargets (s);
+    if (std::any_of (targets.begin(), targets.end(), isFilterTarget))
+        pad.filterTurnedOn = keepFilterOnForPad (pad.track, restFilterOn);
+}
+
+bool QUAVAudioProcessor::keepFilterOnForPad (int track, bool restFilterOn)
+{
+    if (! validTrack (track))
+        return false;
+    const auto t = static_cast<size_t> (track);
+    if (! filterOn[t].load())
+    {
+        filterOn[t].store (true);
+        requestTrackFilterClear (track);
+    }
+    return ! restFilterOn;
+}
+
 void QUAVAudioProcessor::setXyHeld (const XyPad& pad, bool held) noexcept
 {
     // Only the XY mask pair changes here; a knob's hold on the same row stays.
@@ -203,6 +303,7 @@ void QUAVAudioProcessor::engageXyPad (XyPad& pad)
         pad.rawAxis[k] = xyTargetValue (*this, pad.settings.axisTargets[k], pad.track);
         pad.rawCorner[k] = xyTargetValue (*this, pad.settings.cornerTargets[k], pad.track);
     }
+    pad.rewriteSeen = liveTracksRewrite.load();
 }
 
 void QUAVAudioProcessor::releaseXyPad (XyPad& pad, bool restore)
@@ -224,6 +325,8 @@ void QUAVAudioProcessor::releaseXyPad (XyPad& pad, bool restore)
         pad.filterTurnedOn = false;
         return;
     }
+    // A scene recalled under the pad is the one its targets go back to.
+    rebaseXyPad (pad);
 
     if (pad.filterTurnedOn && validTrack (pad.track) && ! pad.settings.hold)
     {

@@ -1,5 +1,5 @@
 // Guards the scene strip as the window shows it: more chips than fit at 1400 px (or fewer),
-// the lit and next scene pads taken from the editor while a chain runs, the miniature of a
+// the lit pad the scene playing and the next scene outlined while a chain runs, the miniature of a
 // short stored pattern, and the SONG, LOOP and REC boxes not showing their state.
 #include "editor/scenes/SceneStripGeometry.h"
 #include "tests/PaintProbes.h"
@@ -81,13 +81,15 @@ TEST (EditorSceneStripPaint, LitAndNextScenesFollowARunningChain)
     expectColour (image, foot (2), lime, "the active scene's foot");
     expectNotColour (image, foot (4), lime, "another pad's foot");
 
+    // The lit pad stays the scene playing while a chain runs; the chain's next scene is
+    // outlined.
     p.morphFromScene.store (4);
     p.morphToScene.store (6);
     p.songPlaying.store (true);
     e.repaint();
     image = h.windowImage();
-    expectColour (image, foot (4), lime, "the chain's scene");
-    expectNotColour (image, foot (2), lime, "the editor's scene while a chain runs");
+    expectColour (image, foot (2), lime, "the scene playing while a chain runs");
+    expectNotColour (image, foot (4), lime, "the chain's part once another scene plays");
     expectColour (image, leftEdge (6), orange, "the next scene's outline");
     expectColour (image, leftEdge (6).translated (1, 0), orange, "the next scene's outline, second pixel");
 }

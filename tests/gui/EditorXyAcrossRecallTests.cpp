@@ -1,0 +1,179 @@
+// Guards an XY pad held while another scene comes in under it (a program change, a pad
+// click): DRIVE off or the touch's let-go putting the scene left's values and filter switch
+// onto the scene now playing, which the next pad click then stores into it.
+#include "editor/scenes/SceneStripGeometry.h"
+#include "processor/ParamTables.h"
+#include "tests/gui/EditorHarness.h"
+#include "tests/gui/PanelPointer.h"
+
+#include <gtest/gtest.h>
+
+using namespace quav;
+using quav::test::EditorHarness;
+using quav::test::PanelPointer;
+
+namespace
+{
+constexpr int kA = 0, kD = 3;
+
+struct TrackSound
+{
+    float cutoff, reso;
+    bool filter;
+};
+
+// The pad's default targets on track 1: CUTOFF on X, RESO on Y, so the filter goes on for it.
+constexpr TrackSound kSoundA { 500.0f, 1.0f, false }, kSoundD { 3000.0f, 4.0f, true };
+
+void storeSound (QUAVAudioProcessor& p, int scene, TrackSound s)
+{
+    p.setTrackParam (0, tpCutoff, s.cutoff);
+    p.setTrackParam (0, tpReso, s.reso);
+    p.filterOn[0].store (s.filter);
+    p.storeScene (scene);
+}
+
+TrackSound storedSound (QUAVAudioProcessor& p, int scene)
+{
+    TrackSound s {};
+    p.scenes.read (scene,
+                   [&] (const Scene& stored)
+                   {
+                       const auto& t = stored.tracks[0];
+                       s = { t.filterCutoff, t.filterResonance, t.filterEnabled };
+                   });
+    return s;
+}
+
+TrackSound liveSound (QUAVAudioProcessor& p)
+{
+    return { p.getTrackParam (0, tpCutoff), p.getTrackParam (0, tpReso), p.filterOn[0].load() };
+}
+
+void expectSound (TrackSound seen, TrackSound expected, const char* what)
+{
+    EXPECT_NEAR (seen.cutoff, expected.cutoff, 0.5f) << what << ": cutoff";
+    EXPECT_NEAR (seen.reso, expected.reso, 1.0e-4f) << what << ": reso";
+    EXPECT_EQ (seen.filter, expected.filter) << what << ": filter switch";
+}
+
+void programChange (QUAVAudioProcessor& p, int scene)
+{
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::programChange (1, scene), 0);
+    p.processBlock (buffer, midi);
+}
+
+juce::Point<int> scenePad (int pad)
+{
+    return scenestrip::padBounds (pad, QUAVAudioProcessorEditor::kWidth).getCentre();
+}
+
+juce::Point<int> xyPoint (float fx, float fy)
+{
+    return { juce::roundToInt (336.0f + 588.0f * fx), juce::roundToInt (482.0f + 144.0f * (1.0f - fy)) };
+}
+
+enum class Recall
+{
+    programChange,
+    padClick
+};
+
+struct Case
+{
+    const char* what;
+    Recall recall;
+};
+
+constexpr Case kCases[] = {
+    { "a program change", Recall::programChange },
+    { "a pad click", Recall::padClick },
+};
+
+// Scenes A and D stored, A lit and playing, the XY page shown.
+void setUp (QUAVAudioProcessor& p, EditorHarness& h)
+{
+    p.prepareToPlay (48000.0, 512);
+    storeSound (p, kD, kSoundD);
+    storeSound (p, kA, kSoundA);
+    p.selectedScene.store (kA);
+    h.tick();
+    h.click (h.editor().xyTab);
+    ASSERT_EQ (h.editor().currentPage, pageXy);
+}
+
+// Brings D in under the held pad; returns A's live sound at that moment, which a click
+// leaving A stores into it.
+TrackSound recallD (QUAVAudioProcessor& p, EditorHarness& h, const Case& c)
+{
+    const auto leftInA = liveSound (p);
+    if (c.recall == Recall::programChange)
+        programChange (p, kD);
+    else
+        h.editor().pressScenePad (kD, {});
+    return leftInA;
+}
+
+// Back to A by a click, storing D; every scene then holds what was stored into it.
+void expectScenesWhole (QUAVAudioProcessor& p, PanelPointer& mouse, const Case& c, TrackSound leftInA)
+{
+    mouse.click (scenePad (kA));
+    EXPECT_EQ (p.selectedScene.load(), kA);
+    expectSound (storedSound (p, kD), kSoundD, "scene D as stored by the click leaving it");
+    expectSound (storedSound (p, kA), c.recall == Recall::padClick ? leftInA : kSoundA, "scene A");
+    expectSound (liveSound (p), storedSound (p, kA), "the lit scene A playing");
+}
+} // namespace
+
+TEST (EditorXyAcrossRecall, DriveOffPutsBackTheRecalledScenesValues)
+{
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE (c.what);
+        QUAVAudioProcessor p;
+        EditorHarness h (p);
+        PanelPointer mouse (h);
+        setUp (p, h);
+        auto& e = h.editor();
+
+        h.click (e.driveKey);
+        ASSERT_TRUE (p.filterOn[0].load()) << "the drive switches the filter on for CUTOFF";
+        p.runXyDriveTick (juce::Time::getMillisecondCounterHiRes() + 50.0);
+        const auto leftInA = recallD (p, h, c);
+        ASSERT_EQ (p.selectedScene.load(), kD);
+        // The drive goes on over D, then stops.
+        p.runXyDriveTick (juce::Time::getMillisecondCounterHiRes() + 100.0);
+        h.click (e.driveKey);
+        {
+            const juce::ScopedLock lock (p.xyPadLock);
+            ASSERT_FALSE (p.xyPads[0].engaged);
+        }
+        expectSound (liveSound (p), kSoundD, "D after DRIVE off");
+        expectScenesWhole (p, mouse, c, leftInA);
+    }
+}
+
+TEST (EditorXyAcrossRecall, TheTouchLetGoPutsBackTheRecalledScenesValues)
+{
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE (c.what);
+        QUAVAudioProcessor p;
+        EditorHarness h (p);
+        PanelPointer mouse (h);
+        setUp (p, h);
+
+        mouse.press (xyPoint (0.8f, 0.7f));
+        ASSERT_TRUE (h.editor().xyEditPad.touched);
+        ASSERT_TRUE (p.filterOn[0].load()) << "the touch switches the filter on for CUTOFF";
+        const auto leftInA = recallD (p, h, c);
+        ASSERT_EQ (p.selectedScene.load(), kD);
+        mouse.drag (xyPoint (0.3f, 0.2f));
+        mouse.release();
+        EXPECT_FALSE (h.editor().xyEditPad.touched);
+        expectSound (liveSound (p), kSoundD, "D after the let-go");
+        expectScenesWhole (p, mouse, c, leftInA);
+    }
+}
