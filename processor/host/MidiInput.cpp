@@ -62,12 +62,7 @@ void QUAVAudioProcessor::processMidiInput (const juce::MidiBuffer& midi) noexcep
                 break;
 
             case 0xc0:
-                // The recall lights the scene itself.
-                if (data1 <= kNumScenes - 1 && ! songListPlaying.load() && recallSceneFromMidi (data1))
-                {
-                    lastRecalledSceneByPC.store (data1);
-                    sceneRecallCounter.fetch_add (1);
-                }
+                takeProgramChange (data1);
                 break;
 
             case 0xb0:
