@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <vector>
 
 using namespace quav;
 using namespace quav::test;
@@ -148,4 +149,28 @@ TEST (HostPrograms, AProgramSetBeforeAStateRestoreIsNotRecalledOverIt)
     runBlock (p);
     EXPECT_EQ (p.selectedScene.load(), 1);
     EXPECT_EQ (p.sceneRecallCounter.load(), 1);
+}
+
+TEST (HostPrograms, TheHostIsToldOfEachNewLitSceneAsTheProgram)
+{
+    struct Listener final : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor* p, const ChangeDetails& details) override
+        {
+            if (details.programChanged)
+                told.push_back (p->getCurrentProgram());
+        }
+        std::vector<int> told;
+    };
+    QUAVAudioProcessor p;
+    Listener listener;
+    p.addListener (&listener);
+    p.selectedScene.store (2); // a click on a pad, a song part, a program change
+    p.timerCallback();
+    p.timerCallback();
+    p.selectedScene.store (5);
+    p.timerCallback();
+    p.removeListener (&listener);
+    EXPECT_EQ (listener.told, (std::vector<int> { 2, 5 })) << "once per change, so the value a host stores is the lit scene";
 }

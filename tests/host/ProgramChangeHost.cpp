@@ -32,8 +32,6 @@
 #include "HostChecks.h"
 #include "ProgramHostParts.h"
 
-#include <dlfcn.h>
-
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -81,7 +79,7 @@ struct Seen
 Seen read (const juce::MemoryBlock& chunk)
 {
     const auto tail = quav::readPluginChunkTail (chunk.getData(), chunk.getSize());
-    quav::QUAVAudioProcessor reader;
+    QUAVAudioProcessor reader;
     reader.setStateInformation (chunk.getData(), static_cast<int> (tail.processorBytes));
     Seen seen;
     seen.lit = reader.selectedScene.load();
@@ -100,7 +98,7 @@ juce::String lettersOf (int scene)
 // Scenes A to D stored, A's tracks live and A lit, the state a host would hand back.
 juce::MemoryBlock fixtureState()
 {
-    quav::QUAVAudioProcessor p;
+    QUAVAudioProcessor p;
     quav::test::storeLetterScenes (p);
     quav::test::makeLiveTracksOf (p, 0);
     juce::MemoryBlock state;
@@ -123,7 +121,9 @@ bool checkProgramList (PlugIn& plugin)
         return false;
     sb::Vst::ProgramListInfo list {};
     units->getProgramListInfo (0, list);
-    check (list.id == info.programListId, "the parameter names that list");
+    sb::Vst::UnitInfo unit {};
+    check (units->getUnitInfo (0, unit) == sb::kResultOk && unit.programListId == list.id && unit.id == info.unitId,
+           "the parameter's unit names that list");
     juce::String names;
     for (int p = 0; p < list.programCount; ++p)
     {
@@ -163,7 +163,7 @@ void checkRecalls (PlugIn& plugin, sb::Vst::ParamID program, sb::Vst::ParamID vo
     for (const auto& s : steps)
     {
         if (s.controller)
-            std::thread ([&] { plugin.controller->setParamNormalized (program, programValue (s.program)); }).join();
+            plugin.setFromHostThread (program, programValue (s.program));
         Changes changes;
         if (s.processCall)
             changes.push_back ({ program, programValue (s.program) });
@@ -180,21 +180,29 @@ void checkRecalls (PlugIn& plugin, sb::Vst::ParamID program, sb::Vst::ParamID vo
     // The lit scene's program: an edit made since it was lit stays.
     plugin.runBlocks (2, { { volume, kEditedVolume } });
     const float edited = read (plugin.state()).liveVolume;
-    std::thread ([&] { plugin.controller->setParamNormalized (program, programValue (2)); }).join();
+    plugin.setFromHostThread (program, programValue (2));
     plugin.runBlocks (2, { { program, programValue (2) } });
     seen = read (plugin.state());
     check (seen.lit == 2 && std::abs (seen.liveVolume - edited) < 1.0e-4f,
            "the lit scene's program changes nothing: the edit stays");
 
-    // The host learns the lit scene as the program, however it came to be lit.
-    plugin.runBlocks (2, { { program, programValue (3) } });
+    // The host learns the lit scene as the program, however it came to be lit: here by a
+    // restore of a state whose lit scene is D, while the host still holds C.
+    auto litD = plugin.state();
+    {
+        plugin.runBlocks (2, { { program, programValue (3) } });
+        litD = plugin.state();
+        plugin.runBlocks (2, { { program, programValue (2) } });
+    }
+    plugin.restore (litD);
+    const auto isD = [] (double v) { return std::lround (v * (kScenes - 1)) == 3; };
     bool told = false;
     for (int i = 0; i < 100 && ! told; ++i)
     {
         std::this_thread::sleep_for (std::chrono::milliseconds (20));
-        told = std::lround (plugin.controller->getParamNormalized (program) * (kScenes - 1)) == 3;
+        told = isD (plugin.controller->getParamNormalized (program)) && isD (plugin.hostValues.get (program));
     }
-    check (told, "after a program taken from the process call, the host reads that program back");
+    check (told, "after a restore with D lit, the controller's program parameter and the host's value read D");
 }
 
 void checkRestore (PlugIn& plugin, sb::Vst::ParamID program, sb::Vst::ParamID volume)
@@ -206,17 +214,17 @@ void checkRestore (PlugIn& plugin, sb::Vst::ParamID program, sb::Vst::ParamID vo
         plugin.runBlocks (2, { { program, programValue (1) } });
         plugin.runBlocks (2, { { volume, kEditedVolume } });
         const auto saved = plugin.state();
-        const double storedProgram = plugin.controller->getParamNormalized (program);
+        const double storedProgram = plugin.hostValues.get (program);
         const auto before = read (saved);
         check (before.lit == 1 && std::lround (storedProgram * (kScenes - 1)) == 1,
                "saved with B lit and the program parameter at B");
 
         plugin.runBlocks (2, { { program, programValue (3) } });
         if (programFirst)
-            plugin.controller->setParamNormalized (program, storedProgram);
+            plugin.setFromHostThread (program, storedProgram);
         plugin.restore (saved);
         if (! programFirst)
-            plugin.controller->setParamNormalized (program, storedProgram);
+            plugin.setFromHostThread (program, storedProgram);
         plugin.runBlocks (4, { { program, storedProgram } });
         const auto after = read (plugin.state());
         check (after.lit == 1 && after.live == before.live && std::abs (after.liveVolume - before.liveVolume) < 1.0e-4f,

@@ -4,23 +4,18 @@
 // and connected as a host does, the process call with a playing transport, the parameter
 // changes it hands over, and the state saved and restored as a host does both.
 
-#include <pluginterfaces/base/ipluginbase.h>
+#include "Vst3Bundle.h"
+
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
-#include <pluginterfaces/vst/ivstcomponent.h>
-#include <pluginterfaces/vst/ivsteditcontroller.h>
-#include <pluginterfaces/vst/ivsthostapplication.h>
-#include <pluginterfaces/vst/ivstmessage.h>
 #include <pluginterfaces/vst/ivstparameterchanges.h>
 #include <pluginterfaces/vst/ivstprocesscontext.h>
 #include <public.sdk/source/common/memorystream.h>
 
 #include <juce_core/juce_core.h>
 
-#include <dlfcn.h>
-
-#include <cstdlib>
-#include <cstring>
-#include <iostream>
+#include <map>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace quav::programhost
@@ -52,32 +47,55 @@ public:
     sb::uint32 PLUGIN_API release() override { return 1; }
 };
 
-class HostApplication final : public HostObject<sb::Vst::IHostApplication>
+// What a host keeps of each parameter and stores with its session: the last value it sent,
+// or that the plug-in told it of through performEdit (on the plug-in's own thread).
+class HostValues
 {
 public:
-    sb::tresult PLUGIN_API getName (sb::Vst::String128 name) override
+    void set (sb::Vst::ParamID id, double value)
     {
-        const char* text = "QUAV program host test";
-        size_t i = 0;
-        for (; text[i] != 0 && i < 127; ++i)
-            name[i] = static_cast<sb::char16> (text[i]);
-        name[i] = 0;
-        return sb::kResultOk;
+        const std::lock_guard<std::mutex> lock (mutex);
+        values[id] = value;
     }
-    sb::tresult PLUGIN_API createInstance (sb::TUID, sb::TUID, void** obj) override
+    double get (sb::Vst::ParamID id)
     {
-        *obj = nullptr;
-        return sb::kResultFalse;
+        const std::lock_guard<std::mutex> lock (mutex);
+        return values[id];
     }
+
+private:
+    std::mutex mutex;
+    std::map<sb::Vst::ParamID, double> values;
 };
 
 class ComponentHandler final : public HostObject<sb::Vst::IComponentHandler>
 {
 public:
+    explicit ComponentHandler (HostValues& hostValues) : values (hostValues) {}
     sb::tresult PLUGIN_API beginEdit (sb::Vst::ParamID) override { return sb::kResultOk; }
-    sb::tresult PLUGIN_API performEdit (sb::Vst::ParamID, sb::Vst::ParamValue) override { return sb::kResultOk; }
+    sb::tresult PLUGIN_API performEdit (sb::Vst::ParamID id, sb::Vst::ParamValue value) override
+    {
+        values.set (id, value);
+        return sb::kResultOk;
+    }
     sb::tresult PLUGIN_API endEdit (sb::Vst::ParamID) override { return sb::kResultOk; }
-    sb::tresult PLUGIN_API restartComponent (sb::int32) override { return sb::kResultOk; }
+    // A host reads every value again when the plug-in says they changed.
+    sb::tresult PLUGIN_API restartComponent (sb::int32 flags) override
+    {
+        if ((flags & sb::Vst::kParamValuesChanged) != 0 && controller != nullptr)
+            for (sb::int32 i = 0; i < controller->getParameterCount(); ++i)
+            {
+                sb::Vst::ParameterInfo info {};
+                if (controller->getParameterInfo (i, info) == sb::kResultOk)
+                    values.set (info.id, controller->getParamNormalized (info.id));
+            }
+        return sb::kResultOk;
+    }
+
+    sb::Vst::IEditController* controller = nullptr;
+
+private:
+    HostValues& values;
 };
 
 // One point per parameter, at the block's start.
@@ -122,83 +140,30 @@ private:
     std::vector<ValueQueue> queues;
 };
 
-[[noreturn]] inline void giveUp (const std::string& why)
-{
-    std::cout << "  FAIL  " << why << std::endl;
-    std::exit (1);
-}
-
-struct PlugIn
+struct PlugIn : vst3host::LoadedBundle
 {
     static constexpr double kRate = 48000.0;
     static constexpr int kBlock = 512;
 
-    explicit PlugIn (const char* path)
+    explicit PlugIn (const char* path) : LoadedBundle (path, "QUAV program host test")
     {
-        library = dlopen (path, RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr)
-            giveUp (std::string ("cannot load the bundle: ") + dlerror());
-        using ModuleEntryFunction = bool (*) (void*);
-        using FactoryFunction = sb::IPluginFactory* (*)();
-        auto moduleEntry = reinterpret_cast<ModuleEntryFunction> (dlsym (library, "ModuleEntry"));
-        moduleExit = reinterpret_cast<ModuleExitFunction> (dlsym (library, "ModuleExit"));
-        auto getFactory = reinterpret_cast<FactoryFunction> (dlsym (library, "GetPluginFactory"));
-        if (moduleEntry == nullptr || moduleExit == nullptr || getFactory == nullptr || ! moduleEntry (library))
-            giveUp ("the bundle has no VST3 module entry");
-
-        factory = getFactory();
-        sb::TUID componentId {};
-        bool found = false;
-        for (sb::int32 i = 0; factory != nullptr && i < factory->countClasses() && ! found; ++i)
-        {
-            sb::PClassInfo info;
-            if (factory->getClassInfo (i, &info) == sb::kResultOk && std::strcmp (info.category, "Audio Module Class") == 0)
-            {
-                std::memcpy (componentId, info.cid, sizeof (sb::TUID));
-                found = true;
-            }
-        }
-        if (! found)
-            giveUp ("the bundle's factory lists no audio module");
-        factory->createInstance (componentId, sb::Vst::IComponent::iid, reinterpret_cast<void**> (&component));
-        if (component == nullptr || component->initialize (&hostApplication) != sb::kResultOk)
-            giveUp ("the component cannot be made");
-        sb::TUID controllerId {};
-        if (component->getControllerClassId (controllerId) == sb::kResultOk)
-            factory->createInstance (controllerId, sb::Vst::IEditController::iid, reinterpret_cast<void**> (&controller));
-        if (controller == nullptr || controller->initialize (&hostApplication) != sb::kResultOk)
-            giveUp ("the edit controller cannot be made");
         processor = query<sb::Vst::IAudioProcessor> (component);
-        componentPoint = query<sb::Vst::IConnectionPoint> (component);
-        controllerPoint = query<sb::Vst::IConnectionPoint> (controller);
-        if (processor == nullptr || componentPoint == nullptr || controllerPoint == nullptr)
-            giveUp ("the component has no audio processor, or no connection points");
-        controllerPoint->connect (componentPoint);
-        componentPoint->connect (controllerPoint);
+        if (processor == nullptr)
+            vst3host::cannotLoad ("the component has no audio processor");
+        handler.controller = controller;
         controller->setComponentHandler (&handler);
     }
 
     ~PlugIn()
     {
-        componentPoint->disconnect (controllerPoint);
-        controllerPoint->disconnect (componentPoint);
-        componentPoint->release();
-        controllerPoint->release();
+        // The handler goes before the controller is let go of.
+        controller->setComponentHandler (nullptr);
         processor->release();
-        controller->terminate();
-        controller->release();
-        component->terminate();
-        component->release();
-        factory->release();
-        moduleExit();
     }
 
     template <typename Interface> Interface* query (sb::FUnknown* object)
     {
-        void* found = nullptr;
-        if (object == nullptr || object->queryInterface (Interface::iid, &found) != sb::kResultOk)
-            return nullptr;
-        return static_cast<Interface*> (found);
+        return vst3host::queryFrom<Interface> (object);
     }
 
     bool findProgramParameter (sb::Vst::ParameterInfo& info)
@@ -218,7 +183,7 @@ struct PlugIn
                 && juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (info.title))) == title)
                 return info.id;
         }
-        giveUp (("no parameter is titled " + title).toStdString());
+        vst3host::cannotLoad (("no parameter is titled " + title).toStdString());
     }
 
     void startProcessing()
@@ -280,6 +245,9 @@ struct PlugIn
             context.projectTimeSamples = samplesPlayed;
             context.projectTimeMusic = static_cast<double> (samplesPlayed) / kRate * 2.0;
 
+            if (b == 0)
+                for (const auto& c : changes)
+                    hostValues.set (c.id, c.value);
             ParameterChanges parameterChanges (b == 0 ? changes : Changes {});
             sb::Vst::ProcessData data {};
             data.processMode = sb::Vst::kRealtime;
@@ -303,6 +271,14 @@ struct PlugIn
         return { stream.getData(), static_cast<size_t> (stream.getSize()) };
     }
 
+    // Through the controller, from a thread of the host's own, as Ardour does from its
+    // process cycle.
+    void setFromHostThread (sb::Vst::ParamID id, double value)
+    {
+        hostValues.set (id, value);
+        std::thread ([&] { controller->setParamNormalized (id, value); }).join();
+    }
+
     // As a host restores a session: the component's state, then the controller's.
     void restore (const juce::MemoryBlock& chunk)
     {
@@ -316,17 +292,9 @@ struct PlugIn
         controller->setComponentState (&forController);
     }
 
-    using ModuleExitFunction = bool (*)();
-    void* library = nullptr;
-    ModuleExitFunction moduleExit = nullptr;
-    HostApplication hostApplication;
-    ComponentHandler handler;
-    sb::IPluginFactory* factory = nullptr;
-    sb::Vst::IComponent* component = nullptr;
-    sb::Vst::IEditController* controller = nullptr;
+    HostValues hostValues;
+    ComponentHandler handler { hostValues };
     sb::Vst::IAudioProcessor* processor = nullptr;
-    sb::Vst::IConnectionPoint* componentPoint = nullptr;
-    sb::Vst::IConnectionPoint* controllerPoint = nullptr;
     std::vector<std::vector<std::vector<float>>> inputs, outputs;
     sb::int64 samplesPlayed = 0;
 };
