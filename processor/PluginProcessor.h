@@ -71,12 +71,18 @@ public:
     bool producesMidi() const override { return true; }
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    // Hosts list the one program by name; an empty name shows as a blank entry and fails
-    // host conformance checks.
-    const juce::String getProgramName (int) override { return "Default"; }
+    // The sixteen scenes are the programs, so a host's program change (VST3 has no MIDI
+    // event for one: the host sets the program parameter instead) recalls a scene as a MIDI
+    // program change does. Named by letter; a program's content lives in the scene.
+    int getNumPrograms() override { return quav::kNumScenes; }
+    // Any thread: the lit scene, 0 when none is lit.
+    int getCurrentProgram() override;
+    // Any thread, the audio thread included: parks program change p for the render, which
+    // takes it at its next block's start as a MIDI program change, unless p is by then the
+    // lit scene. Lock- and allocation-free.
+    void setCurrentProgram (int program) override;
+    const juce::String getProgramName (int program) override;
+    // A program's name is its scene's letter.
     void changeProgramName (int, const juce::String&) override {}
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
@@ -778,6 +784,15 @@ public:
     // A program change's recall: false for a scene that is out of range or unused, or
     // parked (made and announced later).
     bool recallSceneFromMidi (int scene) noexcept;
+    // Audio thread: what MIDI program change p does (recall, light, count), whoever sent it.
+    void takeProgramChange (int program) noexcept;
+    // The program a host set since the last block, −1 none (setCurrentProgram); the render
+    // takes it at its block's start, and a state read drops one the host set before it.
+    std::atomic<int> parkedProgram { -1 };
+    void takeParkedProgram() noexcept;
+    // Message thread: the lit scene the host was last told is the current program.
+    int litSceneToldToHost = -1;
+    void tellHostOfLitScene();
     std::atomic<bool> teachArmed { false };
     std::atomic<int> teachCapture { 0 }, midiMonitorMessage { 0 }, midiMonitorCount { 0 }, midiActivityKind { 0 },
         midiActionCount { 0 };

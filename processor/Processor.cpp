@@ -125,13 +125,16 @@ void QUAVAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 void QUAVAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     // Only the host and the standalone window call this: the instrument's own actions put
-    // their states back through quav::project::restoreOwnState.
+    // their states back through quav::project::restoreOwnState. A program the host set
+    // before the restore belongs to the state it replaces.
+    parkedProgram.store (-1);
     quav::project::takeOutsideState (*this, data, sizeInBytes);
 }
 
 void QUAVAudioProcessor::timerCallback()
 {
     advanceSongTake (juce::Time::getMillisecondCounterHiRes());
+    tellHostOfLitScene();
 
     pushHostParameters();
 }

@@ -12,9 +12,9 @@ TEST (ProcessorObject, ReportsWhatAHostAsks)
 {
     QUAVAudioProcessor p;
     EXPECT_EQ (p.getName(), juce::String ("QUAV"));
-    EXPECT_EQ (p.getNumPrograms(), 1);
+    EXPECT_EQ (p.getNumPrograms(), kNumScenes);
     EXPECT_EQ (p.getCurrentProgram(), 0);
-    EXPECT_EQ (p.getProgramName (0), juce::String ("Default"));
+    EXPECT_EQ (p.getProgramName (0), juce::String ("A"));
     EXPECT_EQ (p.getTailLengthSeconds(), 0.0);
     EXPECT_TRUE (p.acceptsMidi());
     EXPECT_TRUE (p.producesMidi());

@@ -63,9 +63,7 @@ void QUAVAudioProcessor::processMidiInput (const juce::MidiBuffer& midi) noexcep
                 break;
 
             case 0xc0:
-                // The recall lights and counts the scene itself.
-                if (data1 <= kNumScenes - 1 && ! songListPlaying.load())
-                    recallSceneFromMidi (data1);
+                takeProgramChange (data1);
                 break;
 
             case 0xb0:

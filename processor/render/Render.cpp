@@ -70,6 +70,7 @@ void QUAVAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     // Host values parked since the last block take effect first.
     applyPendingHostValues();
     makeParkedSceneRecall();
+    takeParkedProgram();
     playParkedControllers();
 
     const int n = buffer.getNumSamples();

@@ -14,6 +14,7 @@
 
 #include <X11/Xlib.h>
 
+#include "Vst3Bundle.h"
 #include "WindowHostSupport.h"
 
 #include <dlfcn.h>
@@ -33,6 +34,7 @@
 namespace quav::windowhost
 {
 namespace sb = Steinberg;
+using vst3host::queryFrom;
 using Clock = std::chrono::steady_clock;
 
 inline std::atomic<int> closesDone { 0 };
@@ -50,41 +52,8 @@ inline int endTheHost (Display* display, XErrorEvent* error)
 }
 
 //==============================================================================
-// The host's side of the VST3 interfaces: a host application object, and the view's frame,
-// which is also the run loop the plug-in hands its file descriptors to.
-class HostApplication final : public sb::Vst::IHostApplication
-{
-public:
-    sb::tresult PLUGIN_API queryInterface (const sb::TUID wanted, void** obj) override
-    {
-        if (sb::FUnknownPrivate::iidEqual (wanted, sb::Vst::IHostApplication::iid) ||
-            sb::FUnknownPrivate::iidEqual (wanted, sb::FUnknown::iid))
-        {
-            *obj = this;
-            return sb::kResultOk;
-        }
-        *obj = nullptr;
-        return sb::kNoInterface;
-    }
-    sb::uint32 PLUGIN_API addRef() override { return 1; }
-    sb::uint32 PLUGIN_API release() override { return 1; }
-
-    sb::tresult PLUGIN_API getName (sb::Vst::String128 name) override
-    {
-        const char* text = "QUAV window host test";
-        size_t i = 0;
-        for (; text[i] != 0 && i < 127; ++i)
-            name[i] = static_cast<sb::char16> (text[i]);
-        name[i] = 0;
-        return sb::kResultOk;
-    }
-    sb::tresult PLUGIN_API createInstance (sb::TUID, sb::TUID, void** obj) override
-    {
-        *obj = nullptr;
-        return sb::kResultFalse;
-    }
-};
-
+// The host's side of the VST3 interfaces (beside Vst3Bundle.h): the view's frame, which is
+// also the run loop the plug-in hands its file descriptors to.
 class ViewFrame final : public sb::IPlugFrame, public sb::Linux::IRunLoop
 {
 public:
@@ -228,77 +197,12 @@ inline Window onlyChildOf (Display* display, Window window)
     return child;
 }
 
-template <typename Interface> Interface* queryFrom (sb::FUnknown* object)
-{
-    void* found = nullptr;
-    if (object == nullptr || object->queryInterface (Interface::iid, &found) != sb::kResultOk)
-        return nullptr;
-    return static_cast<Interface*> (found);
-}
 //==============================================================================
 // The bundle's component and controller, made and connected as every host does, and let go
 // of in the host's order.
-struct PlugIn
+struct PlugIn : vst3host::LoadedBundle
 {
-    explicit PlugIn (const char* path)
-    {
-        library = dlopen (path, RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr)
-            giveUp (std::string ("cannot load the bundle: ") + dlerror());
-        using ModuleEntryFunction = bool (*) (void*);
-        using FactoryFunction = sb::IPluginFactory* (*)();
-        auto moduleEntry = reinterpret_cast<ModuleEntryFunction> (dlsym (library, "ModuleEntry"));
-        moduleExit = reinterpret_cast<ModuleExitFunction> (dlsym (library, "ModuleExit"));
-        auto getFactory = reinterpret_cast<FactoryFunction> (dlsym (library, "GetPluginFactory"));
-        if (moduleEntry == nullptr || moduleExit == nullptr || getFactory == nullptr || ! moduleEntry (library))
-            giveUp ("the bundle has no VST3 module entry");
-
-        factory = getFactory();
-        sb::TUID componentId {};
-        bool found = false;
-        for (sb::int32 i = 0; factory != nullptr && i < factory->countClasses() && ! found; ++i)
-        {
-            sb::PClassInfo info;
-            if (factory->getClassInfo (i, &info) == sb::kResultOk &&
-                std::strcmp (info.category, "Audio Module Class") == 0)
-            {
-                std::memcpy (componentId, info.cid, sizeof (sb::TUID));
-                found = true;
-            }
-        }
-        if (! found)
-            giveUp ("the bundle's factory lists no audio module");
-
-        factory->createInstance (componentId, sb::Vst::IComponent::iid, reinterpret_cast<void**> (&component));
-        if (component == nullptr || component->initialize (&hostApplication) != sb::kResultOk)
-            giveUp ("the component cannot be made");
-        sb::TUID controllerId {};
-        if (component->getControllerClassId (controllerId) == sb::kResultOk)
-            factory->createInstance (controllerId, sb::Vst::IEditController::iid,
-                                     reinterpret_cast<void**> (&controller));
-        if (controller == nullptr || controller->initialize (&hostApplication) != sb::kResultOk)
-            giveUp ("the edit controller cannot be made");
-        componentPoint = queryFrom<sb::Vst::IConnectionPoint> (component);
-        controllerPoint = queryFrom<sb::Vst::IConnectionPoint> (controller);
-        if (componentPoint == nullptr || controllerPoint == nullptr)
-            giveUp ("component and controller have no connection points");
-        controllerPoint->connect (componentPoint);
-        componentPoint->connect (controllerPoint);
-    }
-
-    ~PlugIn()
-    {
-        componentPoint->disconnect (controllerPoint);
-        controllerPoint->disconnect (componentPoint);
-        componentPoint->release();
-        controllerPoint->release();
-        controller->terminate();
-        controller->release();
-        component->terminate();
-        component->release();
-        factory->release();
-        moduleExit();
-    }
+    explicit PlugIn (const char* path) : LoadedBundle (path, "QUAV window host test") {}
 
     sb::IPlugView* createView()
     {
@@ -307,16 +211,6 @@ struct PlugIn
             giveUp ("the controller makes no X11 view");
         return view;
     }
-
-    using ModuleExitFunction = bool (*)();
-    void* library = nullptr;
-    ModuleExitFunction moduleExit = nullptr;
-    HostApplication hostApplication;
-    sb::IPluginFactory* factory = nullptr;
-    sb::Vst::IComponent* component = nullptr;
-    sb::Vst::IEditController* controller = nullptr;
-    sb::Vst::IConnectionPoint* componentPoint = nullptr;
-    sb::Vst::IConnectionPoint* controllerPoint = nullptr;
 };
 
 // Another client that moves, maps and unmaps windows on the desktop from a thread of its own
