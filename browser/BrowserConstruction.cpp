@@ -268,10 +268,12 @@ void QuavBrowser::loadSelected (bool keepMaster, bool samplesOnly)
             sayNoKitLit();
             return;
         }
+        // A copy: the load builds the browser's views again, which may close the card.
+        const auto kit = kitCardFile;
         quav::browser::stopHearing (*this);
         playKey.setButtonText ("PLAY");
         if (onLoadKit)
-            onLoadKit (kitCardFile, ! keepMaster, samplesOnly);
+            onLoadKit (kit, ! keepMaster, samplesOnly);
         return;
     }
     const auto* row = firstSelectedRow();

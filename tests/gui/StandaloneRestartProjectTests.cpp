@@ -11,6 +11,7 @@
 #include "panels/QuavExportPanel.h"
 #include "project/SettingsFiles.h"
 #include "project/StandaloneProject.h"
+#include "state/Folders.h"
 #include "tests/StateTestFixtures.h"
 #include "tests/gui/EditorHarness.h"
 #include "tests/gui/MenuPick.h"
