@@ -259,13 +259,26 @@ const QuavBrowser::Row* QuavBrowser::firstSelectedRow() const
 
 void QuavBrowser::loadSelected (bool keepMaster, bool samplesOnly)
 {
-    const auto* row = firstSelectedRow();
-    if (row == nullptr || row->file == juce::File() || row->isFolder)
+    if (mode == modeKits)
     {
-        if (mode == modeKits)
+        // The kit loaded is the one the card shows: a click on a kit row puts it there, and
+        // it stays there when its row leaves the list (UP, a search), lit or not.
+        if (kitCardFile == juce::File() || ! kitCardFile.existsAsFile())
+        {
             sayNoKitLit();
+            return;
+        }
+        // A copy: the load builds the browser's views again, which may close the card.
+        const auto kit = kitCardFile;
+        quav::browser::stopHearing (*this);
+        playKey.setButtonText ("PLAY");
+        if (onLoadKit)
+            onLoadKit (kit, ! keepMaster, samplesOnly);
         return;
     }
+    const auto* row = firstSelectedRow();
+    if (row == nullptr || row->file == juce::File() || row->isFolder)
+        return;
     const auto file = row->file;
 
     quav::browser::stopHearing (*this);
@@ -274,8 +287,6 @@ void QuavBrowser::loadSelected (bool keepMaster, bool samplesOnly)
         onLoadSample (file);
     else if (mode == modeSounds && onLoadSound)
         onLoadSound (file);
-    else if (mode == modeKits && onLoadKit)
-        onLoadKit (file, ! keepMaster, samplesOnly);
 }
 
 void QuavBrowser::clickLoadKey()

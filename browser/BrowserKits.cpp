@@ -26,6 +26,7 @@ namespace
 {
 constexpr int kDragStartDistance = 8;
 constexpr const char* kKitVersion = "0.0.252";
+const juce::String kNoKitLine { "KIT  |  NO KIT SELECTED  |  CLICK ONE IN THE LIST, THEN LOAD KIT" };
 
 bool padHasFile (const std::vector<KitTrackRef>& card, int pad, juce::File& file)
 {
@@ -78,6 +79,7 @@ void QuavBrowser::readKitCard (const juce::File& kitFile)
     previewInfo.clear();
     previewMin.clear();
     previewMax.clear();
+    retireNoKitLine();
     repaintPreviewArea();
 }
 
@@ -227,9 +229,19 @@ void QuavBrowser::makeNewKit (const juce::String& name)
 
 void QuavBrowser::sayNoKitLit()
 {
-    const juce::String text { "KIT  |  NO KIT SELECTED  |  CLICK ONE IN THE LIST, THEN LOAD KIT" };
-    statusText = text;
+    statusText = kNoKitLine;
     if (onStatusLine)
-        onStatusLine (text);
+        onStatusLine (kNoKitLine);
+    repaint();
+}
+
+void QuavBrowser::retireNoKitLine()
+{
+    if (statusText != kNoKitLine)
+        return;
+    statusText =
+        "KIT " + kitCardFile.getFileNameWithoutExtension().toUpperCase() + "  |  ON THE CARD  |  LOAD KIT LOADS IT";
+    if (onStatusLineReplaced)
+        onStatusLineReplaced (kNoKitLine, statusText);
     repaint();
 }

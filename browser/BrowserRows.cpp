@@ -184,10 +184,13 @@ void QuavBrowser::listBoxItemDoubleClicked (int row, const juce::MouseEvent&)
 
 void QuavBrowser::selectedRowsChanged (int lastRowSelected)
 {
-    if (lastRowSelected < 0 || lastRowSelected >= getNumRows() || reselecting || ! autoKey.getToggleState())
+    if (lastRowSelected < 0 || lastRowSelected >= getNumRows() || reselecting)
         return;
     const auto& row = rows[static_cast<size_t> (lastRowSelected)];
-    if (! row.isFolder)
+    // A kit row puts its kit on the card whether AUTO is on or not: a kit is shown, never
+    // heard, and the card is what LOAD KIT loads. AUTO decides only whether a sample or a
+    // sound is heard as it is selected.
+    if (! row.isFolder && (mode == modeKits || autoKey.getToggleState()))
         audition (row.file);
 }
 

@@ -164,8 +164,9 @@ public:
     void rebuildList();
     bool typedViewShown() const;
 
-    // Loads the first selected row by mode: a sample onto the target track, a sound, or a
-    // kit (with its master unless `keepMaster`, only its samples with `samplesOnly`).
+    // Loads by mode: the first selected row as a sample onto the target track or as a
+    // sound, or the kit the card shows (with its master unless `keepMaster`, only its
+    // samples with `samplesOnly`).
     void loadSelected (bool keepMaster, bool samplesOnly);
     // The first (lowest) selected row of the file list, or null.
     const Row* firstSelectedRow() const;
@@ -260,6 +261,9 @@ public:
     std::function<void()> onClose;
     // Writes the panel's status line (what the browser says of an action it did not do).
     std::function<void (const juce::String&)> onStatusLine;
+    // Puts `now` on the panel's status line when it still reads `was` (a line the browser
+    // wrote that has become untrue; a line written since by something else is left).
+    std::function<void (const juce::String& was, const juce::String& now)> onStatusLineReplaced;
     std::function<void (int slot)> onUsePoolSlot;
     std::function<void()> onPoolChanged;
     std::function<void()> onTrackSoundChanged;
@@ -375,8 +379,10 @@ private:
     void forgetPreview();
     void reselectLastKit();
     void relightShownKit();
-    // LOAD KIT with no kit row lit: nothing is loaded, and both status lines say why.
+    // LOAD KIT with no kit on the card: nothing is loaded, and both status lines say why.
     void sayNoKitLit();
+    // A kit put on the card: a line that said none was selected says which one is now.
+    void retireNoKitLine();
     void rebuildPoolRows();
     void finishFolderListing();
 

@@ -21,6 +21,6 @@ juce::String projectStatusLine (QUAVAudioProcessorEditor& editor, const juce::St
 void takeOutsideStateLoad (QUAVAudioProcessorEditor& editor);
 
 // The refresh tick's step: takeOutsideStateLoad, and the project the standalone program gave
-// back as it started named on the status line.
+// back as it started named on the status line (or what of it was not used).
 void followProjectOfHeldState (QUAVAudioProcessorEditor& editor);
 } // namespace quav::project

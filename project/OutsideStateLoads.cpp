@@ -35,8 +35,12 @@ void takeOutsideStateLoad (QUAVAudioProcessorEditor& editor)
 void followProjectOfHeldState (QUAVAudioProcessorEditor& editor)
 {
     takeOutsideStateLoad (editor);
-    // SAVE writes the project from the first moment: the panel says which.
+    // SAVE writes the project from the first moment: the panel says which. A stored project
+    // that was not used is said too: SAVE will ask where, and nothing else tells why.
+    const auto leftOut = takeHeldProjectLeftOut (editor.audioProcessor);
     if (takeReopenedProject (editor.audioProcessor))
         showStatus (editor, projectStatusLine (editor, "REOPENED"));
+    else if (leftOut.isNotEmpty())
+        showStatus (editor, leftOut);
 }
 } // namespace quav::project

@@ -37,6 +37,56 @@ juce::String plainName (const juce::String& name)
     return name.containsAnyOf ("/\\") || name == "." || name == ".." || name.length() > kLongestName ? juce::String()
                                                                                                      : name;
 }
+
+// The project stored beside the state, as far as it can be used, and the line that says
+// what of it could not.
+struct StoredProject
+{
+    ProjectIdentity project;
+    juce::String leftOut;
+};
+
+juce::String leftOutLine (const juce::String& what)
+{
+    return "PROJECT  |  " + what + "  |  THE WORK CAME BACK WITHOUT IT (SAVE ASKS WHERE)";
+}
+
+StoredProject readStoredProject (const juce::PropertySet& settings)
+{
+    const auto saved = settings.getValue (kStateKey);
+    if (saved.isEmpty() || settings.getValue (kStateFingerprintKey) != fingerprintOf (saved))
+        return {};
+    const auto storedFile = settings.getValue (kFileKey), storedFolder = settings.getValue (kFolderKey);
+    StoredProject stored {
+        { absolutePath (storedFile), absolutePath (storedFolder), plainName (settings.getValue (kNameKey)) }, {}
+    };
+    auto& project = stored.project;
+    if (const juce::File file (project.path); project.path.isNotEmpty() && ! file.existsAsFile())
+    {
+        stored.leftOut = leftOutLine (file.exists() ? juce::String ("ITS STORED FILE IS NO PROJECT FILE")
+                                                    : file.getFileName() + " NOT FOUND");
+        project.path = {};
+    }
+    else if (storedFile.isNotEmpty() && project.path.isEmpty())
+    {
+        stored.leftOut = leftOutLine ("ITS STORED FILE PATH NAMES NO PLACE");
+    }
+    if (project.path.isNotEmpty())
+    {
+        // The file names the project where the stored name or folder is refused, as a load
+        // of that file would have named it.
+        const juce::File file (project.path);
+        if (project.name.isEmpty())
+            project.name = file.getFileNameWithoutExtension();
+        if (project.folder.isEmpty())
+            project.folder = file.getParentDirectory().getFullPathName();
+    }
+    else if (stored.leftOut.isEmpty() && storedFolder.isNotEmpty() && project.folder.isEmpty())
+    {
+        stored.leftOut = leftOutLine ("ITS STORED FOLDER NAMES NO PLACE");
+    }
+    return stored;
+}
 } // namespace
 
 void saveStandaloneState (juce::PropertySet& settings, QUAVAudioProcessor& processor)
@@ -53,21 +103,21 @@ void saveStandaloneState (juce::PropertySet& settings, QUAVAudioProcessor& proce
 
 ProjectIdentity standaloneProjectOf (const juce::PropertySet& settings)
 {
-    const auto saved = settings.getValue (kStateKey);
-    if (saved.isEmpty() || settings.getValue (kStateFingerprintKey) != fingerprintOf (saved))
-        return {};
-    ProjectIdentity project { absolutePath (settings.getValue (kFileKey)),
-                              absolutePath (settings.getValue (kFolderKey)), plainName (settings.getValue (kNameKey)) };
-    if (project.path.isNotEmpty() && ! juce::File (project.path).existsAsFile())
-        project.path = {};
-    return project;
+    return readStoredProject (settings).project;
+}
+
+juce::String standaloneProjectLeftOut (const juce::PropertySet& settings)
+{
+    return readStoredProject (settings).leftOut;
 }
 
 void restoreStandaloneProject (const juce::PropertySet& settings, QUAVAudioProcessor& processor)
 {
     // The state the window restored is the program's own, not one loaded from outside: the
-    // project comes back with it, and the panel names it when SAVE will write it.
-    reopenProjectOfHeldState (processor, standaloneProjectOf (settings));
+    // project comes back with it, and the panel names it when SAVE will write it, or says
+    // what of it was not used.
+    const auto stored = readStoredProject (settings);
+    reopenProjectOfHeldState (processor, stored.project, stored.leftOut);
 }
 
 void nameLoadedStatesFrom (const juce::PropertySet& settings, QUAVAudioProcessor& processor)

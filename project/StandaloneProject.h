@@ -21,13 +21,20 @@ void saveStandaloneState (juce::PropertySet& settings, QUAVAudioProcessor& proce
 
 // The project saved with the state that `settings` now holds, as a new start takes it:
 // none when it was saved with another state (or none was saved). A project file that is no
-// longer there is not named: SAVE then asks where, as for work never saved, and offers the
-// same name in the same folder.
+// longer there, or a stored path that names no place (relative, past the bound of stored
+// paths, a folder), is not named: SAVE then asks where, as for work never saved, and offers
+// the same name in the same folder. A stored name that is refused gives way to the file's
+// own name, and a refused folder to the file's folder.
 ProjectIdentity standaloneProjectOf (const juce::PropertySet& settings);
+
+// The status line a start shows when the project stored with the state was not used (its
+// file gone, or a stored path that names no place), saying the work came back without it;
+// empty when nothing stored was left out.
+juce::String standaloneProjectLeftOut (const juce::PropertySet& settings);
 
 // What the shell runs as it starts, after the framework's window restored "filterState":
 // the processor takes standaloneProjectOf (settings) as the project its work belongs to,
-// and the panel names it when it has a file.
+// and the panel names it when it has a file, or says what of it was not used.
 void restoreStandaloneProject (const juce::PropertySet& settings, QUAVAudioProcessor& processor);
 
 // Also at start: a state the window's "Load a saved state..." hands over is named for its

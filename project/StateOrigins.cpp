@@ -23,6 +23,7 @@ struct Origins
     std::array<int, kNumTracks> tracksRewritten {}; // by those, per track
     int masterRewritten = 0;                        // by those, the master section
     bool reopened = false;
+    juce::String heldProjectLeftOut; // what of the project held at start was not used
     std::function<juce::String()> name;
 };
 
@@ -191,20 +192,26 @@ std::optional<ProjectIdentity> forgetProjectOfOutsideState (QUAVAudioProcessor& 
     return was;
 }
 
-void reopenProjectOfHeldState (QUAVAudioProcessor& processor, const ProjectIdentity& held)
+void reopenProjectOfHeldState (QUAVAudioProcessor& processor, const ProjectIdentity& held, const juce::String& leftOut)
 {
     processor.project = held;
     withOrigins (processor,
-                 [&held] (Origins& o)
+                 [&held, &leftOut] (Origins& o)
                  {
                      o.outsideLoadsFollowed = o.outsideLoads;
                      o.reopened = held.path.isNotEmpty();
+                     o.heldProjectLeftOut = leftOut;
                  });
 }
 
 bool takeReopenedProject (QUAVAudioProcessor& processor)
 {
     return withOrigins (processor, [] (Origins& o) { return std::exchange (o.reopened, false); });
+}
+
+juce::String takeHeldProjectLeftOut (QUAVAudioProcessor& processor)
+{
+    return withOrigins (processor, [] (Origins& o) { return std::exchange (o.heldProjectLeftOut, {}); });
 }
 
 void nameOutsideStatesWith (QUAVAudioProcessor& processor, std::function<juce::String()> name)

@@ -71,11 +71,17 @@ std::optional<ProjectIdentity> forgetProjectOfOutsideState (QUAVAudioProcessor& 
 
 // Message thread. The standalone program's own state at start: the processor's project
 // becomes `held` (the one that state was saved with), which the panel names when it has a
-// file (takeReopenedProject).
-void reopenProjectOfHeldState (QUAVAudioProcessor& processor, const ProjectIdentity& held);
+// file (takeReopenedProject). `leftOut`, when not empty, is the status line that says what
+// of the stored project was not used (takeHeldProjectLeftOut).
+void reopenProjectOfHeldState (QUAVAudioProcessor& processor, const ProjectIdentity& held,
+                               const juce::String& leftOut = {});
 
 // Message thread. True once after reopenProjectOfHeldState gave the work back a project file.
 bool takeReopenedProject (QUAVAudioProcessor& processor);
+
+// Message thread. Once after reopenProjectOfHeldState: the line it was given of what was not
+// used; empty otherwise.
+juce::String takeHeldProjectLeftOut (QUAVAudioProcessor& processor);
 
 // Message thread. Where the shell knows the file a state from outside came from (the
 // standalone window notes it), `name` gives its name; outsideStateName asks it, empty when

@@ -1,7 +1,8 @@
 // Guards the project the standalone program keeps beside its state for the next start: a
 // settings file edited by hand must not name a project in a place SAVE or SAVE AS would
 // then write to (a relative path, a name holding a folder), and a project saved with
-// another state does not come back with this one.
+// another state does not come back with this one. A refused name left the project unnamed,
+// and a stored project left out was not said.
 #include "processor/PluginProcessor.h"
 #include "project/StandaloneProject.h"
 #include "state/Folders.h"
@@ -44,8 +45,9 @@ TEST_F (StandaloneProject, ASettingsFileNamingNoPlaceGivesNoProject)
     } cases[] = {
         { "projectFile", "beat1.quavproj", { "", folder.path().getFullPathName(), "beat1" } },
         { "projectFile", folder.path().getFullPathName(), { "", folder.path().getFullPathName(), "beat1" } },
-        { "projectFolder", "songs", { project.getFullPathName(), "", "beat1" } },
-        { "projectName", "../../etc/beat1", { project.getFullPathName(), folder.path().getFullPathName(), "" } },
+        // A refused folder or name gives way to the project file's own.
+        { "projectFolder", "songs", { project.getFullPathName(), folder.path().getFullPathName(), "beat1" } },
+        { "projectName", "../../etc/beat1", { project.getFullPathName(), folder.path().getFullPathName(), "beat1" } },
         { "projectState", "0", {} },
     };
     for (const auto& c : cases)
@@ -83,7 +85,55 @@ TEST_F (StandaloneProject, PathsPastTheBoundOfStoredPathsNameNoFile)
         edited.addAllPropertiesFrom (settings);
         edited.setValue ("projectFolder", path);
         edited.setValue ("lastStateFile", path);
-        EXPECT_EQ (quav::project::standaloneProjectOf (edited).folder, named ? path : juce::String());
+        // A folder refused is the project file's.
+        EXPECT_EQ (quav::project::standaloneProjectOf (edited).folder, named ? path : folder.path().getFullPathName());
         EXPECT_EQ (quav::project::lastStateFileOf (edited) != juce::File(), named);
     }
+}
+
+TEST_F (StandaloneProject, AStoredProjectNotUsedIsSaidAndARefusedNameGivesWayToTheFile)
+{
+    const juce::String cameBack { "  |  THE WORK CAME BACK WITHOUT IT (SAVE ASKS WHERE)" };
+    const auto tooLong = "/" + juce::String::repeatedString ("a", quav::kMaxPathBytes) + ".quavproj";
+    const struct
+    {
+        const char* what;
+        const char* key;
+        juce::String value;
+        juce::String leftOut; // the start's status line, empty when the project is used whole
+        bool reopens;         // the project keeps its file
+    } cases[] = {
+        { "as stored", "projectName", "beat1", {}, true },
+        { "the name ..", "projectName", "..", {}, true },
+        { "a name holding a folder", "projectName", "Beats/2026", {}, true },
+        { "a relative folder", "projectFolder", "songs", {}, true },
+        { "a relative file", "projectFile", "beat1.quavproj",
+          "PROJECT  |  ITS STORED FILE PATH NAMES NO PLACE" + cameBack, false },
+        { "a file path past the bound", "projectFile", tooLong,
+          "PROJECT  |  ITS STORED FILE PATH NAMES NO PLACE" + cameBack, false },
+        { "a folder in place of the file", "projectFile", folder.path().getFullPathName(),
+          "PROJECT  |  ITS STORED FILE IS NO PROJECT FILE" + cameBack, false },
+        { "a file gone", "projectFile", folder.file ("gone.quavproj").getFullPathName(),
+          "PROJECT  |  gone.quavproj NOT FOUND" + cameBack, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        juce::PropertySet edited;
+        edited.addAllPropertiesFrom (settings);
+        edited.setValue (c.key, c.value);
+        EXPECT_EQ (quav::project::standaloneProjectLeftOut (edited), c.leftOut);
+        const auto reopened = quav::project::standaloneProjectOf (edited);
+        EXPECT_EQ (reopened.path, c.reopens ? project.getFullPathName() : juce::String());
+        EXPECT_EQ (reopened.name, "beat1") << "the project is unnamed";
+    }
+
+    // With no file stored (after NEW PROJECT), a folder that names no place is said too.
+    juce::PropertySet noFile;
+    noFile.addAllPropertiesFrom (settings);
+    noFile.setValue ("projectFile", "");
+    EXPECT_EQ (quav::project::standaloneProjectLeftOut (noFile), "");
+    noFile.setValue ("projectFolder", "songs");
+    EXPECT_EQ (quav::project::standaloneProjectLeftOut (noFile),
+               "PROJECT  |  ITS STORED FOLDER NAMES NO PLACE" + cameBack);
 }

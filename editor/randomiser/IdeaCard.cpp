@@ -58,8 +58,10 @@ void QUAVAudioProcessorEditor::stepIdeaHistory (bool back)
     }
     ideaLabel.setText ("IDEA  |  " + juce::String (quav::ideas::ideaTable[(size_t)currentIdea].text),
                        juce::dontSendNotification);
-    // The last action stays in effect; only its one-click undo goes.
+    // The last action stays in effect; only its one-click undo goes. The key follows the
+    // new card whether or not an undo was pending: a card with an action offers APPLY.
     forgetIdeaUndo();
+    updateIdeaApplyButton();
 }
 
 void QUAVAudioProcessorEditor::forgetIdeaUndo()

@@ -1,7 +1,7 @@
 #include "editor/PluginEditor.h"
+#include "editor/refresh/StatusTexts.h"
 #include "editor/scenes/SceneStripGeometry.h"
 #include "editor/scenes/SceneStripTexts.h"
-#include "editor/refresh/StatusTexts.h"
 
 #include "processor/PluginProcessor.h"
 
@@ -92,17 +92,21 @@ void QUAVAudioProcessorEditor::pasteSceneOntoPad (int pad)
         showStatusLine ("SCENE PASTE | FAILED");
     else
     {
-        // A whole scene is too big for the stack.
-        std::unique_ptr<quav::Scene> copy;
-        if (source != pad)
-        {
-            copy = std::make_unique<quav::Scene>();
-            audioProcessor.scenes.read (source, [&copy] (const quav::Scene& scene) { *copy = scene; });
-        }
+        // A whole scene is too big for the stack; made before the hold, which the render
+        // may be waiting on.
+        auto copy = source != pad ? std::make_unique<quav::Scene>() : nullptr;
         {
             const QUAVAudioProcessor::LiveTracksHold hold (audioProcessor);
+            // A paste that lights another pad leaves the lit scene as a click does: what was
+            // played in it is stored first (and so pasted with it when it is the source). A
+            // paste onto the lit pad replaces what is played there.
+            if (pad != selectedScene && isScene (selectedScene))
+                audioProcessor.storeScene (selectedScene);
             if (copy != nullptr)
+            {
+                audioProcessor.scenes.read (source, [&copy] (const quav::Scene& scene) { *copy = scene; });
                 audioProcessor.setScene (pad, *copy);
+            }
             audioProcessor.recallScene (pad);
             selectedScene = pad;
         }

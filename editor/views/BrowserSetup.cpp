@@ -23,6 +23,11 @@ void QUAVAudioProcessorEditor::setupBrowser()
     browser->saveBrowserColumns = [] (const juce::String& text) { quav::browsersettings::saveBrowserColumns (text); };
     browser->onClose = [this] { closeOverlay(); };
     browser->onStatusLine = [this] (const juce::String& text) { showStatusLine (text); };
+    browser->onStatusLineReplaced = [this] (const juce::String& was, const juce::String& now)
+    {
+        if (statusLabel.getText() == was)
+            showStatusLine (now);
+    };
     browser->onTrackSoundChanged = [this]
     {
         refreshTrackPads();

@@ -131,6 +131,45 @@ TEST (EditorIdeaCard, ClicksDrawNewCardsAndKeepTheLast64)
     EXPECT_EQ (e.ideaHistory.size(), 63);
 }
 
+TEST (EditorIdeaCard, EveryCardDrawnByAClickOffersApplyWhenItHasAnAction)
+{
+    QUAVAudioProcessor p;
+    EditorHarness h (p);
+    auto& e = h.editor();
+    e.ideaRandom.setSeed (53);
+    int withAction = 0, prompts = 0;
+    const auto offersApply = [&e] { return e.applyButton.isShowing() && e.applyButton.isEnabled(); };
+    for (int draw = 0; draw < 120; ++draw)
+    {
+        h.click (e.ideaLabel);
+        const auto& card = ideas::ideaTable[(size_t)e.currentIdea];
+        const bool acts = card.action != 0;
+        (acts ? withAction : prompts)++;
+        EXPECT_EQ (offersApply(), acts) << "draw " << draw << ": " << card.text;
+        if (acts)
+        {
+            EXPECT_EQ (e.applyButton.getButtonText(), "APPLY") << card.text;
+        }
+    }
+    ASSERT_GT (withAction, 10);
+    ASSERT_GT (prompts, 10);
+
+    // APPLY on a card drawn by clicks (MUTE) acts and turns the key to UNDO; the next card
+    // with an action offers APPLY again.
+    for (int draw = 0; draw < 10000 && ideas::ideaTable[(size_t)e.currentIdea].action != 1; ++draw)
+        h.click (e.ideaLabel);
+    ASSERT_EQ (ideas::ideaTable[(size_t)e.currentIdea].action, 1);
+    h.click (e.applyButton);
+    EXPECT_TRUE (p.mute[0].load());
+    EXPECT_EQ (e.applyButton.getButtonText(), "UNDO");
+    EXPECT_TRUE (e.applyButton.isShowing() && e.applyButton.isEnabled());
+    do
+        h.click (e.ideaLabel);
+    while (ideas::ideaTable[(size_t)e.currentIdea].action == 0);
+    EXPECT_EQ (e.applyButton.getButtonText(), "APPLY");
+    EXPECT_TRUE (offersApply());
+}
+
 TEST (EditorIdeaCard, AShiftClickBeforeAnyDrawChangesNothing)
 {
     QUAVAudioProcessor p;

@@ -2,7 +2,10 @@
 // and opened the card on it without reading it, so the card showed sixteen EMPTY pads under
 // "SELECT A FILE TO HEAR IT" while LOAD KIT loaded the lit kit's samples. Seen after kit
 // work, Esc, NEW PROJECT, Ctrl+Z and BROWSE > KITS, and after any way back into KITS. The
-// card shows the kit whose row is lit, and LOAD KIT loads what it shows.
+// card shows the kit whose row is lit, and LOAD KIT loads what it shows. And LOAD KIT loaded
+// another kit than the card showed: with AUTO off a click lit a kit but left the card on the
+// first; after UP or a search the card kept a kit that LOAD KIT refused; and the browser's
+// line still said NO KIT SELECTED under a kit lit and shown.
 #include "browser/QuavBrowser.h"
 #include "state/Folders.h"
 #include "tests/gui/EditorHarness.h"
@@ -211,4 +214,129 @@ TEST (EditorKitCard, LoadKitWithNoKitLitSaysSoAndLoadsNothing)
     EXPECT_EQ (b.statusText, said);
     for (int t = 0; t < quav::kNumTracks; ++t)
         EXPECT_EQ (p.getTrackSamplePath (t), juce::String()) << "T" << t + 1;
+}
+
+namespace
+{
+// A kit file in the library's Kits folder whose pads hold `names` (a WAV each, made in
+// `folder`), the other pads empty.
+juce::File writeLibraryKit (const TempFolder& folder, const juce::String& kitName, const juce::StringArray& names)
+{
+    juce::XmlElement kit ("QUAV_KIT");
+    for (int pad = 0; pad < quav::kNumTracks; ++pad)
+    {
+        juce::String path;
+        if (pad < names.size())
+        {
+            const auto file = folder.file (names[pad] + ".wav");
+            EXPECT_TRUE (writeAudioFile (file, 1, 44100.0, 2205, sine (90.0 + 40.0 * pad, 44100.0)));
+            path = file.getFullPathName();
+        }
+        kit.createNewChildElement ("TRACK")->setAttribute ("sample", path);
+    }
+    const auto file = quav::getUserLibraryFolder().getChildFile ("Kits").getChildFile (kitName + ".quavkit");
+    EXPECT_TRUE (file.getParentDirectory().createDirectory());
+    EXPECT_TRUE (kit.writeTo (file));
+    return file;
+}
+} // namespace
+
+TEST (EditorKitCard, LoadKitLoadsTheKitTheCardShows)
+{
+    const juce::String noKit { "KIT  |  NO KIT SELECTED  |  CLICK ONE IN THE LIST, THEN LOAD KIT" };
+    struct Way
+    {
+        const char* what;
+        bool autoOn;
+        const char* card; // the kit the card shows at the end
+        std::function<void (EditorHarness&, const juce::File& boom, const juce::File& fresh)> steps;
+    };
+    const auto typeSearch = [] (EditorHarness& h, const juce::String& text)
+    {
+        auto& b = *h.editor().browser;
+        h.click (b.searchBox);
+        for (auto c : text)
+            h.pressKey (juce::KeyPress (0, {}, c));
+        h.pump (5);
+        ASSERT_EQ (b.searchText, text);
+    };
+    const Way ways[] = {
+        { "AUTO off, BOOM KIT clicked, then FRESH KIT", false, "Fresh Kit",
+          [] (EditorHarness& h, const juce::File& boom, const juce::File& fresh)
+          {
+              auto& b = *h.editor().browser;
+              clickRow (h, b.fileList, rowOf (b, boom));
+              clickRow (h, b.fileList, rowOf (b, fresh));
+          } },
+        { "AUTO on, BOOM KIT clicked, then UP", true, "Boom Kit",
+          [] (EditorHarness& h, const juce::File& boom, const juce::File&)
+          {
+              auto& b = *h.editor().browser;
+              clickRow (h, b.fileList, rowOf (b, boom));
+              h.click (b.upKey);
+              ASSERT_LT (rowOf (b, boom), 0) << "the kit's row left the list";
+          } },
+        { "AUTO on, BOOM KIT clicked, then a search for FRESH", true, "Boom Kit",
+          [&typeSearch] (EditorHarness& h, const juce::File& boom, const juce::File&)
+          {
+              auto& b = *h.editor().browser;
+              clickRow (h, b.fileList, rowOf (b, boom));
+              typeSearch (h, "fresh");
+              ASSERT_LT (rowOf (b, boom), 0) << "the kit's row left the list";
+          } },
+        { "AUTO off, LOAD KIT with no kit, then BOOM KIT clicked", false, "Boom Kit",
+          [&noKit] (EditorHarness& h, const juce::File& boom, const juce::File&)
+          {
+              auto& b = *h.editor().browser;
+              h.click (b.loadKey);
+              ASSERT_EQ (b.statusText, noKit);
+              ASSERT_EQ (h.editor().statusLabel.getText(), noKit);
+              clickRow (h, b.fileList, rowOf (b, boom));
+          } },
+    };
+
+    TempFolder folder;
+    const juce::StringArray boomPads { "boom kick", "boom snare", "boom hat" };
+    const juce::StringArray freshPads { "fresh kick", "fresh clap" };
+    for (const auto& way : ways)
+    {
+        SCOPED_TRACE (way.what);
+        QUAVAudioProcessor p;
+        EditorHarness h (p);
+        auto& e = h.editor();
+        auto& b = *e.browser;
+        const auto boom = writeLibraryKit (folder, "Boom Kit", boomPads);
+        const auto fresh = writeLibraryKit (folder, "Fresh Kit", freshPads);
+        h.click (e.browseButton);
+        h.click (b.kitsKey);
+        ASSERT_EQ (b.mode, quav::browser::modeKits);
+        ASSERT_GE (rowOf (b, boom), 0);
+        ASSERT_GE (rowOf (b, fresh), 0);
+        if (b.autoKey.getToggleState() != way.autoOn)
+            h.click (b.autoKey);
+        ASSERT_EQ (b.autoKey.getToggleState(), way.autoOn);
+
+        way.steps (h, boom, fresh);
+        if (testing::Test::HasFatalFailure())
+            return;
+        const auto shown = b.kitCardFile;
+        EXPECT_EQ (shown.getFileNameWithoutExtension(), way.card);
+        const auto lit = litFiles (b);
+        if (! lit.isEmpty())
+            EXPECT_EQ (lit, juce::StringArray (shown.getFileName())) << "the card shows another kit than the lit one";
+        EXPECT_NE (b.statusText, noKit) << "NO KIT SELECTED under a kit shown";
+        EXPECT_NE (e.statusLabel.getText(), noKit) << "NO KIT SELECTED under a kit shown";
+
+        ASSERT_NE (shown, juce::File()) << "no kit on the card";
+
+        h.click (b.loadKey);
+        EXPECT_TRUE (
+            e.statusLabel.getText().startsWith ("KIT  |  " + shown.getFileNameWithoutExtension().toUpperCase()))
+            << e.statusLabel.getText();
+        const auto& pads = shown == boom ? boomPads : freshPads;
+        for (int t = 0; t < quav::kNumTracks; ++t)
+            EXPECT_EQ (juce::File (p.getTrackSamplePath (t)).getFileNameWithoutExtension(),
+                       t < pads.size() ? pads[t] : juce::String())
+                << "T" << t + 1;
+    }
 }

@@ -7,9 +7,9 @@
 // renders on a thread of its own, as the audio thread would. Run it under ThreadSanitizer
 // (QUAV_SANITIZE=thread) as well.
 #include "editor/scenes/SceneStripGeometry.h"
-#include "random/IdeaTable.h"
 #include "state/StateReader.h"
 #include "tests/gui/EditorHarness.h"
+#include "tests/gui/IdeaCardSupport.h"
 #include "tests/gui/PanelPointer.h"
 #include "tests/gui/SongParts.h"
 #include "tests/support/TestAudioFiles.h"
@@ -145,14 +145,6 @@ void programChange (QUAVAudioProcessor& p, int scene)
     renderBlock (p, midi);
 }
 
-int cardWithAction (int action)
-{
-    for (int i = 0; i < ideas::kIdeaCount; ++i)
-        if (ideas::ideaTable[(size_t)i].action == action)
-            return i;
-    return -1;
-}
-
 struct Fixture
 {
     test::TempFolder folder;
@@ -163,8 +155,7 @@ struct Fixture
 void applyAnIdea (EditorHarness& h, Fixture&)
 {
     auto& e = h.editor();
-    e.currentIdea = cardWithAction (22);
-    e.updateIdeaApplyButton();
+    test::showCard (e, test::cardWithAction (22));
     h.click (e.applyButton);
     ASSERT_EQ (e.applyButton.getButtonText(), "UNDO");
 }

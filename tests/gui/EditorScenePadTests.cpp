@@ -1,7 +1,8 @@
 // Guards the scene pads by mouse through the window: GO that forgets to store the scene it
 // leaves or stores onto the scene it stays on, the modifier keys choosing the wrong action,
-// COPY of the scene being played missing what was played since its last store, and PASTE
-// of a scene that was never copied or is no longer there.
+// COPY of the scene being played missing what was played since its last store, PASTE of a
+// scene that was never copied or is no longer there, and a PASTE onto another pad that
+// lit it without storing what was played in the scene it left.
 #include "editor/scenes/SceneStripGeometry.h"
 #include "tests/gui/EditorHarness.h"
 #include "tests/gui/PanelPointer.h"
@@ -145,4 +146,50 @@ TEST (EditorScenePads, CopyAndPasteRefuseWhatIsNotThere)
     EXPECT_EQ (e.statusLabel.getText(), "SCENE B > B | PASTED") << "pasting onto the copied scene recalls it";
     EXPECT_TRUE (p.pattern[(size_t)stepIndex (0, 3)].load());
     EXPECT_EQ (e.selectedScene, 1);
+}
+
+TEST (EditorScenePads, APasteOntoAnotherPadKeepsWhatWasPlayedInTheSceneLeft)
+{
+    constexpr int kA = 0, kB = 1, kC = 2;
+    constexpr int kStoredStep = 0, kOfB = 4, kPlayedLater = 9;
+    const struct
+    {
+        const char* name;
+        int copied;
+        bool cHoldsThePlayedStep; // C is the copy of A as it is played now
+    } cases[] = {
+        { "B copied, pasted onto C", kB, false },
+        { "A (the lit scene) copied, pasted onto C", kA, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        QUAVAudioProcessor p;
+        EditorHarness h (p);
+        PanelPointer mouse (h);
+        auto& e = h.editor();
+        setLiveStep (p, kOfB, true);
+        mouse.click (padCentre (kB), Mods (Mods::shiftModifier));
+        setLiveStep (p, kOfB, false);
+        setLiveStep (p, kStoredStep, true);
+        mouse.click (padCentre (kA), Mods (Mods::shiftModifier));
+        mouse.click (padCentre (c.copied), Mods (Mods::altModifier));
+        ASSERT_EQ (e.copiedScene, c.copied);
+        ASSERT_EQ (e.selectedScene, kA);
+
+        // Played on A after it was stored, then the copied scene pasted onto C.
+        h.click (e.stepKeys[kPlayedLater], Mods());
+        ASSERT_TRUE (p.pattern[(size_t)stepIndex (0, kPlayedLater)].load());
+        mouse.click (padCentre (kC), Mods (Mods::commandModifier));
+        ASSERT_EQ (e.selectedScene, kC);
+        EXPECT_TRUE (storedStepOn (p, kA, kPlayedLater)) << "the step played on A is gone from A";
+        EXPECT_TRUE (storedStepOn (p, kA, kStoredStep));
+        EXPECT_EQ (storedStepOn (p, kC, kOfB), c.copied == kB);
+        EXPECT_EQ (storedStepOn (p, kC, kPlayedLater), c.cHoldsThePlayedStep);
+        EXPECT_EQ (p.pattern[(size_t)stepIndex (0, kPlayedLater)].load(), c.cHoldsThePlayedStep) << "C is live";
+
+        mouse.click (padCentre (kA));
+        EXPECT_TRUE (p.pattern[(size_t)stepIndex (0, kPlayedLater)].load()) << "A came back without the step";
+        EXPECT_TRUE (e.stepKeys[kPlayedLater].getToggleState());
+    }
 }

@@ -5,10 +5,13 @@
 // start; a project file moved away in between, or a state that is no longer the one the
 // project was saved with, must not make SAVE write anywhere without asking. A plug-in view
 // closed and opened again keeps the project too. And the panel named no project after a
-// restart, although SAVE wrote one: the status line names it from the first tick.
+// restart, although SAVE wrote one: the status line names it from the first tick. A stored
+// name the program refuses gave an empty name, and a stored project path not used (too long,
+// relative, not UTF-8, the file gone) was dropped without a word.
 #include "panels/QuavExportPanel.h"
 #include "project/SettingsFiles.h"
 #include "project/StandaloneProject.h"
+#include "state/Folders.h"
 #include "tests/StateTestFixtures.h"
 #include "tests/gui/EditorHarness.h"
 #include "tests/gui/MenuPick.h"
@@ -185,4 +188,77 @@ TEST (StandaloneRestart, AViewClosedAndOpenedAgainKeepsTheProject)
     EditorHarness h (p);
     EXPECT_EQ (h.editor().projectPath, project.getFullPathName());
     EXPECT_EQ (h.editor().projectName, "beat1");
+}
+
+TEST (StandaloneRestart, TheStartNamesTheProjectOrSaysWhatOfItWasNotUsed)
+{
+    const juce::String cameBack { "  |  THE WORK CAME BACK WITHOUT IT (SAVE ASKS WHERE)" };
+    const juce::String reopened { "PROJECT  |  beat1  |  REOPENED" };
+    TempFolder folder;
+    const auto project = folder.file ("beat1.quavproj");
+    // Stands for a byte that is no UTF-8 in the settings file as written.
+    const juce::String notUtf8Mark { "@NOT-UTF8@" };
+    const struct
+    {
+        const char* what;
+        const char* key;
+        juce::String value;
+        juce::String line; // the status line after the start
+    } cases[] = {
+        { "the name ..", "projectName", "..", reopened },
+        { "a name holding a folder", "projectName", "Beats/2026", reopened },
+        { "a relative file", "projectFile", "beat1.quavproj",
+          "PROJECT  |  ITS STORED FILE PATH NAMES NO PLACE" + cameBack },
+        { "a file path past the bound", "projectFile",
+          "/" + juce::String::repeatedString ("a", quav::kMaxPathBytes) + ".quavproj",
+          "PROJECT  |  ITS STORED FILE PATH NAMES NO PLACE" + cameBack },
+        // The byte E9 is read as the character it is in Windows-1252.
+        { "a file path not UTF-8", "projectFile", folder.file ("beat" + notUtf8Mark + ".quavproj").getFullPathName(),
+          "PROJECT  |  beat" + juce::String::charToString (0xe9) + ".quavproj NOT FOUND" + cameBack },
+        { "the file gone", "projectFile", folder.file ("gone.quavproj").getFullPathName(),
+          "PROJECT  |  gone.quavproj NOT FOUND" + cameBack },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto settingsFile = folder.file ("QUAV.settings");
+        {
+            QUAVAudioProcessor source;
+            source.sequenceLength[0].store (9);
+            ASSERT_TRUE (source.saveProject (project));
+            source.project = { project.getFullPathName(), folder.path().getFullPathName(), "beat1" };
+            juce::PropertiesFile settings (settingsFile, quav::standaloneSettingsOptions());
+            quav::project::saveStandaloneState (settings, source);
+            settings.setValue (c.key, c.value);
+            ASSERT_TRUE (settings.save());
+        }
+        // The settings file edited by hand, byte for byte.
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (settingsFile.loadFileAsData (bytes));
+        auto text = bytes.toString();
+        if (text.contains (notUtf8Mark))
+        {
+            const auto at = (size_t)text.indexOf (notUtf8Mark);
+            juce::MemoryBlock edited;
+            edited.append (bytes.getData(), at);
+            edited.append ("\xe9", 1);
+            edited.append (static_cast<const char*> (bytes.getData()) + at + (size_t)notUtf8Mark.length(),
+                           bytes.getSize() - at - (size_t)notUtf8Mark.length());
+            ASSERT_TRUE (settingsFile.replaceWithData (edited.getData(), edited.getSize()));
+        }
+
+        // The start: the gate reads the settings, the window restores the state and makes the
+        // panel, then the shell gives the project back.
+        const auto settings = quav::openSettingsFile (settingsFile, quav::standaloneSettingsOptions(), "SETTINGS");
+        ASSERT_NE (settings, nullptr);
+        auto p = makeProcessorAs (juce::AudioProcessor::wrapperType_Standalone);
+        reloadAsTheWindowDoes (*settings, *p);
+        ASSERT_EQ (p->sequenceLength[0].load(), 9) << "the work did not come back";
+        EditorHarness h (*p);
+        auto& e = h.editor();
+        quav::project::restoreStandaloneProject (*settings, *p);
+        h.tick (2);
+        EXPECT_EQ (e.statusLabel.getText(), c.line);
+        EXPECT_EQ (e.projectName, "beat1");
+    }
 }
