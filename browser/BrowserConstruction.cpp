@@ -262,7 +262,11 @@ void QuavBrowser::loadSelected (bool keepMaster, bool samplesOnly)
     if (mode == modeKits)
     {
         // The kit loaded is the one the card shows: a click on a kit row puts it there, and
-        // it stays there when its row leaves the list (UP, a search), lit or not.
+        // it stays there when its row leaves the list (UP, a search), lit or not. A kit lit
+        // with the card closed is shown first, then loaded.
+        if (const auto* row = firstSelectedRow(); (kitCardFile == juce::File() || ! kitCardFile.existsAsFile()) &&
+                                                  row != nullptr && ! row->isFolder && row->file.existsAsFile())
+            readKitCard (row->file);
         if (kitCardFile == juce::File() || ! kitCardFile.existsAsFile())
         {
             sayNoKitLit();
