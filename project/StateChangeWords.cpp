@@ -120,8 +120,6 @@ bool rowRewritten (int row, InstrumentChanges instrument)
 {
     switch (instrument)
     {
-        case InstrumentChanges::morphMix:
-            return row == tpVolume || row == tpSwing;
         case InstrumentChanges::sceneTracks:
             // A scene holds every row but the sample's window and gain and the accent level.
             return row != tpQuavIn && row != tpQuavOut && row != tpQuavScan && row != tpSampleGain &&

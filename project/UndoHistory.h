@@ -24,8 +24,6 @@ juce::String joinChangeWords (const juce::StringArray& words);
 enum class InstrumentChanges
 {
     none,
-    // A song entry that morphs blends every track's VOLUME and SWING on each block.
-    morphMix,
     // A scene recall from outside the panel (the song moving on, a program change) rewrote
     // everything a scene holds.
     sceneTracks

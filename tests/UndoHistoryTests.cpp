@@ -442,7 +442,6 @@ TEST (UndoHistory, WhatTheInstrumentRewroteByItselfHasNoWords)
     };
     const Case cases[] = {
         { "all the musician's", InstrumentChanges::none, "2 tracks: sample, mute, VOLUME +6" },
-        { "a morphing entry blends levels and swings", InstrumentChanges::morphMix, "2 tracks: sample, mute, PAN +4" },
         { "a recall rewrote what a scene holds", InstrumentChanges::sceneTracks, "T4: sample, SAMPLE GAIN" },
     };
     auto before = freshStateXml();

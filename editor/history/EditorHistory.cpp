@@ -150,8 +150,8 @@ void QUAVAudioProcessorEditor::pushHistory()
         return;
     // What the instrument rewrote by itself since the baseline is no step of the musician's:
     // a recall from outside the panel rewrote every scene-held setting of the live tracks
-    // (what the musician changed there before it is gone from them too), and a morphing song
-    // entry blends the levels and swings.
+    // (what the musician changed there before it is gone from them too). A MORPH part's glide
+    // is heard, never written, so a level or swing moved during one is the musician's.
     using quav::history::InstrumentChanges;
     auto instrument = InstrumentChanges::none;
     bool pushed = false;
@@ -162,8 +162,6 @@ void QUAVAudioProcessorEditor::pushHistory()
         // stood in the part it was made in, not folded into the step before it.
         pushed = quav::history::recordChangeKeptBeforePartMove (*this);
     }
-    else if (audioProcessor.songPlaying.load() && audioProcessor.morphOn.load())
-        instrument = InstrumentChanges::morphMix;
 
     juce::MemoryBlock snapshot;
     audioProcessor.getStateInformation (snapshot);

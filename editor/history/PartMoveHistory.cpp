@@ -16,7 +16,6 @@ const juce::Identifier kKeptKey ("quavChangeBeforePartMove");
 struct KeptChange final : juce::ReferenceCountedObject
 {
     juce::MemoryBlock state;
-    bool morphing = false;
     // The due time of the gesture step the copy was taken for (or that was recorded last):
     // every gesture sets a new one.
     double gestureDue = 0.0;
@@ -60,7 +59,6 @@ void keepChangeBeforePartMove (QUAVAudioProcessorEditor& editor)
     if (p.stateChangeCounter.load() != recalls || partMoveWaiting (editor))
         return;
     kept.state = std::move (snapshot);
-    kept.morphing = p.morphOn.load();
     kept.gestureDue = editor.snapshotDueTime;
 }
 
@@ -69,10 +67,9 @@ bool recordChangeKeptBeforePartMove (QUAVAudioProcessorEditor& editor)
     auto& kept = keptChangeOf (editor);
     if (kept.state.isEmpty())
         return false;
-    const auto instrument = kept.morphing ? InstrumentChanges::morphMix : InstrumentChanges::none;
     const auto recorded =
         record ({ editor.undoHistory, editor.redoHistory, editor.lastSnapshot, &editor.historyContext },
-                std::move (kept.state), juce::Time::currentTimeMillis(), { {}, instrument });
+                std::move (kept.state), juce::Time::currentTimeMillis(), { {}, InstrumentChanges::none });
     kept.state.reset();
     return recorded == Recorded::pushed;
 }

@@ -169,3 +169,32 @@ TEST (EditorSongMorphStore, APadClickedWhileTheSongPlaysIsLit)
     EXPECT_GT (channelDistance (image.getPixelAt (foot (kA).x, foot (kA).y), lime), 4)
         << "pad A, the song's part, is not";
 }
+
+// The volume and swing a MORPH part glides are heard, never written: a fader moved during
+// the part is the musician's change like any other, one UNDO step that takes it back.
+TEST (EditorSongMorphStore, AFaderMovedDuringTheMorphIsAnUndoStep)
+{
+    QUAVAudioProcessor p;
+    EditorHarness h (p);
+    PanelPointer mouse (h);
+    playHalfWayThroughTheMorph (p, h, mouse);
+    auto& e = h.editor();
+    e.armHistory();
+    h.tick();
+
+    auto& fader = e.volumeSliders[0];
+    const auto centre = centreOf (e, fader);
+    h.mouseDown (centre);
+    h.mouseDrag (centre.translated (-20, 0));
+    h.mouseUp (centre.translated (-20, 0));
+    h.pump (5);
+    // The gesture's step is taken once the hand has rested.
+    h.advance (2000.0);
+    h.tick();
+    ASSERT_NE (p.volume[0].load(), kMixA.volume) << "the fader moved track 1's volume";
+    ASSERT_TRUE (e.undoButton.isEnabled()) << "the move is a step";
+
+    mouse.click (centreOf (e, e.undoButton));
+    EXPECT_FLOAT_EQ (p.volume[0].load(), kMixA.volume) << e.statusLabel.getText();
+    EXPECT_FLOAT_EQ (p.volume[1].load(), kMixA.volume);
+}
