@@ -426,6 +426,10 @@ public:
     void resetXyPad();
     void clearXyPad();
     void randomiseXyPad (juce::Random& random);
+    // New targets for the edited pad (a template, a random pick): the touch let go, the new
+    // targets set by `setTargets`, switched on and read; returns the note of what had to be
+    // switched on.
+    juce::String replaceXyTargets (const std::function<void (quav::XyPadRecord&)>& setTargets);
     void applyXyMasterPad();
     // Templates: the menu, applying one, and the user's own in the UI settings file.
     void showXyTemplates();
@@ -1046,7 +1050,8 @@ private:
     void paintEqGraph (juce::Graphics& g);
     void paintMasterPage (juce::Graphics& g);
     // Scene strip and EQ graph by mouse.
-    void pasteSceneOntoPad (int pad);
+    // True when the copied scene was pasted.
+    bool pasteSceneOntoPad (int pad);
     void copySceneOfPad (int pad);
     void goToScene (int pad);
     void stopSongFromKey();

@@ -210,31 +210,19 @@ void QUAVAudioProcessorEditor::clearXyPad()
     repaint();
 }
 
-void QUAVAudioProcessorEditor::randomiseXyPad (juce::Random& random)
+juce::String QUAVAudioProcessorEditor::replaceXyTargets (const std::function<void (quav::XyPadRecord&)>& setTargets)
 {
     auto& pad = xyEditPad;
-    const bool master = xyEditIndex == quav::kXyMasterPad;
-    const auto picks =
-        quav::xy::pickRandomXyTargets (master ? quav::xy::randomMasterPool() : quav::xy::randomTrackPool(), random);
-    const int t = xyPadTrack();
-    juce::String note1;
+    juce::String note;
     {
-        // As a template: the old targets put back and the new ones switched on and read as
-        // one scene's.
+        // The old targets put back, the new ones switched on and read as one scene's: a
+        // scene the render recalls meanwhile comes before all of it or after it.
         const QUAVAudioProcessor::LiveTracksHold hold (audioProcessor);
-        if (xyEditPad.touched)
+        if (pad.touched)
             releaseXyTargets();
-        if (pad.mode)
-        {
-            pad.cornerTargets = picks;
-            for (auto& minus : pad.cornerMinus)
-                minus = random.nextFloat() < 0.3f;
-        }
-        else
-        {
-            pad.axisTargets = picks;
-        }
-        note1 = prepareXyTargets();
+        setTargets (pad);
+        note = prepareXyTargets();
+        const int t = xyPadTrack();
         for (size_t i = 0; i < 4; ++i)
             pad.axisValues[i] = audioProcessor.getXyTargetPosition (pad.axisTargets[i], t);
     }
@@ -242,6 +230,29 @@ void QUAVAudioProcessorEditor::randomiseXyPad (juce::Random& random)
         point.fade = 1.0f;
     storeXyPadState();
     refreshXyMode();
+    return note;
+}
+
+void QUAVAudioProcessorEditor::randomiseXyPad (juce::Random& random)
+{
+    const bool master = xyEditIndex == quav::kXyMasterPad;
+    const auto picks =
+        quav::xy::pickRandomXyTargets (master ? quav::xy::randomMasterPool() : quav::xy::randomTrackPool(), random);
+    const int t = xyPadTrack();
+    const auto note1 = replaceXyTargets (
+        [&picks, &random] (quav::XyPadRecord& edited)
+        {
+            if (edited.mode)
+            {
+                edited.cornerTargets = picks;
+                for (auto& minus : edited.cornerMinus)
+                    minus = random.nextFloat() < 0.3f;
+            }
+            else
+            {
+                edited.axisTargets = picks;
+            }
+        });
 
     juce::StringArray names;
     for (const int id : picks)

@@ -100,31 +100,20 @@ void QUAVAudioProcessorEditor::applyXyTemplate (const XyTemplate& t)
 {
     auto& pad = xyEditPad;
     const int track = xyPadTrack();
-    juce::String note1;
-    {
-        // The old targets put back, the new ones switched on and read as one scene's: a
-        // scene the render recalls meanwhile comes before all of it or after it.
-        const QUAVAudioProcessor::LiveTracksHold hold (audioProcessor);
-        if (xyEditPad.touched)
-            releaseXyTargets();
-        pad.mode = t.mode;
-        if (t.mode)
+    const auto note1 = replaceXyTargets (
+        [&t] (quav::XyPadRecord& edited)
         {
-            pad.cornerTargets = t.cornerTargets;
-            pad.cornerMinus = t.cornerMinus;
-        }
-        else
-        {
-            pad.axisTargets = t.axisTargets;
-        }
-        note1 = prepareXyTargets();
-        for (size_t i = 0; i < 4; ++i)
-            pad.axisValues[i] = audioProcessor.getXyTargetPosition (pad.axisTargets[i], track);
-    }
-    for (auto& point : pad.trail)
-        point.fade = 1.0f;
-    storeXyPadState();
-    refreshXyMode();
+            edited.mode = t.mode;
+            if (t.mode)
+            {
+                edited.cornerTargets = t.cornerTargets;
+                edited.cornerMinus = t.cornerMinus;
+            }
+            else
+            {
+                edited.axisTargets = t.axisTargets;
+            }
+        });
     // A template load is one undo step of its own, also when nothing had to be switched on.
     pushHistory();
     const auto note2 = unheardTargetNote (quav::xy::xyTargetsInUse (pad), track);

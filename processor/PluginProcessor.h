@@ -1098,9 +1098,6 @@ public:
     void engageXyPad (XyPad& pad);
     // Rests an engaged pad on what a rewrite of the live tracks since its last look wrote.
     void rebaseXyPad (XyPad& pad);
-    // After such a rewrite, the filter of `track` stays on for a pad that moves it; true when
-    // letting go switches it off (the rewrite left it off).
-    bool keepFilterOnForPad (int track, bool restFilterOn);
     void releaseXyPad (XyPad& pad, bool restore);
     void moveXyPad (XyPad& pad, float x, float y);
     // A target's value from a pad coordinate; written into the lanes while REC and PLAY run,
@@ -1122,13 +1119,26 @@ public:
     std::atomic<int> liveTracksRewrite { 0 };
     // Any thread, the audio thread included; allocates nothing.
     void markLiveTracksRewrite (int scene) noexcept;
-    // Message thread: what a pad holding `targets` of `track` rests on after the rewrites
-    // since `seen`, which moves on: each target the rewrite wrote gets its value in `rest`
-    // (the others are left as they are) and `filterOn` the track's filter switch. False,
-    // changing nothing, when there was no rewrite.
-    bool xyRestAfterRewrite (int& seen, int track, const std::array<int, 4>& axisTargets,
-                             const std::array<int, 4>& cornerTargets, std::array<float, 4>& axisRest,
-                             std::array<float, 4>& cornerRest, bool& filterOn) const;
+    // What a pad (the drive's or the XY page's touch) rests on: its targets, their own
+    // values and pad positions from before it moved them, the rewrite mark those were taken
+    // at, and whether its let-go switches the track's filter off.
+    struct XyRest
+    {
+        int& seen;
+        const std::array<int, 4>& axisTargets;
+        const std::array<int, 4>& cornerTargets;
+        std::array<float, 4>& axisRaw;
+        std::array<float, 4>& cornerRaw;
+        std::array<float, 4>& axisPosition;
+        std::array<float, 4>& cornerPosition;
+        bool& filterTurnedOn;
+    };
+    // Message thread: after rewrites of the live tracks since `rest.seen` (which moves on),
+    // each target a rewrite wrote rests on the value written (the others are left as they
+    // are) and every position follows its value; for a pad moving the track's filter
+    // (`movesFilter`) the filter stays on, to go off at let-go when the rewrite left it off.
+    // Nothing without a rewrite.
+    void rebaseXyRest (int track, const XyRest& rest, bool movesFilter);
     // The value `scene` holds for a track row as a recall writes it; false for a row a recall
     // leaves alone. Any thread.
     bool sceneRowValue (const Scene& scene, int track, int row, float& value) const noexcept;

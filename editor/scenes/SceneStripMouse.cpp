@@ -83,12 +83,13 @@ void QUAVAudioProcessorEditor::pressScenePad (int pad, juce::ModifierKeys mods)
     dropStaleIdeaUndo();
 }
 
-void QUAVAudioProcessorEditor::pasteSceneOntoPad (int pad)
+bool QUAVAudioProcessorEditor::pasteSceneOntoPad (int pad)
 {
     const int source = copiedScene;
+    const bool pasted = isScene (source) && audioProcessor.scenes.isUsed (source);
     if (! isScene (source))
         showStatusLine ("SCENE PASTE | COPY FIRST");
-    else if (! audioProcessor.scenes.isUsed (source))
+    else if (! pasted)
         showStatusLine ("SCENE PASTE | FAILED");
     else
     {
@@ -116,6 +117,7 @@ void QUAVAudioProcessorEditor::pasteSceneOntoPad (int pad)
                         " | PASTED");
     }
     repaint();
+    return pasted;
 }
 
 void QUAVAudioProcessorEditor::copySceneOfPad (int pad)

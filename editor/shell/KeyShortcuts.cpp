@@ -89,40 +89,14 @@ void QUAVAudioProcessorEditor::copySelectedScene()
 
 void QUAVAudioProcessorEditor::pasteCopiedScene()
 {
-    const int source = copiedScene;
-    int destination = -1;
+    // Onto the lit pad, as a Ctrl+click on it pastes.
+    const auto inRange = [] (int scene) { return scene >= 0 && scene < quav::kNumScenes; };
+    if (inRange (copiedScene) && ! inRange (selectedScene))
     {
-        // The lit scene, the scene pasted into it and the tracks recalled from it are one
-        // change: a scene the render recalls meanwhile comes before or after it, whole.
-        const QUAVAudioProcessor::LiveTracksHold hold (audioProcessor);
-        destination = selectedScene;
-        if (source < 0 || source >= quav::kNumScenes)
-        {
-            showStatusLine ("SCENE PASTE | COPY FIRST");
-            return;
-        }
-        if (destination < 0 || destination >= quav::kNumScenes)
-        {
-            showStatusLine ("SCENE PASTE | SELECT DESTINATION");
-            return;
-        }
-        if (! audioProcessor.scenes.isUsed (source))
-        {
-            showStatusLine ("SCENE PASTE | FAILED");
-            return;
-        }
-        if (source != destination)
-        {
-            auto copy = std::make_unique<QUAVAudioProcessor::Scene>();
-            audioProcessor.scenes.read (source, [&copy] (const QUAVAudioProcessor::Scene& scene) { *copy = scene; });
-            audioProcessor.setScene (destination, *copy);
-        }
-        audioProcessor.recallScene (destination);
+        showStatusLine ("SCENE PASTE | SELECT DESTINATION");
+        return;
     }
-    syncStepKeys();
-    showLiveScene();
     // The paste replaces a scene and the live tracks at once: one undo step takes both back.
-    pushHistory();
-    showStatusLine ("SCENE " + quav::status::sceneLetter (source) + " > " + quav::status::sceneLetter (destination) + " | PASTED");
-    repaint();
+    if (pasteSceneOntoPad (selectedScene))
+        pushHistory();
 }

@@ -66,21 +66,15 @@ void letGoOfPad (QUAVAudioProcessor& p, XyPadRecord& pad, int track)
 // let-go gives its values and filter switch back, never those of the scene left.
 void QUAVAudioProcessorEditor::rebaseXyTouch()
 {
-    auto& p = audioProcessor;
     auto& pad = xyEditPad;
-    const int t = xyPadTrack();
-    bool restFilterOn = false;
-    if (! pad.touched || ! p.xyRestAfterRewrite (pad.rewriteSeen, t, pad.axisTargets, pad.cornerTargets,
-                                                 pad.axisRawBefore, pad.cornerRawBefore, restFilterOn))
+    if (! pad.touched)
         return;
-    for (size_t i = 0; i < 4; ++i)
-    {
-        pad.axisValuesBefore[i] = p.xyPositionOf (pad.axisTargets[i], pad.axisRawBefore[i]);
-        pad.cornerValuesBefore[i] = p.xyPositionOf (pad.cornerTargets[i], pad.cornerRawBefore[i]);
-    }
     const auto targets = quav::xy::xyTargetsInUse (pad);
-    if (std::any_of (targets.begin(), targets.end(), quav::xy::isXyFilterTarget))
-        pad.filterOnForMove = p.keepFilterOnForPad (t, restFilterOn);
+    audioProcessor.rebaseXyRest (xyPadTrack(),
+                                 { pad.rewriteSeen, pad.axisTargets, pad.cornerTargets, pad.axisRawBefore,
+                                   pad.cornerRawBefore, pad.axisValuesBefore, pad.cornerValuesBefore,
+                                   pad.filterOnForMove },
+                                 std::any_of (targets.begin(), targets.end(), quav::xy::isXyFilterTarget));
 }
 
 namespace

@@ -172,21 +172,21 @@ void QUAVAudioProcessor::putXyTargetRaw (int target, int track, float value)
     restoreXyTargetValue (*this, target, track, value);
 }
 
-bool QUAVAudioProcessor::xyRestAfterRewrite (int& seen, int track, const std::array<int, 4>& axisTargets,
-                                             const std::array<int, 4>& cornerTargets, std::array<float, 4>& axisRest,
-                                             std::array<float, 4>& cornerRest, bool& filterIsOn) const
+void QUAVAudioProcessor::rebaseXyRest (int track, const XyRest& rest, bool movesFilter)
 {
     const int mark = liveTracksRewrite.load();
-    if (mark == seen)
-        return false;
-    seen = mark;
+    if (mark == rest.seen)
+        return;
+    rest.seen = mark;
     if (! validTrack (track))
-        return true;
+        return;
+    const auto t = static_cast<size_t> (track);
 
     // A recall's values come from its scene: a pad move of this thread may have gone over
     // them on the live tracks since. Other rewrites ran on this thread, before any move.
     const int scene = (mark & 31) - 1;
-    const auto rest = [&] (const Scene& s, bool fromScene)
+    bool restFilterOn = false;
+    const auto takeRest = [&] (const Scene& s, bool fromScene)
     {
         const auto one = [&] (int target, float& value)
         {
@@ -196,59 +196,52 @@ bool QUAVAudioProcessor::xyRestAfterRewrite (int& seen, int track, const std::ar
         };
         for (size_t k = 0; k < 4; ++k)
         {
-            one (axisTargets[k], axisRest[k]);
-            one (cornerTargets[k], cornerRest[k]);
+            one (rest.axisTargets[k], rest.axisRaw[k]);
+            one (rest.cornerTargets[k], rest.cornerRaw[k]);
         }
-        filterIsOn = fromScene ? s.tracks[static_cast<size_t> (track)].filterEnabled
-                               : filterOn[static_cast<size_t> (track)].load();
+        restFilterOn = fromScene ? s.tracks[t].filterEnabled : filterOn[t].load();
     };
     if (scene >= 0)
     {
-        scenes.read (scene, [&] (const Scene& s) { rest (s, true); });
-        return true;
+        scenes.read (scene, [&] (const Scene& s) { takeRest (s, true); });
     }
-    // Only which rows a scene holds is read from this one.
-    static const Scene everyRow = []
+    else
     {
-        Scene s;
-        s.insertsStored = true;
-        for (auto& t : s.tracks)
-            t.extras = true;
-        return s;
-    }();
-    rest (everyRow, false);
-    return true;
-}
-
-void QUAVAudioProcessor::rebaseXyPad (XyPad& pad)
-{
-    bool restFilterOn = false;
-    const auto& s = pad.settings;
-    if (! xyRestAfterRewrite (pad.rewriteSeen, pad.track, s.axisTargets, s.cornerTargets, pad.rawAxis, pad.rawCorner,
-                              restFilterOn))
-        return;
+        // Only which rows a scene holds is read from this one.
+        static const Scene everyRow = []
+        {
+            Scene s;
+            s.insertsStored = true;
+            for (auto& st : s.tracks)
+                st.extras = true;
+            return s;
+        }();
+        takeRest (everyRow, false);
+    }
     for (size_t k = 0; k < 4; ++k)
     {
-        pad.savedAxis[k] = xyPositionOf (s.axisTargets[k], pad.rawAxis[k]);
-        pad.savedCorner[k] = xyPositionOf (s.cornerTargets[k], pad.rawCorner[k]);
+        rest.axisPosition[k] = xyPositionOf (rest.axisTargets[k], rest.axisRaw[k]);
+        rest.cornerPosition[k] = xyPositionOf (rest.cornerTargets[k], rest.cornerRaw[k]);
     }
 
-    const auto targets = getXyPadTargets (s);
-    if (std::any_of (targets.begin(), targets.end(), isFilterTarget))
-        pad.filterTurnedOn = keepFilterOnForPad (pad.track, restFilterOn);
-}
-
-bool QUAVAudioProcessor::keepFilterOnForPad (int track, bool restFilterOn)
-{
-    if (! validTrack (track))
-        return false;
-    const auto t = static_cast<size_t> (track);
+    if (! movesFilter)
+        return;
     if (! filterOn[t].load())
     {
         filterOn[t].store (true);
         requestTrackFilterClear (track);
     }
-    return ! restFilterOn;
+    rest.filterTurnedOn = ! restFilterOn;
+}
+
+void QUAVAudioProcessor::rebaseXyPad (XyPad& pad)
+{
+    const auto& s = pad.settings;
+    const auto targets = getXyPadTargets (s);
+    rebaseXyRest (pad.track,
+                  { pad.rewriteSeen, s.axisTargets, s.cornerTargets, pad.rawAxis, pad.rawCorner, pad.savedAxis,
+                    pad.savedCorner, pad.filterTurnedOn },
+                  std::any_of (targets.begin(), targets.end(), isFilterTarget));
 }
 
 void QUAVAudioProcessor::setXyHeld (const XyPad& pad, bool held) noexcept
