@@ -323,7 +323,9 @@ TEST (EditorKitCard, LoadKitLoadsTheKitTheCardShows)
         EXPECT_EQ (shown.getFileNameWithoutExtension(), way.card);
         const auto lit = litFiles (b);
         if (! lit.isEmpty())
+        {
             EXPECT_EQ (lit, juce::StringArray (shown.getFileName())) << "the card shows another kit than the lit one";
+        }
         EXPECT_NE (b.statusText, noKit) << "NO KIT SELECTED under a kit shown";
         EXPECT_NE (e.statusLabel.getText(), noKit) << "NO KIT SELECTED under a kit shown";
 
