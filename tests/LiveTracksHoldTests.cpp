@@ -217,8 +217,7 @@ TEST (LiveTracksHold, EditsStoresAndRecallsBesideTheRenderLeaveEveryScenesTracks
     {
         SCOPED_TRACE (r.name);
         LetterScenesBench bench (r.setUp);
-        auto& p = bench.p;
-        const auto& folder = bench.folder;
+        auto& [folder, p] = bench;
         int wrongRounds = 0;
         juce::String first;
         for (int round = 0; round < kRounds; ++round)
@@ -281,8 +280,7 @@ TEST (LiveTracksHold, AHostValueSetDuringAnEditInPlaceIsPlayedAndReadBackAfterIt
     {
         SCOPED_TRACE (e.name);
         LetterScenesBench bench (e.setUp);
-        auto& p = bench.p;
-        const auto& folder = bench.folder;
+        auto& [folder, p] = bench;
         auto* volume = p.findHostParameter (0, tpVolume);
         ASSERT_NE (volume, nullptr);
         const auto setBefore = [&]

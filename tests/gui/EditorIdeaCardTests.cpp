@@ -9,6 +9,7 @@
 #include "editor/scenes/SceneStripGeometry.h"
 #include "tests/gui/EditorHarness.h"
 #include "tests/gui/IdeaCardSupport.h"
+#include "tests/gui/OpenPanel.h"
 #include "tests/gui/PanelPointer.h"
 
 #include "random/IdeaTable.h"
@@ -21,6 +22,7 @@
 using namespace quav;
 using quav::test::cardWithAction;
 using quav::test::EditorHarness;
+using quav::test::OpenPanel;
 using quav::test::PanelPointer;
 using quav::test::showCard;
 
@@ -273,10 +275,8 @@ TEST (EditorIdeaCard, AnIdeaTakenBackAfterAPadPressNeverWritesIntoTheSceneNowLit
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        QUAVAudioProcessor p;
-        EditorHarness h (p);
-        PanelPointer mouse (h);
-        auto& e = h.editor();
+        OpenPanel panel;
+        auto& [p, h, mouse, e] = panel;
         applyIdeaOnB (h, mouse, c.action, c.row, c.ofA, c.ofB);
         ASSERT_EQ (e.applyButton.getButtonText(), "UNDO");
         ASSERT_EQ (p.getTrackParam (0, c.row), c.onB);
@@ -334,10 +334,8 @@ TEST (EditorIdeaCard, ASceneChangeFromOutsideThePadsDropsThePendingUndo)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        QUAVAudioProcessor p;
-        EditorHarness h (p);
-        PanelPointer mouse (h);
-        auto& e = h.editor();
+        OpenPanel panel;
+        auto& [p, h, mouse, e] = panel;
         juce::MemoryBlock stateOfA;
         applyIdeaOnB (h, mouse, 22, tpSwing, 0.1f, 0.2f, &stateOfA);
         ASSERT_EQ (e.applyButton.getButtonText(), "UNDO");
@@ -365,10 +363,8 @@ TEST (EditorIdeaCard, ASceneChangeFromOutsideThePadsDropsThePendingUndo)
 
 TEST (EditorIdeaCard, AnEditInPlaceKeepsThePendingUndo)
 {
-    QUAVAudioProcessor p;
-    EditorHarness h (p);
-    PanelPointer mouse (h);
-    auto& e = h.editor();
+    OpenPanel panel;
+    auto& [p, h, mouse, e] = panel;
     applyIdeaOnB (h, mouse, 22, tpSwing, 0.1f, 0.2f);
 
     // Track 1 pasted onto track 3: the state is read again, but B's tracks stay live.
@@ -414,10 +410,8 @@ TEST (EditorIdeaCard, TheStatusLineStopsOfferingAnUndoTheCardDropped)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        QUAVAudioProcessor p;
-        EditorHarness h (p);
-        PanelPointer mouse (h);
-        auto& e = h.editor();
+        OpenPanel panel;
+        auto& [p, h, mouse, e] = panel;
         applyIdeaOnB (h, mouse, 7, tpSendSpace, 0.1f, 0.2f); // SEND IT TO SPACE. KEEP HALF.
         ASSERT_EQ (e.statusLabel.getText(), applied + "  |  UNDO TO REVERT");
 

@@ -63,6 +63,15 @@ int rowOf (const QuavBrowser& b, const juce::File& file)
             return (int)row;
     return -1;
 }
+
+// A processor with its editor open, and the editor's browser: `auto& [p, h, e, b] = panel;`.
+struct PanelWithBrowser
+{
+    QUAVAudioProcessor p;
+    EditorHarness h { p };
+    QUAVAudioProcessorEditor& e { h.editor() };
+    QuavBrowser& b { *e.browser };
+};
 } // namespace
 
 TEST (EditorKitCard, TheCardShowsTheLitKitWhicheverWayKitsIsEnteredAgain)
@@ -143,10 +152,8 @@ TEST (EditorKitCard, TheCardShowsTheLitKitWhicheverWayKitsIsEnteredAgain)
     for (const auto& way : ways)
     {
         SCOPED_TRACE (way.what);
-        QUAVAudioProcessor p;
-        EditorHarness h (p);
-        auto& e = h.editor();
-        auto& b = *e.browser;
+        PanelWithBrowser panel;
+        auto& [p, h, e, b] = panel;
         e.armHistory();
         const auto kitFile = quav::getUserLibraryFolder().getChildFile ("Kits").getChildFile ("Dusty.quavkit");
         ASSERT_TRUE (kitFile.getParentDirectory().createDirectory());
@@ -195,10 +202,8 @@ TEST (EditorKitCard, LoadKitWithNoKitLitSaysSoAndLoadsNothing)
     for (int pad = 0; pad < quav::kNumTracks; ++pad)
         kit.createNewChildElement ("TRACK")->setAttribute ("sample", sample.getFullPathName());
 
-    QUAVAudioProcessor p;
-    EditorHarness h (p);
-    auto& e = h.editor();
-    auto& b = *e.browser;
+    PanelWithBrowser panel;
+    auto& [p, h, e, b] = panel;
     const auto kitFile = quav::getUserLibraryFolder().getChildFile ("Kits").getChildFile ("Dusty.quavkit");
     ASSERT_TRUE (kitFile.getParentDirectory().createDirectory());
     ASSERT_TRUE (kit.writeTo (kitFile));
@@ -301,10 +306,8 @@ TEST (EditorKitCard, LoadKitLoadsTheKitTheCardShows)
     for (const auto& way : ways)
     {
         SCOPED_TRACE (way.what);
-        QUAVAudioProcessor p;
-        EditorHarness h (p);
-        auto& e = h.editor();
-        auto& b = *e.browser;
+        PanelWithBrowser panel;
+        auto& [p, h, e, b] = panel;
         const auto boom = writeLibraryKit (folder, "Boom Kit", boomPads);
         const auto fresh = writeLibraryKit (folder, "Fresh Kit", freshPads);
         h.click (e.browseButton);

@@ -5,14 +5,12 @@
 #include "editor/scenes/SceneStripGeometry.h"
 #include "processor/ParamTables.h"
 #include "random/RandomMixSnapshot.h"
-#include "tests/gui/EditorHarness.h"
-#include "tests/gui/PanelPointer.h"
+#include "tests/gui/OpenPanel.h"
 
 #include <gtest/gtest.h>
 
 using namespace quav;
-using quav::test::EditorHarness;
-using quav::test::PanelPointer;
+using quav::test::ArmedPanel;
 
 namespace
 {
@@ -81,11 +79,8 @@ TEST (EditorOriginalOfScene, OriginalActsOnlyOnTheRolledSceneAndGivesItsStepsBac
     {
         SCOPED_TRACE (c.what);
         QUAVAudioProcessor p;
-        p.prepareToPlay (48000.0, 512);
-        EditorHarness h (p);
-        PanelPointer mouse (h);
-        auto& e = h.editor();
-        e.armHistory();
+        ArmedPanel armed (p);
+        auto& [h, mouse, e] = armed;
 
         // A: four on the beat, lit. The roll of track 1's steps happens on A.
         for (const int j : { 0, 4, 8, 12 })

@@ -10,6 +10,7 @@
 #include "state/StateReader.h"
 #include "tests/gui/EditorHarness.h"
 #include "tests/gui/IdeaCardSupport.h"
+#include "tests/gui/OpenPanel.h"
 #include "tests/gui/PanelPointer.h"
 #include "tests/gui/SongParts.h"
 #include "tests/support/TestAudioFiles.h"
@@ -20,6 +21,7 @@
 #include <thread>
 
 using namespace quav;
+using quav::test::ArmedPanel;
 using quav::test::EditorHarness;
 using quav::test::PanelPointer;
 
@@ -234,12 +236,9 @@ TEST (EditorRecallDuringStateRead, TheSceneRecalledMidReadComesWholeAndEveryOthe
     {
         SCOPED_TRACE (c.name);
         QUAVAudioProcessor p;
-        p.prepareToPlay (48000.0, 512);
         {
-            EditorHarness h (p);
-            PanelPointer mouse (h);
-            auto& e = h.editor();
-            e.armHistory();
+            ArmedPanel armed (p);
+            auto& [h, mouse, e] = armed;
             Fixture f;
             makeScenesBAndC (h, mouse);
             ASSERT_EQ (e.selectedTrack, kIdeaTrack);

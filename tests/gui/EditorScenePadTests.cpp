@@ -4,14 +4,12 @@
 // scene that was never copied or is no longer there, and a PASTE onto another pad that
 // lit it without storing what was played in the scene it left.
 #include "editor/scenes/SceneStripGeometry.h"
-#include "tests/gui/EditorHarness.h"
-#include "tests/gui/PanelPointer.h"
+#include "tests/gui/OpenPanel.h"
 
 #include <gtest/gtest.h>
 
 using namespace quav;
-using quav::test::EditorHarness;
-using quav::test::PanelPointer;
+using quav::test::OpenPanel;
 
 namespace
 {
@@ -37,10 +35,8 @@ void setLiveStep (QUAVAudioProcessor& p, int step, bool on)
 
 TEST (EditorScenePads, GoStoresTheSceneItLeavesAndRecallsTheOneItReaches)
 {
-    QUAVAudioProcessor p;
-    EditorHarness h (p);
-    PanelPointer mouse (h);
-    auto& e = h.editor();
+    OpenPanel panel;
+    auto& [p, h, mouse, e] = panel;
     ASSERT_LT (e.selectedScene, 0);
 
     setLiveStep (p, 1, true);
@@ -71,10 +67,8 @@ TEST (EditorScenePads, GoStoresTheSceneItLeavesAndRecallsTheOneItReaches)
 
 TEST (EditorScenePads, ModifiersChooseGoSaveCopyOrPaste)
 {
-    QUAVAudioProcessor p;
-    EditorHarness h (p);
-    PanelPointer mouse (h);
-    auto& e = h.editor();
+    OpenPanel panel;
+    auto& [p, h, mouse, e] = panel;
     constexpr int kPad = 5, kSource = 0;
     const auto shift = Mods::shiftModifier, ctrl = Mods::commandModifier, alt = Mods::altModifier;
 
@@ -118,10 +112,8 @@ TEST (EditorScenePads, ModifiersChooseGoSaveCopyOrPaste)
 
 TEST (EditorScenePads, CopyAndPasteRefuseWhatIsNotThere)
 {
-    QUAVAudioProcessor p;
-    EditorHarness h (p);
-    PanelPointer mouse (h);
-    auto& e = h.editor();
+    OpenPanel panel;
+    auto& [p, h, mouse, e] = panel;
 
     mouse.click (padCentre (4), Mods (Mods::commandModifier));
     EXPECT_EQ (e.statusLabel.getText(), "SCENE PASTE | COPY FIRST");
@@ -164,10 +156,8 @@ TEST (EditorScenePads, APasteOntoAnotherPadKeepsWhatWasPlayedInTheSceneLeft)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        QUAVAudioProcessor p;
-        EditorHarness h (p);
-        PanelPointer mouse (h);
-        auto& e = h.editor();
+        OpenPanel panel;
+        auto& [p, h, mouse, e] = panel;
         setLiveStep (p, kOfB, true);
         mouse.click (padCentre (kB), Mods (Mods::shiftModifier));
         setLiveStep (p, kOfB, false);

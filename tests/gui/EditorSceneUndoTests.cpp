@@ -7,6 +7,7 @@
 #include "project/QuavHistoryPanel.h"
 #include "tests/gui/EditorHarness.h"
 #include "tests/gui/ModalWindows.h"
+#include "tests/gui/OpenPanel.h"
 #include "tests/gui/PanelPointer.h"
 #include "tests/gui/SongParts.h"
 #include "tests/support/TestAudioFiles.h"
@@ -14,7 +15,9 @@
 #include <gtest/gtest.h>
 
 using namespace quav;
+using quav::test::ArmedPanel;
 using quav::test::EditorHarness;
+using quav::test::OpenPanel;
 using quav::test::PanelPointer;
 using quav::test::playIntoTheNextPart;
 
@@ -87,10 +90,8 @@ juce::StringArray labelsOf (const std::vector<HistoryEntry>& steps)
 
 TEST (EditorSceneUndo, UndoOfAGoLightsTheSceneOnScreenSoTheNextGoKeepsBothScenes)
 {
-    QUAVAudioProcessor p;
-    EditorHarness h (p);
-    PanelPointer mouse (h);
-    auto& e = h.editor();
+    OpenPanel panel;
+    auto& [p, h, mouse, e] = panel;
     e.armHistory();
     makeScenesAAndB (h, mouse);
 
@@ -186,12 +187,9 @@ TEST (EditorSceneUndo, UndoWhileTheSongPlaysTakesBackTheLoadAndKeepsTheSongsPart
 TEST (EditorSceneUndo, StartingTheSongFromAnotherSceneRecordsNoStep)
 {
     QUAVAudioProcessor p;
-    p.prepareToPlay (48000.0, 512);
     {
-        EditorHarness h (p);
-        PanelPointer mouse (h);
-        auto& e = h.editor();
-        e.armHistory();
+        ArmedPanel armed (p);
+        auto& [h, mouse, e] = armed;
         makeScenesAAndB (h, mouse); // B is lit: the song starts from another scene
         p.setSongEntries ({ { kSceneA, 1, false }, { kSceneB, 1, false } });
         clickAndSettle (h, mouse, scenestrip::loopKeyBounds (kW, kH).getCentre());

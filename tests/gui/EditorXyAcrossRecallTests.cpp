@@ -3,13 +3,13 @@
 // onto the scene now playing, which the next pad click then stores into it.
 #include "editor/scenes/SceneStripGeometry.h"
 #include "processor/ParamTables.h"
-#include "tests/gui/EditorHarness.h"
-#include "tests/gui/PanelPointer.h"
+#include "tests/gui/OpenPanel.h"
 
 #include <gtest/gtest.h>
 
 using namespace quav;
 using quav::test::EditorHarness;
+using quav::test::OpenPanel;
 using quav::test::PanelPointer;
 
 namespace
@@ -104,6 +104,12 @@ void setUp (QUAVAudioProcessor& p, EditorHarness& h)
     ASSERT_EQ (h.editor().currentPage, pageXy);
 }
 
+// The panel each case starts from, set up as above.
+struct PanelOnSceneA : OpenPanel
+{
+    PanelOnSceneA() { setUp (p, h); }
+};
+
 // Brings D in under the held pad; returns A's live sound at that moment, which a click
 // leaving A stores into it.
 TrackSound recallD (QUAVAudioProcessor& p, EditorHarness& h, const Case& c)
@@ -132,11 +138,8 @@ TEST (EditorXyAcrossRecall, DriveOffPutsBackTheRecalledScenesValues)
     for (const auto& c : kCases)
     {
         SCOPED_TRACE (c.what);
-        QUAVAudioProcessor p;
-        EditorHarness h (p);
-        PanelPointer mouse (h);
-        setUp (p, h);
-        auto& e = h.editor();
+        PanelOnSceneA panel;
+        auto& [p, h, mouse, e] = panel;
 
         h.click (e.driveKey);
         ASSERT_TRUE (p.filterOn[0].load()) << "the drive switches the filter on for CUTOFF";
@@ -160,10 +163,8 @@ TEST (EditorXyAcrossRecall, TheTouchLetGoPutsBackTheRecalledScenesValues)
     for (const auto& c : kCases)
     {
         SCOPED_TRACE (c.what);
-        QUAVAudioProcessor p;
-        EditorHarness h (p);
-        PanelPointer mouse (h);
-        setUp (p, h);
+        PanelOnSceneA panel;
+        auto& [p, h, mouse, e] = panel;
 
         mouse.press (xyPoint (0.8f, 0.7f));
         ASSERT_TRUE (h.editor().xyEditPad.touched);

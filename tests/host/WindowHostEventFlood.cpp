@@ -85,19 +85,8 @@ void handleAFloodOfWindowChanges (const char* bundle, Display* display)
 
     XSetErrorHandler (endTheHost);
     PlugIn plugIn (bundle);
-    sb::IPlugView* view = plugIn.createView();
-    sb::ViewRect size;
-    view->getSize (&size);
-    const Window hostWindow =
-        XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, static_cast<unsigned> (std::max (1, size.getWidth())),
-                             static_cast<unsigned> (std::max (1, size.getHeight())), 0, 0, 0);
-    XMapWindow (display, hostWindow);
-    XSync (display, False);
-    ViewFrame frame (display, hostWindow);
-    view->setFrame (&frame);
-    if (view->attached (reinterpret_cast<void*> (hostWindow), sb::kPlatformTypeX11EmbedWindowID) != sb::kResultTrue)
-        giveUp ("the view does not attach to the host's window");
-    XSetErrorHandler (endTheHost);
+    HostedView hosted (plugIn, display);
+    auto& frame = hosted.frame;
     int handlerLeftChanged = frame.pump (std::chrono::milliseconds (500), [] {});
     auto* quav = static_cast<Display*> (quavDisplay());
     if (quav == nullptr)
@@ -153,10 +142,6 @@ void handleAFloodOfWindowChanges (const char* bundle, Display* display)
     check (handlerLeftChanged == 0, "the host's error handler is in force whenever the plug-in returns (" +
                                         std::to_string (handlerLeftChanged) + " times it was not)");
 
-    view->removed();
-    view->setFrame (nullptr);
-    view->release();
-    XDestroyWindow (display, hostWindow);
-    XSync (display, False);
+    hosted.close();
 }
 } // namespace quav::windowhost

@@ -71,21 +71,11 @@ void openMenuAndFitWhileTheFrameHasGone (const char* bundle, Display* display)
     const TempHome home;
     XSetErrorHandler (endTheHost);
     PlugIn plugIn (bundle);
-    sb::IPlugView* view = plugIn.createView();
-    sb::ViewRect size;
-    view->getSize (&size);
-    const int width = std::max (1, size.getWidth()), height = std::max (1, size.getHeight());
-    const Window hostWindow = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0,
-                                                   static_cast<unsigned> (width), static_cast<unsigned> (height), 0, 0, 0);
-    XMapWindow (display, hostWindow);
-    XSync (display, False);
-    ViewFrame frame (display, hostWindow);
-    view->setFrame (&frame);
-    if (view->attached (reinterpret_cast<void*> (hostWindow), sb::kPlatformTypeX11EmbedWindowID) != sb::kResultTrue)
-        giveUp ("the view does not attach to the host's window");
-    XSetErrorHandler (endTheHost);
+    HostedView hosted (plugIn, display);
+    auto& frame = hosted.frame;
+    const int width = hosted.width, height = hosted.height;
     int handlerLeftChanged = frame.pump (std::chrono::milliseconds (500), [] {});
-    const Window editorWindow = onlyChildOf (display, hostWindow);
+    const Window editorWindow = onlyChildOf (display, hosted.hostWindow);
     if (editorWindow == 0)
         giveUp ("the plug-in put no window in the host's window");
     // The keys go to the editor's window, as they do when the host gives it the focus.
@@ -129,10 +119,6 @@ void openMenuAndFitWhileTheFrameHasGone (const char* bundle, Display* display)
     check (handlerLeftChanged == 0, "the host's error handler is in force whenever the plug-in returns (" +
                                         std::to_string (handlerLeftChanged) + " times it was not)");
 
-    view->removed();
-    view->setFrame (nullptr);
-    view->release();
-    XDestroyWindow (display, hostWindow);
-    XSync (display, False);
+    hosted.close();
 }
 } // namespace quav::windowhost

@@ -213,6 +213,57 @@ struct PlugIn : vst3host::LoadedBundle
     }
 };
 
+// QUAV's view in a host window of the size it asks for, mapped, with the view's frame as the
+// host's run loop; the host's fatal handler is in force once it has attached. close() lets go
+// of it in the host's order: the view removed and released, then the host's window destroyed.
+struct HostedView
+{
+    HostedView (PlugIn& plugIn, Display* displayIn)
+        : display (displayIn)
+        , view (plugIn.createView())
+        , size (askedSize (view))
+        , width (size.getWidth())
+        , height (size.getHeight())
+        , hostWindow (XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, static_cast<unsigned> (width),
+                                           static_cast<unsigned> (height), 0, 0, 0))
+        , frame (display, hostWindow)
+    {
+        XMapWindow (display, hostWindow);
+        XSync (display, False);
+        view->setFrame (&frame);
+        if (view->attached (reinterpret_cast<void*> (hostWindow), sb::kPlatformTypeX11EmbedWindowID) != sb::kResultTrue)
+            giveUp ("the view does not attach to the host's window");
+        XSetErrorHandler (endTheHost);
+    }
+
+    HostedView (const HostedView&) = delete;
+    HostedView& operator= (const HostedView&) = delete;
+
+    void close()
+    {
+        view->removed();
+        view->setFrame (nullptr);
+        view->release();
+        XDestroyWindow (display, hostWindow);
+        XSync (display, False);
+    }
+
+    // The size the view asks for, at least a pixel each way.
+    static sb::ViewRect askedSize (sb::IPlugView* view)
+    {
+        sb::ViewRect asked;
+        view->getSize (&asked);
+        return { 0, 0, std::max (1, asked.getWidth()), std::max (1, asked.getHeight()) };
+    }
+
+    Display* const display;
+    sb::IPlugView* const view;
+    const sb::ViewRect size;
+    const int width, height;
+    const Window hostWindow;
+    ViewFrame frame;
+};
+
 // Another client that moves, maps and unmaps windows on the desktop from a thread of its own
 // as long as it lives: every change is a SubstructureNotify event on the root, which the
 // plug-in's window system listens to.

@@ -29,27 +29,13 @@ printf 'alpha\nbeta\ngamma\n' > "$module/native/a.cpp"
 printf 'red\ngreen\nblue\n' > "$module/native/b.cpp"
 touch -d '2023-03-01 12:00' "$module/test_module.cpp" "$module/native/a.cpp" "$module/native/b.cpp"
 
-hunk_a='--- a/native/a.cpp
-+++ b/native/a.cpp
-@@ -1,3 +1,3 @@
- alpha
--beta
-+BETA
- gamma'
-hunk_b='--- a/native/b.cpp
-+++ b/native/b.cpp
-@@ -1,3 +1,3 @@
- red
--green
-+GREEN
- blue'
-hunk_b_other='--- a/native/b.cpp
-+++ b/native/b.cpp
-@@ -1,3 +1,3 @@
- red
--green
-+Green
- blue'
+# A hunk that changes the middle line of a three-line file.
+hunk() { # FILE FIRST OLD NEW LAST
+    printf -- '--- a/%s\n+++ b/%s\n@@ -1,3 +1,3 @@\n %s\n-%s\n+%s\n %s' "$1" "$1" "$2" "$3" "$4" "$5"
+}
+hunk_a=$(hunk native/a.cpp alpha beta BETA gamma)
+hunk_b=$(hunk native/b.cpp red green GREEN blue)
+hunk_b_other=$(hunk native/b.cpp red green Green blue)
 
 configure() {
     if ! "$cmake" -S "$project" -B "$build" -DJUCE_MODULES_DIR="$work/modules" \
