@@ -636,8 +636,13 @@ public:
     // Audio thread: the MORPH overlay towards `toScene` at `progress`.
     void morphSceneMix (int toScene, float progress) noexcept;
     // Any thread: a track's volume or swing as the song plays it, `value` pulled towards the
-    // next part's while a MORPH part runs; other rows and other times give `value`.
-    float songMorphed (int track, int row, float value) const noexcept;
+    // next part's while a MORPH part runs; other rows and other times give `value`. Read for
+    // every voice in every block: outside a MORPH part one load decides, inline.
+    float songMorphed (int track, int row, float value) const noexcept
+    {
+        return morphMix.load (std::memory_order_relaxed) > 0.0f ? morphedTowardsNextPart (track, row, value) : value;
+    }
+    float morphedTowardsNextPart (int track, int row, float value) const noexcept;
     bool isSceneSlotUsed (int scene) const noexcept;
     // Caller holds the sample lock: the re-stretched audio when it still fits the track.
     const juce::AudioBuffer<float>* validWarpedAudio (int track) const noexcept;

@@ -451,7 +451,7 @@ void QUAVAudioProcessor::morphSceneMix (int toScene, float progress) noexcept
         morphMix.store (clampOr (progress, 0.0f, 1.0f, 0.0f));
 }
 
-float QUAVAudioProcessor::songMorphed (int track, int row, float value) const noexcept
+float QUAVAudioProcessor::morphedTowardsNextPart (int track, int row, float value) const noexcept
 {
     if ((row != tpVolume && row != tpSwing) || ! validTrack (track) || ! songPlaying.load (std::memory_order_relaxed) ||
         ! morphOn.load (std::memory_order_relaxed))

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <initializer_list>
 #include <stdexcept>
 #include <stdlib.h>
 
@@ -98,7 +99,7 @@ void openMenuAndFitWhileTheFrameHasGone (const char* bundle, Display* display)
     // The main menu ends with UI size, Assistant, About QUAV and Thank you, and the UI size
     // sub-menu with Fit to this screen: up four from the end, into the sub-menu, up one from
     // its first item (round to its last), and choose it.
-    for (const KeySym key : { XK_Up, XK_Up, XK_Up, XK_Up, XK_Right, XK_Up, XK_Return })
+    for (const KeySym key : std::initializer_list<KeySym> { XK_Up, XK_Up, XK_Up, XK_Up, XK_Right, XK_Up, XK_Return })
     {
         pressKey (display, key);
         handlerLeftChanged += frame.pump (std::chrono::milliseconds (120), [] {});
