@@ -6,6 +6,7 @@
 #include "processor/ParamTables.h"
 #include "tests/PaintProbes.h"
 #include "tests/gui/EditorHarness.h"
+#include "tests/gui/OpenPanel.h"
 #include "tests/gui/PanelPointer.h"
 #include "tests/gui/WindowFocus.h"
 
@@ -92,6 +93,12 @@ void playHalfWayThroughTheMorph (QUAVAudioProcessor& p, EditorHarness& h, PanelP
         p, { kMixA.volume + (kMixD.volume - kMixA.volume) * half, kMixA.swing + (kMixD.swing - kMixA.swing) * half },
         "the morph half way");
 }
+
+// A panel open on the song half way through its MORPH part.
+struct HalfWayThroughTheMorph : OpenPanel
+{
+    HalfWayThroughTheMorph() { playHalfWayThroughTheMorph (p, h, mouse); }
+};
 } // namespace
 
 TEST (EditorSongMorphStore, AStoreHalfWayThroughAMorphKeepsTheScenesOwnVolumeAndSwing)
@@ -114,11 +121,9 @@ TEST (EditorSongMorphStore, AStoreHalfWayThroughAMorphKeepsTheScenesOwnVolumeAnd
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        QUAVAudioProcessor p;
-        EditorHarness h (p);
-        PanelPointer mouse (h);
-        playHalfWayThroughTheMorph (p, h, mouse);
-        auto& e = h.editor();
+        HalfWayThroughTheMorph panel;
+        ASSERT_FALSE (testing::Test::HasFatalFailure());
+        auto& [p, h, mouse, e] = panel;
 
         int lit = kA;
         if (c.store == Store::ctrlC)
@@ -151,11 +156,9 @@ TEST (EditorSongMorphStore, AStoreHalfWayThroughAMorphKeepsTheScenesOwnVolumeAnd
 
 TEST (EditorSongMorphStore, APadClickedWhileTheSongPlaysIsLit)
 {
-    QUAVAudioProcessor p;
-    EditorHarness h (p);
-    PanelPointer mouse (h);
-    playHalfWayThroughTheMorph (p, h, mouse);
-    auto& e = h.editor();
+    HalfWayThroughTheMorph panel;
+    ASSERT_FALSE (testing::Test::HasFatalFailure());
+    auto& [p, h, mouse, e] = panel;
 
     mouse.click (padCentre (kB));
     ASSERT_EQ (p.selectedScene.load(), kB);
@@ -174,11 +177,9 @@ TEST (EditorSongMorphStore, APadClickedWhileTheSongPlaysIsLit)
 // the part is the musician's change like any other, one UNDO step that takes it back.
 TEST (EditorSongMorphStore, AFaderMovedDuringTheMorphIsAnUndoStep)
 {
-    QUAVAudioProcessor p;
-    EditorHarness h (p);
-    PanelPointer mouse (h);
-    playHalfWayThroughTheMorph (p, h, mouse);
-    auto& e = h.editor();
+    HalfWayThroughTheMorph panel;
+    ASSERT_FALSE (testing::Test::HasFatalFailure());
+    auto& [p, h, mouse, e] = panel;
     e.armHistory();
     h.tick();
 
