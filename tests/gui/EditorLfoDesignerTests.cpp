@@ -45,6 +45,15 @@ struct DesignerPage
         if (! draw.isShowing())
             return nullptr;
         h->click (draw);
+        // The box comes up through a posted message: on a loaded machine (a sanitizer's
+        // run) one click's pump can end before it shows.
+        for (int wait = 0; wait < 100; ++wait)
+        {
+            auto* shown = e().lfoDesignerOpen.getComponent();
+            if (shown != nullptr && shown->isShowing())
+                break;
+            h->pump (20);
+        }
         return dynamic_cast<LfoDesignerComponent*> (e().lfoDesignerOpen.getComponent());
     }
 
