@@ -12,6 +12,7 @@
 #include "processor/dsp/MasterChain.h"
 #include "processor/dsp/TrackFilter.h"
 #include "processor/host/ControllerMap.h"
+#include "processor/host/DeferredInputs.h"
 #include "processor/host/MidiOutProfiles.h"
 #include "processor/host/PlayQueue.h"
 #include "processor/host/QuavHostParameter.h"
@@ -752,22 +753,42 @@ public:
     // Live MIDI input (audio thread).
     void processMidiInput (const juce::MidiBuffer& midi) noexcept;
     void handleControlChange (int channel0, int number, int value, int sampleOffset) noexcept;
+    // A controller 0 or 32 that is a program change's bank select: shown, nothing else.
+    void showBankSelect (int channel0, int number, int value) noexcept;
+    static constexpr int kMidiActivityBankSelect = 3;
     // What a controller does to the instrument once it is not a teach, learn or monitor
     // reading: a learned link, a mapped action, the sustain pedal or a fixed controller.
     void applyControlChange (int channel0, int number, int value, int sampleOffset) noexcept;
-    // Controllers that came while a LiveTracksHold lived: the hold's owner writes the tracks
-    // it read back over anything set meanwhile, so they are kept and played, in order, at
-    // the first block no hold lives. A controller moved again while kept keeps its latest
-    // value (a switch's press and release both stay). Audio thread only; allocates nothing.
-    struct ParkedController
-    {
-        uint8_t channel0 = 0, number = 0, value = 0;
-    };
-    static constexpr int kMaxParkedControllers = 64;
-    std::array<ParkedController, kMaxParkedControllers> parkedControllers {};
-    int parkedControllerCount = 0;
-    void parkControlChange (int channel0, int number, int value) noexcept;
-    void playParkedControllers() noexcept;
+    // What the render could not make while a LiveTracksHold lived (the hold's owner writes
+    // back the tracks it read before they came): controllers and recalls, kept in the order
+    // they came and made, with the host values and the host's program set meanwhile, in
+    // that order, at the first moment no hold lives (DeferredInputs.cpp). Audio thread
+    // writes; allocates nothing.
+    quav::DeferredInputs deferredInputs;
+    // Set by the hold's owner while it takes from the journal at the hold's end.
+    std::atomic<int> deferredInputsTaking { 0 };
+    // The newest program change waiting in the journal (its stamp << 8 | scene + 1), 0 none.
+    std::atomic<std::uint64_t> deferredProgram { 0 };
+    // A recall that found the journal full while its owner took from it: made after it.
+    std::atomic<int> deferredRecallOverflow { -1 };
+    // Audio thread, where the render would write a controller or recall over a hold: keeps
+    // it for later.
+    void deferControlChange (int channel0, int number, int value) noexcept;
+    void deferRecall (int sceneAndFlags) noexcept;
+    // Makes what was kept, merged with the host values and the host's program by the order
+    // they came. The render (at its block's start, `onRender`) makes all of it; the hold's
+    // owner stops at the first controller, which only the render plays. The caller is the
+    // only one taking: the render while it may write, the owner of the last hold at its end.
+    void replayDeferredInputs (bool onRender) noexcept;
+    // Audio thread, at a block's start: the parked recall, then the replay, unless a hold lives.
+    void takeDeferredInputs() noexcept;
+    // The last hold's end, on its owner's thread.
+    void takeDeferredInputsAtHoldEnd() noexcept;
+    // The stamp of the first input still kept (journal or host program), kNoInputStamp none.
+    std::uint64_t firstDeferredStamp() const noexcept;
+    // Audio thread: a host program was set for this block (since the last block began).
+    std::uint64_t lastBlockStamp = 0;
+    bool hostProgramThisBlock = false;
     void handleLiveNoteOn (int note, float velocity, int sampleOffset) noexcept;
     void handleLiveNoteOff (int note) noexcept;
     void learnControllerLink (int channel0, int number) noexcept;
@@ -791,10 +812,13 @@ public:
     bool recallSceneFromMidi (int scene) noexcept;
     // Audio thread: what MIDI program change p does (recall, light, count), whoever sent it.
     void takeProgramChange (int program) noexcept;
-    // The program a host set since the last block, −1 none (setCurrentProgram); the render
-    // takes it at its block's start, and a state read drops one the host set before it.
-    std::atomic<int> parkedProgram { -1 };
-    void takeParkedProgram() noexcept;
+    // The program a host set since it was last taken (setCurrentProgram): its stamp << 8 |
+    // program + 1, 0 none. Taken by the replay of deferred inputs when no hold lives, in the
+    // order it came; a state read drops one the host set before it.
+    std::atomic<std::uint64_t> parkedHostProgram { 0 };
+    // Part of the replay: the parked program, unless it is the one QUAV reports as playing.
+    // False when it could not be made now (it is parked again).
+    bool takeParkedProgram() noexcept;
     // Message thread: the lit scene the host was last told is the current program.
     int litSceneToldToHost = -1;
     void tellHostOfLitScene();
@@ -1042,6 +1066,15 @@ public:
     // recallScene with those flags. On the audio thread it is parked while a LiveTracksHold
     // lives, or while the slot is being edited. Allocates nothing.
     bool recallSceneFor (int scene, int flags) noexcept;
+    // The recall itself, its caller free to write the live tracks: made, or the slot is
+    // unused, or (audio thread) the slot was being edited.
+    enum class RecallMade
+    {
+        made,
+        unused,
+        busy
+    };
+    RecallMade makeRecallNow (int scene, int flags) noexcept;
     // Any thread: makes the parked recall, if any (parked again when it still cannot be made).
     void makeParkedSceneRecall() noexcept;
 

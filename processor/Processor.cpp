@@ -127,7 +127,7 @@ void QUAVAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
     // Only the host and the standalone window call this: the instrument's own actions put
     // their states back through quav::project::restoreOwnState. A program the host set
     // before the restore belongs to the state it replaces.
-    parkedProgram.store (-1);
+    parkedHostProgram.store (0);
     quav::project::takeOutsideState (*this, data, sizeInBytes);
 }
 

@@ -3,6 +3,7 @@
 // what a MIDI program change does, once, at the next block, and nothing for an unused scene,
 // the lit scene or a song list that plays; a state the host restores must not have a
 // program it set before the restore recalled over it.
+#include "state/StateReader.h"
 #include "tests/SceneLetters.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,33 @@ void setUp (QUAVAudioProcessor& p)
 juce::String letterOf (int scene)
 {
     return juce::String::charToString ((juce::juce_wchar) ('A' + scene));
+}
+
+// As the framework's VST3 wrapper passes a program on from the controller: only one that
+// differs from the program QUAV reports.
+void setFromController (QUAVAudioProcessor& p, int program)
+{
+    if (program != p.getCurrentProgram())
+        p.setCurrentProgram (program);
+}
+
+// A state with scenes A to D stored, `scene`'s tracks live with track 1's volume edited
+// since, and `lit` lit (−1 none).
+juce::MemoryBlock editedStateOf (int scene, int lit)
+{
+    QUAVAudioProcessor source;
+    storeLetterScenes (source);
+    makeLiveTracksOf (source, scene);
+    source.volume[0].store (0.2f);
+    source.selectedScene.store (lit);
+    juce::MemoryBlock state;
+    source.getStateInformation (state);
+    return state;
+}
+
+void restore (QUAVAudioProcessor& p, const juce::MemoryBlock& state)
+{
+    p.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
 }
 } // namespace
 
@@ -173,4 +201,96 @@ TEST (HostPrograms, TheHostIsToldOfEachNewLitSceneAsTheProgram)
     p.timerCallback();
     p.removeListener (&listener);
     EXPECT_EQ (listener.told, (std::vector<int> { 2, 5 })) << "once per change, so the value a host stores is the lit scene";
+}
+
+TEST (HostPrograms, TheLastProgramAHostSetsBeforeABlockIsTheOneThatPlays)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<int> programs;
+        int plays;
+        int recalls;
+    } cases[] = {
+        { "D, then back to the lit A", { 3, 0 }, 0, 0 },
+        { "D, then B", { 3, 1 }, 1, 1 },
+        { "D, back to A, then D again", { 3, 0, 3 }, 3, 1 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        QUAVAudioProcessor p;
+        setUp (p);
+        p.volume[0].store (0.2f); // an edit of A's tracks since A was lit
+        for (const int program : c.programs)
+            setFromController (p, program);
+        EXPECT_EQ (p.getCurrentProgram(), c.plays) << "the program reported is the one that will play";
+        runBlock (p);
+        EXPECT_EQ (p.selectedScene.load(), c.plays);
+        EXPECT_EQ (liveLetters (p), juce::String::repeatedString (letterOf (c.plays), kNumTracks));
+        EXPECT_EQ (p.sceneRecallCounter.load(), c.recalls);
+        if (c.plays == 0)
+        {
+            EXPECT_FLOAT_EQ (p.volume[0].load(), 0.2f) << "the lit scene's edit stays";
+        }
+        EXPECT_EQ (p.getCurrentProgram(), c.plays);
+    }
+}
+
+TEST (HostPrograms, TheProgramReportedAfterARestoreWithNoSceneLitRecallsNothingWhenSentBack)
+{
+    QUAVAudioProcessor p;
+    setUp (p);
+    restore (p, editedStateOf (1, -1));
+    ASSERT_EQ (p.selectedScene.load(), -1);
+    // The host sends back, in the process call, the value the controller reports.
+    p.setCurrentProgram (p.getCurrentProgram());
+    runBlock (p);
+    runBlock (p);
+    EXPECT_EQ (p.selectedScene.load(), -1) << "no scene lit, as restored";
+    EXPECT_EQ (liveLetters (p), juce::String::repeatedString ("B", kNumTracks)) << "the restored tracks play";
+    EXPECT_FLOAT_EQ (p.volume[0].load(), 0.2f);
+    EXPECT_EQ (p.sceneRecallCounter.load(), 0);
+}
+
+TEST (HostPrograms, TheRestoredLitScenesProgramArrivingDuringTheReadRecallsNothingOverIt)
+{
+    constexpr int kSceneC = 2;
+    for (const bool throughTheController : { true, false })
+    {
+        SCOPED_TRACE (throughTheController ? "through the controller" : "in the process call");
+        QUAVAudioProcessor p;
+        setUp (p);
+        const auto saved = editedStateOf (kSceneC, kSceneC);
+        bool sent = false;
+        // After the first track is read, the host's thread sends the program it stored with
+        // the session (the restored lit scene), and the render runs a block.
+        state::setTrackReadFaultHook (
+            [&] (int tracksRead)
+            {
+                if (tracksRead != 1 || sent)
+                    return;
+                sent = true;
+                std::thread host (
+                    [&]
+                    {
+                        if (throughTheController)
+                            setFromController (p, kSceneC);
+                        else
+                            p.setCurrentProgram (kSceneC);
+                    });
+                host.join();
+                std::thread render ([&p] { runBlock (p); });
+                render.join();
+            });
+        restore (p, saved);
+        state::setTrackReadFaultHook ({});
+        ASSERT_TRUE (sent);
+        runBlock (p);
+        runBlock (p);
+        EXPECT_EQ (p.selectedScene.load(), kSceneC);
+        EXPECT_EQ (liveLetters (p), juce::String::repeatedString ("C", kNumTracks));
+        EXPECT_FLOAT_EQ (p.volume[0].load(), 0.2f) << "the restored edit stays";
+        EXPECT_EQ (p.sceneRecallCounter.load(), 0) << "nothing recalled";
+    }
 }

@@ -4,6 +4,7 @@
 // control surface, pedal, fixed assignments), with switches toggling on presses only.
 // Reading a busy buffer must not allocate on the audio thread.
 #include "processor/PluginProcessor.h"
+#include "tests/SceneLetters.h"
 #include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -361,6 +362,132 @@ TEST (MidiInputControllers, ControllersMovedWhileTheLiveTracksAreHeldLandAfterTh
     block ({});
     EXPECT_FLOAT_EQ (p.volume[0].load(), 1.5f);
     EXPECT_TRUE (p.mute[2].load()); // one press
+}
+
+namespace
+{
+// Everything a controller can move, as one text, so two processors compare in one look.
+juce::String movableValues (QUAVAudioProcessor& p)
+{
+    juce::String values;
+    for (int t = 0; t < kNumTracks; ++t)
+    {
+        const auto ti = static_cast<size_t> (t);
+        for (int row = 0; row < kNumTrackParams; ++row)
+            values << p.getTrackParam (t, row) << " ";
+        values << p.volume[ti].load() << " " << p.pan[ti].load() << " ";
+        for (int code = kFirstSwitchCode; code <= kLastSwitchCode; ++code)
+            values << (p.getSwitchTarget (t, code) ? "1" : "0");
+        values << "\n";
+    }
+    for (int row = 0; row < kNumGlobalParams; ++row)
+        values << p.getGlobalParam (row) << " ";
+    values << p.controllerBank.load() << " " << (p.playing.load() ? "playing " : "") << (p.recording.load() ? "rec " : "")
+           << p.controllerSelectRequest.load() << " " << p.controllerTemplateRequest.load() << " "
+           << (p.sustainHeld.load() ? "pedal" : "");
+    return values;
+}
+
+// A processor ready to render, scenes A to D stored and A lit, under a controller template.
+void readyWithTemplate (QUAVAudioProcessor& p, int controllerTemplate)
+{
+    p.prepareToPlay (48000.0, 64);
+    test::storeLetterScenes (p);
+    test::makeLiveTracksOf (p, 0);
+    p.buildControllerMap (controllerTemplate);
+}
+
+void renderWith (QUAVAudioProcessor& p, std::initializer_list<juce::MidiMessage> messages)
+{
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    for (const auto& m : messages)
+        midi.addEvent (m, 0);
+    p.processBlock (buffer, midi);
+}
+} // namespace
+
+TEST (MidiInputControllers, ABankSelectJustBeforeAProgramChangeMovesNothing)
+{
+    constexpr int kSceneC = 2;
+    const struct
+    {
+        const char* name;
+        int controllerTemplate;
+        bool learnedOnFine; // controller 32 learned to track 1's cutoff
+        bool fromHost;      // the program comes as the host's program parameter for the block
+    } cases[] = {
+        { "the MIX template", 1, false, false },
+        { "the SOUND template", 2, false, false },
+        { "the FX template", 3, false, false },
+        { "controller 32 learned", 1, true, false },
+        { "the host's program for the block, as a plug-in gets it", 1, true, true },
+    };
+    for (const auto& c : cases)
+        for (const int bank : { 0, 100 })
+        {
+            SCOPED_TRACE (juce::String (c.name) + ", bank " + juce::String (bank));
+            QUAVAudioProcessor withBank, without;
+            for (auto* p : { &withBank, &without })
+            {
+                readyWithTemplate (*p, c.controllerTemplate);
+                if (c.learnedOnFine)
+                    link (*p, 1, 32, learnCode (lsFixedTrack, 1, tpCutoff));
+                if (c.fromHost)
+                    p->setCurrentProgram (kSceneC);
+            }
+            if (c.fromHost)
+            {
+                renderWith (withBank, { cc (1, 0, bank), cc (1, 32, bank) });
+                renderWith (without, {});
+            }
+            else
+            {
+                renderWith (withBank, { cc (1, 0, bank), cc (1, 32, bank), cc (1, 32, bank),
+                                        juce::MidiMessage::programChange (1, kSceneC) });
+                renderWith (without, { juce::MidiMessage::programChange (1, kSceneC) });
+            }
+            EXPECT_EQ (withBank.selectedScene.load(), kSceneC) << "the program change is taken";
+            EXPECT_EQ (withBank.sceneRecallCounter.load(), 1);
+            EXPECT_EQ (movableValues (withBank), movableValues (without)) << "the bank select moved nothing";
+            EXPECT_EQ (withBank.midiActivityKind.load(), QUAVAudioProcessor::kMidiActivityBankSelect)
+                << "the monitor names it";
+            EXPECT_EQ (withBank.midiMonitorMessage.load(), 1 * 65536 + 32 * 256 + bank);
+        }
+}
+
+TEST (MidiInputControllers, Controllers0And32WithNoProgramChangeAfterThemMoveTheirKnobs)
+{
+    // Under the MIX template controller 32 of channel 1 is track 4's SPACE send.
+    constexpr int kUnusedScene = 9;
+    const auto spaceSendOfTrack4 = [] (QUAVAudioProcessor& p) { return p.getTrackParam (3, tpSendSpace); };
+    const struct
+    {
+        const char* name;
+        std::vector<juce::MidiMessage> messages;
+    } cases[] = {
+        { "alone", { cc (1, 32, 0) } },
+        { "a note between it and the program change",
+          { cc (1, 32, 0), juce::MidiMessage::noteOn (1, 36, 1.0f), juce::MidiMessage::programChange (1, kUnusedScene) } },
+        { "the program change on another channel", { cc (1, 32, 0), juce::MidiMessage::programChange (2, kUnusedScene) } },
+        { "another controller between them",
+          { cc (1, 32, 0), cc (1, 7, 20), juce::MidiMessage::programChange (1, kUnusedScene) } },
+        { "a program change before it", { juce::MidiMessage::programChange (1, kUnusedScene), cc (1, 32, 0) } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        QUAVAudioProcessor p;
+        readyWithTemplate (p, 1);
+        ASSERT_FLOAT_EQ (spaceSendOfTrack4 (p), 0.5f);
+        juce::AudioBuffer<float> buffer (2, 64);
+        juce::MidiBuffer midi;
+        for (const auto& m : c.messages)
+            midi.addEvent (m, 0);
+        p.processBlock (buffer, midi);
+        EXPECT_FLOAT_EQ (spaceSendOfTrack4 (p), 0.0f);
+        EXPECT_EQ (p.midiActivityKind.load(), 2) << "the control surface took it";
+    }
 }
 
 TEST (MidiInputControllers, SurfaceActionsFollowTheBankAndTheRequests)

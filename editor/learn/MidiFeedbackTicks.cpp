@@ -20,6 +20,8 @@ juce::String routeText (int route)
         return "MIDI LEARN";
     if (route == 2)
         return "CONTROLLER TEMPLATE";
+    if (route == QUAVAudioProcessor::kMidiActivityBankSelect)
+        return "BANK SELECT";
     return "NOT LINKED: right-click a knob > MIDI LEARN";
 }
 } // namespace

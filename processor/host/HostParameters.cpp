@@ -61,12 +61,20 @@ void QUAVAudioProcessor::createHostParameters()
 namespace
 {
 // The pass, its caller counted in hostValuePassesRunning.
-void applyCountedPass (QUAVAudioProcessor& processor) noexcept
+void applyCountedPass (QUAVAudioProcessor& processor, std::uint64_t before) noexcept
 {
     for (auto* p : processor.hostParameters)
     {
+        if (! p->pending.load() || p->stamp.load() >= before)
+            continue;
         if (! p->pending.exchange (false))
             continue;
+        // Set again since it was looked at: it waits for its own turn.
+        if (p->stamp.load() >= before)
+        {
+            p->pending.store (true);
+            continue;
+        }
         // The setters clamp; a host that wrote a value the row cannot hold gets the clamped
         // position back from the next push.
         const float v = denormaliseParameterValue (*p, juce::jlimit (0.0f, 1.0f, p->value.load()));
@@ -78,10 +86,10 @@ void applyCountedPass (QUAVAudioProcessor& processor) noexcept
 }
 } // namespace
 
-void quav::host::applyHostValues (QUAVAudioProcessor& processor) noexcept
+void quav::host::applyHostValues (QUAVAudioProcessor& processor, std::uint64_t before) noexcept
 {
     processor.hostValuePassesRunning.fetch_add (1);
-    applyCountedPass (processor);
+    applyCountedPass (processor, before);
     processor.hostValuePassesRunning.fetch_sub (1);
 }
 
@@ -90,12 +98,13 @@ void QUAVAudioProcessor::applyPendingHostValues() noexcept
     // While a LiveTracksHold lives, its holder may read the live tracks back from a state
     // taken before a value landed: the value waits, and the hold's end applies it over what
     // was read. A hold already seen costs no count (a hold that begins waits for counted
-    // passes); one that begins meanwhile is seen after this pass counted itself in.
+    // passes); one that begins meanwhile is seen after this pass counted itself in. A value
+    // that came after an input still kept waits for that input.
     if (liveTracksHolds.load() != 0)
         return;
     hostValuePassesRunning.fetch_add (1);
     if (liveTracksHolds.load() == 0)
-        applyCountedPass (*this);
+        applyCountedPass (*this, std::min (inputStampNow(), firstDeferredStamp()));
     hostValuePassesRunning.fetch_sub (1);
 }
 

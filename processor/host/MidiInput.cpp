@@ -36,13 +36,64 @@ double stepsAtOffset (const QUAVAudioProcessor& p, int sampleOffset) noexcept
 {
     return sampleOffset / std::max (p.samplesPerStep.load(), 1.0) + p.transportPosSteps.load();
 }
+
+constexpr int kBankSelect = 0;
+constexpr int kBankSelectFine = 32;
+
+bool isBankSelectOn (const juce::MidiMessageMetadata& m, int channel0) noexcept
+{
+    return m.numBytes >= 3 && (m.data[0] & 0xf0) == 0xb0 && (m.data[0] & 0x0f) == channel0
+           && ((m.data[1] & 0x7f) == kBankSelect || (m.data[1] & 0x7f) == kBankSelectFine);
+}
+
+// Controllers 0 and 32 that lead, through nothing but more of them on their channel, to a
+// program change on that channel in the same block are the program change's bank select,
+// not a knob. In a plug-in the host's program comes as the program parameter instead, set
+// for this block: then a run that reaches the block's end leads to it. Each run is looked
+// through once, so a block costs one pass more at most; nothing is allocated.
+class BankSelectRuns
+{
+public:
+    explicit BankSelectRuns (bool hostProgramThisBlock) noexcept : hostProgram (hostProgramThisBlock) {}
+
+    bool leadsToProgramChange (juce::MidiBufferIterator at, juce::MidiBufferIterator end, int index,
+                               int channel0) noexcept
+    {
+        if (index < runEnd && channel0 == runChannel)
+            return runLeads;
+        auto next = at;
+        int i = index;
+        for (++next, ++i; next != end && isBankSelectOn (*next, channel0); ++next, ++i)
+        {
+        }
+        runChannel = channel0;
+        runEnd = i;
+        if (next == end)
+            runLeads = hostProgram;
+        else
+        {
+            const auto m = *next;
+            runLeads = m.numBytes >= 2 && m.data[0] == (0xc0 | channel0);
+        }
+        return runLeads;
+    }
+
+private:
+    const bool hostProgram;
+    int runEnd = -1, runChannel = -1;
+    bool runLeads = false;
+};
 } // namespace
 
 //==============================================================================
 void QUAVAudioProcessor::processMidiInput (const juce::MidiBuffer& midi) noexcept
 {
-    for (const auto meta : midi)
+    BankSelectRuns bankSelects (hostProgramThisBlock);
+    int index = -1;
+    for (auto it = midi.begin(); it != midi.end(); ++it)
     {
+        ++index;
+        const auto meta = *it;
         // Raw bytes: building a juce::MidiMessage could allocate for long messages.
         const auto* d = meta.data;
         if (meta.numBytes < 2)
@@ -67,7 +118,12 @@ void QUAVAudioProcessor::processMidiInput (const juce::MidiBuffer& midi) noexcep
                 break;
 
             case 0xb0:
-                if (meta.numBytes >= 3)
+                if (meta.numBytes < 3)
+                    break;
+                if ((data1 == kBankSelect || data1 == kBankSelectFine)
+                    && bankSelects.leadsToProgramChange (it, midi.end(), index, channel0))
+                    showBankSelect (channel0, data1, data2);
+                else
                     handleControlChange (channel0, data1, data2, offset);
                 break;
 
@@ -212,53 +268,23 @@ void QUAVAudioProcessor::handleControlChange (int channel0, int number, int valu
     if (learnArmed.exchange (false))
         learnControllerLink (channel0, number);
 
-    // A hold's owner is about to write back tracks it read before this value came.
+    // A hold's owner is about to write back tracks it read before this value came; and
+    // what the render kept before it comes first.
     const RenderSceneWrite write (*this);
-    if (! write.mayWrite())
+    if (! write.mayWrite() || ! deferredInputs.empty())
     {
-        parkControlChange (channel0, number, value);
+        deferControlChange (channel0, number, value);
         return;
     }
     applyControlChange (channel0, number, value, sampleOffset);
 }
 
-void QUAVAudioProcessor::parkControlChange (int channel0, int number, int value) noexcept
+void QUAVAudioProcessor::showBankSelect (int channel0, int number, int value) noexcept
 {
-    const bool pressed = value >= kPressThreshold;
-    // The last one kept for this controller: a newer value on the same side of a press
-    // replaces it, so a knob turned through a long hold takes one slot.
-    for (int i = parkedControllerCount - 1; i >= 0; --i)
-    {
-        auto& kept = parkedControllers[static_cast<size_t> (i)];
-        if (kept.channel0 != channel0 || kept.number != number)
-            continue;
-        if ((kept.value >= kPressThreshold) == pressed)
-        {
-            kept.value = static_cast<uint8_t> (value);
-            return;
-        }
-        break;
-    }
-    // Full: the newest value wins over the one it follows.
-    const int slot = std::min (parkedControllerCount, kMaxParkedControllers - 1);
-    parkedControllers[static_cast<size_t> (slot)] = { static_cast<uint8_t> (channel0), static_cast<uint8_t> (number),
-                                                      static_cast<uint8_t> (value) };
-    parkedControllerCount = slot + 1;
-}
-
-void QUAVAudioProcessor::playParkedControllers() noexcept
-{
-    if (parkedControllerCount == 0)
-        return;
-    const RenderSceneWrite write (*this);
-    if (! write.mayWrite())
-        return;
-    for (int i = 0; i < parkedControllerCount; ++i)
-    {
-        const auto& kept = parkedControllers[static_cast<size_t> (i)];
-        applyControlChange (kept.channel0, kept.number, kept.value, 0);
-    }
-    parkedControllerCount = 0;
+    // Moves nothing, teaches and learns nothing; the monitor names it.
+    midiActivityKind.store (kMidiActivityBankSelect);
+    midiMonitorMessage.store ((channel0 + 1) * 65536 + number * 256 + value);
+    midiMonitorCount.fetch_add (1);
 }
 
 void QUAVAudioProcessor::applyControlChange (int channel0, int number, int value, int sampleOffset) noexcept

@@ -7,20 +7,38 @@ using namespace quav;
 // it turns a MIDI program change into a value of the program parameter, which the wrapper
 // hands to setCurrentProgram from the controller (on whatever thread the host calls it) or
 // from the process call's parameter changes (on the audio thread). Both only park the
-// number; the render takes it at its next block's start the way it takes a MIDI program
-// change, so the live-tracks hold and the song list's rule apply alike, and a host that
+// number, stamped with when it came; the render takes it at its next block's start (or the
+// end of a live-tracks hold takes it, in its place among what the hold kept) the way it takes
+// a MIDI program change, so the hold and the song list's rule apply alike, and a host that
 // sends the same change both ways gets one recall.
+//
+// The program QUAV reports is the one that will play: a program parked or kept for later,
+// else the lit scene. The wrapper passes a program on only when it differs from that, so a
+// host that sets D and then the lit scene A before a block gets A: the second park replaces
+// the first, and A, being what plays, recalls nothing.
+
+namespace
+{
+int reportedOf (int lit) noexcept
+{
+    return lit >= 0 && lit < kNumScenes ? lit : 0;
+}
+} // namespace
 
 int QUAVAudioProcessor::getCurrentProgram()
 {
-    const int lit = selectedScene.load();
-    return lit >= 0 && lit < kNumScenes ? lit : 0;
+    if (const auto parked = parkedHostProgram.load(); parked != 0)
+        return static_cast<int> (parked & 0xff) - 1;
+    if (! deferredInputs.empty())
+        if (const auto kept = deferredProgram.load(); kept != 0)
+            return static_cast<int> (kept & 0xff) - 1;
+    return reportedOf (selectedScene.load());
 }
 
 void QUAVAudioProcessor::setCurrentProgram (int program)
 {
     if (program >= 0 && program < kNumScenes)
-        parkedProgram.store (program);
+        parkedHostProgram.store ((quav::nextInputStamp() << 8) | static_cast<std::uint64_t> (program + 1));
 }
 
 const juce::String QUAVAudioProcessor::getProgramName (int program)
@@ -30,19 +48,28 @@ const juce::String QUAVAudioProcessor::getProgramName (int program)
 
 void QUAVAudioProcessor::takeProgramChange (int program) noexcept
 {
-    // The recall lights and counts the scene itself; one parked behind a whole-state read
-    // is counted when it is made.
+    // The recall lights and counts the scene itself; one kept behind a hold is counted
+    // when it is made.
     if (program >= 0 && program < kNumScenes && ! songListPlaying.load())
         recallSceneFromMidi (program);
 }
 
-void QUAVAudioProcessor::takeParkedProgram() noexcept
+bool QUAVAudioProcessor::takeParkedProgram() noexcept
 {
-    const int program = parkedProgram.exchange (-1);
-    // The lit scene's program changes nothing: a host repeats the value it holds (an
-    // automation lane, a restored session) and must not wipe the edits made since.
-    if (program >= 0 && program != selectedScene.load())
-        takeProgramChange (program);
+    auto word = parkedHostProgram.exchange (0);
+    const int program = static_cast<int> (word & 0xff) - 1;
+    // The program QUAV reports as playing changes nothing: a host repeats the value it holds
+    // (an automation lane, a restored session, the value it was told) and must not wipe the
+    // edits made since. Compared with the lit scene as the state has it: no hold lives now,
+    // so no read is half way.
+    if (program < 0 || program >= kNumScenes || program == reportedOf (selectedScene.load()) || songListPlaying.load())
+        return true;
+    if (makeRecallNow (program, kRecallLights | kRecallIsProgramChange) != RecallMade::busy)
+        return true;
+    // The slot is being edited (audio thread): parked again, unless the host set a newer one.
+    std::uint64_t none = 0;
+    parkedHostProgram.compare_exchange_strong (none, word);
+    return false;
 }
 
 void QUAVAudioProcessor::tellHostOfLitScene()

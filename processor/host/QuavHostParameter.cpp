@@ -1,6 +1,7 @@
 #include "processor/host/QuavHostParameter.h"
 
 #include "processor/ParamTables.h"
+#include "processor/host/DeferredInputs.h"
 #include "processor/host/UnitWords.h"
 
 #include <cmath>
@@ -112,7 +113,10 @@ void QuavHostParameter::setValue (float newValue)
     value.store (position);
     const bool ownPush = syncing.load() && syncingThread.load() == juce::Thread::getCurrentThreadId();
     if (! ownPush)
+    {
+        stamp.store (quav::nextInputStamp());
         pending.store (true);
+    }
 }
 
 void QuavHostParameter::pushToHost (float normalisedValue)

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <cstdint>
 
 // A host-automatable mirror of one track row or one master row, held as a normalised
 // value. The processor's own fields stay the truth: a host change is parked here with
@@ -40,6 +41,8 @@ public:
 
     std::atomic<float> value { 0.0f };
     std::atomic<bool> pending { false };
+    // When the pending value came, among the instrument's other inputs (quav::nextInputStamp).
+    std::atomic<std::uint64_t> stamp { 0 };
     std::atomic<bool> syncing { false };
     // The thread running the push while `syncing` is set; only its setValue is exempt.
     std::atomic<juce::Thread::ThreadID> syncingThread { nullptr };

@@ -67,11 +67,9 @@ void QUAVAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     // Code shared with other threads (engine creation) refuses to allocate while this lives.
     const quav::ScopedAudioThread audioThread;
 
-    // Host values parked since the last block take effect first.
-    applyPendingHostValues();
-    makeParkedSceneRecall();
-    takeParkedProgram();
-    playParkedControllers();
+    // Host values, the host's program and what a hold kept take effect first, in the order
+    // they came.
+    takeDeferredInputs();
 
     const int n = buffer.getNumSamples();
     const double rate = sampleRate.load();

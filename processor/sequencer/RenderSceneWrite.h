@@ -29,6 +29,8 @@ public:
 
     // False while a hold lives: the live tracks are its owner's.
     bool mayWrite() const noexcept { return free; }
+    // True on the audio thread (the write is counted).
+    bool onRender() const noexcept { return counted; }
 
 private:
     QUAVAudioProcessor& p;

@@ -199,13 +199,28 @@ bool QUAVAudioProcessor::recallSceneFor (int scene, int flags) noexcept
     if (scene < 0 || scene >= kNumScenes)
         return false;
     const RenderSceneWrite write (*this);
-    // A whole-state read is replacing the live tracks: this recall comes after it, whole,
-    // rather than between two of the tracks it reads.
-    if (! write.mayWrite())
+    // A whole-state read or an edit is replacing the live tracks: this recall comes after
+    // it, whole, rather than between two of the tracks it reads; and after what the render
+    // kept before it, in the order they came.
+    if (! write.mayWrite() || (write.onRender() && ! deferredInputs.empty()))
     {
-        pendingSceneRecall.store (scene | flags);
+        deferRecall (scene | flags);
         return false;
     }
+    const auto made = makeRecallNow (scene, flags);
+    // The audio thread found the slot in the middle of an edit: the next block recalls it.
+    if (made == RecallMade::busy)
+    {
+        if (write.onRender())
+            deferRecall (scene | flags);
+        else
+            pendingSceneRecall.store (scene | flags);
+    }
+    return made == RecallMade::made;
+}
+
+QUAVAudioProcessor::RecallMade QUAVAudioProcessor::makeRecallNow (int scene, int flags) noexcept
+{
     bool recalled = false;
     const bool seen = scenes.read (scene,
                                    [this, &recalled] (const Scene& s)
@@ -215,23 +230,23 @@ bool QUAVAudioProcessor::recallSceneFor (int scene, int flags) noexcept
                                        applyLiveTracks (s);
                                        recalled = true;
                                    });
-    if (recalled)
-        markLiveTracksRewrite (scene);
-    // The audio thread found the slot in the middle of an edit: the next block recalls it.
     if (! seen)
-        pendingSceneRecall.store (scene | flags);
+        return RecallMade::busy;
+    if (! recalled)
+        return RecallMade::unused;
+    markLiveTracksRewrite (scene);
     // Lit before the write ends: a read that follows it then lights its own tracks' scene.
-    if (recalled && (flags & kRecallLights) != 0)
+    if ((flags & kRecallLights) != 0)
         selectedScene.store (scene);
     // Counted before the write ends too: a hold taken after the recall sees it counted, so
     // the panel's history (an UNDO's restore) keeps the recalled tracks rather than putting
     // older ones back over a scene it was told of.
-    if (recalled && (flags & kRecallIsProgramChange) != 0)
+    if ((flags & kRecallIsProgramChange) != 0)
     {
         lastRecalledSceneByPC.store (scene);
         sceneRecallCounter.fetch_add (1);
     }
-    return recalled;
+    return RecallMade::made;
 }
 
 void QUAVAudioProcessor::makeParkedSceneRecall() noexcept
@@ -252,30 +267,27 @@ QUAVAudioProcessor::LiveTracksHold::LiveTracksHold (QUAVAudioProcessor& processo
     : owner (processor), wholeState (processor.wholeStateLock)
 {
     const bool first = owner.liveTracksHolds.fetch_add (1) == 0;
-    // A scene write the render began before it could see the hold ends first (one recall
-    // or one morph step); the ones after it are parked.
+    // A scene write the render began before it could see the hold ends first (one recall,
+    // one morph step or one replay of what it kept); the ones after it are deferred.
     while (owner.liveTracksRecalls.load() != 0)
         juce::Thread::yield();
     if (! first)
         return;
     // So does a pass over the host values begun before the hold; then what the host set
-    // before the hold goes into the tracks before the holder reads them.
+    // before the hold goes into the tracks before the holder reads them, up to the first
+    // input still kept (what came after that waits its turn).
     while (owner.hostValuePassesRunning.load() != 0)
         juce::Thread::yield();
-    quav::host::applyHostValues (owner);
+    quav::host::applyHostValues (owner, std::min (quav::inputStampNow(), owner.firstDeferredStamp()));
 }
 
 QUAVAudioProcessor::LiveTracksHold::~LiveTracksHold()
 {
     // Holds change only under the whole-state lock, so the last one is known; while it
-    // still counts, neither a recall nor a host value pass of the render runs beside the
-    // ones made here. The host's values set during the hold land on what the holder left,
-    // not under it; a recall parked meanwhile comes after them, as at a block's start.
+    // still counts, the render neither recalls nor replays beside what is made here. What
+    // came during the hold lands on what the holder left, not under it, in the order it came.
     if (owner.liveTracksHolds.load() == 1)
-    {
-        quav::host::applyHostValues (owner);
-        owner.makeParkedSceneRecall();
-    }
+        owner.takeDeferredInputsAtHoldEnd();
     owner.liveTracksHolds.fetch_sub (1);
 }
 

@@ -74,6 +74,7 @@ struct Seen
     juce::String storedA;
     float liveVolume = 0.0f;
     float storedVolumeA = 0.0f;
+    float spaceSendOfTrack4 = 0.0f;
 };
 
 Seen read (const juce::MemoryBlock& chunk)
@@ -86,6 +87,7 @@ Seen read (const juce::MemoryBlock& chunk)
     seen.live = quav::test::liveLetters (reader);
     seen.storedA = quav::test::storedLetters (reader, 0);
     seen.liveVolume = reader.volume[0].load();
+    seen.spaceSendOfTrack4 = reader.getTrackParam (3, quav::tpSendSpace);
     reader.scenes.read (0, [&seen] (const quav::Scene& s) { seen.storedVolumeA = s.tracks[0].volume; });
     return seen;
 }
@@ -233,6 +235,70 @@ void checkRestore (PlugIn& plugin, sb::Vst::ParamID program, sb::Vst::ParamID vo
     }
 }
 
+// Scenes A to D stored and none lit, B's tracks live with track 1's volume edited.
+juce::MemoryBlock noSceneLitState()
+{
+    QUAVAudioProcessor p;
+    quav::test::storeLetterScenes (p);
+    quav::test::makeLiveTracksOf (p, 1);
+    p.volume[0].store (kEditedVolume);
+    p.selectedScene.store (-1);
+    juce::MemoryBlock state;
+    p.getStateInformation (state);
+    return state;
+}
+
+void checkValuesThatNameNoNewProgram (PlugIn& plugin, sb::Vst::ParamID program)
+{
+    section ("program values that change nothing");
+    plugin.runBlocks (2, { { program, programValue (1) } });
+    plugin.runBlocks (2, { { program, std::nan ("") } });
+    auto seen = read (plugin.state());
+    check (seen.lit == 1 && seen.live == lettersOf (1),
+           "a program value that is not a number in the process call: B stays lit and live (lit " + juce::String (seen.lit)
+               + ", live " + seen.live + ")");
+
+    // A state with no scene lit: the controller reports a program all the same, which the
+    // host sends back in the process call.
+    plugin.restore (noSceneLitState());
+    const double reported = plugin.controller->getParamNormalized (program);
+    plugin.runBlocks (2, { { program, reported } });
+    seen = read (plugin.state());
+    check (seen.lit == -1 && seen.live == lettersOf (1) && std::abs (seen.liveVolume - kEditedVolume) < 1.0e-4f,
+           "restored with no scene lit, the reported program sent back recalls nothing: the restored tracks play (lit "
+               + juce::String (seen.lit) + ", live " + seen.live + ")");
+}
+
+// As Ardour plays a program change from a MIDI region: a bank select (controllers 0 and 32,
+// which the wrapper turns into MIDI from their mapped parameters) and the program parameter,
+// in one process call. Under the default controller template, controller 32 of channel 1
+// is track 4's SPACE send.
+void checkBankSelect (PlugIn& plugin, sb::Vst::ParamID program)
+{
+    section ("a bank select with a program change");
+    auto* mapping = plugin.query<sb::Vst::IMidiMapping> (plugin.controller);
+    if (! check (mapping != nullptr, "the controller answers MIDI mapping queries"))
+        return;
+    sb::Vst::ParamID bank = 0, bankFine = 0;
+    const bool mapped = mapping->getMidiControllerAssignment (0, 0, 0, bank) == sb::kResultTrue
+                        && mapping->getMidiControllerAssignment (0, 0, 32, bankFine) == sb::kResultTrue;
+    mapping->release();
+    if (! check (mapped, "controllers 0 and 32 of channel 1 have parameters"))
+        return;
+
+    plugin.runBlocks (2, { { program, programValue (0) } });
+    const float before = read (plugin.state()).spaceSendOfTrack4;
+    plugin.runBlocks (2, { { bank, 0.0 }, { bankFine, 0.0 }, { program, programValue (2) } });
+    auto seen = read (plugin.state());
+    check (seen.lit == 2 && std::abs (seen.spaceSendOfTrack4 - before) < 1.0e-4f,
+           "the program change is taken (lit " + juce::String (seen.lit) + ") and the bank select moves no knob (track 4's SPACE send "
+               + juce::String (before) + " -> " + juce::String (seen.spaceSendOfTrack4) + ")");
+    plugin.runBlocks (2, { { bankFine, 0.0 } });
+    seen = read (plugin.state());
+    check (std::abs (seen.spaceSendOfTrack4) < 1.0e-4f,
+           "controller 32 with no program change moves its knob (" + juce::String (seen.spaceSendOfTrack4) + ")");
+}
+
 void checkMidiMapping (PlugIn& plugin)
 {
     section ("the MIDI mapping query");
@@ -282,6 +348,9 @@ int main (int argc, char* argv[])
             plugin.restore (fixture);
             checkRecalls (plugin, info.id, volume);
             checkRestore (plugin, info.id, volume);
+            checkValuesThatNameNoNewProgram (plugin, info.id);
+            plugin.restore (fixture);
+            checkBankSelect (plugin, info.id);
             plugin.stopProcessing();
         }
         checkMidiMapping (plugin);
