@@ -208,6 +208,7 @@ TEST (DeferredInputOrder, AKnobTurnedThroughALongHoldKeepsItsLastValueAndEveryPr
         deliver (p, cc (21, 64));
     }
     runBlock (p);
+    runBlock (p);
     EXPECT_EQ (p.selectedScene.load(), 0);
     EXPECT_EQ (p.sceneRecallCounter.load(), 4) << "every program change made";
     EXPECT_NEAR (p.volume[0].load(), knob (64), 1.0e-4f) << "the knob's last move, on the scene recalled";

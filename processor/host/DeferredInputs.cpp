@@ -3,6 +3,7 @@
 #include "processor/sequencer/RenderSceneWrite.h"
 
 #include <algorithm>
+#include <limits>
 
 using namespace quav;
 
@@ -30,6 +31,7 @@ using namespace quav;
 namespace
 {
 constexpr int kPressThreshold = 64;
+constexpr int kMaxRecallsPerBlock = 4;
 
 std::uint64_t stampOf (std::uint64_t word) noexcept
 {
@@ -92,6 +94,9 @@ std::uint64_t QUAVAudioProcessor::firstDeferredStamp() const noexcept
 
 void QUAVAudioProcessor::replayDeferredInputs (bool onRender) noexcept
 {
+    // A block's start makes a few recalls at most; the rest wait for the next blocks, and
+    // what comes meanwhile waits behind them.
+    int recallsLeft = onRender ? kMaxRecallsPerBlock : std::numeric_limits<int>::max();
     for (;;)
     {
         DeferredInput next;
@@ -104,6 +109,9 @@ void QUAVAudioProcessor::replayDeferredInputs (bool onRender) noexcept
         // What the host set before it goes in first.
         quav::host::applyHostValues (*this, stamp);
 
+        if (next.kind == DeferredInput::Kind::recall || programFirst)
+            if (recallsLeft-- == 0)
+                return;
         if (programFirst)
         {
             if (! takeParkedProgram())

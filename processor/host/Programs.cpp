@@ -60,8 +60,8 @@ bool QUAVAudioProcessor::takeParkedProgram() noexcept
     const int program = static_cast<int> (word & 0xff) - 1;
     // The program QUAV reports as playing changes nothing: a host repeats the value it holds
     // (an automation lane, a restored session, the value it was told) and must not wipe the
-    // edits made since. Compared with the lit scene as the state has it: no hold lives now,
-    // so no read is half way.
+    // edits made since. Compared with the lit scene as the state has it: the program is
+    // taken only when no hold lives or at the last one's end, never half way through a read.
     if (program < 0 || program >= kNumScenes || program == reportedOf (selectedScene.load()) || songListPlaying.load())
         return true;
     if (makeRecallNow (program, kRecallLights | kRecallIsProgramChange) != RecallMade::busy)
