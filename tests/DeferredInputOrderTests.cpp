@@ -76,18 +76,14 @@ void deliver (QUAVAudioProcessor& p, const Input& input)
         case Input::controller:
             midi.addEvent (juce::MidiMessage::controllerEvent (1, input.number, static_cast<int> (input.value)), 0);
             break;
-        case Input::program:
-            midi.addEvent (juce::MidiMessage::programChange (1, input.number), 0);
-            break;
+        case Input::program: midi.addEvent (juce::MidiMessage::programChange (1, input.number), 0); break;
         case Input::hostValue:
         {
             auto* parameter = p.findHostParameter (0, tpVolume);
             parameter->setValue (normaliseParameterValue (*parameter, input.value));
             break;
         }
-        case Input::hostProgram:
-            p.setCurrentProgram (input.number);
-            break;
+        case Input::hostProgram: p.setCurrentProgram (input.number); break;
     }
     runBlock (p, midi);
 }
@@ -102,7 +98,8 @@ void setUp (QUAVAudioProcessor& p)
     makeLiveTracksOf (p, 0);
     p.volume[0].store (kVolumeOfA);
     for (const int number : { 20, 21 })
-        p.midiLearn[static_cast<size_t> (midiTableIndex (0, number))].store (learnCode (lsFixedTrack, 1, kLearnTargetVolume));
+        p.midiLearn[static_cast<size_t> (midiTableIndex (0, number))].store (
+            learnCode (lsFixedTrack, 1, kLearnTargetVolume));
     runBlock (p);
 }
 
@@ -225,22 +222,23 @@ TEST (DeferredInputOrder, ARenderSendingControllersAndProgramChangesBesideHoldsE
     std::atomic<int> lastValue { -1 };
     std::atomic<bool> lastWasProgram { false };
     {
-        RenderThread render (p,
-                             [&] (juce::MidiBuffer& midi, int block)
-                             {
-                                 if (block % 7 == 3)
-                                 {
-                                     midi.addEvent (juce::MidiMessage::programChange (1, block % 2 == 0 ? kSceneD : 0), 0);
-                                     lastValue.store (block % 2 == 0 ? kSceneD : 0);
-                                     lastWasProgram.store (true);
-                                 }
-                                 else
-                                 {
-                                     midi.addEvent (juce::MidiMessage::controllerEvent (1, 20 + block % 2, block % 128), 0);
-                                     lastValue.store (block % 128);
-                                     lastWasProgram.store (false);
-                                 }
-                             });
+        RenderThread render (
+            p,
+            [&] (juce::MidiBuffer& midi, int block)
+            {
+                if (block % 7 == 3)
+                {
+                    midi.addEvent (juce::MidiMessage::programChange (1, block % 2 == 0 ? kSceneD : 0), 0);
+                    lastValue.store (block % 2 == 0 ? kSceneD : 0);
+                    lastWasProgram.store (true);
+                }
+                else
+                {
+                    midi.addEvent (juce::MidiMessage::controllerEvent (1, 20 + block % 2, block % 128), 0);
+                    lastValue.store (block % 128);
+                    lastWasProgram.store (false);
+                }
+            });
         for (int i = 0; i < 400; ++i)
         {
             const QUAVAudioProcessor::LiveTracksHold hold (p);

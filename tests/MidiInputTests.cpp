@@ -382,9 +382,9 @@ juce::String movableValues (QUAVAudioProcessor& p)
     }
     for (int row = 0; row < kNumGlobalParams; ++row)
         values << p.getGlobalParam (row) << " ";
-    values << p.controllerBank.load() << " " << (p.playing.load() ? "playing " : "") << (p.recording.load() ? "rec " : "")
-           << p.controllerSelectRequest.load() << " " << p.controllerTemplateRequest.load() << " "
-           << (p.sustainHeld.load() ? "pedal" : "");
+    values << p.controllerBank.load() << " " << (p.playing.load() ? "playing " : "")
+           << (p.recording.load() ? "rec " : "") << p.controllerSelectRequest.load() << " "
+           << p.controllerTemplateRequest.load() << " " << (p.sustainHeld.load() ? "pedal" : "");
     return values;
 }
 
@@ -468,8 +468,10 @@ TEST (MidiInputControllers, Controllers0And32WithNoProgramChangeAfterThemMoveThe
     } cases[] = {
         { "alone", { cc (1, 32, 0) } },
         { "a note between it and the program change",
-          { cc (1, 32, 0), juce::MidiMessage::noteOn (1, 36, 1.0f), juce::MidiMessage::programChange (1, kUnusedScene) } },
-        { "the program change on another channel", { cc (1, 32, 0), juce::MidiMessage::programChange (2, kUnusedScene) } },
+          { cc (1, 32, 0), juce::MidiMessage::noteOn (1, 36, 1.0f),
+            juce::MidiMessage::programChange (1, kUnusedScene) } },
+        { "the program change on another channel",
+          { cc (1, 32, 0), juce::MidiMessage::programChange (2, kUnusedScene) } },
         { "another controller between them",
           { cc (1, 32, 0), cc (1, 7, 20), juce::MidiMessage::programChange (1, kUnusedScene) } },
         { "a program change before it", { juce::MidiMessage::programChange (1, kUnusedScene), cc (1, 32, 0) } },

@@ -42,8 +42,8 @@ constexpr int kBankSelectFine = 32;
 
 bool isBankSelectOn (const juce::MidiMessageMetadata& m, int channel0) noexcept
 {
-    return m.numBytes >= 3 && (m.data[0] & 0xf0) == 0xb0 && (m.data[0] & 0x0f) == channel0
-           && ((m.data[1] & 0x7f) == kBankSelect || (m.data[1] & 0x7f) == kBankSelectFine);
+    return m.numBytes >= 3 && (m.data[0] & 0xf0) == 0xb0 && (m.data[0] & 0x0f) == channel0 &&
+           ((m.data[1] & 0x7f) == kBankSelect || (m.data[1] & 0x7f) == kBankSelectFine);
 }
 
 // Controllers 0 and 32 that lead, through nothing but more of them on their channel, to a
@@ -54,7 +54,10 @@ bool isBankSelectOn (const juce::MidiMessageMetadata& m, int channel0) noexcept
 class BankSelectRuns
 {
 public:
-    explicit BankSelectRuns (bool hostProgramThisBlock) noexcept : hostProgram (hostProgramThisBlock) {}
+    explicit BankSelectRuns (bool hostProgramThisBlock) noexcept
+        : hostProgram (hostProgramThisBlock)
+    {
+    }
 
     bool leadsToProgramChange (juce::MidiBufferIterator at, juce::MidiBufferIterator end, int index,
                                int channel0) noexcept
@@ -120,8 +123,8 @@ void QUAVAudioProcessor::processMidiInput (const juce::MidiBuffer& midi) noexcep
             case 0xb0:
                 if (meta.numBytes < 3)
                     break;
-                if ((data1 == kBankSelect || data1 == kBankSelectFine)
-                    && bankSelects.leadsToProgramChange (it, midi.end(), index, channel0))
+                if ((data1 == kBankSelect || data1 == kBankSelectFine) &&
+                    bankSelects.leadsToProgramChange (it, midi.end(), index, channel0))
                     showBankSelect (channel0, data1, data2);
                 else
                     handleControlChange (channel0, data1, data2, offset);

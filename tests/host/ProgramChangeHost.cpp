@@ -255,8 +255,8 @@ void checkValuesThatNameNoNewProgram (PlugIn& plugin, sb::Vst::ParamID program)
     plugin.runBlocks (2, { { program, std::nan ("") } });
     auto seen = read (plugin.state());
     check (seen.lit == 1 && seen.live == lettersOf (1),
-           "a program value that is not a number in the process call: B stays lit and live (lit " + juce::String (seen.lit)
-               + ", live " + seen.live + ")");
+           "a program value that is not a number in the process call: B stays lit and live (lit " +
+               juce::String (seen.lit) + ", live " + seen.live + ")");
 
     // A state with no scene lit: the controller reports a program all the same, which the
     // host sends back in the process call.
@@ -264,9 +264,10 @@ void checkValuesThatNameNoNewProgram (PlugIn& plugin, sb::Vst::ParamID program)
     const double reported = plugin.controller->getParamNormalized (program);
     plugin.runBlocks (2, { { program, reported } });
     seen = read (plugin.state());
-    check (seen.lit == -1 && seen.live == lettersOf (1) && std::abs (seen.liveVolume - kEditedVolume) < 1.0e-4f,
-           "restored with no scene lit, the reported program sent back recalls nothing: the restored tracks play (lit "
-               + juce::String (seen.lit) + ", live " + seen.live + ")");
+    check (
+        seen.lit == -1 && seen.live == lettersOf (1) && std::abs (seen.liveVolume - kEditedVolume) < 1.0e-4f,
+        "restored with no scene lit, the reported program sent back recalls nothing: the restored tracks play (lit " +
+            juce::String (seen.lit) + ", live " + seen.live + ")");
 }
 
 // As Ardour plays a program change from a MIDI region: a bank select (controllers 0 and 32,
@@ -280,8 +281,8 @@ void checkBankSelect (PlugIn& plugin, sb::Vst::ParamID program)
     if (! check (mapping != nullptr, "the controller answers MIDI mapping queries"))
         return;
     sb::Vst::ParamID bank = 0, bankFine = 0;
-    const bool mapped = mapping->getMidiControllerAssignment (0, 0, 0, bank) == sb::kResultTrue
-                        && mapping->getMidiControllerAssignment (0, 0, 32, bankFine) == sb::kResultTrue;
+    const bool mapped = mapping->getMidiControllerAssignment (0, 0, 0, bank) == sb::kResultTrue &&
+                        mapping->getMidiControllerAssignment (0, 0, 32, bankFine) == sb::kResultTrue;
     mapping->release();
     if (! check (mapped, "controllers 0 and 32 of channel 1 have parameters"))
         return;
@@ -291,8 +292,9 @@ void checkBankSelect (PlugIn& plugin, sb::Vst::ParamID program)
     plugin.runBlocks (2, { { bank, 0.0 }, { bankFine, 0.0 }, { program, programValue (2) } });
     auto seen = read (plugin.state());
     check (seen.lit == 2 && std::abs (seen.spaceSendOfTrack4 - before) < 1.0e-4f,
-           "the program change is taken (lit " + juce::String (seen.lit) + ") and the bank select moves no knob (track 4's SPACE send "
-               + juce::String (before) + " -> " + juce::String (seen.spaceSendOfTrack4) + ")");
+           "the program change is taken (lit " + juce::String (seen.lit) +
+               ") and the bank select moves no knob (track 4's SPACE send " + juce::String (before) + " -> " +
+               juce::String (seen.spaceSendOfTrack4) + ")");
     plugin.runBlocks (2, { { bankFine, 0.0 } });
     seen = read (plugin.state());
     check (std::abs (seen.spaceSendOfTrack4) < 1.0e-4f,
