@@ -212,32 +212,40 @@ TEST (DeferredInputOrder, AKnobTurnedThroughALongHoldKeepsItsLastValueAndEveryPr
     p.releaseResources();
 }
 
-TEST (DeferredInputOrder, ARenderSendingControllersAndProgramChangesBesideHoldsEndsOnTheLastInput)
+TEST (DeferredInputOrder, ARenderSendingControllersAndProgramChangesBesideHoldsKeepsTheirOrder)
 {
     // The render on a thread of its own sends, block after block, a controller to track 1's
-    // volume or a program change, while another thread takes and lets go of holds: however
-    // the two meet, once both are done the last input sent is the one that plays.
+    // volume or a program change, while another thread takes and lets go of holds; at last
+    // a hold lives while the render sends a knob's move, another knob's, a program change
+    // and the first knob again, and nothing after: once the hold is let go those come in
+    // their order.
     QUAVAudioProcessor p;
     setUp (p);
-    std::atomic<int> lastValue { -1 };
-    std::atomic<bool> lastWasProgram { false };
+    const std::vector<juce::MidiMessage> script {
+        juce::MidiMessage::controllerEvent (1, 20, 10),
+        juce::MidiMessage::controllerEvent (1, 21, 100),
+        juce::MidiMessage::programChange (1, kSceneD),
+        juce::MidiMessage::controllerEvent (1, 20, 40),
+    };
+    std::atomic<bool> scripted { false };
+    std::atomic<int> scriptSent { 0 };
     {
         RenderThread render (
             p,
             [&] (juce::MidiBuffer& midi, int block)
             {
-                if (block % 7 == 3)
+                if (scripted.load())
                 {
+                    if (const int next = scriptSent.load(); next < (int)script.size())
+                    {
+                        midi.addEvent (script[(size_t)next], 0);
+                        scriptSent.store (next + 1);
+                    }
+                }
+                else if (block % 7 == 3)
                     midi.addEvent (juce::MidiMessage::programChange (1, block % 2 == 0 ? kSceneD : 0), 0);
-                    lastValue.store (block % 2 == 0 ? kSceneD : 0);
-                    lastWasProgram.store (true);
-                }
                 else
-                {
                     midi.addEvent (juce::MidiMessage::controllerEvent (1, 20 + block % 2, block % 128), 0);
-                    lastValue.store (block % 128);
-                    lastWasProgram.store (false);
-                }
             });
         for (int i = 0; i < 400; ++i)
         {
@@ -246,17 +254,20 @@ TEST (DeferredInputOrder, ARenderSendingControllersAndProgramChangesBesideHoldsE
             std::this_thread::yield();
             p.volume[0].store (read);
         }
+        {
+            const QUAVAudioProcessor::LiveTracksHold hold (p);
+            const float read = p.volume[0].load();
+            scripted.store (true);
+            while (scriptSent.load() < (int)script.size())
+                std::this_thread::yield();
+            render.waitForBlocks (render.blocksRendered() + 1);
+            p.volume[0].store (read);
+        }
+        render.waitForBlocks (render.blocksRendered() + 8);
     }
     runBlock (p);
-    if (lastWasProgram.load())
-    {
-        EXPECT_EQ (p.selectedScene.load(), lastValue.load());
-        EXPECT_NEAR (p.volume[0].load(), lastValue.load() == kSceneD ? kVolumeOfD : kVolumeOfA, 1.0e-4f);
-    }
-    else
-    {
-        EXPECT_NEAR (p.volume[0].load(), knob (lastValue.load()), 1.0e-4f);
-    }
+    EXPECT_EQ (p.selectedScene.load(), kSceneD);
+    EXPECT_NEAR (p.volume[0].load(), knob (40), 1.0e-4f) << "the first knob's last move, after the program change";
     EXPECT_TRUE (p.deferredInputs.empty());
     p.releaseResources();
 }
