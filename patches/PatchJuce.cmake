@@ -12,13 +12,15 @@
 
 include ("${CMAKE_CURRENT_LIST_DIR}/PatchJuceModule.cmake")
 
-# The VST3 wrapper reads the tail of a host's chunk through our own checks. The VST3 format's
+# The VST3 wrapper reads the tail of a host's chunk through our own checks, and calls the host
+# only on the host's own thread. The VST3 format's
 # sources are every format's entry file (each compiles to nothing outside its own format);
 # only the VST3 one is swapped for the copy's, so the standalone program and every other
 # format keep the framework's files.
 quav_patch_juce_module (
     MODULE juce_audio_plugin_client
     PATCHES "${CMAKE_CURRENT_LIST_DIR}/juce-vst3-chunk-tail.patch"
+            "${CMAKE_CURRENT_LIST_DIR}/juce-vst3-host-thread.patch"
     TARGET juce_audio_plugin_client_VST3
     ENTRY juce_audio_plugin_client_VST3.cpp)
 # The patched wrapper includes <shells/PluginChunkTail.h>.

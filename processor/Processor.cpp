@@ -1,4 +1,5 @@
 #include "processor/PluginProcessor.h"
+#include "processor/host/HostNotices.h"
 #include "processor/host/HostPushLock.h"
 
 #include "../state/StateReader.h"
@@ -61,6 +62,7 @@ QUAVAudioProcessor::~QUAVAudioProcessor()
         quav::platform::stopWithoutKill (*warpWorker);
     }
     quav::project::forgetStateOrigins (*this);
+    quav::host::forgetStateChanges (*this);
 }
 
 void QUAVAudioProcessor::fillDefaultCcMappings()
@@ -134,7 +136,13 @@ void QUAVAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 void QUAVAudioProcessor::timerCallback()
 {
     advanceSongTake (juce::Time::getMillisecondCounterHiRes());
-    tellHostOfLitScene();
+    // Values go out from any thread (the plug-in's wrapper hands one set off the host's
+    // thread to the next process call); the other notices wait for the host's thread.
+    if (host::hostListensHere())
+    {
+        tellHostOfLitScene();
+        host::tellHostOfStateChange (*this);
+    }
 
     pushHostParameters();
 }

@@ -27,7 +27,8 @@ void takeOutsideStateLoad (QUAVAudioProcessorEditor& editor)
         return;
     const auto name = outsideStateName (p);
     editor.refreshAll();
-    history::pushWholeStateStep (editor, name.isEmpty() ? juce::String ("LOAD STATE") : "LOAD STATE " + name, *before);
+    history::pushWholeStateStep (editor, name.isEmpty() ? juce::String ("LOAD STATE") : "LOAD STATE " + name, *before,
+                                 false);
     showStatus (editor, "STATE  |  " + (name.isEmpty() ? juce::String() : name + "  |  ") +
                             "LOADED (SAVE AS to keep it as a project)");
 }

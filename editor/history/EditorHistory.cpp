@@ -4,6 +4,7 @@
 #include "editor/history/WholeStateHistory.h"
 #include "editor/shell/EditorClock.h"
 #include "processor/PluginProcessor.h"
+#include "processor/host/HostNotices.h"
 #include "project/HeldStateProject.h"
 #include "project/StateOrigins.h"
 #include "project/UndoHistory.h"
@@ -169,6 +170,12 @@ void QUAVAudioProcessorEditor::pushHistory()
                                                  juce::Time::currentTimeMillis(), { {}, instrument });
     contextIsCurrent (*this);
     quav::history::forgetChangeKeptBeforePartMove (*this);
+    // The host marks its session modified for every change of the musician's, with words or
+    // without (a name, the lit scene, the song list); one the instrument made by itself (a
+    // recall from outside the panel) is no edit.
+    if (pushed || recorded == quav::history::Recorded::pushed ||
+        (recorded == quav::history::Recorded::absorbed && instrument == InstrumentChanges::none))
+        quav::host::noteMusicianEdit (audioProcessor);
     if (pushed || recorded == quav::history::Recorded::pushed)
         refreshUndoButtons();
 }
@@ -191,6 +198,7 @@ void QUAVAudioProcessorEditor::undoStep()
         forgetCopiedScene (*this);
     setCurrentProject (project);
     restoreBaseline (*this, &stateNow, [this] { return takeOutsideSceneChanges(); });
+    quav::host::noteMusicianEdit (audioProcessor);
     showStatusLine (quav::history::undoneStatus (*label, undoHistory.size()));
 }
 
@@ -215,6 +223,7 @@ void QUAVAudioProcessorEditor::redoStep()
         forgetCopiedScene (*this);
     setCurrentProject (project);
     restoreBaseline (*this, &stateNow, [this] { return takeOutsideSceneChanges(); });
+    quav::host::noteMusicianEdit (audioProcessor);
     showStatusLine (quav::history::redoneStatus (*label, redoHistory.size()));
 }
 
@@ -233,6 +242,7 @@ void QUAVAudioProcessorEditor::undoBackTo (int row)
         quav::history::moveNewest (undoHistory, redoHistory, lastSnapshot, project, &historyContext);
     setCurrentProject (project);
     restoreBaseline (*this, &stateNow, [this] { return takeOutsideSceneChanges(); });
+    quav::host::noteMusicianEdit (audioProcessor);
     showStatusLine (quav::history::wentBackStatus (count));
 }
 
@@ -273,7 +283,7 @@ void takeSongStart (QUAVAudioProcessorEditor& editor)
 }
 
 void pushWholeStateStep (QUAVAudioProcessorEditor& editor, const juce::String& action,
-                         const std::optional<project::ProjectIdentity>& before)
+                         const std::optional<project::ProjectIdentity>& before, bool musiciansAction)
 {
     // An action that may change the project loaded another project's work; a kit, sound or
     // template keeps the project and its scenes.
@@ -288,6 +298,10 @@ void pushWholeStateStep (QUAVAudioProcessorEditor& editor, const juce::String& a
     contextIsCurrent (editor);
     forgetChangeKeptBeforePartMove (editor);
     if (recorded == Recorded::pushed)
+    {
+        if (musiciansAction)
+            quav::host::noteMusicianEdit (editor.audioProcessor);
         editor.refreshUndoButtons();
+    }
 }
 } // namespace quav::history

@@ -23,7 +23,8 @@ quav::project::ProjectIdentity recordStateBeforeReplacing (QUAVAudioProcessorEdi
 // it. An action that may change the project passes `before` (the project the work belonged
 // to), which comes back with that UNDO: SAVE then writes where that work belongs, and REDO
 // gives back the project the action made current. A kit, sound or template load passes
-// none and leaves the project alone.
+// none and leaves the project alone. A musician's action tells the host the state changed;
+// a state the host or the standalone window loaded (`musiciansAction` false) does not.
 void pushWholeStateStep (QUAVAudioProcessorEditor& editor, const juce::String& action,
-                         const std::optional<quav::project::ProjectIdentity>& before);
+                         const std::optional<quav::project::ProjectIdentity>& before, bool musiciansAction = true);
 } // namespace quav::history

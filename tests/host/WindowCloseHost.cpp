@@ -502,7 +502,8 @@ int main (int argc, char** argv)
     {
         std::fprintf (stderr,
                       "usage: %s PATH_TO_QUAV.so [CLOSES | traps_while_no_view | destroyed_before_removed | "
-                      "destroyed_while_repainting | menu_fit_with_the_frame_gone | flood_of_window_changes]\n",
+                      "destroyed_while_repainting | menu_fit_with_the_frame_gone | flood_of_window_changes | "
+                      "state_changes_tell_the_host]\n",
                       argv[0]);
         return 2;
     }
@@ -522,6 +523,8 @@ int main (int argc, char** argv)
         openMenuAndFitWhileTheFrameHasGone (argv[1], display);
     else if (mode == "flood_of_window_changes")
         handleAFloodOfWindowChanges (argv[1], display);
+    else if (mode == "state_changes_tell_the_host")
+        tellTheHostOfStateChanges (argv[1], display);
     else
         closeOverAndOver (argv[1], display, mode.empty() ? 60 : std::max (1, std::atoi (mode.c_str())));
 

@@ -324,4 +324,7 @@ private:
 void openMenuAndFitWhileTheFrameHasGone (const char* bundle, Display* display);
 // WindowHostEventFlood.cpp: another client floods the desktop with window changes.
 void handleAFloodOfWindowChanges (const char* bundle, Display* display);
+// WindowHostStateChanges.cpp: the host learns, on its own thread, that QUAV's state changed
+// when the musician edits in the view, and only then.
+void tellTheHostOfStateChanges (const char* bundle, Display* display);
 } // namespace quav::windowhost
