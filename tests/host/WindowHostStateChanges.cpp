@@ -47,8 +47,10 @@ namespace
 {
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 512;
-// A minute of the host's transport, played as fast as QUAV renders it.
+// A minute of the host's transport, played twelve times as fast as a host plays it, so that
+// QUAV's timer ticks some 150 times meanwhile.
 constexpr int kMinuteOfBlocks = static_cast<int> (60.0 * kRate / kBlock);
+constexpr auto kBlockPace = std::chrono::microseconds (static_cast<int> (1.0e6 * kBlock / kRate / 12.0));
 constexpr auto kDeadline = std::chrono::seconds (60);
 constexpr double kPanelWidth = 1400.0;
 // Step key 1 and scene pads A and B on the 1400 x 900 panel.
@@ -235,11 +237,15 @@ public:
         component->setActive (false);
     }
 
-    // `count` blocks; the changes come with the first.
-    void play (int count, const Changes& changes)
+    // `count` blocks, each at most as soon as `pace` after the one before; the changes come
+    // with the first.
+    void play (int count, const Changes& changes, Clock::duration pace)
     {
+        auto due = Clock::now();
         for (int b = 0; b < count; ++b)
         {
+            std::this_thread::sleep_until (due);
+            due += pace;
             std::vector<std::vector<float*>> pointers;
             pointers.reserve (inputs.size() + outputs.size());
             std::vector<sb::Vst::AudioBusBuffers> in (inputs.size()), out (outputs.size());
@@ -352,13 +358,13 @@ public:
     }
 
     // Blocks on the host's audio thread while its own thread runs the view's loop.
-    void play (int blocks, const Changes& changes = {})
+    void play (int blocks, const Changes& changes = {}, Clock::duration pace = {})
     {
         std::atomic<bool> done { false };
         std::thread audio (
             [&]
             {
-                transport->play (blocks, changes);
+                transport->play (blocks, changes, pace);
                 done = true;
             });
         runLoopUntil ([&] { return done.load(); });
@@ -468,7 +474,7 @@ void tellTheHostOfStateChanges (const char* bundle, Display* display)
     host.restore (session);
     host.sendProgram (1);
     const auto idleStart = Clock::now();
-    host.play (kMinuteOfBlocks);
+    host.play (kMinuteOfBlocks, {}, kBlockPace);
     std::printf ("  a minute of the transport (%d blocks) played in %.1f s\n", kMinuteOfBlocks,
                  std::chrono::duration<double> (Clock::now() - idleStart).count());
     check (host.ticksRan (0), "QUAV's timer told the host a value a MIDI controller moved, after all of it");
@@ -477,8 +483,8 @@ void tellTheHostOfStateChanges (const char* bundle, Display* display)
                std::to_string (host.handler.dirty.load()) + " times)");
 
     std::printf ("edits in QUAV's window\n");
-    // A change the history records from its first baseline on, which it takes a moment after
-    // the window opens, and which the quiet phase above outlasts.
+    // The undo history counts changes from its first baseline on, which it takes 800 ms after
+    // the window opens: the playback above outlasts that.
     const struct
     {
         const char* what;
@@ -500,7 +506,7 @@ void tellTheHostOfStateChanges (const char* bundle, Display* display)
     const int dirtyWhenSaved = host.handler.dirty.load();
     host.sendProgram (0);
     host.restore (savedWithEdits);
-    host.play (kMinuteOfBlocks / 4);
+    host.play (kMinuteOfBlocks / 4, {}, kBlockPace);
     check (host.ticksRan (127), "QUAV's timer told the host a value a MIDI controller moved, after all of it");
     check (host.handler.dirty.load() == dirtyWhenSaved,
            "a program change to a stored scene, a restore and playback tell the host nothing (setDirty " +
