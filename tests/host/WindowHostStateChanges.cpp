@@ -208,6 +208,74 @@ private:
     std::vector<ValueQueue> queues;
 };
 
+// What the plug-in hands the host in a process call's output parameter changes: the last
+// value of each parameter. Written on the host's audio thread, read on its own.
+class OutputChanges final : public sb::Vst::IParameterChanges
+{
+    class Queue final : public sb::Vst::IParamValueQueue
+    {
+    public:
+        Queue (OutputChanges& ownerIn, sb::Vst::ParamID idIn) : owner (ownerIn), id (idIn) {}
+        sb::tresult PLUGIN_API queryInterface (const sb::TUID, void** obj) override
+        {
+            *obj = nullptr;
+            return sb::kNoInterface;
+        }
+        sb::uint32 PLUGIN_API addRef() override { return 1; }
+        sb::uint32 PLUGIN_API release() override { return 1; }
+        sb::Vst::ParamID PLUGIN_API getParameterId() override { return id; }
+        sb::int32 PLUGIN_API getPointCount() override { return 0; }
+        sb::tresult PLUGIN_API getPoint (sb::int32, sb::int32&, sb::Vst::ParamValue&) override { return sb::kResultFalse; }
+        sb::tresult PLUGIN_API addPoint (sb::int32, sb::Vst::ParamValue value, sb::int32& index) override
+        {
+            index = 0;
+            const std::lock_guard<std::mutex> lock (owner.mutex);
+            owner.values[id] = value;
+            return sb::kResultOk;
+        }
+
+    private:
+        OutputChanges& owner;
+        sb::Vst::ParamID id;
+    };
+
+public:
+    sb::tresult PLUGIN_API queryInterface (const sb::TUID, void** obj) override
+    {
+        *obj = nullptr;
+        return sb::kNoInterface;
+    }
+    sb::uint32 PLUGIN_API addRef() override { return 1; }
+    sb::uint32 PLUGIN_API release() override { return 1; }
+    sb::int32 PLUGIN_API getParameterCount() override { return static_cast<sb::int32> (queues.size()); }
+    sb::Vst::IParamValueQueue* PLUGIN_API getParameterData (sb::int32 index) override
+    {
+        return index >= 0 && index < getParameterCount() ? queues[static_cast<size_t> (index)].get() : nullptr;
+    }
+    sb::Vst::IParamValueQueue* PLUGIN_API addParameterData (const sb::Vst::ParamID& id, sb::int32& index) override
+    {
+        index = getParameterCount();
+        queues.push_back (std::make_unique<Queue> (*this, id));
+        return queues.back().get();
+    }
+
+    // The audio thread, before each block.
+    void clear() { queues.clear(); }
+
+    // The value last handed over, or -1.
+    double value (sb::Vst::ParamID id)
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        const auto found = values.find (id);
+        return found == values.end() ? -1.0 : found->second;
+    }
+
+private:
+    std::vector<std::unique_ptr<Queue>> queues;
+    std::mutex mutex;
+    std::map<sb::Vst::ParamID, double> values;
+};
+
 // The host's audio side: blocks with its transport playing, on a thread of their own while
 // the host's thread runs the view's loop.
 class Transport
@@ -276,6 +344,7 @@ public:
             context.projectTimeMusic = static_cast<double> (played) / kRate * 2.0;
 
             ParameterChanges parameterChanges (b == 0 ? changes : Changes {});
+            outputChanges.clear();
             sb::Vst::ProcessData data {};
             data.processMode = sb::Vst::kRealtime;
             data.symbolicSampleSize = sb::Vst::kSample32;
@@ -285,11 +354,14 @@ public:
             data.inputs = in.empty() ? nullptr : in.data();
             data.outputs = out.empty() ? nullptr : out.data();
             data.inputParameterChanges = &parameterChanges;
+            data.outputParameterChanges = &outputChanges;
             data.processContext = &context;
             processor->process (data);
             played += kBlock;
         }
     }
+
+    OutputChanges outputChanges;
 
 private:
     sb::Vst::IComponent* component;
@@ -470,6 +542,16 @@ void tellTheHostOfStateChanges (const char* bundle, Display* display)
     const auto session = host.saved();
     host.restore (session);
     host.play (8);
+    // Before any view opens QUAV's timer runs on a thread of the framework's: a value it moved
+    // itself goes to the host with a process call.
+    host.play (1, { { host.volumeController, 64 / 127.0 } });
+    const bool handedOver = host.runLoopUntil (
+        [&]
+        {
+            host.play (1);
+            return std::abs (host.transport->outputChanges.value (host.volume) - 64 / 127.0) < 0.01;
+        });
+    check (handedOver, "with no view open, a value QUAV moved itself reaches the host in a process call");
     host.openView();
     host.restore (session);
     host.sendProgram (1);
