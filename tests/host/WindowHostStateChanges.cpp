@@ -47,8 +47,10 @@ namespace
 {
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 512;
-// A minute of the host's transport, played as fast as QUAV renders it.
+// A minute of the host's transport, played twelve times as fast as a host plays it, so that
+// QUAV's timer ticks some 150 times meanwhile.
 constexpr int kMinuteOfBlocks = static_cast<int> (60.0 * kRate / kBlock);
+constexpr auto kBlockPace = std::chrono::microseconds (static_cast<int> (1.0e6 * kBlock / kRate / 12.0));
 constexpr auto kDeadline = std::chrono::seconds (60);
 constexpr double kPanelWidth = 1400.0;
 // Step key 1 and scene pads A and B on the 1400 x 900 panel.
@@ -206,6 +208,74 @@ private:
     std::vector<ValueQueue> queues;
 };
 
+// What the plug-in hands the host in a process call's output parameter changes: the last
+// value of each parameter. Written on the host's audio thread, read on its own.
+class OutputChanges final : public sb::Vst::IParameterChanges
+{
+    class Queue final : public sb::Vst::IParamValueQueue
+    {
+    public:
+        Queue (OutputChanges& ownerIn, sb::Vst::ParamID idIn) : owner (ownerIn), id (idIn) {}
+        sb::tresult PLUGIN_API queryInterface (const sb::TUID, void** obj) override
+        {
+            *obj = nullptr;
+            return sb::kNoInterface;
+        }
+        sb::uint32 PLUGIN_API addRef() override { return 1; }
+        sb::uint32 PLUGIN_API release() override { return 1; }
+        sb::Vst::ParamID PLUGIN_API getParameterId() override { return id; }
+        sb::int32 PLUGIN_API getPointCount() override { return 0; }
+        sb::tresult PLUGIN_API getPoint (sb::int32, sb::int32&, sb::Vst::ParamValue&) override { return sb::kResultFalse; }
+        sb::tresult PLUGIN_API addPoint (sb::int32, sb::Vst::ParamValue value, sb::int32& index) override
+        {
+            index = 0;
+            const std::lock_guard<std::mutex> lock (owner.mutex);
+            owner.values[id] = value;
+            return sb::kResultOk;
+        }
+
+    private:
+        OutputChanges& owner;
+        sb::Vst::ParamID id;
+    };
+
+public:
+    sb::tresult PLUGIN_API queryInterface (const sb::TUID, void** obj) override
+    {
+        *obj = nullptr;
+        return sb::kNoInterface;
+    }
+    sb::uint32 PLUGIN_API addRef() override { return 1; }
+    sb::uint32 PLUGIN_API release() override { return 1; }
+    sb::int32 PLUGIN_API getParameterCount() override { return static_cast<sb::int32> (queues.size()); }
+    sb::Vst::IParamValueQueue* PLUGIN_API getParameterData (sb::int32 index) override
+    {
+        return index >= 0 && index < getParameterCount() ? queues[static_cast<size_t> (index)].get() : nullptr;
+    }
+    sb::Vst::IParamValueQueue* PLUGIN_API addParameterData (const sb::Vst::ParamID& id, sb::int32& index) override
+    {
+        index = getParameterCount();
+        queues.push_back (std::make_unique<Queue> (*this, id));
+        return queues.back().get();
+    }
+
+    // The audio thread, before each block.
+    void clear() { queues.clear(); }
+
+    // The value last handed over, or -1.
+    double value (sb::Vst::ParamID id)
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        const auto found = values.find (id);
+        return found == values.end() ? -1.0 : found->second;
+    }
+
+private:
+    std::vector<std::unique_ptr<Queue>> queues;
+    std::mutex mutex;
+    std::map<sb::Vst::ParamID, double> values;
+};
+
 // The host's audio side: blocks with its transport playing, on a thread of their own while
 // the host's thread runs the view's loop.
 class Transport
@@ -235,11 +305,15 @@ public:
         component->setActive (false);
     }
 
-    // `count` blocks; the changes come with the first.
-    void play (int count, const Changes& changes)
+    // `count` blocks, each at most as soon as `pace` after the one before; the changes come
+    // with the first.
+    void play (int count, const Changes& changes, Clock::duration pace)
     {
+        auto due = Clock::now();
         for (int b = 0; b < count; ++b)
         {
+            std::this_thread::sleep_until (due);
+            due += pace;
             std::vector<std::vector<float*>> pointers;
             pointers.reserve (inputs.size() + outputs.size());
             std::vector<sb::Vst::AudioBusBuffers> in (inputs.size()), out (outputs.size());
@@ -270,6 +344,7 @@ public:
             context.projectTimeMusic = static_cast<double> (played) / kRate * 2.0;
 
             ParameterChanges parameterChanges (b == 0 ? changes : Changes {});
+            outputChanges.clear();
             sb::Vst::ProcessData data {};
             data.processMode = sb::Vst::kRealtime;
             data.symbolicSampleSize = sb::Vst::kSample32;
@@ -279,11 +354,14 @@ public:
             data.inputs = in.empty() ? nullptr : in.data();
             data.outputs = out.empty() ? nullptr : out.data();
             data.inputParameterChanges = &parameterChanges;
+            data.outputParameterChanges = &outputChanges;
             data.processContext = &context;
             processor->process (data);
             played += kBlock;
         }
     }
+
+    OutputChanges outputChanges;
 
 private:
     sb::Vst::IComponent* component;
@@ -352,13 +430,13 @@ public:
     }
 
     // Blocks on the host's audio thread while its own thread runs the view's loop.
-    void play (int blocks, const Changes& changes = {})
+    void play (int blocks, const Changes& changes = {}, Clock::duration pace = {})
     {
         std::atomic<bool> done { false };
         std::thread audio (
             [&]
             {
-                transport->play (blocks, changes);
+                transport->play (blocks, changes, pace);
                 done = true;
             });
         runLoopUntil ([&] { return done.load(); });
@@ -464,11 +542,21 @@ void tellTheHostOfStateChanges (const char* bundle, Display* display)
     const auto session = host.saved();
     host.restore (session);
     host.play (8);
+    // Before any view opens QUAV's timer runs on a thread of the framework's: a value it moved
+    // itself goes to the host with a process call.
+    host.play (1, { { host.volumeController, 64 / 127.0 } });
+    const bool handedOver = host.runLoopUntil (
+        [&]
+        {
+            host.play (1);
+            return std::abs (host.transport->outputChanges.value (host.volume) - 64 / 127.0) < 0.01;
+        });
+    check (handedOver, "with no view open, a value QUAV moved itself reaches the host in a process call");
     host.openView();
     host.restore (session);
     host.sendProgram (1);
     const auto idleStart = Clock::now();
-    host.play (kMinuteOfBlocks);
+    host.play (kMinuteOfBlocks, {}, kBlockPace);
     std::printf ("  a minute of the transport (%d blocks) played in %.1f s\n", kMinuteOfBlocks,
                  std::chrono::duration<double> (Clock::now() - idleStart).count());
     check (host.ticksRan (0), "QUAV's timer told the host a value a MIDI controller moved, after all of it");
@@ -477,8 +565,8 @@ void tellTheHostOfStateChanges (const char* bundle, Display* display)
                std::to_string (host.handler.dirty.load()) + " times)");
 
     std::printf ("edits in QUAV's window\n");
-    // A change the history records from its first baseline on, which it takes a moment after
-    // the window opens, and which the quiet phase above outlasts.
+    // The undo history counts changes from its first baseline on, which it takes 800 ms after
+    // the window opens: the playback above outlasts that.
     const struct
     {
         const char* what;
@@ -500,7 +588,7 @@ void tellTheHostOfStateChanges (const char* bundle, Display* display)
     const int dirtyWhenSaved = host.handler.dirty.load();
     host.sendProgram (0);
     host.restore (savedWithEdits);
-    host.play (kMinuteOfBlocks / 4);
+    host.play (kMinuteOfBlocks / 4, {}, kBlockPace);
     check (host.ticksRan (127), "QUAV's timer told the host a value a MIDI controller moved, after all of it");
     check (host.handler.dirty.load() == dirtyWhenSaved,
            "a program change to a stored scene, a restore and playback tell the host nothing (setDirty " +
