@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 using namespace quav;
 using namespace quav::test;
@@ -95,6 +97,10 @@ struct Edit
     const char *edited, *stored;
     // The loop over the tracks alone, for the sweep to meet it closely.
     std::function<void (QUAVAudioProcessor&)> loop;
+    // The loop is over sooner than a recall, the quantize's in microseconds: the sweep
+    // starts the edit a recall's length after the moment is armed, so the change lands from
+    // before the loop to after it.
+    bool startsLate = false;
 };
 
 struct Event
@@ -138,7 +144,8 @@ TEST (EditorAllTrackEditSweep, AProgramChangeAcrossANudgeOrAQuantizeOfEveryTrack
           {
               for (int t = 0; t < kNumTracks; ++t)
                   processor.rotatePattern (t, 1);
-          } },
+          },
+          true },
         { "QUANTIZE, APPLY 100% TO EVERY TRACK",
           [] (QUAVAudioProcessorEditor& editor) { editor.applyQuantizeChoice (0, kApplyToEveryTrack); }, "D00", "D0m",
           [] (QUAVAudioProcessor& processor)
@@ -146,7 +153,8 @@ TEST (EditorAllTrackEditSweep, AProgramChangeAcrossANudgeOrAQuantizeOfEveryTrack
               for (int i = 0; i < kNumTracks * kNumSteps; ++i)
                   if (processor.microtiming[(size_t)i].load() != 0.0f)
                       processor.microtiming[(size_t)i].store (0.0f);
-          } },
+          },
+          true },
     };
     const Event events[] = {
         { "a MIDI program change", [] (QUAVAudioProcessor&) { return programChangeTo (kD); } },
@@ -155,7 +163,7 @@ TEST (EditorAllTrackEditSweep, AProgramChangeAcrossANudgeOrAQuantizeOfEveryTrack
           { return [&processor] (juce::MidiBuffer&) { processor.setCurrentProgram (kD); }; } },
     };
 
-    constexpr int kRuns = 64;
+    constexpr int kRuns = 96;
     SweptMoment render (p);
     for (const auto& edit : edits)
         for (const auto& event : events)
@@ -164,14 +172,24 @@ TEST (EditorAllTrackEditSweep, AProgramChangeAcrossANudgeOrAQuantizeOfEveryTrack
             const double length = durationMs (lettersLiveWithALit, [&] { edit.action (e); });
             const double opening = 1.5 * durationMs (lettersLiveWithALit, [&] { edit.loop (p); });
             const juce::String editedD = sixteen (edit.edited), storedD = sixteen (edit.stored);
+            const double recall = durationMs (lettersLiveWithALit, [&p] { p.recallScene (kD); });
+            const double lead = edit.startsLate ? 1.5 * recall : 0.0;
+            auto moments = sweepMoments (length, kRuns, opening);
+            if (edit.startsLate)
+                for (int i = 0; i < kRuns; ++i)
+                    moments[(size_t)i] = -1.2 * recall + (1.2 * recall + opening) * i / (kRuns - 1);
             int wrongRuns = 0;
             juce::String first;
-            for (const double moment : sweepMoments (length, kRuns, opening))
+            for (const double moment : moments)
             {
                 lettersLiveWithALit();
                 h.tick();
                 e.pushHistory();
-                render.arm (moment, event.make (p));
+                const auto armed = std::chrono::steady_clock::now();
+                render.arm (lead + moment, event.make (p));
+                while (std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - armed).count() <
+                       lead)
+                    std::this_thread::yield();
                 edit.action (e);
                 render.settle();
                 h.tick();

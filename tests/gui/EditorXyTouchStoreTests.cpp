@@ -7,6 +7,7 @@
 #include "processor/ParamTables.h"
 #include "tests/StateTestFixtures.h"
 #include "tests/gui/OpenPanel.h"
+#include "tests/gui/WindowFocus.h"
 
 #include <gtest/gtest.h>
 
@@ -79,9 +80,10 @@ TrackSound opened (const juce::MemoryBlock& state)
     return liveSound (other);
 }
 
+// Ctrl and a letter, to the panel holding the keyboard focus as a click on it gives it.
 void pressCtrl (EditorHarness& h, char letter)
 {
-    h.editor().grabKeyboardFocus();
+    quav::test::giveKeyboardFocus (h.editor());
     h.pressKey (juce::KeyPress (letter, Mods::commandModifier, 0));
 }
 
