@@ -3,6 +3,8 @@
 #include "panels/MidiClip.h"
 #include "processor/PluginProcessor.h"
 
+#include <optional>
+
 // The row menu with its one-row clipboard, and the MIDI clip drag-out.
 
 namespace
@@ -53,6 +55,9 @@ void QuavBackPanel::applyRowMenuChoice (int row, int id)
     const int length = trackLength (row);
     const juce::String t (row + 1);
     juce::String text;
+    // A row is read or written whole: a scene the render recalls meanwhile comes before or
+    // after it, never between two of its steps.
+    std::optional<QUAVAudioProcessor::LiveTracksHold> hold (std::in_place, processor);
     if (id == rowCopy)
     {
         for (int s = 0; s < 64; ++s)
@@ -85,6 +90,7 @@ void QuavBackPanel::applyRowMenuChoice (int row, int id)
             quav::writeStepRecord (processor, row, s, quav::StepRecord {});
         text = "T" + t + " CLEARED";
     }
+    hold.reset();
     repaint();
     changedNow();
     status ("BACK PANEL  |  " + text + "  |  UNDO TAKES IT BACK");

@@ -3,6 +3,7 @@
 #include "processor/QuavConstants.h"
 #include "processor/SettingsRecords.h"
 #include "processor/StateRecords.h"
+#include "processor/sequencer/XyRests.h"
 
 #include <juce_core/juce_core.h>
 
@@ -22,8 +23,9 @@ using LfoTriple = std::array<LfoSettings, kLfosPerTrack>;
 // FX: the master section and the global lanes.
 void appendFxElement (juce::XmlElement& root, const QUAVAudioProcessor& processor);
 
-// One TRACK element for track 0..15 (nothing for another index).
-void appendTrackElement (juce::XmlElement& root, const QUAVAudioProcessor& processor, int track);
+// One TRACK element for track 0..15 (nothing for another index). The values XY pads hold
+// off their rest are written as `rests` has them: what the track plays once they let go.
+void appendTrackElement (juce::XmlElement& root, const QUAVAudioProcessor& processor, int track, const XyRests& rests);
 
 // The three LFO children with their four SLOT children each, as TRACK and SCENE_TRACK
 // carry them.

@@ -125,8 +125,10 @@ std::unique_ptr<juce::XmlElement> buildStateXml (const QUAVAudioProcessor& p, in
     el.setAttribute ("midiLearn", formatKeyMap (learn));
 
     appendFxElement (el, p);
+    XyRests rests;
+    readXyRests (p, rests);
     for (int t = 0; t < kNumTracks; ++t)
-        appendTrackElement (el, p, t);
+        appendTrackElement (el, p, t, rests);
 
     for (int i = 0; i < kNumArcs; ++i)
     {

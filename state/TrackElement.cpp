@@ -5,6 +5,7 @@
 
 #include "processor/PluginProcessor.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quav::state
@@ -117,7 +118,7 @@ StepAttributeRows trackStepRows (const QUAVAudioProcessor& p, int t)
 }
 } // namespace
 
-void appendTrackElement (juce::XmlElement& root, const QUAVAudioProcessor& p, int t)
+void appendTrackElement (juce::XmlElement& root, const QUAVAudioProcessor& p, int t, const XyRests& rests)
 {
     if (! validTrack (t))
         return;
@@ -128,20 +129,20 @@ void appendTrackElement (juce::XmlElement& root, const QUAVAudioProcessor& p, in
 
     writeSampleBlock (el, copySampleBlock (p, t));
 
-    writeReal (el, "volume", p.volume[ti].load());
+    writeReal (el, "volume", rests.of (p.volume[ti]));
     writeFlag (el, "mute", p.mute[ti].load());
     writeFlag (el, "solo", p.solo[ti].load());
     writeFlag (el, "smooth", p.smooth[ti].load());
     writeFlag (el, "transientSnap", p.transientSnap[ti].load());
-    writeReal (el, "pitch", p.pitch[ti].load());
-    writeReal (el, "fineTune", p.fineTune[ti].load());
-    writeReal (el, "swing", p.swing[ti].load());
+    writeReal (el, "pitch", rests.of (p.pitch[ti]));
+    writeReal (el, "fineTune", rests.of (p.fineTune[ti]));
+    writeReal (el, "swing", rests.of (p.swing[ti]));
     writeFlag (el, "reverse", p.reverse[ti].load());
     writeFlag (el, "loop", p.loop[ti].load());
     writeFlag (el, "once", p.once[ti].load());
     writeInt (el, "sequenceLength", clampInt (p.sequenceLength[ti].load(), 1, kNumSteps));
-    writeReal (el, "lfoRate", p.lfoRate[ti].load());
-    writeReal (el, "lfoDepth", p.lfoDepth[ti].load());
+    writeReal (el, "lfoRate", rests.of (p.lfoRate[ti]));
+    writeReal (el, "lfoDepth", rests.of (p.lfoDepth[ti]));
 
     LfoTriple lfos;
     for (int l = 0; l < kLfosPerTrack; ++l)
@@ -149,27 +150,32 @@ void appendTrackElement (juce::XmlElement& root, const QUAVAudioProcessor& p, in
     appendLfoElements (el, lfos);
 
     // Adding +0.0 turns a negative zero into a plain one, so a centred pan never reads "-0".
-    writeReal (el, "pan", static_cast<double> (p.pan[ti].load()) + 0.0);
+    writeReal (el, "pan", static_cast<double> (rests.of (p.pan[ti])) + 0.0);
     juce::StringArray params;
     for (int row = 0; row < kNumTrackParams; ++row)
-        params.add (formatPrintfReal (static_cast<double> (p.getTrackParam (t, row)) + 0.0));
+    {
+        float value = p.getTrackParam (t, row);
+        if (const auto* field = p.trackParamFields[static_cast<size_t> (t * kNumTrackParams + row)]; field != nullptr)
+            value = row == tpGrainPos ? std::clamp (rests.of (*field), 0.0f, 1.0f) : rests.of (*field);
+        params.add (formatPrintfReal (static_cast<double> (value) + 0.0));
+    }
     el.setAttribute ("params", params.joinIntoString (","));
 
-    writeFlag (el, "filterOn", p.filterOn[ti].load());
+    writeFlag (el, "filterOn", rests.filterOf (t, p.filterOn[ti].load()));
     writeInt (el, "filterKind", clampInt (p.filterKind[ti].load(), 0, kFilterKindMax));
     writeFlag (el, "grainOn", p.grainOn[ti].load());
-    writeReal (el, "sampleGainDb", p.sampleGainDb[ti].load());
-    writeReal (el, "accentLevel", p.accentLevel[ti].load());
-    writeReal (el, "grainDensity", p.grainDensity[ti].load());
-    writeReal (el, "grainPitch", p.grainPitch[ti].load());
-    writeReal (el, "grainStereo", p.grainStereo[ti].load());
-    writeReal (el, "sliceRandom", p.sliceRandom[ti].load());
-    writeReal (el, "sliceReverse", p.sliceReverse[ti].load());
-    writeReal (el, "sliceGap", p.sliceGap[ti].load());
+    writeReal (el, "sampleGainDb", rests.of (p.sampleGainDb[ti]));
+    writeReal (el, "accentLevel", rests.of (p.accentLevel[ti]));
+    writeReal (el, "grainDensity", rests.of (p.grainDensity[ti]));
+    writeReal (el, "grainPitch", rests.of (p.grainPitch[ti]));
+    writeReal (el, "grainStereo", rests.of (p.grainStereo[ti]));
+    writeReal (el, "sliceRandom", rests.of (p.sliceRandom[ti]));
+    writeReal (el, "sliceReverse", rests.of (p.sliceReverse[ti]));
+    writeReal (el, "sliceGap", rests.of (p.sliceGap[ti]));
     writeFlag (el, "sliceFlow", p.sliceFlow[ti].load());
     writeFlag (el, "bleed", p.bleed[ti].load());
     writeInt (el, "choke", p.choke[ti].load());
-    writeReal (el, "smoothMs", p.smoothMs[ti].load());
+    writeReal (el, "smoothMs", rests.of (p.smoothMs[ti]));
 
     if (const int live = p.liveMode[ti].load(); live != liveOff)
         writeInt (el, "liveMode", live);
@@ -188,7 +194,7 @@ void appendTrackElement (juce::XmlElement& root, const QUAVAudioProcessor& p, in
         el.setAttribute ("role", role);
 
     for (int i = 0; i < kEqValues; ++i)
-        writeReal (el, "eq" + juce::String (i), p.eq[ti * kEqValues + static_cast<size_t> (i)].load());
+        writeReal (el, "eq" + juce::String (i), rests.of (p.eq[ti * kEqValues + static_cast<size_t> (i)]));
     for (int slot = 0; slot < kInsertSlots; ++slot)
     {
         const auto i = ti * kInsertSlots + static_cast<size_t> (slot);
@@ -202,7 +208,7 @@ void appendTrackElement (juce::XmlElement& root, const QUAVAudioProcessor& p, in
     writeInt (el, "midiCh", p.midiCh[ti].load());
     writeInt (el, "midiNote", p.midiNote[ti].load());
     for (int i = 0; i < kTrackFxValues; ++i)
-        writeReal (el, "fx" + juce::String (i), p.fx[ti * kTrackFxValues + static_cast<size_t> (i)].load());
+        writeReal (el, "fx" + juce::String (i), rests.of (p.fx[ti * kTrackFxValues + static_cast<size_t> (i)]));
 
     writeStepAttributes (el, trackStepRows (p, t), 2);
 }

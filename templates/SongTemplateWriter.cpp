@@ -119,6 +119,9 @@ int writeSongTemplate (QUAVAudioProcessor& p, const SongTemplate& t, bool patter
     const QUAVAudioProcessor::LiveTracksHold hold (p);
     for (int track = 0; track < kNumTracks; ++track)
         writeTrackSetup (p, t, track, patternsOnly);
+    // The tracks are the template's now: an XY pad holding some of them rests on its values,
+    // and the parts stored from them keep those, not what the pad rested on before.
+    p.markLiveTracksRewrite (-1);
     if (! patternsOnly)
     {
         const int group = t.chokeHats ? kHatChokeGroup : 0;

@@ -115,15 +115,20 @@ void QUAVAudioProcessorEditor::blendRandomMix (float mix)
     for (const auto& snapshot : randomMixSnapshots)
         if (snapshot == nullptr)
             return;
-    // Both sides hold the steps and settings of the scene they were rolled on.
-    if (randomMixScene != selectedScene)
-        return;
-    randomMix = juce::jlimit (0.0f, 1.0f, mix);
-    auto live = std::make_unique<RandomMixSnapshot>();
-    takeRandomSnapshot (*live);
-    blendIntoProcessor (audioProcessor, *randomMixSnapshots[original], *randomMixSnapshots[randomSide],
-                        *randomMixSnapshots[applied], *live, randomMix);
-    takeRandomSnapshot (*randomMixSnapshots[applied]);
+    {
+        // The live tracks read and the blend written over every track are one step: a scene
+        // the render recalls meanwhile comes before or after it, never between two tracks.
+        auto live = std::make_unique<RandomMixSnapshot>();
+        const QUAVAudioProcessor::LiveTracksHold hold (audioProcessor);
+        // Both sides hold the steps and settings of the scene they were rolled on.
+        if (randomMixScene != selectedScene)
+            return;
+        randomMix = juce::jlimit (0.0f, 1.0f, mix);
+        takeRandomSnapshot (*live);
+        blendIntoProcessor (audioProcessor, *randomMixSnapshots[original], *randomMixSnapshots[randomSide],
+                            *randomMixSnapshots[applied], *live, randomMix);
+        takeRandomSnapshot (*randomMixSnapshots[applied]);
+    }
     refreshAll();
     refreshRandomMixControls();
 }

@@ -99,9 +99,13 @@ void QUAVAudioProcessorEditor::applyQuantizeChoice (int track, int id)
     else if (id == kApplyTrack || id == kApplyAll)
     {
         int changed = 0;
-        for (int t = 0; t < quav::kNumTracks; ++t)
-            if (id == kApplyAll || t == track)
-                changed += zeroMicroTiming (audioProcessor, t);
+        {
+            // One hold over every track pulled onto the grid, as for a reset of them all.
+            const QUAVAudioProcessor::LiveTracksHold hold (audioProcessor);
+            for (int t = 0; t < quav::kNumTracks; ++t)
+                if (id == kApplyAll || t == track)
+                    changed += zeroMicroTiming (audioProcessor, t);
+        }
         showStepStates();
         refreshStepTooltips();
         text = "QUANTIZE APPLIED  |  " + juce::String (changed) + " STEPS ON THE GRID"

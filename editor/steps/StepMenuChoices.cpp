@@ -4,6 +4,8 @@
 #include "editor/steps/StepMenuTexts.h"
 #include "processor/PluginProcessor.h"
 
+#include <optional>
+
 // What a step menu choice does to the step of the selected track. Every choice that
 // changes the instrument records its own undo step, so that one UNDO takes back exactly
 // one choice; copying changes nothing and records nothing.
@@ -98,6 +100,9 @@ void QUAVAudioProcessorEditor::applyStepClipboardChoice (int step, int id)
     const int t = selectedTrack;
     const int pageStart = kStepsPerPage * stepPage;
     juce::String done;
+    // A page or pattern is read or written whole: a scene the render recalls meanwhile comes
+    // before or after it, never between two of its steps.
+    std::optional<QUAVAudioProcessor::LiveTracksHold> hold (std::in_place, audioProcessor);
     switch (id)
     {
         case menu::idCopyStep:
@@ -139,6 +144,7 @@ void QUAVAudioProcessorEditor::applyStepClipboardChoice (int step, int id)
             break;
         default: return;
     }
+    hold.reset();
     showStepsRewritten (step);
     showStatusLine ("QUAV  |  " + done);
     if (id == menu::idPasteStep || id == menu::idPastePage || id == menu::idPastePattern)

@@ -104,11 +104,16 @@ void QUAVAudioProcessorEditor::nudgePattern (int direction)
 {
     const int dir = direction < 0 ? -1 : 1;
     const bool allTracks = juce::ModifierKeys::getCurrentModifiers().isShiftDown();
-    if (allTracks)
-        for (int t = 0; t < quav::kNumTracks; ++t)
-            audioProcessor.rotatePattern (t, dir);
-    else if (trackSelected())
-        audioProcessor.rotatePattern (selectedTrack, dir);
+    {
+        // One hold over every track turned: a scene the render recalls meanwhile comes before
+        // the whole nudge or after it, never between two tracks of it.
+        const QUAVAudioProcessor::LiveTracksHold hold (audioProcessor);
+        if (allTracks)
+            for (int t = 0; t < quav::kNumTracks; ++t)
+                audioProcessor.rotatePattern (t, dir);
+        else if (trackSelected())
+            audioProcessor.rotatePattern (selectedTrack, dir);
+    }
     showStepStates();
     refreshStepKeyCaptions();
     refreshStepTooltips();

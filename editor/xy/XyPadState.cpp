@@ -47,11 +47,39 @@ int trackOfPad (const XyPadRecord& pad, int padIndex, int selectedTrack)
     return padIndex < quav::kXyMasterPad ? padIndex : selectedTrack;
 }
 
+// The touch's rest, told to the processor in the touched pad's record (its hand on the pad,
+// no drive): a scene stored or a state saved while the hand holds the pad takes these rests
+// instead of what the pad plays. A pad on HOLD has none.
+void tellRestOfTouch (QUAVAudioProcessor& p, int padIndex, const XyPadRecord& pad, int track)
+{
+    const juce::ScopedLock lock (p.xyPadLock);
+    auto& record = p.xyPads[(size_t)juce::jlimit (0, quav::kXyMasterPad, padIndex)];
+    if (record.engaged)
+        return;
+    record.handOnPad = pad.touched;
+    record.track = track;
+    record.settings.cornersMode = pad.mode;
+    record.settings.hold = pad.hold;
+    record.settings.axisTargets = pad.axisTargets;
+    record.settings.cornerTargets = pad.cornerTargets;
+    record.rawAxis = pad.axisRawBefore;
+    record.rawCorner = pad.cornerRawBefore;
+    record.filterTurnedOn = pad.filterOnForMove;
+    record.rewriteSeen = pad.rewriteSeen;
+}
+
 // What every let-go shares: the held bits, the host gestures and the lanes' record marks,
 // so the next recorded move starts a new line. Values are not touched.
 void letGoOfPad (QUAVAudioProcessor& p, XyPadRecord& pad, int track)
 {
     pad.touched = false;
+    {
+        // The hand holds one pad at most; a driven pad's hand is the drive's to end.
+        const juce::ScopedLock lock (p.xyPadLock);
+        for (auto& record : p.xyPads)
+            if (! record.engaged)
+                record.handOnPad = false;
+    }
     for (const int id : quav::xy::xyTargetsInUse (pad))
     {
         setXyHeldBit (p, id, track, false);
@@ -70,11 +98,14 @@ void QUAVAudioProcessorEditor::rebaseXyTouch()
     if (! pad.touched)
         return;
     const auto targets = quav::xy::xyTargetsInUse (pad);
+    const int seen = pad.rewriteSeen;
     audioProcessor.rebaseXyRest (xyPadTrack(),
                                  { pad.rewriteSeen, pad.axisTargets, pad.cornerTargets, pad.axisRawBefore,
                                    pad.cornerRawBefore, pad.axisValuesBefore, pad.cornerValuesBefore,
                                    pad.filterOnForMove },
                                  std::any_of (targets.begin(), targets.end(), quav::xy::isXyFilterTarget));
+    if (pad.rewriteSeen != seen)
+        tellRestOfTouch (audioProcessor, xyEditIndex, pad, xyPadTrack());
 }
 
 namespace
@@ -205,6 +236,9 @@ void QUAVAudioProcessorEditor::beginXyTouch()
     const int t = xyEditIndex < quav::kXyMasterPad ? xyEditIndex : selectedTrack;
     pad.touched = true;
     pad.touchTrack = t;
+    // The mark first: a recall landing while the rest is read is then seen by the next look,
+    // never taken for one the rest already holds.
+    pad.rewriteSeen = audioProcessor.liveTracksRewrite.load();
     const auto targets = quav::xy::xyTargetsInUse (pad);
     for (const int id : targets)
     {
@@ -232,7 +266,7 @@ void QUAVAudioProcessorEditor::beginXyTouch()
         pad.axisRawBefore[i] = audioProcessor.getXyTargetRaw (pad.axisTargets[i], t);
         pad.cornerRawBefore[i] = audioProcessor.getXyTargetRaw (pad.cornerTargets[i], t);
     }
-    pad.rewriteSeen = audioProcessor.liveTracksRewrite.load();
+    tellRestOfTouch (audioProcessor, xyEditIndex, pad, t);
 }
 
 void QUAVAudioProcessorEditor::releaseXyTargets()

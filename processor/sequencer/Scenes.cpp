@@ -4,6 +4,7 @@
 #include "processor/host/HostValuePass.h"
 #include "processor/render/TrackRowFields.h"
 #include "processor/sequencer/RenderSceneWrite.h"
+#include "processor/sequencer/XyRests.h"
 
 #include <cmath>
 
@@ -100,6 +101,26 @@ const SceneBool sceneBools[] = {
     { &SceneTrack::bleed, &Proc::bleed, true },
 };
 
+// A row's value into the field of a scene record that holds it (the rows sceneRowValue reads).
+void putSceneRow (const Proc& p, SceneTrack& st, size_t t, int row, float value) noexcept
+{
+    const auto* field = storedTrackRow (p, t, row);
+    if (field == nullptr)
+        return;
+    for (const auto& f : sceneFloats)
+        if (&(p.*f.live)[t] == field)
+        {
+            st.*f.scene = value;
+            return;
+        }
+    if (field == &p.filterCutoff[t])
+        st.filterCutoff = value;
+    else if (row >= tpFx1A && row <= tpSendSpace)
+        st.fx[at (row - tpFx1A)] = value;
+    else if (row >= tpEqLowFreq && row <= tpEqHcutSlope)
+        st.eq[at (row - tpEqLowFreq)] = value;
+}
+
 } // namespace
 
 //==============================================================================
@@ -184,6 +205,17 @@ void QUAVAudioProcessor::captureLiveTracks (Scene& scene) const noexcept
                 step.locks[at (k)] = { lockParam[lockIndex (t, s, k)].load(), lockValue[lockIndex (t, s, k)].load() };
         }
     }
+    // A pad holding values off their rest plays them until let go; the scene holds the rests.
+    XyRests rests;
+    readXyRests (*this, rests);
+    for (int i = 0; i < rests.count; ++i)
+    {
+        const auto& v = rests.values[at (i)];
+        putSceneRow (*this, scene.tracks[at (v.track)], at (v.track), v.row, v.rest);
+    }
+    for (int t = 0; t < kNumTracks; ++t)
+        scene.tracks[at (t)].filterEnabled = rests.filterOf (t, scene.tracks[at (t)].filterEnabled);
+
     scene.used = true;
     scene.insertsStored = true;
 }

@@ -1,7 +1,11 @@
 #include "processor/PluginProcessor.h"
 
+#include "processor/render/TrackRowFields.h"
+#include "processor/sequencer/XyRests.h"
+
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using namespace quav;
 
@@ -73,6 +77,56 @@ void restoreXyTargetValue (QUAVAudioProcessor& p, int target, int track, float v
     }
     if (const int g = -1 - target; g < kNumGlobalParams)
         p.setGlobalParam (g, value);
+}
+
+// The rest after the rewrites of the live tracks up to `mark`, from one taken at `seen`: each
+// target a rewrite wrote rests on the value written, the others keep theirs, and
+// `restFilterOn` is the track's filter as the last rewrite left it. False, changing nothing,
+// when the rest is current.
+bool restAfterRewrite (const QUAVAudioProcessor& p, int mark, int seen, int track,
+                       const std::array<int, 4>& axisTargets, const std::array<int, 4>& cornerTargets,
+                       std::array<float, 4>& axisRaw, std::array<float, 4>& cornerRaw, bool& restFilterOn) noexcept
+{
+    if (mark == seen || ! validTrack (track))
+        return false;
+    const auto t = static_cast<size_t> (track);
+
+    // A recall's values come from its scene: a pad move of the message thread may have gone
+    // over them on the live tracks since. Other rewrites ran on that thread, before any move.
+    const int scene = (mark & 31) - 1;
+    const auto takeRest = [&] (const Scene& s, bool fromScene)
+    {
+        const auto one = [&] (int target, float& value)
+        {
+            float v = 0.0f;
+            if (target >= 0 && target < kNumTrackParams && p.sceneRowValue (s, track, target, v))
+                value = fromScene ? v : p.getXyTargetRaw (target, track);
+        };
+        for (size_t k = 0; k < 4; ++k)
+        {
+            one (axisTargets[k], axisRaw[k]);
+            one (cornerTargets[k], cornerRaw[k]);
+        }
+        restFilterOn = fromScene ? s.tracks[t].filterEnabled : p.filterOn[t].load();
+    };
+    if (scene >= 0)
+    {
+        p.scenes.read (scene, [&] (const Scene& s) { takeRest (s, true); });
+    }
+    else
+    {
+        // Only which rows a scene holds is read from this one.
+        static const Scene everyRow = []
+        {
+            Scene s;
+            s.insertsStored = true;
+            for (auto& st : s.tracks)
+                st.extras = true;
+            return s;
+        }();
+        takeRest (everyRow, false);
+    }
+    return true;
 }
 
 bool sameTargets (const XyPadSettings& a, const XyPadSettings& b) noexcept
@@ -177,47 +231,11 @@ void QUAVAudioProcessor::rebaseXyRest (int track, const XyRest& rest, bool moves
     const int mark = liveTracksRewrite.load();
     if (mark == rest.seen)
         return;
-    rest.seen = mark;
-    if (! validTrack (track))
-        return;
-    const auto t = static_cast<size_t> (track);
-
-    // A recall's values come from its scene: a pad move of this thread may have gone over
-    // them on the live tracks since. Other rewrites ran on this thread, before any move.
-    const int scene = (mark & 31) - 1;
+    const int seen = std::exchange (rest.seen, mark);
     bool restFilterOn = false;
-    const auto takeRest = [&] (const Scene& s, bool fromScene)
-    {
-        const auto one = [&] (int target, float& value)
-        {
-            float v = 0.0f;
-            if (target >= 0 && target < kNumTrackParams && sceneRowValue (s, track, target, v))
-                value = fromScene ? v : getXyTargetRaw (target, track);
-        };
-        for (size_t k = 0; k < 4; ++k)
-        {
-            one (rest.axisTargets[k], rest.axisRaw[k]);
-            one (rest.cornerTargets[k], rest.cornerRaw[k]);
-        }
-        restFilterOn = fromScene ? s.tracks[t].filterEnabled : filterOn[t].load();
-    };
-    if (scene >= 0)
-    {
-        scenes.read (scene, [&] (const Scene& s) { takeRest (s, true); });
-    }
-    else
-    {
-        // Only which rows a scene holds is read from this one.
-        static const Scene everyRow = []
-        {
-            Scene s;
-            s.insertsStored = true;
-            for (auto& st : s.tracks)
-                st.extras = true;
-            return s;
-        }();
-        takeRest (everyRow, false);
-    }
+    if (! restAfterRewrite (*this, mark, seen, track, rest.axisTargets, rest.cornerTargets, rest.axisRaw,
+                            rest.cornerRaw, restFilterOn))
+        return;
     for (size_t k = 0; k < 4; ++k)
     {
         rest.axisPosition[k] = xyPositionOf (rest.axisTargets[k], rest.axisRaw[k]);
@@ -226,12 +244,66 @@ void QUAVAudioProcessor::rebaseXyRest (int track, const XyRest& rest, bool moves
 
     if (! movesFilter)
         return;
+    const auto t = static_cast<size_t> (track);
     if (! filterOn[t].load())
     {
         filterOn[t].store (true);
         requestTrackFilterClear (track);
     }
     rest.filterTurnedOn = ! restFilterOn;
+}
+
+void quav::readXyRests (const QUAVAudioProcessor& p, XyRests& rests) noexcept
+{
+    // Copied under the pad lock, worked out after it: a rest taken before a rewrite is read
+    // as a let-go would find it, from the scene the rewrite wrote.
+    struct Held
+    {
+        int track;
+        XyPadSettings settings;
+        std::array<float, 4> axisRaw, cornerRaw;
+        bool filterTurnedOn;
+        int rewriteSeen;
+    };
+    std::array<Held, kNumXyPads> held {};
+    size_t count = 0;
+    {
+        const juce::ScopedLock lock (p.xyPadLock);
+        for (const auto& pad : p.xyPads)
+            if ((pad.engaged || pad.handOnPad) && ! pad.settings.hold)
+                held[count++] = { pad.track,     pad.settings,       pad.rawAxis,
+                                  pad.rawCorner, pad.filterTurnedOn, pad.rewriteSeen };
+    }
+
+    const int mark = p.liveTracksRewrite.load();
+    for (size_t i = 0; i < count; ++i)
+    {
+        auto& rest = held[i];
+        const auto& s = rest.settings;
+        if (! validTrack (rest.track))
+            continue;
+        const auto t = static_cast<size_t> (rest.track);
+        bool restFilterOn = false;
+        const bool rewritten = restAfterRewrite (p, mark, rest.rewriteSeen, rest.track, s.axisTargets, s.cornerTargets,
+                                                 rest.axisRaw, rest.cornerRaw, restFilterOn);
+
+        // What a let-go puts back: the four corners, or X and Y.
+        for (size_t k = 0; k < (s.cornersMode ? 4u : 2u); ++k)
+        {
+            const int target = s.cornersMode ? s.cornerTargets[k] : s.axisTargets[k];
+            const float raw = s.cornersMode ? rest.cornerRaw[k] : rest.axisRaw[k];
+            if (target < 0 || target >= kNumTrackParams || rests.count >= XyRests::kMaxValues)
+                continue;
+            if (const auto* field = storedTrackRow (p, t, target); field != nullptr)
+                rests.values[static_cast<size_t> (rests.count++)] = { rest.track, target, field, raw };
+        }
+
+        const auto& targets = s.cornersMode ? s.cornerTargets : s.axisTargets;
+        if (rewritten && std::any_of (targets.begin(), targets.end(), isFilterTarget))
+            rests.filterOn[t] = restFilterOn ? 1 : 0;
+        else if (rest.filterTurnedOn)
+            rests.filterOn[t] = 0;
+    }
 }
 
 void QUAVAudioProcessor::rebaseXyPad (XyPad& pad)
@@ -275,6 +347,9 @@ void QUAVAudioProcessor::engageXyPad (XyPad& pad)
             beginHostGesture (pad.track, id);
     }
 
+    // The mark first: a recall landing while the rest is read is then seen by the next look,
+    // never taken for one the rest already holds.
+    pad.rewriteSeen = liveTracksRewrite.load();
     pad.filterTurnedOn = false;
     const auto filterTarget = std::find_if (targets.begin(), targets.end(), isFilterTarget);
     if (filterTarget != targets.end() && validTrack (pad.track))
@@ -296,7 +371,6 @@ void QUAVAudioProcessor::engageXyPad (XyPad& pad)
         pad.rawAxis[k] = xyTargetValue (*this, pad.settings.axisTargets[k], pad.track);
         pad.rawCorner[k] = xyTargetValue (*this, pad.settings.cornerTargets[k], pad.track);
     }
-    pad.rewriteSeen = liveTracksRewrite.load();
 }
 
 void QUAVAudioProcessor::releaseXyPad (XyPad& pad, bool restore)

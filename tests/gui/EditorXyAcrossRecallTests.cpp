@@ -110,25 +110,23 @@ struct PanelOnSceneA : OpenPanel
     PanelOnSceneA() { setUp (p, h); }
 };
 
-// Brings D in under the held pad; returns A's live sound at that moment, which a click
-// leaving A stores into it.
-TrackSound recallD (QUAVAudioProcessor& p, EditorHarness& h, const Case& c)
+// Brings D in under the held pad. A click leaving A stores A's own sound into it, not the
+// one the pad plays.
+void recallD (QUAVAudioProcessor& p, EditorHarness& h, const Case& c)
 {
-    const auto leftInA = liveSound (p);
     if (c.recall == Recall::programChange)
         programChange (p, kD);
     else
         h.editor().pressScenePad (kD, {});
-    return leftInA;
 }
 
 // Back to A by a click, storing D; every scene then holds what was stored into it.
-void expectScenesWhole (QUAVAudioProcessor& p, PanelPointer& mouse, const Case& c, TrackSound leftInA)
+void expectScenesWhole (QUAVAudioProcessor& p, PanelPointer& mouse)
 {
     mouse.click (scenePad (kA));
     EXPECT_EQ (p.selectedScene.load(), kA);
     expectSound (storedSound (p, kD), kSoundD, "scene D as stored by the click leaving it");
-    expectSound (storedSound (p, kA), c.recall == Recall::padClick ? leftInA : kSoundA, "scene A");
+    expectSound (storedSound (p, kA), kSoundA, "scene A");
     expectSound (liveSound (p), storedSound (p, kA), "the lit scene A playing");
 }
 } // namespace
@@ -144,7 +142,7 @@ TEST (EditorXyAcrossRecall, DriveOffPutsBackTheRecalledScenesValues)
         h.click (e.driveKey);
         ASSERT_TRUE (p.filterOn[0].load()) << "the drive switches the filter on for CUTOFF";
         p.runXyDriveTick (juce::Time::getMillisecondCounterHiRes() + 50.0);
-        const auto leftInA = recallD (p, h, c);
+        recallD (p, h, c);
         ASSERT_EQ (p.selectedScene.load(), kD);
         // The drive goes on over D, then stops.
         p.runXyDriveTick (juce::Time::getMillisecondCounterHiRes() + 100.0);
@@ -154,7 +152,7 @@ TEST (EditorXyAcrossRecall, DriveOffPutsBackTheRecalledScenesValues)
             ASSERT_FALSE (p.xyPads[0].engaged);
         }
         expectSound (liveSound (p), kSoundD, "D after DRIVE off");
-        expectScenesWhole (p, mouse, c, leftInA);
+        expectScenesWhole (p, mouse);
     }
 }
 
@@ -169,12 +167,12 @@ TEST (EditorXyAcrossRecall, TheTouchLetGoPutsBackTheRecalledScenesValues)
         mouse.press (xyPoint (0.8f, 0.7f));
         ASSERT_TRUE (h.editor().xyEditPad.touched);
         ASSERT_TRUE (p.filterOn[0].load()) << "the touch switches the filter on for CUTOFF";
-        const auto leftInA = recallD (p, h, c);
+        recallD (p, h, c);
         ASSERT_EQ (p.selectedScene.load(), kD);
         mouse.drag (xyPoint (0.3f, 0.2f));
         mouse.release();
         EXPECT_FALSE (h.editor().xyEditPad.touched);
         expectSound (liveSound (p), kSoundD, "D after the let-go");
-        expectScenesWhole (p, mouse, c, leftInA);
+        expectScenesWhole (p, mouse);
     }
 }
