@@ -5,6 +5,7 @@
 // their own, and bars painted in the wrong colour.
 #include "pages/LfoDesigner.h"
 #include "tests/gui/EditorHarness.h"
+#include "tests/gui/WindowFocus.h"
 
 #include <gtest/gtest.h>
 
@@ -44,16 +45,17 @@ struct DesignerPage
         auto& draw = e().lfoStrips[(size_t)kLfo].drawKey;
         if (! draw.isShowing())
             return nullptr;
+        // A call-out box closes itself at its next check (a timer's tick) while the window
+        // system has not made its program the active one, which a loaded machine reaches
+        // before a test is done with the box: the panel's window takes the focus first.
+        EXPECT_TRUE (quav::test::regainWindowFocus (h->peer())) << "the window never got the focus";
         h->click (draw);
-        // The box comes up through a posted message: on a loaded machine (a sanitizer's
-        // run) one click's pump can end before it shows.
-        for (int wait = 0; wait < 100; ++wait)
-        {
-            auto* shown = e().lfoDesignerOpen.getComponent();
-            if (shown != nullptr && shown->isShowing())
-                break;
-            h->pump (20);
-        }
+        EXPECT_TRUE (quav::test::waitUntil ("the designer's box to show",
+                                            [this]
+                                            {
+                                                auto* shown = e().lfoDesignerOpen.getComponent();
+                                                return shown != nullptr && shown->isShowing();
+                                            }));
         return dynamic_cast<LfoDesignerComponent*> (e().lfoDesignerOpen.getComponent());
     }
 
@@ -62,7 +64,7 @@ struct DesignerPage
         if (auto* d = e().lfoDesignerOpen.getComponent())
             if (auto* box = dynamic_cast<juce::CallOutBox*> (d->getParentComponent()))
                 box->dismiss();
-        h->pump (30);
+        EXPECT_TRUE (WAIT_UNTIL (e().lfoDesignerOpen == nullptr));
     }
 
     // A mouse event at a point of the designer, through the window it lives in.
