@@ -22,7 +22,7 @@ namespace
 testing::AssertionResult waitForAnalysis (SonicMapHarness& h, int limitMs = 60000)
 {
     return quav::test::waitUntil (
-        "the folder's analysis to finish", [&h] { return h.map().analysisDone; }, limitMs);
+        "the folder's analysis to finish", [&h] { return h.map().analysisDone.load(); }, limitMs);
 }
 
 juce::File toneFolder (SonicMapHarness& h, const juce::String& name, int count)
