@@ -3,13 +3,12 @@
 #include "browser/SampleLibrary.h"
 
 #include "support/TestAudioFiles.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
-// Shared by the sample library tests: audio files whose names say nothing, and a wait that
-// keeps the message loop turning (change messages and timers arrive through it).
+// Shared by the sample library tests: audio files whose names say nothing. Their waits keep
+// the message loop turning (change messages and timers arrive through it): WaitUntil.h.
 namespace quav::test
 {
 // A mono 44.1 kHz file of `seconds` of a sine, its parent folders created.
@@ -26,19 +25,5 @@ inline juce::File writeTone (const juce::File& file, double seconds = 0.5, doubl
 inline juce::File plainFolder (const TempFolder& folder)
 {
     return folder.file ("samples").getChildFile ("plain");
-}
-
-// Polls `done` until it holds or `timeoutMs` pass, running the message loop between polls.
-// Call on the message thread.
-inline bool waitUntil (const std::function<bool()>& done, int timeoutMs = 20000)
-{
-    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
-    while (! done())
-    {
-        if (juce::Time::getMillisecondCounterHiRes() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-    return true;
 }
 } // namespace quav::test

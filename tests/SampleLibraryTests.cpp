@@ -143,7 +143,7 @@ TEST_F (SampleLibraryTest, APlaceholderIsCloudAndQueuedOnlyOnceDelivered)
     EXPECT_EQ (library.getWaitingCount(), 1);
 
     library.startListening();
-    ASSERT_TRUE (test::waitUntil ([&] { return library.getWaitingCount() == 0; }));
+    ASSERT_TRUE (WAIT_UNTIL (library.getWaitingCount() == 0));
     EXPECT_EQ (library.getType (far).source, TypeSource::sound);
     EXPECT_TRUE (cloud->runs().empty()) << "the library never pins";
 }
@@ -158,13 +158,13 @@ TEST_F (SampleLibraryTest, AFileThatBecameAPlaceholderInTheQueueIsSkippedAndAske
     cloud->markPlaceholder (take);
 
     library.startListening();
-    ASSERT_TRUE (test::waitUntil ([&] { return library.getWaitingCount() == 0; }));
+    ASSERT_TRUE (WAIT_UNTIL (library.getWaitingCount() == 0));
     EXPECT_EQ (library.getEntry (take).source, TypeSource::none);
     EXPECT_TRUE (library.getType (take).cloud);
 
     cloud->deliver (take);
     EXPECT_TRUE (library.getType (take).listening);
-    ASSERT_TRUE (test::waitUntil ([&] { return library.getWaitingCount() == 0; }));
+    ASSERT_TRUE (WAIT_UNTIL (library.getWaitingCount() == 0));
     EXPECT_EQ (library.getType (take).source, TypeSource::sound);
 }
 
@@ -188,7 +188,7 @@ TEST_F (SampleLibraryTest, ListeningTypesEveryQueuedFileAndTheCountReturnsToZero
     EXPECT_EQ (library.getWaitingCount(), 7);
 
     library.startListening();
-    ASSERT_TRUE (test::waitUntil ([&] { return library.getWaitingCount() == 0 && counter.changes > 0; }));
+    ASSERT_TRUE (WAIT_UNTIL (library.getWaitingCount() == 0 && counter.changes > 0));
     for (size_t i = 0; i < 5; ++i)
         EXPECT_EQ (library.getType (files[i]),
                    (SampleTypeInfo { SampleType::bass, TypeSource::sound, false, false, false }));

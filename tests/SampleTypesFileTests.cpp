@@ -364,12 +364,12 @@ TEST_F (SampleTypesFileTest, ALargeDatabaseIsWrittenInSecondsOffTheMessageThread
     {
         SampleLibrary library (database, false);
         library.setFavourite (star.getFullPathName(), true);
-        EXPECT_TRUE (test::waitUntil ([&] { return ! library.hasUnsavedChanges() && elsewhere.load() > 0; }));
+        EXPECT_TRUE (WAIT_UNTIL (! library.hasUnsavedChanges() && elsewhere.load() > 0));
         EXPECT_EQ (onMessageThread.load(), 0);
 
         // Closed while that thread may be writing, the library still leaves a whole database.
         fill (library, kEntries);
-        test::waitUntil ([&] { return elsewhere.load() > 1; }, SampleLibrary::kSavePeriodMs + 200);
+        test::runMessagesUntil ([&] { return elsewhere.load() > 1; }, SampleLibrary::kSavePeriodMs + 200);
     }
     files::setWriteFaultHook ({});
     EXPECT_EQ (countEntries(), 2 * kEntries + 1);

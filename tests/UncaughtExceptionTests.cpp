@@ -1,5 +1,7 @@
 // An exception thrown out of a timer or a posted message must not end the process: in a
 // plug-in the host would go with it. The loop goes on and later messages still arrive.
+#include "tests/support/WaitUntil.h"
+
 #include <gtest/gtest.h>
 
 #include <juce_events/juce_events.h>
@@ -10,14 +12,6 @@
 
 namespace
 {
-bool runLoopUntil (const std::function<bool()>& done, int limitMs)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (limitMs);
-    while (! done() && juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    return done();
-}
-
 struct ThrowingTimer final : juce::Timer
 {
     std::atomic<int> calls { 0 };
@@ -35,13 +29,13 @@ TEST (UncaughtExceptions, APostedMessageThatThrowsLeavesTheLoopRunning)
     juce::MessageManager::callAsync ([] { throw std::runtime_error ("thrown from a posted message"); });
     juce::MessageManager::callAsync ([] { throw 42; });
     juce::MessageManager::callAsync ([&later] { later = true; });
-    EXPECT_TRUE (runLoopUntil ([&] { return later; }, 5000));
+    EXPECT_TRUE (WAIT_UNTIL (later));
 }
 
 TEST (UncaughtExceptions, ATimerThatThrowsIsCalledAgain)
 {
     ThrowingTimer timer;
     timer.startTimer (5);
-    EXPECT_TRUE (runLoopUntil ([&] { return timer.calls >= 3; }, 5000));
+    EXPECT_TRUE (WAIT_UNTIL (timer.calls >= 3));
     timer.stopTimer();
 }

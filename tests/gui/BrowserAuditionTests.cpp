@@ -257,8 +257,7 @@ TEST (BrowserAudition, ACloudFileIsAskedForAndPlaysWhenItArrivesWhileSelected)
     EXPECT_EQ (b.previewInfo, juce::StringArray (kCloudWaitLine));
 
     f.cloud->deliver (f.remote.getFullPathName());
-    h.pump (450); // the real 300 ms poll
-    EXPECT_FALSE (b.cloudWait.isTimerRunning());
+    ASSERT_TRUE (WAIT_UNTIL (! b.cloudWait.isTimerRunning())); // the real 300 ms poll
     EXPECT_EQ (b.cloudWaitFile, juce::File());
     EXPECT_EQ (b.playKey.getButtonText(), "STOP");
     ASSERT_EQ (b.previewInfo.size(), 2);

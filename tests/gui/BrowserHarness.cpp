@@ -92,10 +92,7 @@ juce::ComponentPeer& BrowserHarness::peer()
 
 bool waitForPreviewOpened (PreviewOpener& opener, int limitMs)
 {
-    const auto until = juce::Time::getMillisecondCounterHiRes() + limitMs;
-    while (opener.isOpening() && juce::Time::getMillisecondCounterHiRes() < until)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
-    return ! opener.isOpening();
+    return runMessagesUntil ([&opener] { return ! opener.isOpening(); }, limitMs);
 }
 
 void BrowserHarness::pump (int milliseconds)

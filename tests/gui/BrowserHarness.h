@@ -9,6 +9,7 @@
 #include "browser/SonicMap.h"
 #include "processor/PluginProcessor.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/WaitUntil.h"
 
 #include <memory>
 #include <optional>
@@ -18,7 +19,7 @@ namespace quav::test
 {
 // Runs the message loop until `opener` has delivered (or dropped) its request, for at most
 // `limitMs`. False when it was still opening then.
-bool waitForPreviewOpened (PreviewOpener& opener, int limitMs = 10000);
+bool waitForPreviewOpened (PreviewOpener& opener, int limitMs = kWaitLimitMs);
 
 // The browser with the actions that later join it recorded, and its popup menus kept for
 // the test to choose from.

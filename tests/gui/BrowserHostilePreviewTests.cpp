@@ -115,7 +115,7 @@ TEST (BrowserHostilePreview, FilesAreOpenedOffTheWindowAndClosingNeverWaitsForOn
     h->click (b.playKey);
     EXPECT_EQ (b.playKey.getButtonText(), "PLAY");
     EXPECT_TRUE (h->waitForPreview());
-    h->pump (200);
+    ASSERT_TRUE (quav::test::postedMessagesRan()); // what the opener handed over has been taken in
     {
         const juce::SpinLock::ScopedLockType lock (h->processor.previewLock);
         EXPECT_EQ (h->processor.preview.get(), playing) << "nothing new was armed";

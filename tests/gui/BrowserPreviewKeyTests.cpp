@@ -20,7 +20,7 @@ TEST (BrowserPreviewKey, TheKeyReadsPlayAgainWhenAShortSampleHasEnded)
     ASSERT_TRUE (test::writeAudioFile (file, 1, 8000.0, 800, test::sine (440.0, 8000.0, 0.5f), 16)); // 0.1 s
     h.processor.prepareToPlay (48000.0, 512);
     b.openFolder (folder);
-    h.pump (50);
+    ASSERT_TRUE (quav::test::postedMessagesRan());
     int row = -1;
     for (size_t i = 0; i < b.rows.size(); ++i)
         if (b.rows[i].file == file)
@@ -44,14 +44,13 @@ TEST (BrowserPreviewKey, TheKeyReadsPlayAgainWhenAShortSampleHasEnded)
         }
     };
     render (2);
-    h.pump (250);
+    ASSERT_TRUE (quav::test::timersDueWithinRan (250)); // the key's 100 ms poll has looked
     EXPECT_EQ (b.playKey.getButtonText(), "STOP") << "the preview still sounds";
 
     // Played out (0.1 s is under ten blocks): the key offers PLAY again.
     render (20);
     ASSERT_FALSE (h.processor.previewArmed.load());
-    h.pump (300);
-    EXPECT_EQ (b.playKey.getButtonText(), "PLAY");
+    EXPECT_TRUE (WAIT_UNTIL (b.playKey.getButtonText() == "PLAY")) << b.playKey.getButtonText();
 
     // And PLAY plays it again.
     h.click (b.playKey);

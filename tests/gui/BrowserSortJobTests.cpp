@@ -21,20 +21,6 @@ namespace
 {
 constexpr const char* kWindowTitle = "QUAV - Sort into types";
 
-bool waitFor (BrowserHarness& h, const std::function<bool()>& done, int timeoutMs)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
-    // done() is asked once per turn: a folder being written may answer yes, then no.
-    for (;;)
-    {
-        if (done())
-            return true;
-        if (juce::Time::getMillisecondCounter() >= end)
-            return false;
-        h.pump (10);
-    }
-}
-
 juce::AlertWindow* progressWindow()
 {
     for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
@@ -83,16 +69,17 @@ int wholeCopiesBelow (const juce::File& folder)
 
 // Ends a job that got stuck (a failing build): asks it to stop and frees a blocked open,
 // so that the test fails instead of hanging.
-void unstick (BrowserHarness& h, const juce::File& folder)
+void unstick (const juce::File& folder)
 {
     if (auto* w = progressWindow())
         if (auto* key = cancelKeyOf (*w))
             key->triggerClick();
-    for (int i = 0; i < 50 && progressWindow() != nullptr; ++i)
-    {
-        quav::test::releaseFifoReaders (folder);
-        h.pump (100);
-    }
+    quav::test::runMessagesUntil (
+        [&folder]
+        {
+            quav::test::releaseFifoReaders (folder);
+            return progressWindow() == nullptr;
+        });
 }
 } // namespace
 
@@ -115,10 +102,10 @@ TEST (BrowserSortJob, AHostileFolderSortsItsGoodFilesAndSaysWhatWasSkipped)
     b.answerSort (true);
     ASSERT_NE (progressWindow(), nullptr) << "the job runs behind its progress window";
 
-    const bool ended = waitFor (
-        h, [&b] { return b.statusText.contains ("COPIED"); }, 10000);
+    const auto ended =
+        quav::test::waitUntil ("the job's COPIED line", [&b] { return b.statusText.contains ("COPIED"); });
     if (! ended)
-        unstick (h, folder);
+        unstick (folder);
     ASSERT_TRUE (ended) << "the job must not stall on the FIFO or the endless link";
     EXPECT_EQ (b.statusText, "3 COPIED INTO SORTED BY TYPE  |  2 SKIPPED (NOT PLAIN FILES)");
     EXPECT_EQ (progressWindow(), nullptr);
@@ -156,19 +143,19 @@ TEST (BrowserSortJob, CancelStopsSoonWithTheWindowAliveAndLeavesOnlyWholeCopies)
     auto* cancel = cancelKeyOf (*window);
     ASSERT_NE (cancel, nullptr);
 
-    ASSERT_TRUE (waitFor (
-        h, [&] { return wholeCopiesBelow (sorted) >= 2; }, 20000));
+    ASSERT_TRUE (quav::test::waitUntil ("two whole copies in the sorted folder",
+                                        [&] { return wholeCopiesBelow (sorted) >= 2; }));
     quav::test::clickInWindow (*cancel, cancel->getLocalBounds().getCentre(), 0);
     // The click only asks: the window is still up and says so until the thread has ended.
     EXPECT_EQ (progressWindow(), window);
     EXPECT_EQ (cancel->getButtonText(), "Stopping...");
 
     const auto start = juce::Time::getMillisecondCounterHiRes();
-    const bool ended = waitFor (
-        h, [&b] { return b.statusText.contains ("STOPPED"); }, 5000);
+    const auto ended =
+        quav::test::waitUntil ("the job's STOPPED line", [&b] { return b.statusText.contains ("STOPPED"); });
     const double took = juce::Time::getMillisecondCounterHiRes() - start;
     if (! ended)
-        unstick (h, folder);
+        unstick (folder);
     ASSERT_TRUE (ended);
     EXPECT_LT (took, 2000.0) << "a Cancel ends the job between two reads, not after a time-out";
     EXPECT_TRUE (b.statusText.endsWith ("  |  STOPPED"));
@@ -211,10 +198,10 @@ TEST (BrowserSortJob, TheQuestionTheWindowAndTheClosingLineSayWhatHappens)
         ASSERT_NE (window, nullptr);
         EXPECT_EQ (timesShown (*window, "Cancel"), 1);
 
-        const bool ended = waitFor (
-            h, [&b] { return b.statusText.contains ("COPIED"); }, 10000);
+        const auto ended =
+            quav::test::waitUntil ("the job's COPIED line", [&b] { return b.statusText.contains ("COPIED"); });
         if (! ended)
-            unstick (h, folder);
+            unstick (folder);
         ASSERT_TRUE (ended);
         EXPECT_EQ (b.statusText, run.closing);
     }

@@ -41,13 +41,8 @@ juce::String idsOf (const std::vector<MenuItem>& items)
     return ids.joinIntoString (",");
 }
 
-bool waitFor (BrowserHarness& h, const std::function<bool()>& done, int timeoutMs = 10000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
-    while (! done() && juce::Time::getMillisecondCounter() < end)
-        h.pump (20);
-    return done();
-}
+// The browser refilters a typed view this long after the library's first change.
+constexpr double kRefilterDelayMs = 500.0;
 } // namespace
 
 TEST (BrowserTypeMenu, ListsTypesInGroupOrderAndChoosingOneFilters)
@@ -144,15 +139,18 @@ TEST (BrowserTypeUpdates, TheTypedViewRefiltersLaterAndKeepsTheSelectionQuiet)
     ASSERT_EQ (b.rows[1].file.getFileName(), "kick b.wav");
     b.auditioned.clear();
 
+    const auto firstChange = juce::Time::getMillisecondCounterHiRes();
     b.library->setUserType (folder.getChildFile ("snare one.wav").getFullPathName(), SampleType::kick);
-    h.pump (100);
+    ASSERT_TRUE (quav::test::postedMessagesRan());
     b.library->setUserType (folder.getChildFile ("snare two.wav").getFullPathName(), SampleType::kick);
-    h.pump (200);
+    ASSERT_TRUE (quav::test::postedMessagesRan());
     EXPECT_TRUE (b.typeRefreshPending);
-    EXPECT_EQ (b.rows.size(), 2u) << "not before half a second has passed";
+    // Both changes have reached the browser; a machine slow enough to have taken half a second
+    // for that may already have refiltered, which is right.
+    if (juce::Time::getMillisecondCounterHiRes() - firstChange < kRefilterDelayMs)
+        EXPECT_EQ (b.rows.size(), 2u) << "not before half a second has passed";
 
-    ASSERT_TRUE (waitFor (
-        h, [&b] { return b.rows.size() == 4u; }, 2000));
+    ASSERT_TRUE (WAIT_UNTIL (b.rows.size() == 4u));
     EXPECT_FALSE (b.typeRefreshPending);
     ASSERT_EQ (b.fileList.getNumSelectedRows(), 1);
     EXPECT_EQ (b.rows[(size_t)b.fileList.getSelectedRow (0)].file.getFileName(), "kick b.wav");
@@ -167,12 +165,11 @@ TEST (BrowserTypeUpdates, ThePreviewTypeLineFollowsTheLibrary)
     b.previewFile = file;
     b.previewInfo = juce::StringArray { "details", "TYPE  ..." };
     b.library->setUserType (file.getFullPathName(), SampleType::vox);
-    h.pump (50);
-    EXPECT_EQ (b.previewInfo[1], "TYPE  VOX  (SET BY YOU)");
+    EXPECT_TRUE (WAIT_UNTIL (b.previewInfo[1] == "TYPE  VOX  (SET BY YOU)")) << b.previewInfo[1];
 
     b.previewInfo = juce::StringArray { "details", "(no sample found to play)" };
     b.library->setUserType (file.getFullPathName(), SampleType::pad);
-    h.pump (50);
+    ASSERT_TRUE (quav::test::postedMessagesRan()); // the library's change message has been heard
     EXPECT_EQ (b.previewInfo[1], "(no sample found to play)");
 }
 
@@ -210,12 +207,12 @@ TEST (BrowserSortIntoTypes, AsksThenCopiesAndShowsTheSortedFolder)
     ASSERT_TRUE (b.answerSort != nullptr);
 
     b.answerSort (false);
-    h.pump (50);
+    ASSERT_TRUE (quav::test::postedMessagesRan());
     const auto sorted = getUserLibraryFolder().getChildFile ("Sorted");
     EXPECT_FALSE (sorted.exists()) << "CANCEL copies nothing";
 
     b.answerSort (true);
-    ASSERT_TRUE (waitFor (h, [&b] { return b.statusText.contains ("COPIED"); }));
+    ASSERT_TRUE (WAIT_UNTIL (b.statusText.contains ("COPIED")));
     EXPECT_EQ (b.statusText, "2 COPIED INTO SORTED BY TYPE");
     EXPECT_TRUE (sorted.getChildFile ("KICK/kick 1.wav").existsAsFile());
     EXPECT_TRUE (sorted.getChildFile ("HAT/hat 9.wav").existsAsFile());

@@ -3,6 +3,7 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
 #include "tests/gui/DesktopPanel.h"
+#include "tests/support/MessageLoopWait.h"
 
 #include <csignal>
 #include <fcntl.h>
@@ -35,17 +36,6 @@ juce::File findInPath (const juce::String& program)
     return {};
 }
 
-// Polls for up to five seconds.
-template <typename Condition> bool waitFor (Condition condition)
-{
-    for (int i = 0; i < 250; ++i)
-    {
-        if (condition())
-            return true;
-        juce::Thread::sleep (20);
-    }
-    return condition();
-}
 } // namespace
 
 struct DesktopWithPanel::Server
@@ -64,7 +54,7 @@ struct DesktopWithPanel::Server
             // Asked to end, openbox lets go of the screen and quits.
             ::kill (manager, SIGTERM);
             int status = 0;
-            const bool ended = waitFor ([&] { return ::waitpid (manager, &status, WNOHANG) == manager; });
+            const bool ended = runMessagesUntil ([&] { return ::waitpid (manager, &status, WNOHANG) == manager; });
             if (! ended)
             {
                 ::kill (manager, SIGKILL);
@@ -167,7 +157,7 @@ DesktopWithPanel::DesktopWithPanel (int panelHeight)
         why = "openbox did not start";
         return;
     }
-    if (! waitFor ([this] { return ! server->rootCardinals ("_NET_SUPPORTING_WM_CHECK").empty(); }))
+    if (! runMessagesUntil ([this] { return ! server->rootCardinals ("_NET_SUPPORTING_WM_CHECK").empty(); }))
     {
         why = "openbox did not take the screen";
         return;
@@ -177,7 +167,7 @@ DesktopWithPanel::DesktopWithPanel (int panelHeight)
         const auto area = server->rootCardinals ("_NET_WORKAREA");
         return area.size() >= 4 && area[1] == panelHeight;
     };
-    if (! waitFor (reserved))
+    if (! runMessagesUntil (reserved))
     {
         why = "openbox did not take the panel's strip off its work area:";
         for (const auto value : server->rootCardinals ("_NET_WORKAREA"))

@@ -48,7 +48,8 @@ TEST_F (StandaloneDialogs, ThePanelsKeysWorkRightAfterADialogCloses)
             shown->typeName (dialog.typed);
         ASSERT_TRUE (shown->clickKey (dialog.confirmKey));
         ASSERT_TRUE (FrameworkFileDialog::waitUntilClosed());
-        pump (100); // the panel takes a loaded state in as a step of its own
+        // The panel takes a loaded state in as a step of its own, at its timer's next tick.
+        ASSERT_TRUE (timersDueWithinRan (100));
 
         const auto steps = editor->undoHistory.size();
         ASSERT_GT (steps, 0u);

@@ -91,9 +91,7 @@ protected:
         const bool picked = pickMenuItem ({ item });
         if (! picked)
             juce::PopupMenu::dismissAllActiveMenus();
-        for (int i = 0; i < 200 && editor->findChildWithID (quav::mainmenu::kChoiceWaitId) != nullptr; ++i)
-            pump (10);
-        pump (30);
+        EXPECT_TRUE (menuChoiceRan (*editor));
         return picked;
     }
 

@@ -55,16 +55,7 @@ void closeLeftovers (const std::vector<juce::Component*>& earlier)
         c->exitModalState (0);
         c->setVisible (false);
     }
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-}
-
-// A click that lets no message run after it: a menu or box whose window loses the focus
-// (on a display shared with other windows) closes by itself at the next turn.
-void pressAndLetGo (EditorHarness& h, juce::Component& key)
-{
-    const auto centre = centreOf (h.editor(), key);
-    h.mouseDown (centre);
-    h.mouseUp (centre);
+    quav::test::runPostedMessages();
 }
 
 struct Opener
@@ -90,9 +81,9 @@ TEST (EditorClosingWindows, WhatThePanelOpenedClosesWithItAndTheNextViewAnswers)
               auto& e = h.editor();
               clickOn (h, e.trackPads[0]);
               clickOn (h, e.pageTab (pageMod));
-              pressAndLetGo (h, e.lfoStrips[0].drawKey);
+              h.clickOnly (e.lfoStrips[0].drawKey);
           } },
-        { "the main menu", [] (EditorHarness& h) { pressAndLetGo (h, h.editor().menuButton); } },
+        { "the main menu", [] (EditorHarness& h) { h.clickOnly (h.editor().menuButton); } },
     };
 
     const auto earlier = shownExtras();
@@ -113,7 +104,7 @@ TEST (EditorClosingWindows, WhatThePanelOpenedClosesWithItAndTheNextViewAnswers)
 
         h.reset(); // the host closes the view; the processor lives on
         EXPECT_TRUE (shownExtras (earlier).empty()) << "left on screen after the view closed";
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        ASSERT_TRUE (quav::test::postedMessagesRan());
         EXPECT_EQ (modal.getNumModalComponents(), modalEarlier) << "still modal after the view closed";
 
         {

@@ -94,8 +94,8 @@ EditorHarness::~EditorHarness()
     // window of its own; left running, that window is destroyed at exit after the X display
     // has gone. Let the animation finish (it lasts a quarter of a second).
     auto& animator = juce::Desktop::getInstance().getAnimator();
-    for (int i = 0; i < 200 && animator.isAnimating(); ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    if (! runMessagesUntil ([&animator] { return ! animator.isAnimating(); }))
+        ADD_FAILURE() << "a drag image was still flying back when the panel closed";
 }
 
 juce::ComponentPeer& EditorHarness::peer()
@@ -157,10 +157,15 @@ void EditorHarness::wheel (juce::Point<int> panelPoint, float deltaY)
 
 void EditorHarness::click (juce::Component& target, bool rightButton)
 {
+    clickOnly (target, rightButton);
+    pump (5);
+}
+
+void EditorHarness::clickOnly (juce::Component& target, bool rightButton)
+{
     const auto centre = ed->getLocalArea (&target, target.getLocalBounds()).getCentre();
     mouseDown (centre, rightButton);
     mouseUp (centre);
-    pump (5);
 }
 
 void EditorHarness::click (juce::Component& target, juce::ModifierKeys keys)

@@ -6,10 +6,11 @@
 // fresh HOME and XDG_CONFIG_HOME, so no settings of a person or an earlier test leak in.
 // Needs a display: run under xvfb-run.
 
-#include "editor/shell/EditorClock.h"
 #include "editor/PluginEditor.h"
+#include "editor/shell/EditorClock.h"
 #include "processor/PluginProcessor.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/WaitUntil.h"
 
 #include <atomic>
 #include <memory>
@@ -34,7 +35,8 @@ public:
     QUAVAudioProcessorEditor& editor() { return *ed; }
     juce::ComponentPeer& peer();
 
-    // Runs the message loop for a while, so queued paints, timers and async calls happen.
+    // Runs the message loop for a while. Not a wait: to wait for something the panel posts,
+    // shows or paints, or a timer or thread delivers, use waitUntil / WAIT_UNTIL.
     void pump (int milliseconds = 20);
 
     // The window's content as it paints, at one image pixel per logical pixel of the panel.
@@ -45,6 +47,10 @@ public:
     void mouseUp (juce::Point<int> panelPoint);
     void wheel (juce::Point<int> panelPoint, float deltaY = 0.1f);
     void click (juce::Component& target, bool rightButton = false);
+    // The same press and release with no turn of the loop after them: a menu the click opened
+    // is still there to be seen (its own timer closes it at its first tick while the window
+    // lacks the focus, and a loaded machine may reach that tick within any turn).
+    void clickOnly (juce::Component& target, bool rightButton = false);
     // A left click with modifier keys held, as the window system reports them: the keys are
     // down (ModifierKeys::currentModifiers) from the press to the release, then let go.
     void click (juce::Component& target, juce::ModifierKeys keys);

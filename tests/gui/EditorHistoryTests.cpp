@@ -212,9 +212,7 @@ TEST (EditorHistory, AnEditBeforeArmingIsPartOfTheBaseline)
     EXPECT_FALSE (e.historyReady);
 
     // The first baseline is taken 800 ms (real time) after opening.
-    for (int waited = 0; waited < 3000 && ! e.historyReady; waited += 50)
-        h.pump (50);
-    ASSERT_TRUE (e.historyReady);
+    ASSERT_TRUE (WAIT_UNTIL (e.historyReady));
     EXPECT_EQ (e.undoButton.getButtonText(), "UNDO");
     EXPECT_EQ (e.undoButton.getTooltip(), "Nothing to undo yet");
 
@@ -243,7 +241,9 @@ TEST (EditorHistory, ClosingBeforeArmingOrWithASnapshotPendingRunsNothingLater)
         ASSERT_GT (e.snapshotDueTime, 0.0);
         pendingState = blobOf (p);
     }
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (1000);
+    // Past the first panel's baseline time: its timer would have fired by now.
+    ASSERT_TRUE (quav::test::timersDueWithinRan (1000));
+    ASSERT_TRUE (quav::test::postedMessagesRan());
     EXPECT_TRUE (blobOf (p) == pendingState);
 
     EditorHarness reopened (p);

@@ -45,15 +45,13 @@ struct DesignerPage
         if (! draw.isShowing())
             return nullptr;
         h->click (draw);
-        // The box comes up through a posted message: on a loaded machine (a sanitizer's
-        // run) one click's pump can end before it shows.
-        for (int wait = 0; wait < 100; ++wait)
-        {
-            auto* shown = e().lfoDesignerOpen.getComponent();
-            if (shown != nullptr && shown->isShowing())
-                break;
-            h->pump (20);
-        }
+        // The box shows, or has closed itself (then nullptr is returned at once).
+        EXPECT_TRUE (quav::test::waitUntil ("the designer's box to show or close",
+                                            [this]
+                                            {
+                                                auto* shown = e().lfoDesignerOpen.getComponent();
+                                                return shown == nullptr || shown->isShowing();
+                                            }));
         return dynamic_cast<LfoDesignerComponent*> (e().lfoDesignerOpen.getComponent());
     }
 
@@ -62,7 +60,7 @@ struct DesignerPage
         if (auto* d = e().lfoDesignerOpen.getComponent())
             if (auto* box = dynamic_cast<juce::CallOutBox*> (d->getParentComponent()))
                 box->dismiss();
-        h->pump (30);
+        EXPECT_TRUE (WAIT_UNTIL (e().lfoDesignerOpen == nullptr));
     }
 
     // A mouse event at a point of the designer, through the window it lives in.

@@ -107,9 +107,8 @@ TEST (EditorLockView, APressWithAModifierARightButtonOrAMovedStrokeOpensNothing)
     h.tick();
     EXPECT_EQ (e.lockViewStep, -1) << "right press";
     h.mouseUp (centreOf (e, e.stepKeys[6]));
-    h.pump (5);
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "the release opened the menu";
-    h.pump (20);
+    ASSERT_TRUE (quav::test::postedMessagesRan());
     EXPECT_FALSE (p.pattern[(size_t)stepIndex (0, 6)].load());
 }
 

@@ -111,7 +111,7 @@ TEST (EditorMissingSamples, FindReLinksTheTrackItStartedForAndGivesTheKeyBack)
     EXPECT_FALSE (e.findButton.isEnabled());
     e.selectTrack (3); // the result still goes to track 1
     const auto undoBefore = e.undoHistory.size();
-    h.pump (50);
+    EXPECT_TRUE (WAIT_UNTIL (e.statusLabel.getText().startsWith ("FOUND"))) << e.statusLabel.getText();
     EXPECT_EQ (e.statusLabel.getText(), "FOUND  |  TRACK 1  |  hit0.wav  |  1 STILL MISSING");
     EXPECT_EQ (p.getTrackSamplePath (0), folder.file ("moved/deeper/hit0.wav").getFullPathName());
     EXPECT_EQ (e.selectedTrack, 0);

@@ -143,8 +143,9 @@ TEST (EditorAutosaveOpening, TheFirstSaveAfterAnAutosaveAsksAndLeavesTheOpenProj
     { asked.push_back (r); };
     e.saveProjectToCurrentFile();
     EXPECT_EQ (e.statusLabel.getText(), "NEW PROJECT  |  CHOOSE SAVE LOCATION");
-    h.pump (50);
-    ASSERT_EQ (asked.size(), 1u) << "SAVE did not ask where to save";
+    ASSERT_TRUE (WAIT_UNTIL (! asked.empty())) << "SAVE did not ask where to save";
+    ASSERT_TRUE (quav::test::postedMessagesRan());
+    ASSERT_EQ (asked.size(), 1u);
     EXPECT_TRUE (asked[0].saving);
     EXPECT_EQ (asked[0].start, song);
     juce::MemoryBlock after;

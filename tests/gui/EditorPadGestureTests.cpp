@@ -173,7 +173,6 @@ TEST (EditorPadGestures, RightClickOpensThePadMenu)
     EXPECT_GT (juce::Component::getNumCurrentlyModalComponents(), 0);
     juce::PopupMenu::dismissAllActiveMenus();
     mouse.release (pad);
-    h.pump (100);
-    EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
+    EXPECT_TRUE (WAIT_UNTIL (juce::Component::getNumCurrentlyModalComponents() == 0));
 }
 } // namespace

@@ -46,14 +46,12 @@ TEST (EditorPanelFeedback, PadsFlashPaleYellowAfterTheirTrackStartsAVoice)
     ASSERT_EQ (e.selectedTrack, 2);
 
     // Wait for the tick that sees a voice start of track 6 (every track plays together).
-    bool seen = false;
-    for (int waited = 0; waited < 4000 && ! seen; waited += 5)
-    {
-        h.pump (5);
-        h.tick();
-        seen = e.hitFlashTicks[5] == 3; // this very tick saw the start
-    }
-    ASSERT_TRUE (seen) << "track 6 never started a voice";
+    ASSERT_TRUE (quav::test::waitUntil ("a tick that sees track 6 start a voice",
+                                        [&]
+                                        {
+                                            h.tick();
+                                            return e.hitFlashTicks[5] == 3; // this very tick saw the start
+                                        }));
     h.pump (10);
     auto image = h.windowImage();
     const auto flash = skinned (e, 0xfff3ff9a);
@@ -68,7 +66,10 @@ TEST (EditorPanelFeedback, PadsFlashPaleYellowAfterTheirTrackStartsAVoice)
 
     // Stopped, the flash runs out within its ticks and each pad is back in its own colours.
     p.setPlaying (false);
-    h.pump (60);
+    // A block the render thread was in the middle of may still start a voice: two whole
+    // blocks after the stop start none.
+    const int blocksAtStop = playing.blocksRendered();
+    ASSERT_TRUE (WAIT_UNTIL (playing.blocksRendered() >= blocksAtStop + 2));
     h.tick (5);
     h.pump (10);
     image = h.windowImage();

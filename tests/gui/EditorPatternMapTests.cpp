@@ -63,8 +63,7 @@ TEST (EditorPatternMap, CellsFollowTheStepsTheLengthAndThePlayingStep)
     p.sequenceLength[0].store (16);
     EditorHarness h (p);
     auto& e = h.editor();
-    while (playing.blocksRendered() < 8)
-        h.pump (5);
+    ASSERT_TRUE (WAIT_UNTIL (playing.blocksRendered() >= 8));
     h.tick();
     const int lit = e.playingStep;
     ASSERT_GE (lit, 0);

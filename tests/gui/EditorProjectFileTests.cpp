@@ -207,7 +207,8 @@ TEST (EditorProjectFiles, TheFirstSaveAsksForAPlaceAndOffersUntitled)
     { asked.push_back (r); };
     e.saveProjectToCurrentFile();
     EXPECT_EQ (e.statusLabel.getText(), "NEW PROJECT  |  CHOOSE SAVE LOCATION");
-    h.pump (50);
+    ASSERT_TRUE (WAIT_UNTIL (! asked.empty()));
+    ASSERT_TRUE (quav::test::postedMessagesRan());
     ASSERT_EQ (asked.size(), 1u);
     EXPECT_TRUE (asked[0].saving);
     EXPECT_EQ (asked[0].title, "Save QUAV Project (.quavproj)");

@@ -104,15 +104,15 @@ TEST (EditorRandomMix, ARightClickOnTheKeyOpensTheMenuAndNeverToggles)
     auto& e = h.editor();
     roll (e);
     e.randomMixSlider.setValue (50.0, juce::sendNotificationSync);
-    h.click (e.originalKey, true);
-    // The menu's window exists as soon as the press is handled; asked before any pumping,
-    // as the menu's own timer may close it on a machine where the test window lacks focus.
+    // The menu's window exists as soon as the press is handled; asked before the loop turns,
+    // as the menu's own timer closes it at its first tick while the test window lacks the
+    // focus, and a loaded machine can reach that tick within any turn of the loop.
+    h.clickOnly (e.originalKey, true);
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "the menu opened";
-    h.pump (30);
+    ASSERT_TRUE (quav::test::postedMessagesRan()); // the dismissed menu's answer has run
     EXPECT_FLOAT_EQ (e.randomMix, 0.5f);
     h.click (e.originalKey);
     EXPECT_FLOAT_EQ (e.randomMix, 0.0f) << "the next left click toggles again";
-    h.pump (30);
 }
 
 TEST (EditorRandomMix, TheMenuMakesANewOriginalOrForgetsIt)

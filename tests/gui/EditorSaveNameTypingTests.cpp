@@ -59,11 +59,10 @@ TEST (EditorSaveNameTyping, ANameTypedAsTheBoxOpensIsTheNameSaved)
         for (auto character : juce::String (c.typed))
             sendKey (*peer, juce::KeyPress ((int)character, juce::ModifierKeys(), character), 0);
         peer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
-        for (int i = 0; i < 100 && frontAlertWindow (0) != nullptr; ++i)
-            h.pump (10);
+        EXPECT_TRUE (waitUntil ("Return to close the name box", [] { return frontAlertWindow (0) == nullptr; }));
         if (auto* left = frontAlertWindow (0))
             left->exitModalState (0);
-        h.pump (20);
+        ASSERT_TRUE (postedMessagesRan());
 
         EXPECT_TRUE (saveFolder.getChildFile (c.fileName).existsAsFile()) << "nothing saved under the typed name";
         EXPECT_EQ (c.key == &QuavBrowser::newKitKey ? b.statusText : e.statusLabel.getText(), juce::String (c.line));

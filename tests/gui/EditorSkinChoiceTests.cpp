@@ -65,8 +65,8 @@ void clickButton (EditorHarness& h, juce::AlertWindow& box, const juce::String& 
         peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, centre, mods,
                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                                 juce::Time::currentTimeMillis());
-    for (int i = 0; i < 20 && openBox() != nullptr; ++i)
-        h.pump (10);
+    EXPECT_TRUE (quav::test::waitUntil ("the box to close", [] { return openBox() == nullptr; }));
+    juce::ignoreUnused (h);
 }
 
 // A photo on disk: warm light over a dark blue ground.
@@ -250,10 +250,8 @@ TEST (EditorSkinFromPhoto, AnAnswerAfterTheEditorIsGoneDoesNothing)
             peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, centre, mods,
                                     juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                                     juce::Time::currentTimeMillis());
-        for (int i = 0; i < 20 && openBox() != nullptr; ++i)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-
-        EXPECT_EQ (openBox(), nullptr) << answer;
+        EXPECT_TRUE (quav::test::waitUntil ("the box to close", [] { return openBox() == nullptr; })) << answer;
+        ASSERT_TRUE (quav::test::postedMessagesRan()); // the answer has run
         EXPECT_EQ (quav::userSkinCount(), 0) << answer << ": a skin was added for a panel that is gone";
         const auto stored = quav::readUiSettings();
         EXPECT_TRUE (stored.userSkins.isEmpty()) << answer;

@@ -118,9 +118,9 @@ TEST (EditorSlicerPage, ModeMenuChoicesSetTheModeAndOffRemovesTheSlicesAsOneUndo
     showSlicerPage (h);
     e.armHistory();
 
-    h.click (e.sliceModeButton);
+    h.clickOnly (e.sliceModeButton);
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "the mode key opens no menu";
-    h.pump (20);
+    ASSERT_TRUE (quav::test::postedMessagesRan());
 
     e.applySliceModeChoice (2);
     EXPECT_EQ (layoutOf (p).mode, (int)sliceTransient);
@@ -163,9 +163,9 @@ TEST (EditorSlicerPage, FreeTrackAsksBeforeAnEvenGridReplacesItsMarkers)
     e.armHistory();
     const auto before = p.getSliceStarts (0);
 
-    h.click (e.sliceCountButton);
+    h.clickOnly (e.sliceCountButton);
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "a FREE track's count key asks first";
-    h.pump (20);
+    ASSERT_TRUE (quav::test::postedMessagesRan());
     EXPECT_EQ (p.getSliceStarts (0), before) << "the markers moved before the choice";
     std::vector<int> ids;
     for (const auto& item : itemsOf (e.evenFreeSlicesMenu()))

@@ -86,7 +86,9 @@ TEST (EditorSongProgress, ThePlayingChipsBarRepaintsOnlyItsStripAndOnlyWhenItMov
                 break;
         }
         h.tick();
-        h.pump (100);
+        // What the tick asked to repaint is painted now, not at the window's next paint timer
+        // (which a loaded machine delivers late).
+        h.peer().performAnyPendingRepaintsNow();
         return spy.hit;
     };
     tickAndLook();

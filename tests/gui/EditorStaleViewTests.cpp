@@ -179,9 +179,7 @@ TEST (EditorStaleViews, AFileDialogChosenInTheMenuOpensOverAPanelWithoutTheMenu)
         if (! picked)
             juce::PopupMenu::dismissAllActiveMenus();
         ASSERT_TRUE (picked);
-        for (int i = 0; i < 50 && paintsAtLaunch < 0; ++i)
-            h.pump (10);
-        ASSERT_GE (paintsAtLaunch, 0) << "the item opened no file dialog";
+        ASSERT_TRUE (WAIT_UNTIL (paintsAtLaunch >= 0)) << "the item opened no file dialog";
         EXPECT_EQ (menusAtLaunch, 0u) << "the menu is still on the screen when the dialog opens";
         ASSERT_GE (paintsWhenMenuWent, 0) << "the menu's window went before the dialog opened";
         EXPECT_GT (paintsAtLaunch, paintsWhenMenuWent) << "the panel under the menu was not painted again before the dialog";

@@ -43,8 +43,10 @@ public:
     explicit PointerRestingOn (EditorHarness& h, juce::Component& key)
         : before (juce::Desktop::getMousePosition())
     {
-        juce::Desktop::setMousePosition (key.getScreenBounds().getCentre());
-        h.pump (20);
+        const auto centre = key.getScreenBounds().getCentre();
+        juce::Desktop::setMousePosition (centre);
+        EXPECT_TRUE (WAIT_UNTIL (juce::Desktop::getMousePosition() == centre)) << "the pointer never moved there";
+        juce::ignoreUnused (h);
     }
     ~PointerRestingOn() { juce::Desktop::setMousePosition (before); }
 

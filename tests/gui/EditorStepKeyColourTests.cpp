@@ -46,11 +46,12 @@ TEST (EditorStepKeyColours, PlayingKeyIsLitOnScreenAmongSixteenKeys)
     EXPECT_EQ (visible, 16);
 
     // Wait for a playing step between two plain steps.
-    for (int waited = 0; waited < 4000 && e.playingStep != 6 && e.playingStep != 10; waited += 5)
-    {
-        h.pump (5);
-        h.tick();
-    }
+    quav::test::runMessagesUntil (
+        [&]
+        {
+            h.tick();
+            return e.playingStep == 6 || e.playingStep == 10;
+        });
     const int lit = e.playingStep;
     ASSERT_TRUE (lit == 6 || lit == 10) << "the pattern never reached step 7 or 11";
     const auto image = h.windowImage(); // taken before the next tick can move the light

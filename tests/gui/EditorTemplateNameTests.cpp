@@ -136,11 +136,10 @@ TEST (EditorTemplateNames, ANameTypedAsTheBoxOpensIsTheNameSaved)
         for (auto character : juce::String ("Dub Run"))
             sendKey (*peer, juce::KeyPress ((int)character, juce::ModifierKeys(), character), 0);
         peer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
-        for (int i = 0; i < 100 && frontAlertWindow (0) != nullptr; ++i)
-            h.pump (10);
+        EXPECT_TRUE (waitUntil ("Return to close the name box", [] { return frontAlertWindow (0) == nullptr; }));
         if (auto* left = frontAlertWindow (0))
             left->exitModalState (0);
-        h.pump (20);
+        ASSERT_TRUE (postedMessagesRan());
         EXPECT_EQ (page.storedNames (readUiSettings()), juce::StringArray ("Dub Run"));
     }
 }

@@ -28,17 +28,9 @@ namespace
 constexpr const char* kTitle = "QUAV - Export";
 constexpr juce::uint32 kSelected = 0xffc8db45, kUnselected = 0xff2d2c28;
 
-bool waitFor (const std::function<bool()>& done, int milliseconds = 60000)
-{
-    const auto until = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (milliseconds);
-    while (! done())
-    {
-        if (juce::Time::getMillisecondCounter() > until)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    }
-    return true;
-}
+// A render of a whole loop on a loaded machine or under a sanitizer takes longer than the
+// usual wait's limit.
+constexpr int kRenderLimitMs = 120000;
 
 juce::Array<juce::File> wavsBelow (const juce::File& folder)
 {
@@ -59,7 +51,7 @@ struct ExportWindow
         h.emplace (p);
         h->editor().applySkin (0);
         h->editor().showExportPanel();
-        h->pump (50);
+        EXPECT_TRUE (WAIT_UNTIL (findDialog (kTitle) != nullptr));
         panel = contentOf<QuavExportPanel> (findDialog (kTitle));
         if (panel != nullptr)
             panel->exportsRoot = temp.file ("Exports");
@@ -171,7 +163,8 @@ TEST (ExportPanel, ExportShowsDoneTheGreenBarAndRevealsTheFolder)
     w.chooseLoop (1);
     w.clickOnly (pn.exportKey);
     EXPECT_EQ (pn.exportKey.getButtonText(), "CANCEL");
-    ASSERT_TRUE (waitFor ([&] { return w.finished(); }));
+    ASSERT_TRUE (quav::test::waitUntil (
+        "w.finished()", [&] { return w.finished(); }, kRenderLimitMs));
 
     EXPECT_EQ (pn.statusText, "DONE  |  0:05  |  MIX  |  DRAG BELOW INTO YOUR DAW");
     EXPECT_EQ (pn.exportKey.getButtonText(), "EXPORT");
@@ -232,7 +225,8 @@ TEST (ExportPanel, StemsWithFxOnePassPerSoundingTrack)
         w.clickOnly (pn.exportKey);
         int passes = 0;
         QUAVAudioProcessor* seen = nullptr;
-        ASSERT_TRUE (waitFor (
+        ASSERT_TRUE (quav::test::waitUntil (
+            "every pass of the export",
             [&]
             {
                 if (pn.renderProcessor != nullptr && pn.renderProcessor.get() != seen)
@@ -241,7 +235,8 @@ TEST (ExportPanel, StemsWithFxOnePassPerSoundingTrack)
                     ++passes;
                 }
                 return w.finished();
-            }))
+            },
+            kRenderLimitMs))
             << c.what;
         ASSERT_TRUE (pn.shownResult.ok) << c.what << ": " << pn.statusText;
         juce::StringArray names;
@@ -269,7 +264,8 @@ TEST (ExportPanel, TracksWhoseFilesHaveGoneSoundInTheExport)
     w.click (pn.stemsKey);
     w.click (pn.dryKey); // dry stems: one pass that judges every track
     w.clickOnly (pn.exportKey);
-    ASSERT_TRUE (waitFor ([&] { return w.finished(); }));
+    ASSERT_TRUE (quav::test::waitUntil (
+        "w.finished()", [&] { return w.finished(); }, kRenderLimitMs));
 
     ASSERT_TRUE (pn.shownResult.ok) << pn.statusText;
     EXPECT_EQ (pn.shownResult.soundingTracks, (std::vector<int> { 0, 2 })) << "track 1 rendered silent";
@@ -295,7 +291,9 @@ TEST (ExportPanel, CancelDuringStemsLeavesNoWav)
     w.chooseLoop (16);
     w.click (pn.stemsKey);
     w.click (pn.exportKey);
-    ASSERT_TRUE (waitFor ([&] { return pn.stemsStarted >= 1 && pn.isThreadRunning(); }));
+    ASSERT_TRUE (quav::test::waitUntil (
+        "pn.stemsStarted >= 1 && pn.isThreadRunning()", [&] { return pn.stemsStarted >= 1 && pn.isThreadRunning(); },
+        kRenderLimitMs));
     EXPECT_EQ (pn.exportKey.getButtonText(), "CANCEL");
     EXPECT_EQ (pn.statusText, exporttexts::renderingStem (1, 3, 0));
     // The bar runs orange over the passes done so far (the mix and part of the first stem
@@ -304,7 +302,8 @@ TEST (ExportPanel, CancelDuringStemsLeavesNoWav)
     EXPECT_LE (channelDistance (image.getPixelAt (22, 190), w.shown (0xffe55c2b)), 2);
     EXPECT_LE (channelDistance (image.getPixelAt (pn.getWidth() - 22, 190), w.shown (0xff3e3d38)), 2);
     w.click (pn.exportKey); // CANCEL
-    ASSERT_TRUE (waitFor ([&] { return w.finished(); }));
+    ASSERT_TRUE (quav::test::waitUntil (
+        "w.finished()", [&] { return w.finished(); }, kRenderLimitMs));
     EXPECT_EQ (pn.statusText, "CANCELLED");
     EXPECT_FALSE (pn.showKey.isVisible());
     EXPECT_TRUE (wavsBelow (w.temp.file ("Exports")).isEmpty());
@@ -326,7 +325,8 @@ TEST (ExportPanel, ASongRefusedForAnEmptyListWritesNothing)
     const auto exports = w.temp.file ("Exports");
 
     w.click (pn.exportKey);
-    ASSERT_TRUE (waitFor ([&] { return w.finished(); }));
+    ASSERT_TRUE (quav::test::waitUntil (
+        "w.finished()", [&] { return w.finished(); }, kRenderLimitMs));
     EXPECT_EQ (pn.statusText, juce::String (exportpass::kSongMessage).toUpperCase());
     EXPECT_FALSE (pn.showKey.isVisible());
     EXPECT_FALSE (pn.job.folder.exists()) << pn.job.folder.getFullPathName();
@@ -334,7 +334,8 @@ TEST (ExportPanel, ASongRefusedForAnEmptyListWritesNothing)
 
     w.chooseLoop (1);
     w.click (pn.exportKey);
-    ASSERT_TRUE (waitFor ([&] { return w.finished() && pn.shownResult.ok; }));
+    ASSERT_TRUE (quav::test::waitUntil (
+        "w.finished() && pn.shownResult.ok", [&] { return w.finished() && pn.shownResult.ok; }, kRenderLimitMs));
     EXPECT_TRUE (juce::File (pn.shownResult.mixFile).existsAsFile());
 }
 
@@ -355,7 +356,8 @@ TEST (ExportPanel, CancelAsAPassFinishesStartsNoNewExport)
     pn.exportKey.onClick(); // CANCEL, as the key's click runs it
     EXPECT_EQ (pn.renderProcessor.get(), pass);
     EXPECT_TRUE (pn.cancelRequested.load());
-    ASSERT_TRUE (waitFor ([&] { return w.finished(); }));
+    ASSERT_TRUE (quav::test::waitUntil (
+        "w.finished()", [&] { return w.finished(); }, kRenderLimitMs));
     EXPECT_EQ (pn.job.folder, folder);
     EXPECT_TRUE (pn.shownResult.ok); // the export was complete before CANCEL
     EXPECT_EQ (wavsBelow (w.temp.file ("Exports")).size(), 1);
@@ -371,14 +373,17 @@ TEST (ExportPanel, ClosingRemovesTheRunningPassFilesAndKeepsCollectedOnes)
     w.chooseLoop (64);
     w.click (pn.stemsKey);
     w.click (pn.exportKey);
-    ASSERT_TRUE (waitFor ([&] { return pn.stemsStarted >= 1 && pn.isThreadRunning(); }, 120000));
+    ASSERT_TRUE (quav::test::waitUntil (
+        "pn.stemsStarted >= 1 && pn.isThreadRunning()", [&] { return pn.stemsStarted >= 1 && pn.isThreadRunning(); },
+        kRenderLimitMs));
     const juce::File mix (pn.shownResult.mixFile);
     const auto runningStem = pn.stemFileName (pn.job.stemTrack);
-    ASSERT_TRUE (waitFor ([&] { return runningStem.existsAsFile(); }));
+    ASSERT_TRUE (quav::test::waitUntil (
+        "runningStem.existsAsFile()", [&] { return runningStem.existsAsFile(); }, kRenderLimitMs));
     EXPECT_TRUE (mix.existsAsFile());
 
     w.click (pn.closeKey);
-    ASSERT_TRUE (waitFor ([&] { return findDialog (kTitle) == nullptr; }));
+    ASSERT_TRUE (WAIT_UNTIL (findDialog (kTitle) == nullptr));
     EXPECT_TRUE (mix.existsAsFile());
     EXPECT_FALSE (runningStem.exists());
     EXPECT_EQ (wavsBelow (w.temp.file ("Exports")).size(), 1);
@@ -391,7 +396,8 @@ TEST (ExportPanel, EditorGoingClosesItsExportWindow)
     w.loadHit (0);
     w.chooseLoop (64);
     w.click (w.panel->exportKey);
-    ASSERT_TRUE (waitFor ([&] { return w.panel->isThreadRunning(); }));
+    ASSERT_TRUE (quav::test::waitUntil (
+        "w.panel->isThreadRunning()", [&] { return w.panel->isThreadRunning(); }, kRenderLimitMs));
     const juce::Component::SafePointer<juce::Component> panel (w.panel);
     w.h.reset(); // the editor goes, its window with the running export open
     EXPECT_EQ (panel.getComponent(), nullptr);
@@ -417,12 +423,12 @@ TEST (ExportPanel, ExportNameComesFromAnExistingProjectFile)
     {
         h.editor().projectPath = path;
         h.editor().showExportPanel();
-        h.pump (30);
+        EXPECT_TRUE (WAIT_UNTIL (findDialog (kTitle) != nullptr));
         auto* panel = contentOf<QuavExportPanel> (findDialog (kTitle));
         ASSERT_NE (panel, nullptr) << path;
         EXPECT_EQ (panel->defaultName, name) << path;
         closeDialog (kTitle);
-        ASSERT_TRUE (waitFor ([] { return findDialog (kTitle) == nullptr; }, 5000));
+        ASSERT_TRUE (WAIT_UNTIL (findDialog (kTitle) == nullptr));
     }
 }
 
@@ -435,5 +441,5 @@ TEST (ExportPanel, EscapeClosesTheWindow)
     auto* peer = window->getPeer();
     ASSERT_NE (peer, nullptr);
     peer->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
-    EXPECT_TRUE (waitFor ([] { return findDialog (kTitle) == nullptr; }, 5000));
+    EXPECT_TRUE (WAIT_UNTIL (findDialog (kTitle) == nullptr));
 }

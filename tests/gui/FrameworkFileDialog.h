@@ -7,6 +7,7 @@
 #include "tests/gui/ModalWindows.h"
 #include "tests/gui/TypingBox.h"
 #include "tests/gui/WindowFocus.h"
+#include "tests/support/MessageLoopWait.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -18,9 +19,10 @@ public:
     // The dialog open now, once it has listed its folder and the window system has given it
     // the keyboard (the framework hands the keys to the dialog's window itself when that news
     // arrives, away from a box clicked before); none after `waitMs`.
-    static std::unique_ptr<FrameworkFileDialog> find (int waitMs = 3000)
+    static std::unique_ptr<FrameworkFileDialog> find (int waitMs = kWaitLimitMs)
     {
-        for (int waited = 0; waited < waitMs; waited += 10)
+        std::unique_ptr<FrameworkFileDialog> found;
+        const auto ready = [&found]
         {
             for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
                 if (auto* box = dynamic_cast<juce::FileChooserDialogBox*> (juce::TopLevelWindow::getTopLevelWindow (i)))
@@ -28,12 +30,15 @@ public:
                         if (auto dialog = std::unique_ptr<FrameworkFileDialog> (new FrameworkFileDialog (*box));
                             dialog->ready())
                         {
-                            runMessages (50);
-                            return dialog;
+                            found = std::move (dialog);
+                            return true;
                         }
-            runMessages (10);
-        }
-        return nullptr;
+            return false;
+        };
+        if (! runMessagesUntil (ready, waitMs))
+            return nullptr;
+        runMessages (50);
+        return found;
     }
 
     static bool isOpen()
@@ -90,18 +95,9 @@ public:
     }
 
     // Waits until the dialog has closed and its answer has run.
-    static bool waitUntilClosed (int waitMs = 3000)
+    static bool waitUntilClosed (int waitMs = kWaitLimitMs)
     {
-        for (int waited = 0; waited < waitMs; waited += 10)
-        {
-            if (! isOpen())
-            {
-                runMessages (30);
-                return true;
-            }
-            runMessages (10);
-        }
-        return false;
+        return runMessagesUntil ([] { return ! isOpen(); }, waitMs) && runPostedMessages();
     }
 
 private:

@@ -17,9 +17,7 @@ inline juce::Point<int> centreOnPanel (QUAVAudioProcessorEditor& e, juce::Compon
 // display would close at the next turn of the message loop).
 inline void pressForMenu (EditorHarness& h, juce::Component& key)
 {
-    const auto at = centreOnPanel (h.editor(), key);
-    h.mouseDown (at);
-    h.mouseUp (at);
+    h.clickOnly (key);
 }
 
 inline bool closeMenus (EditorHarness& h)

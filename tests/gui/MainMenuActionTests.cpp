@@ -321,7 +321,8 @@ TEST (MainMenuActions, AFactoryProjectLoadsByItsPathAsOneStepAndSaveDoesNotOverw
     e.fileDialogHook = [&] (const quav::project::FileDialogRequest& r, quav::project::FileDialogDone)
     { asked.push_back (r); };
     e.handleConfigMenuResult (2);
-    h.pump (50);
+    ASSERT_TRUE (WAIT_UNTIL (! asked.empty()));
+    ASSERT_TRUE (quav::test::postedMessagesRan());
     ASSERT_EQ (asked.size(), 1u);
     EXPECT_TRUE (asked[0].saving);
     EXPECT_EQ (asked[0].start.getFileName(), "beta.quavproj");

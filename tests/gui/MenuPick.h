@@ -6,6 +6,7 @@
 // menu, before the message loop turns: a menu whose window loses the focus on a shared
 // display closes itself at the next turn.
 #include "editor/menus/MenuChoiceWait.h"
+#include "tests/support/WaitUntil.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -38,13 +39,19 @@ inline bool pickMenuItem (const std::vector<juce::String>& path)
     return true;
 }
 
-// Runs the message loop until a main-menu choice held for the panel's paint has run, for
-// at most two seconds.
+// Runs the message loop until a main-menu choice held for the panel's paint has run (its
+// waiting child goes in the call that runs the choice), then what the choice posted.
+inline testing::AssertionResult menuChoiceRan (juce::Component& panel)
+{
+    auto ran = waitUntil ("the main menu's choice to run after the panel's paint",
+                          [&panel] { return panel.findChildWithID (quav::mainmenu::kChoiceWaitId) == nullptr; });
+    return ran ? postedMessagesRan() : ran;
+}
+
 template <typename Harness>
 void waitForMenuChoice (Harness& h)
 {
-    for (int i = 0; i < 200 && h.editor().findChildWithID (quav::mainmenu::kChoiceWaitId) != nullptr; ++i)
-        h.pump (10);
+    EXPECT_TRUE (menuChoiceRan (h.editor()));
 }
 
 // Clicks a key of the harness's editor as a hand does and picks `item` of the menu it

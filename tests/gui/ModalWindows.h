@@ -3,6 +3,8 @@
 // The modal windows the panel opens (history, reset, question boxes): found by title,
 // clicked through their own window's peer as the window system would, and closed before the
 // test ends.
+#include "tests/support/MessageLoopWait.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace quav::test
@@ -51,19 +53,20 @@ inline void clickInWindow (juce::Component& target)
 }
 
 // The alert window in front now (a question box, or a dialog's own warning), once it is up;
-// none after `waitMs`.
-inline juce::AlertWindow* frontAlertWindow (int waitMs = 3000)
+// none after `waitMs` (0: only what is up now).
+inline juce::AlertWindow* frontAlertWindow (int waitMs = kWaitLimitMs)
 {
-    for (int waited = 0;; waited += 10)
+    const auto shown = []() -> juce::AlertWindow*
     {
         for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
             if (auto* w = dynamic_cast<juce::AlertWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
                 if (w->isShowing() && w->isCurrentlyModal())
                     return w;
-        if (waited >= waitMs)
-            return nullptr;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    }
+        return nullptr;
+    };
+    if (waitMs > 0)
+        runMessagesUntil ([&shown] { return shown() != nullptr; }, waitMs);
+    return shown();
 }
 
 // A click on the alert's key with this caption, through the alert's own window.
@@ -83,6 +86,6 @@ inline void closeDialog (const juce::String& title)
 {
     if (auto* w = findDialog (title))
         w->exitModalState (0);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    runPostedMessages();
 }
 } // namespace quav::test

@@ -136,19 +136,18 @@ TEST (PlayViewChordRelease, TheReleaseGoesToTheTrackTheChordWasStruckOn)
     // Another track selected while the key is held; the view follows it.
     c.pointer.click (centreOf (c.e, c.e.trackPads[6]));
     ASSERT_EQ (c.e.selectedTrack, 6);
-    for (int i = 0; i < 50 && c.view->track != 6; ++i)
-        c.h.pump (10);
-    ASSERT_EQ (c.view->track, 6);
+    ASSERT_TRUE (WAIT_UNTIL (c.view->track == 6));
 
     // The click gave the keyboard focus to the pad: the view sees no key-up of its own and
     // must notice the key went up all the same.
     c.letGoOfKeyOne();
     std::vector<int> released;
-    for (int i = 0; i < 50 && released.empty(); ++i)
-    {
-        c.h.pump (10);
-        released = c.releasedTracks();
-    }
+    EXPECT_TRUE (quav::test::waitUntil ("the held key's track to be let go",
+                                        [&]
+                                        {
+                                            released = c.releasedTracks();
+                                            return ! released.empty();
+                                        }));
     EXPECT_EQ (released, std::vector<int> { 0 });
 
     // A pad held with the mouse likewise lets go of its own track.

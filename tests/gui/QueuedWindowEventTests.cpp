@@ -6,6 +6,8 @@
 // and in the test framework's: this file includes none of the former, and the latter first.
 #include <gtest/gtest.h>
 
+#include "tests/support/WaitUntil.h"
+
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -67,9 +69,7 @@ TEST (QueuedWindowEvents, AnExposeAlreadyReadIntoTheQueueIsPaintedWithNothingEls
     ::Display* const other = x11->xOpenDisplay (nullptr);
     ASSERT_NE (other, nullptr);
     constexpr juce::uint32 green = 0x008000, red = 0xff0000;
-    for (int i = 0; i < 100 && pixelOf (other, handle, 100, 80) != green; ++i)
-        pump (20);
-    ASSERT_EQ (pixelOf (other, handle, 100, 80), green) << "the window never painted itself";
+    ASSERT_TRUE (WAIT_UNTIL (pixelOf (other, handle, 100, 80) == green)) << "the window never painted itself";
     // Whatever the first paint left to arrive (finished shared-memory paints) is dispatched.
     pump (200);
 
@@ -82,9 +82,10 @@ TEST (QueuedWindowEvents, AnExposeAlreadyReadIntoTheQueueIsPaintedWithNothingEls
     x11->xSync (own, False);
     ASSERT_GT (x11->xEventsQueued (own, QueuedAlready), 0) << "the Expose was not read into the queue";
 
-    for (int i = 0; i < 25 && pixelOf (other, handle, 100, 80) != red; ++i)
-        pump (20);
-    EXPECT_EQ (pixelOf (other, handle, 100, 80), red) << "the Expose waited in the queue: the window was not painted";
+    // Nothing else arrives meanwhile, however long the wait: a window that paints only on
+    // something else's arrival never does.
+    EXPECT_TRUE (WAIT_UNTIL (pixelOf (other, handle, 100, 80) == red))
+        << "the Expose waited in the queue: the window was not painted";
 
     x11->xCloseDisplay (other);
     window.removeFromDesktop();

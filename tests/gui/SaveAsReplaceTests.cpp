@@ -76,12 +76,14 @@ TEST_F (StandaloneDialogs, SaveAsAsksAboutTheFileItWrites)
                 EXPECT_EQ (alert->getName(), c.question);
                 ASSERT_TRUE (clickAlertKey (*alert, key));
             }
-            // The dialog's own warning, cancelled, leaves the dialog open.
-            if (FrameworkFileDialog::isOpen() && ! FrameworkFileDialog::waitUntilClosed (300))
+            // The dialog's own warning, cancelled, leaves the dialog open once the answer ran.
+            ASSERT_TRUE (postedMessagesRan());
+            if (FrameworkFileDialog::isOpen())
                 if (auto open = FrameworkFileDialog::find())
                     open->clickKey ("Cancel");
             ASSERT_TRUE (FrameworkFileDialog::waitUntilClosed());
-            EXPECT_EQ (frontAlertWindow (300), nullptr) << "a second question";
+            ASSERT_TRUE (postedMessagesRan());
+            EXPECT_EQ (frontAlertWindow (0), nullptr) << "a second question";
         };
 
         if (c.question != nullptr)

@@ -57,8 +57,7 @@ void clickButton (juce::AlertWindow& box, const juce::String& text)
     };
     send (juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
     send (juce::ModifierKeys());
-    for (int i = 0; i < 10 && openBox() != nullptr; ++i)
-        pump();
+    EXPECT_TRUE (quav::test::waitUntil ("the box to close", [] { return openBox() == nullptr; }));
 }
 
 // A project of its own before the template comes: a step, a role and a song list.

@@ -9,6 +9,7 @@
 #include "editor/shell/EditorClock.h"
 #include "processor/PluginProcessor.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/WaitUntil.h"
 
 #include <memory>
 #include <vector>

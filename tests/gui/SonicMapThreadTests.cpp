@@ -17,12 +17,12 @@ using quav::test::SonicMapHarness;
 
 namespace
 {
-bool waitForAnalysis (SonicMapHarness& h, int timeoutMs = 60000)
+// Dozens of files analysed on a loaded machine or under a sanitizer take longer than the
+// usual wait's limit.
+testing::AssertionResult waitForAnalysis (SonicMapHarness& h, int limitMs = 60000)
 {
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
-    while (! h.map().analysisDone && juce::Time::getMillisecondCounter() < end)
-        h.pump (10);
-    return h.map().analysisDone;
+    return quav::test::waitUntil (
+        "the folder's analysis to finish", [&h] { return h.map().analysisDone.load(); }, limitMs);
 }
 
 juce::File toneFolder (SonicMapHarness& h, const juce::String& name, int count)
@@ -144,7 +144,7 @@ TEST (SonicMapAnalysisThread, AHostileFolderIsMappedAndNeverHoldsUpAStop)
     ASSERT_TRUE (quav::test::writeAudioUnderWrongName (folder.getChildFile ("lying.wav"), ".aiff", 1, 44100.0, 22050,
                                                        quav::test::sine (700.0, 44100.0)));
     m.setFolder (folder);
-    const bool done = waitForAnalysis (*h, 10000);
+    const auto done = waitForAnalysis (*h, quav::test::kWaitLimitMs);
     if (! done)
         quav::test::releaseFifoReaders (folder);
     ASSERT_TRUE (done) << "the analysis must not block on the FIFO";
@@ -165,7 +165,7 @@ TEST (SonicMapAnalysisThread, AHostileFolderIsMappedAndNeverHoldsUpAStop)
     };
     EXPECT_LT (timed ([&] { m.setFolder (folder); }), 50.0) << "a new folder never waits for the old analysis";
     EXPECT_TRUE (m.titleText (0).contains ("LISTENING")) << "the old run's count is gone";
-    ASSERT_TRUE (waitForAnalysis (*h, 10000));
+    ASSERT_TRUE (waitForAnalysis (*h, quav::test::kWaitLimitMs));
     EXPECT_EQ (m.copyDots().size(), 4u) << "nothing of the busy folder is shown";
 
     m.setFolder (busy);
@@ -182,7 +182,7 @@ TEST (SonicMapAnalysisThread, AFileOfAMillionChunksIsNoDotAndNeverHoldsUpClosing
         ASSERT_TRUE (quav::test::writeSoundWithTinyChunks (folder.getChildFile (name), juce::String (name).endsWith ("aiff"),
                                                            1000000));
     m.setFolder (folder);
-    ASSERT_TRUE (waitForAnalysis (*h, 10000));
+    ASSERT_TRUE (waitForAnalysis (*h, quav::test::kWaitLimitMs));
     EXPECT_EQ (m.copyDots().size(), 1u) << "only the tone is a sound";
 
     // Closed while its thread opens one of them.
@@ -242,7 +242,7 @@ TEST (SonicMapAnalysisThread, TheTitleCountsEveryFileLeftOffTheMap)
         for (const auto& make : c.more)
             make (folder);
         m.setFolder (folder);
-        const bool done = waitForAnalysis (h, 10000);
+        const auto done = waitForAnalysis (h, quav::test::kWaitLimitMs);
         if (! done)
             quav::test::releaseFifoReaders (folder);
         ASSERT_TRUE (done);

@@ -35,12 +35,11 @@ juce::String exportName (EditorHarness& h)
 {
     if (! clickKeyAndPick (h, h.editor().menuButton, "Export audio...  (the song or a loop to WAV, with stems)"))
         return "(no export item)";
-    h.pump (30);
+    EXPECT_TRUE (WAIT_UNTIL (findDialog (kExportTitle) != nullptr));
     auto* panel = contentOf<QuavExportPanel> (findDialog (kExportTitle));
     const auto name = panel != nullptr ? panel->defaultName : juce::String ("(no export window)");
     closeDialog (kExportTitle);
-    for (int i = 0; i < 100 && findDialog (kExportTitle) != nullptr; ++i)
-        h.pump (20);
+    EXPECT_TRUE (WAIT_UNTIL (findDialog (kExportTitle) == nullptr));
     return name;
 }
 } // namespace

@@ -123,19 +123,18 @@ protected:
     {
         // Under a window manager the first menu after the window was placed can open while the
         // manager still settles the window, and miss its click: the choice is made again then.
-        for (int attempt = 0; attempt < 3; ++attempt)
-        {
-            if (! clickMenuKey())
-                return false;
-            const bool picked = pickMenuItem ({ uiSizeMenuItem(), item });
-            if (! picked)
-                juce::PopupMenu::dismissAllActiveMenus();
-            pump();
-            if (picked)
-                return true;
-            pump (100);
-        }
-        return false;
+        bool picked = false, keyThere = true;
+        runMessagesUntil (
+            [&]
+            {
+                keyThere = clickMenuKey();
+                picked = keyThere && pickMenuItem ({ uiSizeMenuItem(), item });
+                if (keyThere && ! picked)
+                    juce::PopupMenu::dismissAllActiveMenus();
+                return picked || ! keyThere;
+            });
+        pump();
+        return picked;
     }
 
     // The window's size that holds the whole panel at this zoom.
@@ -156,9 +155,16 @@ protected:
     {
         // The window's first picture after a pause rewrites its hints; the window hears that
         // from the server on a later turn of the loop.
-        for (int i = 0; i < 10; ++i)
-            pump (30);
         const auto size = panelWindowSize (zoom);
+        EXPECT_TRUE (waitUntil ("the window, on the server too, and its hints at the panel's size",
+                                [this, size]
+                                {
+                                    const auto hints = readWindowSizeHints (*window);
+                                    return window->getWidth() == size.x && window->getHeight() == size.y &&
+                                           serverWindowSize (*window) == size && hints.has_value() &&
+                                           juce::Point<int> (hints->minWidth, hints->minHeight) == size &&
+                                           juce::Point<int> (hints->maxWidth, hints->maxHeight) == size;
+                                }));
         EXPECT_EQ (window->getWidth(), size.x);
         EXPECT_EQ (window->getHeight(), size.y);
         EXPECT_EQ (serverWindowSize (*window), size) << "the window on screen is not the panel's size";
@@ -215,11 +221,24 @@ protected:
             window->setTopLeftPosition (area.getBottomRight() - juce::Point<int> (500, 300));
     }
 
+    // Runs the loop until the X server holds the window at the size the window has: what the
+    // loop had to send has reached the server, and its answer has come back.
+    void waitForServerSize()
+    {
+        EXPECT_TRUE (waitUntil ("the server to hold the window at its size",
+                                [this]
+                                {
+                                    return serverWindowSize (*window) ==
+                                           std::optional<juce::Point<int>> (
+                                               { window->getWidth(), window->getHeight() });
+                                }));
+        EXPECT_TRUE (postedMessagesRan());
+    }
+
     // The window's place on the screen as the X server has it, once the loop has sent it.
     std::optional<juce::Rectangle<int>> windowOnServer()
     {
-        for (int i = 0; i < 10; ++i)
-            pump (30);
+        waitForServerSize();
         return serverWindowBounds (*window);
     }
 

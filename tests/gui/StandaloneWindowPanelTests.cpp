@@ -37,8 +37,7 @@ protected:
     // sent what it had.
     std::optional<juce::Rectangle<int>> framedOnServer()
     {
-        for (int i = 0; i < 10; ++i)
-            pump (30);
+        waitForServerSize();
         return quav::test::serverFramedWindowBounds (*window);
     }
 

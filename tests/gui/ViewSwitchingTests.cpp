@@ -65,8 +65,7 @@ struct Panel
     void finishTurn()
     {
         h.advance (1000);
-        for (int i = 0; i < 100 && e.flipOverlay.isVisible(); ++i)
-            h.pump (20);
+        EXPECT_TRUE (WAIT_UNTIL (! e.flipOverlay.isVisible()));
     }
 
     void act (Act a)
@@ -416,9 +415,7 @@ TEST (ViewSwitching, MidFlipFrameSqueezesThePictureToTheMiddle)
     // The overlay's own timer notices on its next real tick; a loaded machine (a sanitized
     // build running tests side by side) may take longer than one pump to get there.
     t.h.advance (200);
-    for (int waited = 0; waited < 2000 && e.flipOverlay.isVisible(); waited += 20)
-        t.h.pump (20);
-    EXPECT_FALSE (e.flipOverlay.isVisible());
+    EXPECT_TRUE (WAIT_UNTIL (! e.flipOverlay.isVisible()));
     EXPECT_FALSE (e.flipOverlay.fromImage.isValid());
     EXPECT_FALSE (e.flipOverlay.toImage.isValid());
 }

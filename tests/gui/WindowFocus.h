@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/MessageLoopWait.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace quav::test
@@ -23,35 +25,38 @@ inline void runMessages (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
+// Waits for the window system's answer: the window has the focus, and the wanted component
+// (or, with none wanted, whatever the focus-in gave it to) holds JUCE's.
 inline bool regainWindowFocus (juce::ComponentPeer& peer)
 {
     auto* wanted = wantedFocus().getComponent();
     if (wanted != nullptr && (wanted->getPeer() != &peer || ! wanted->isShowing()))
         wanted = nullptr;
-    int runsWhileFocused = 0;
-    for (int attempt = 0; attempt < 300; ++attempt)
-    {
-        if (peer.isFocused())
+    // A window where nothing took the focus still gets the key once its focus-in message has
+    // run, which follows the server's answer by a turn or two of the loop.
+    constexpr double kFocusInRunsMs = 20.0;
+    double focusedSince = -1.0;
+    return runMessagesUntil (
+        [&]
         {
+            if (! peer.isFocused())
+            {
+                focusedSince = -1.0;
+                peer.grabFocus();
+                return false;
+            }
             auto* focused = juce::Component::getCurrentlyFocusedComponent();
             if (focused != nullptr && focused->getPeer() == &peer)
                 return true;
+            const auto now = juce::Time::getMillisecondCounterHiRes();
+            if (focusedSince < 0.0)
+                focusedSince = now;
             if (wanted != nullptr)
                 wanted->grabKeyboardFocus();
-            // A window where nothing took the focus still gets the key once its focus-in
-            // message has run.
-            else if (runsWhileFocused >= 2)
+            else if (now - focusedSince >= kFocusInRunsMs)
                 return true;
-            ++runsWhileFocused;
-        }
-        else
-        {
-            runsWhileFocused = 0;
-            peer.grabFocus();
-        }
-        runMessages (10);
-    }
-    return false;
+            return false;
+        });
 }
 
 // Gives the keyboard focus to a component, first winning the window's focus back.

@@ -20,7 +20,9 @@ server=$!
 cleanup() { kill "$server" 2> /dev/null; wait "$server" 2> /dev/null; rm -f "$numberFile"; }
 trap cleanup EXIT
 
-for _ in $(seq 1 200); do
+# A loaded machine may take seconds to start the server: up to 30 s, not a count of tries.
+until=$((SECONDS + 30))
+while ((SECONDS < until)); do
     [ -s "$numberFile" ] && break
     if ! kill -0 "$server" 2> /dev/null; then
         echo "own-display: Xvfb did not start" >&2

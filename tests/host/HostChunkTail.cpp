@@ -15,6 +15,7 @@
 #include "shells/PluginChunkTail.h"
 #include "support/ChildProcess.h"
 #include "support/ChunkTails.h"
+#include "support/MessageLoopWait.h"
 
 #include <algorithm>
 #include <cmath>
@@ -269,6 +270,6 @@ int runChunkCase (const std::string& name, const juce::File& bundle)
     else
         hostileCase (format, *types[0], name);
 
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    quav::test::runPostedMessages();
     return hostcheck::failed == 0 ? 0 : 1;
 }

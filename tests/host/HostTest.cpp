@@ -13,6 +13,7 @@
 #include "HostChecks.h"
 #include "HostChunkTail.h"
 #include "HostValuesInState.h"
+#include "support/MessageLoopWait.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -362,7 +363,7 @@ int main (int argc, char* argv[])
         checkChunkTails (bundle);
 
         // Let anything the plug-in posted to the message thread run before unloading.
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+        quav::test::runPostedMessages();
 
         section ("unloading");
         plugin.reset();

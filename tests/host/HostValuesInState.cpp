@@ -6,6 +6,7 @@
 #include "HostValuesInState.h"
 
 #include "HostChecks.h"
+#include "support/MessageLoopWait.h"
 
 #include <cmath>
 
@@ -133,7 +134,10 @@ void checkCase (juce::AudioPluginFormat& format, const juce::PluginDescription& 
     if (c.engine == Engine::neverPrepared)
         plugin->prepareToPlay (kRate, kBlock);
     processBlocks (*plugin, 4);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
+    // The plug-in's push to the host comes through the message loop: posted, or at a timer's
+    // tick. Both have had their turn once a later timer has fired and a later post has run.
+    check (quav::test::runTimersDueWithin (150) && quav::test::runPostedMessages(),
+           "the message loop ran past the plug-in's push");
     const int awayLater = countAwayFromFirst (*plugin, firstAway);
     check (awayLater == 0, "after blocks and the plug-in's push, the host still reads the restored values ("
                                + juce::String (awayLater) + " do not" + (awayLater > 0 ? ": " + firstAway : juce::String()) + ")");

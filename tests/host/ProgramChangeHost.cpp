@@ -31,6 +31,7 @@
 
 #include "HostChecks.h"
 #include "ProgramHostParts.h"
+#include "tests/support/RunUntil.h"
 
 #include <cmath>
 #include <cstring>
@@ -198,12 +199,9 @@ void checkRecalls (PlugIn& plugin, sb::Vst::ParamID program, sb::Vst::ParamID vo
     }
     plugin.restore (litD);
     const auto isD = [] (double v) { return std::lround (v * (kScenes - 1)) == 3; };
-    bool told = false;
-    for (int i = 0; i < 100 && ! told; ++i)
-    {
-        std::this_thread::sleep_for (std::chrono::milliseconds (20));
-        told = isD (plugin.controller->getParamNormalized (program)) && isD (plugin.hostValues.get (program));
-    }
+    const bool told = quav::test::runUntil (
+        [&] { return isD (plugin.controller->getParamNormalized (program)) && isD (plugin.hostValues.get (program)); },
+        [] { std::this_thread::sleep_for (std::chrono::milliseconds (2)); });
     check (told, "after a restore with D lit, the controller's program parameter and the host's value read D");
 }
 

@@ -89,9 +89,9 @@ void handleAFloodOfWindowChanges (const char* bundle, Display* display)
     auto& frame = hosted.frame;
     // Until QUAV takes its first event: on a loaded machine, or under a sanitizer, that can
     // take longer than the half second it takes alone.
-    int handlerLeftChanged = frame.pump (std::chrono::milliseconds (500), [] {});
-    for (int wait = 0; wait < 40 && quavDisplay() == nullptr; ++wait)
-        handlerLeftChanged += frame.pump (std::chrono::milliseconds (250), [] {});
+    int handlerLeftChanged = 0;
+    ::quav::test::runUntil ([&] { return quavDisplay() != nullptr; },
+                            [&] { handlerLeftChanged += frame.pump (std::chrono::milliseconds (10), [] {}); });
     auto* quav = static_cast<Display*> (quavDisplay());
     if (quav == nullptr)
         giveUp ("QUAV took no event from its connection");

@@ -75,7 +75,9 @@ void openMenuAndFitWhileTheFrameHasGone (const char* bundle, Display* display)
     HostedView hosted (plugIn, display);
     auto& frame = hosted.frame;
     const int width = hosted.width, height = hosted.height;
-    int handlerLeftChanged = frame.pump (std::chrono::milliseconds (500), [] {});
+    int handlerLeftChanged = 0;
+    const auto turn = [&] { handlerLeftChanged += frame.pump (std::chrono::milliseconds (10), [] {}); };
+    ::quav::test::runUntil ([&] { return onlyChildOf (display, hosted.hostWindow) != 0; }, turn);
     const Window editorWindow = onlyChildOf (display, hosted.hostWindow);
     if (editorWindow == 0)
         giveUp ("the plug-in put no window in the host's window");
@@ -104,7 +106,8 @@ void openMenuAndFitWhileTheFrameHasGone (const char* bundle, Display* display)
         pressKey (display, key);
         handlerLeftChanged += frame.pump (std::chrono::milliseconds (120), [] {});
     }
-    handlerLeftChanged += frame.pump (std::chrono::milliseconds (800), [] {});
+    ::quav::test::runUntil (
+        [&] { return frame.lastResize.getWidth() > width && frame.lastResize.getHeight() > height; }, turn);
     const auto goneAfterFit = framesGone();
     std::printf ("Fit to this screen made the window %d x %d (from %d x %d); %lu more reads met a window gone\n",
                  frame.lastResize.getWidth(), frame.lastResize.getHeight(), width, height,

@@ -14,6 +14,7 @@
 
 #include <X11/Xlib.h>
 
+#include "../support/RunUntil.h"
 #include "Vst3Bundle.h"
 #include "WindowHostSupport.h"
 

@@ -40,7 +40,7 @@ check_window_keeps_its_size() {
         return
     }
     local id="" hints="" minimum="" maximum="" size=""
-    local until=$((SECONDS + 20))
+    local until=$((SECONDS + 30))
     while ((SECONDS < until)); do
         id="$(xwininfo -root -tree 2> /dev/null | awk '/"QUAV"/ { print $1; exit }')"
         if [[ -n "$id" ]]; then
