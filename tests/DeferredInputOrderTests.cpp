@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <thread>
@@ -254,6 +255,10 @@ TEST (DeferredInputOrder, ARenderSendingControllersAndProgramChangesBesideHoldsK
             std::this_thread::yield();
             p.volume[0].store (read);
         }
+        // The render catches up with what the holds kept (it makes a few recalls a block).
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+        while (! p.deferredInputs.empty() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
         {
             const QUAVAudioProcessor::LiveTracksHold hold (p);
             const float read = p.volume[0].load();
@@ -265,6 +270,9 @@ TEST (DeferredInputOrder, ARenderSendingControllersAndProgramChangesBesideHoldsK
         }
         render.waitForBlocks (render.blocksRendered() + 8);
     }
+    // What still waits (the render makes a few recalls a block) is made within a few blocks.
+    for (int block = 0; block < 256 && ! p.deferredInputs.empty(); ++block)
+        runBlock (p);
     runBlock (p);
     EXPECT_EQ (p.selectedScene.load(), kSceneD);
     EXPECT_NEAR (p.volume[0].load(), knob (40), 1.0e-4f) << "the first knob's last move, after the program change";

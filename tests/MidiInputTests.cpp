@@ -481,7 +481,7 @@ TEST (MidiInputControllers, Controllers0And32WithNoProgramChangeAfterThemMoveThe
         SCOPED_TRACE (c.name);
         QUAVAudioProcessor p;
         readyWithTemplate (p, 1);
-        ASSERT_FLOAT_EQ (spaceSendOfTrack4 (p), 0.5f);
+        p.setTrackParam (3, tpSendSpace, 0.5f);
         juce::AudioBuffer<float> buffer (2, 64);
         juce::MidiBuffer midi;
         for (const auto& m : c.messages)

@@ -160,6 +160,13 @@ void QUAVAudioProcessor::takeDeferredInputs() noexcept
     lastBlockStamp = inputStampNow();
 
     makeParkedSceneRecall();
+    // With nothing kept, only the host values wait (a pass that is no scene write, so a
+    // hold that begins meanwhile is not kept waiting for it).
+    if (deferredInputs.empty() && parkedHostProgram.load() == 0 && deferredRecallOverflow.load() < 0)
+    {
+        applyPendingHostValues();
+        return;
+    }
     const RenderSceneWrite write (*this);
     // While a hold lives everything waits for its end.
     if (! write.mayWrite())
