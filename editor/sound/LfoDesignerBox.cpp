@@ -12,6 +12,38 @@ namespace
 {
 constexpr juce::uint32 kBackground = 0xff1a1917, kLine = 0xff57564f, kBeat = 0xffe55c2b, kStep = 0xffc8db45,
                        kText = 0xffefeee9;
+
+// The framework's own launcher closes a box at any check (every 200 ms) that finds the
+// program out of front. Focus passes from the panel to the box in two window events, out of
+// one and into the other, and on a loaded machine a check can fall between them: the
+// designer vanished as it opened. This one closes the box only when the program stayed out of
+// front for two checks in a row. The modal manager owns it and deletes it when the box closes.
+class DesignerCallout final : public juce::ModalComponentManager::Callback, private juce::Timer
+{
+public:
+    DesignerCallout (std::unique_ptr<juce::Component> c, juce::Rectangle<int> screenArea)
+        : content (std::move (c)), callout (*content, screenArea, nullptr)
+    {
+        callout.setVisible (true);
+        callout.enterModalState (true, this);
+        startTimer (200);
+    }
+
+    void modalStateFinished (int) override {}
+
+private:
+    void timerCallback() override
+    {
+        const bool inFront = juce::Process::isForegroundProcess();
+        if (! inFront && ! wasInFront)
+            callout.dismiss();
+        wasInFront = inFront;
+    }
+
+    std::unique_ptr<juce::Component> content;
+    juce::CallOutBox callout;
+    bool wasInFront = true;
+};
 } // namespace
 
 void QUAVAudioProcessorEditor::showLfoDesigner (int lfo)
@@ -39,8 +71,7 @@ void QUAVAudioProcessorEditor::showLfoDesigner (int lfo)
     };
     designer->setSize (quav::LfoDesignerComponent::kWidth, quav::LfoDesignerComponent::kHeight);
     lfoDesignerOpen = designer.get();
-    juce::CallOutBox::launchAsynchronously (std::move (designer), lfoStrips[(size_t)lfo].drawKey.getScreenBounds(),
-                                            nullptr);
+    new DesignerCallout (std::move (designer), lfoStrips[(size_t)lfo].drawKey.getScreenBounds());
 }
 
 void QUAVAudioProcessorEditor::storeLfoDesign (int track, int lfo,
