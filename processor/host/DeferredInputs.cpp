@@ -97,13 +97,24 @@ void QUAVAudioProcessor::replayDeferredInputs (bool onRender) noexcept
     // A block's start makes a few recalls at most; the rest wait for the next blocks, and
     // what comes meanwhile waits behind them.
     int recallsLeft = onRender ? kMaxRecallsPerBlock : std::numeric_limits<int>::max();
+    // A hold's end makes only what came before it: the render goes on keeping what comes
+    // meanwhile (the hold still counts), and chasing that would never end while it sends a
+    // program change every block. What came later waits for the render's next block, behind
+    // what is made here.
+    const auto until = onRender ? kNoInputStamp : inputStampNow();
     for (;;)
     {
         DeferredInput next;
-        const bool kept = deferredInputs.front (next);
-        const auto parked = parkedHostProgram.load();
+        bool kept = deferredInputs.front (next) && next.stamp < until;
+        auto parked = parkedHostProgram.load();
+        if (parked != 0 && stampOf (parked) >= until)
+            parked = 0;
         if (! kept && parked == 0)
+        {
+            if (! onRender && ! deferredInputs.empty())
+                return; // the rest is the render's, in its order
             break;
+        }
         const bool programFirst = parked != 0 && (! kept || stampOf (parked) < next.stamp);
         const auto stamp = programFirst ? stampOf (parked) : next.stamp;
         // What the host set before it goes in first.
