@@ -40,8 +40,25 @@ private:
         wasInFront = inFront;
     }
 
+    // The window system also asks a temporary box to go when the panel's window is
+    // reconfigured, taking it for a drag of the title bar; a late configure of the window's
+    // own (a loaded machine delivers one after the box opened) closed the designer at once.
+    // A real dismissal comes with a mouse button down: a click outside the box, a drop, the
+    // title bar dragged.
+    struct Box final : juce::CallOutBox
+    {
+        using juce::CallOutBox::CallOutBox;
+
+        void inputAttemptWhenModal() override
+        {
+            if (juce::Desktop::getInstance().getNumDraggingMouseSources() > 0 ||
+                juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown())
+                juce::CallOutBox::inputAttemptWhenModal();
+        }
+    };
+
     std::unique_ptr<juce::Component> content;
-    juce::CallOutBox callout;
+    Box callout;
     bool wasInFront = true;
 };
 } // namespace
