@@ -77,7 +77,16 @@ void openMenuAndFitWhileTheFrameHasGone (const char* bundle, Display* display)
     const int width = hosted.width, height = hosted.height;
     int handlerLeftChanged = 0;
     const auto turn = [&] { handlerLeftChanged += frame.pump (std::chrono::milliseconds (10), [] {}); };
-    ::quav::test::runUntil ([&] { return onlyChildOf (display, hosted.hostWindow) != 0; }, turn);
+    // The focus can be set only on a window the server shows (else BadMatch): wait until the
+    // editor's window is mapped, not only made.
+    const auto shownChild = [&]
+    {
+        const Window child = onlyChildOf (display, hosted.hostWindow);
+        XWindowAttributes attributes {};
+        return child != 0 && XGetWindowAttributes (display, child, &attributes) != 0 &&
+               attributes.map_state == IsViewable;
+    };
+    ::quav::test::runUntil (shownChild, turn);
     const Window editorWindow = onlyChildOf (display, hosted.hostWindow);
     if (editorWindow == 0)
         giveUp ("the plug-in put no window in the host's window");
