@@ -22,7 +22,8 @@ class DesignerCallout final : public juce::ModalComponentManager::Callback, priv
 {
 public:
     DesignerCallout (std::unique_ptr<juce::Component> c, juce::Rectangle<int> screenArea)
-        : content (std::move (c)), callout (*content, screenArea, nullptr)
+        : content (std::move (c))
+        , callout (*content, screenArea, nullptr)
     {
         callout.setVisible (true);
         callout.enterModalState (true, this);

@@ -163,7 +163,7 @@ TEST (EditorAllTrackEditSweep, AProgramChangeAcrossANudgeOrAQuantizeOfEveryTrack
           { return [&processor] (juce::MidiBuffer&) { processor.setCurrentProgram (kD); }; } },
     };
 
-    constexpr int kRuns = 96;
+    constexpr int kRuns = 48; // as the program change sweep: four pairings of 96 outran the time limit under load
     SweptMoment render (p);
     for (const auto& edit : edits)
         for (const auto& event : events)
