@@ -6,6 +6,7 @@
 // controller or host value before a program change lands on the scene left and one after
 // it on the recalled scene. Run it under ThreadSanitizer (QUAV_SANITIZE=thread) as well.
 #include "tests/SceneLetters.h"
+#include "tests/support/RunUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -228,14 +229,21 @@ TEST (DeferredInputOrder, ARenderSendingControllersAndProgramChangesBesideHoldsK
         juce::MidiMessage::programChange (1, kSceneD),
         juce::MidiMessage::controllerEvent (1, 20, 40),
     };
-    std::atomic<bool> scripted { false };
+    // The render sends at random, then nothing, then the script.
+    enum Phase
+    {
+        random,
+        quiet,
+        scripted
+    };
+    std::atomic<int> phase { random };
     std::atomic<int> scriptSent { 0 };
     {
         RenderThread render (
             p,
             [&] (juce::MidiBuffer& midi, int block)
             {
-                if (scripted.load())
+                if (phase.load() == scripted)
                 {
                     if (const int next = scriptSent.load(); next < (int)script.size())
                     {
@@ -243,6 +251,8 @@ TEST (DeferredInputOrder, ARenderSendingControllersAndProgramChangesBesideHoldsK
                         scriptSent.store (next + 1);
                     }
                 }
+                else if (phase.load() == quiet)
+                    return;
                 else if (block % 7 == 3)
                     midi.addEvent (juce::MidiMessage::programChange (1, block % 2 == 0 ? kSceneD : 0), 0);
                 else
@@ -255,14 +265,17 @@ TEST (DeferredInputOrder, ARenderSendingControllersAndProgramChangesBesideHoldsK
             std::this_thread::yield();
             p.volume[0].store (read);
         }
-        // The render catches up with what the holds kept (it makes a few recalls a block).
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
-        while (! p.deferredInputs.empty() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::yield();
+        // The render goes quiet and catches up with what the holds kept (it makes a few
+        // recalls a block). Quiet, because the render runs faster than real time: left
+        // sending a new scene between every few knobs while the last hold lives, it would
+        // fill the journal before the script came whenever this thread waits for the CPU.
+        phase.store (quiet);
+        ASSERT_TRUE (runUntil ([&] { return p.deferredInputs.empty(); }, [] { std::this_thread::yield(); }))
+            << "the render made what the holds kept";
         {
             const QUAVAudioProcessor::LiveTracksHold hold (p);
             const float read = p.volume[0].load();
-            scripted.store (true);
+            phase.store (scripted);
             while (scriptSent.load() < (int)script.size())
                 std::this_thread::yield();
             render.waitForBlocks (render.blocksRendered() + 1);
