@@ -8,6 +8,7 @@
 #include "tests/StateTestFixtures.h"
 #include "tests/gui/OpenPanel.h"
 #include "tests/gui/WindowFocus.h"
+#include "tests/gui/XyTrackSound.h"
 
 #include <gtest/gtest.h>
 
@@ -15,56 +16,21 @@
 
 using namespace quav;
 using quav::test::EditorHarness;
+using quav::test::expectSound;
+using quav::test::kSoundA;
+using quav::test::kSoundD;
+using quav::test::liveSound;
 using quav::test::OpenPanel;
 using quav::test::PanelPointer;
+using quav::test::storedSound;
+using quav::test::storeSound;
 using quav::test::TempFolder;
+using quav::test::TrackSound;
 
 namespace
 {
 using Mods = juce::ModifierKeys;
 constexpr int kA = 0, kB = 1, kD = 3;
-
-struct TrackSound
-{
-    float cutoff, reso;
-    bool filter;
-};
-
-// The pad's default targets on track 1: CUTOFF on X, RESO on Y, so the filter goes on for it.
-constexpr TrackSound kSoundA { 500.0f, 1.0f, false }, kSoundD { 3000.0f, 4.0f, true };
-
-void storeSound (QUAVAudioProcessor& p, int scene, TrackSound s)
-{
-    p.setTrackParam (0, tpCutoff, s.cutoff);
-    p.setTrackParam (0, tpReso, s.reso);
-    p.filterOn[0].store (s.filter);
-    p.storeScene (scene);
-}
-
-TrackSound soundOf (const Scene& stored)
-{
-    const auto& t = stored.tracks[0];
-    return { t.filterCutoff, t.filterResonance, t.filterEnabled };
-}
-
-TrackSound storedSound (QUAVAudioProcessor& p, int scene)
-{
-    TrackSound s {};
-    p.scenes.read (scene, [&] (const Scene& stored) { s = soundOf (stored); });
-    return s;
-}
-
-TrackSound liveSound (const QUAVAudioProcessor& p)
-{
-    return { p.getTrackParam (0, tpCutoff), p.getTrackParam (0, tpReso), p.filterOn[0].load() };
-}
-
-void expectSound (TrackSound seen, TrackSound expected, const juce::String& what)
-{
-    EXPECT_NEAR (seen.cutoff, expected.cutoff, 0.5f) << what << ": cutoff";
-    EXPECT_NEAR (seen.reso, expected.reso, 1.0e-4f) << what << ": reso";
-    EXPECT_EQ (seen.filter, expected.filter) << what << ": filter switch";
-}
 
 juce::Point<int> xyPoint (float fx, float fy)
 {
