@@ -144,11 +144,16 @@ TEST (BrowserTypeUpdates, TheTypedViewRefiltersLaterAndKeepsTheSelectionQuiet)
     ASSERT_TRUE (quav::test::postedMessagesRan());
     b.library->setUserType (folder.getChildFile ("snare two.wav").getFullPathName(), SampleType::kick);
     ASSERT_TRUE (quav::test::postedMessagesRan());
-    EXPECT_TRUE (b.typeRefreshPending);
     // Both changes have reached the browser; a machine slow enough to have taken half a second
-    // for that may already have refiltered, which is right.
+    // for that may already have refiltered, which is right. What the browser shows is read
+    // before the clock, so a refilter between the two is never taken for an early one.
+    const bool pending = b.typeRefreshPending;
+    const auto rowsShown = b.rows.size();
     if (juce::Time::getMillisecondCounterHiRes() - firstChange < kRefilterDelayMs)
-        EXPECT_EQ (b.rows.size(), 2u) << "not before half a second has passed";
+    {
+        EXPECT_TRUE (pending);
+        EXPECT_EQ (rowsShown, 2u) << "not before half a second has passed";
+    }
 
     ASSERT_TRUE (WAIT_UNTIL (b.rows.size() == 4u));
     EXPECT_FALSE (b.typeRefreshPending);
