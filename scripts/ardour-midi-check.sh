@@ -3,7 +3,7 @@
 # and prints track 4's SEND SPACE as the saved session holds it. Under the default controller
 # template controller 32 of channel 1 is that knob, and a bank select is controllers 0 and 32.
 # Run by hand; it is not part of the test suite (tests/host/ProgramChangeHost.cpp covers the
-# plug-in's side without a DAW). Needs: apt-get install ardour
+# plug-in's side without a DAW). Needs: apt-get install ardour xvfb
 #
 #   bash scripts/ardour-midi-check.sh MODE [BUNDLE]
 #
@@ -21,24 +21,16 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 mode="${1:-bank}"
 bundle="$(realpath "${2:-$root/build/QUAV_artefacts/RelWithDebInfo/VST3/QUAV.vst3}")"
 scanner=/usr/lib/ardour7/ardour-vst3-scanner
-command -v ardour7-lua > /dev/null || { echo "ardour-midi-check: ardour7-lua is missing (apt-get install ardour)" >&2; exit 2; }
+for tool in ardour7-lua xvfb-run; do
+    command -v "$tool" > /dev/null || { echo "ardour-midi-check: $tool is missing (apt-get install ardour xvfb)" >&2; exit 2; }
+done
 [[ -d "$bundle" && -x "$scanner" ]] || { echo "ardour-midi-check: no bundle at $bundle, or no $scanner" >&2; exit 2; }
 
 work="$(mktemp -d /tmp/quav-ardour-midi.XXXXXX)"
 trap 'rm -rf "$work"' EXIT
-export HOME="$work/home"
-mkdir -p "$HOME/.config/ardour7" "$HOME/.vst3"
-touch "$HOME/.config/ardour7/.a7"
-cat > "$HOME/.config/ardour7/config" << 'EOF'
-<?xml version="1.0" encoding="UTF-8"?>
-<Ardour>
-  <Config>
-    <Option name="hide-dummy-backend" value="0"/>
-    <Option name="try-autostart-engine" value="1"/>
-  </Config>
-</Ardour>
-EOF
-ln -s "$bundle" "$HOME/.vst3/QUAV.vst3"
+# shellcheck source=scripts/ardour-home.sh
+source "$root/scripts/ardour-home.sh"
+make_ardour_home "$work/home" "$bundle"
 LD_LIBRARY_PATH=/usr/lib/ardour7 "$scanner" -f -q "$HOME/.vst3/QUAV.vst3" > "$work/scan.log" 2>&1 ||
     { echo "ardour-midi-check: the scanner refused the bundle: $(cat "$work/scan.log")" >&2; exit 2; }
 # Ardour takes a plug-in from its scanner's index only when the index is newer than the bundle.
@@ -88,7 +80,8 @@ Session:save_state ("", false, false, false, false, false)
 close_session ()
 print ("session saved")
 EOF
-timeout 300 ardour7-lua "$work/send.lua" > "$work/send.log" 2>&1 || true
+# QUAV opens a display as it loads, even with no window: give it one of its own.
+timeout 300 xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" ardour7-lua "$work/send.lua" > "$work/send.log" 2>&1 || true
 grep -q "session saved" "$work/send.log" || { echo "ardour-midi-check: $(tail -n 5 "$work/send.log")" >&2; exit 2; }
 
 # The plug-in's state in the session: its own XML after the wrapper's header.

@@ -54,30 +54,9 @@ fail_setup() {
     exit 2
 }
 
-# A home of its own: Ardour's configuration (first-run wizard done, the dummy backend allowed
-# and started on its own) and the bundle where Ardour looks for VST3 plug-ins.
-export HOME="$work/home"
-mkdir -p "$HOME/.config/ardour7" "$HOME/.vst3"
-touch "$HOME/.config/ardour7/.a7"
-cat > "$HOME/.config/ardour7/config" << 'EOF'
-<?xml version="1.0" encoding="UTF-8"?>
-<Ardour>
-  <Config>
-    <Option name="hide-dummy-backend" value="0"/>
-    <Option name="try-autostart-engine" value="1"/>
-  </Config>
-  <Extra>
-    <AudioMIDISetup>
-      <EngineStates>
-        <State backend="None (Dummy)" driver="Normal Speed" device="Silence" input-device="" output-device="" sample-rate="48000" buffer-size="1024" n-periods="0" input-latency="0" output-latency="0" lm-input="" lm-output="" active="1" use-buffered-io="0" midi-option="1 in, 1 out, Silence" lru="1">
-          <MIDIDevices/>
-        </State>
-      </EngineStates>
-    </AudioMIDISetup>
-  </Extra>
-</Ardour>
-EOF
-ln -s "$bundle" "$HOME/.vst3/QUAV.vst3"
+# shellcheck source=scripts/ardour-home.sh
+source "$root/scripts/ardour-home.sh"
+make_ardour_home "$work/home" "$bundle"
 
 # The screen and the window manager, first: the scanner and the session maker load QUAV,
 # whose window system opens the display.
