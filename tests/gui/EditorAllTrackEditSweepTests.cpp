@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
 #include <thread>
 
 using namespace quav;
@@ -108,105 +109,124 @@ struct Event
     const char* name;
     std::function<SweptMoment::Event (QUAVAudioProcessor&)> make;
 };
+
+// Every step off first, then each letter scene's marks with micro-timing on them.
+void lettersLiveWithALit (QUAVAudioProcessor& p)
+{
+    for (int t = 0; t < kNumTracks; ++t)
+    {
+        p.resetTrack (t, stepsOnly());
+        for (int s = 0; s < kLetterScenes; ++s)
+            p.microtiming[(size_t)stepIndex (t, s)].store (kMicro);
+    }
+    storeLetterScenes (p);
+}
+
+const Edit kEdits[] = {
+    { "Shift+NUDGE right",
+      [] (QUAVAudioProcessorEditor& editor)
+      {
+          // The key's own callback, with Shift held as the click would have it.
+          juce::ModifierKeys::currentModifiers = juce::ModifierKeys (juce::ModifierKeys::shiftModifier);
+          editor.nudgeRightButton.onClick();
+          juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
+      },
+      "D1m", "D0m",
+      [] (QUAVAudioProcessor& processor)
+      {
+          for (int t = 0; t < kNumTracks; ++t)
+              processor.rotatePattern (t, 1);
+      },
+      true },
+    { "QUANTIZE, APPLY 100% TO EVERY TRACK",
+      [] (QUAVAudioProcessorEditor& editor) { editor.applyQuantizeChoice (0, kApplyToEveryTrack); }, "D00", "D0m",
+      [] (QUAVAudioProcessor& processor)
+      {
+          for (int i = 0; i < kNumTracks * kNumSteps; ++i)
+              if (processor.microtiming[(size_t)i].load() != 0.0f)
+                  processor.microtiming[(size_t)i].store (0.0f);
+      },
+      true },
+};
+const Event kEvents[] = {
+    { "a MIDI program change", [] (QUAVAudioProcessor&) { return programChangeTo (kD); } },
+    { "the host's program",
+      [] (QUAVAudioProcessor& processor) -> SweptMoment::Event
+      { return [&processor] (juce::MidiBuffer&) { processor.setCurrentProgram (kD); }; } },
+};
+
+// One edit against one event: a test each, so that each has the whole time limit.
+struct Pairing
+{
+    int edit, event;
+};
+
+std::string nameOf (const testing::TestParamInfo<Pairing>& info)
+{
+    const char* edits[] = { "ShiftNudge", "QuantizeEveryTrack" };
+    const char* events[] = { "MidiProgramChange", "HostProgram" };
+    return std::string (edits[info.param.edit]) + "Against" + events[info.param.event];
+}
+
+class EditorAllTrackEditSweep : public testing::TestWithParam<Pairing>
+{
+};
 } // namespace
 
-TEST (EditorAllTrackEditSweep, AProgramChangeAcrossANudgeOrAQuantizeOfEveryTrackComesBeforeItOrAfterItWhole)
+TEST_P (EditorAllTrackEditSweep, AProgramChangeAcrossANudgeOrAQuantizeOfEveryTrackComesBeforeItOrAfterItWhole)
 {
     QUAVAudioProcessor p;
     p.prepareToPlay (48000.0, 64);
     EditorHarness h (p);
     auto& e = h.editor();
     e.armHistory();
+    const auto& edit = kEdits[GetParam().edit];
+    const auto& event = kEvents[GetParam().event];
+    const auto letters = [&p] { lettersLiveWithALit (p); };
 
-    // Every step off first, then each letter scene's marks with micro-timing on them.
-    const auto lettersLiveWithALit = [&p]
-    {
-        for (int t = 0; t < kNumTracks; ++t)
-        {
-            p.resetTrack (t, stepsOnly());
-            for (int s = 0; s < kLetterScenes; ++s)
-                p.microtiming[(size_t)stepIndex (t, s)].store (kMicro);
-        }
-        storeLetterScenes (p);
-    };
-
-    const Edit edits[] = {
-        { "Shift+NUDGE right",
-          [] (QUAVAudioProcessorEditor& editor)
-          {
-              // The key's own callback, with Shift held as the click would have it.
-              juce::ModifierKeys::currentModifiers = juce::ModifierKeys (juce::ModifierKeys::shiftModifier);
-              editor.nudgeRightButton.onClick();
-              juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
-          },
-          "D1m", "D0m",
-          [] (QUAVAudioProcessor& processor)
-          {
-              for (int t = 0; t < kNumTracks; ++t)
-                  processor.rotatePattern (t, 1);
-          },
-          true },
-        { "QUANTIZE, APPLY 100% TO EVERY TRACK",
-          [] (QUAVAudioProcessorEditor& editor) { editor.applyQuantizeChoice (0, kApplyToEveryTrack); }, "D00", "D0m",
-          [] (QUAVAudioProcessor& processor)
-          {
-              for (int i = 0; i < kNumTracks * kNumSteps; ++i)
-                  if (processor.microtiming[(size_t)i].load() != 0.0f)
-                      processor.microtiming[(size_t)i].store (0.0f);
-          },
-          true },
-    };
-    const Event events[] = {
-        { "a MIDI program change", [] (QUAVAudioProcessor&) { return programChangeTo (kD); } },
-        { "the host's program",
-          [] (QUAVAudioProcessor& processor) -> SweptMoment::Event
-          { return [&processor] (juce::MidiBuffer&) { processor.setCurrentProgram (kD); }; } },
-    };
-
-    constexpr int kRuns = 48; // as the program change sweep: four pairings of 96 outran the time limit under load
+    constexpr int kRuns = 48;
     SweptMoment render (p);
-    for (const auto& edit : edits)
-        for (const auto& event : events)
-        {
-            SCOPED_TRACE (juce::String (edit.name) + " against " + event.name);
-            const double length = durationMs (lettersLiveWithALit, [&] { edit.action (e); });
-            const double opening = 1.5 * durationMs (lettersLiveWithALit, [&] { edit.loop (p); });
-            const juce::String editedD = sixteen (edit.edited), storedD = sixteen (edit.stored);
-            const double recall = durationMs (lettersLiveWithALit, [&p] { p.recallScene (kD); });
-            const double lead = edit.startsLate ? 1.5 * recall : 0.0;
-            auto moments = sweepMoments (length, kRuns, opening);
-            if (edit.startsLate)
-                for (int i = 0; i < kRuns; ++i)
-                    moments[(size_t)i] = -1.2 * recall + (1.2 * recall + opening) * i / (kRuns - 1);
-            int wrongRuns = 0;
-            juce::String first;
-            for (const double moment : moments)
-            {
-                lettersLiveWithALit();
-                h.tick();
-                e.pushHistory();
-                const auto armed = std::chrono::steady_clock::now();
-                render.arm (lead + moment, event.make (p));
-                while (std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - armed).count() <
-                       lead)
-                    std::this_thread::yield();
-                edit.action (e);
-                render.settle();
-                h.tick();
-                e.pushHistory();
+    SCOPED_TRACE (juce::String (edit.name) + " against " + event.name);
+    const double length = durationMs (letters, [&] { edit.action (e); });
+    const double opening = 1.5 * durationMs (letters, [&] { edit.loop (p); });
+    const juce::String editedD = sixteen (edit.edited), storedD = sixteen (edit.stored);
+    const double recall = durationMs (letters, [&p] { p.recallScene (kD); });
+    const double lead = edit.startsLate ? 1.5 * recall : 0.0;
+    auto moments = sweepMoments (length, kRuns, opening);
+    if (edit.startsLate)
+        for (int i = 0; i < kRuns; ++i)
+            moments[(size_t)i] = -1.2 * recall + (1.2 * recall + opening) * i / (kRuns - 1);
+    int wrongRuns = 0;
+    juce::String first;
+    for (const double moment : moments)
+    {
+        letters();
+        h.tick();
+        e.pushHistory();
+        const auto armed = std::chrono::steady_clock::now();
+        render.arm (lead + moment, event.make (p));
+        while (std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - armed).count() < lead)
+            std::this_thread::yield();
+        edit.action (e);
+        render.settle();
+        h.tick();
+        e.pushHistory();
 
-                // The edit then D recalled: D's tracks as stored; D recalled then edited:
-                // D's tracks edited. Never some tracks of each, live or in the undo step.
-                juce::String wrong;
-                if (p.selectedScene.load() != kD)
-                    wrong << "lit " << p.selectedScene.load() << "; ";
-                if (const auto live = marksOf (p); live != editedD && live != storedD)
-                    wrong << "live " << live << "; ";
-                if (const auto undone = marksOfUndoStep (e); undone != editedD && undone != storedD)
-                    wrong << "undo step " << undone << "; ";
-                if (wrong.isNotEmpty() && wrongRuns++ == 0)
-                    first = "at " + juce::String (moment, 3) + " of " + juce::String (length, 3) + " ms: " + wrong;
-            }
-            EXPECT_EQ (wrongRuns, 0) << "of " << kRuns << " runs, for example " << first;
-        }
+        // The edit then D recalled: D's tracks as stored; D recalled then edited:
+        // D's tracks edited. Never some tracks of each, live or in the undo step.
+        juce::String wrong;
+        if (p.selectedScene.load() != kD)
+            wrong << "lit " << p.selectedScene.load() << "; ";
+        if (const auto live = marksOf (p); live != editedD && live != storedD)
+            wrong << "live " << live << "; ";
+        if (const auto undone = marksOfUndoStep (e); undone != editedD && undone != storedD)
+            wrong << "undo step " << undone << "; ";
+        if (wrong.isNotEmpty() && wrongRuns++ == 0)
+            first = "at " + juce::String (moment, 3) + " of " + juce::String (length, 3) + " ms: " + wrong;
+    }
+    EXPECT_EQ (wrongRuns, 0) << "of " << kRuns << " runs, for example " << first;
 }
+
+INSTANTIATE_TEST_SUITE_P (EditAndEvent, EditorAllTrackEditSweep,
+                          testing::Values (Pairing { 0, 0 }, Pairing { 0, 1 }, Pairing { 1, 0 }, Pairing { 1, 1 }),
+                          nameOf);
