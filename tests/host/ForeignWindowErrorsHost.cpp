@@ -29,6 +29,7 @@
 #include <X11/extensions/XTest.h>
 
 #include "WindowHostSupport.h"
+#include "tests/support/RunUntil.h"
 
 #include <dlfcn.h>
 #include <poll.h>
@@ -688,7 +689,11 @@ void hostHidesWhileQuavTakesFocus (Host& host)
         juce::ComponentPeer& peer;
     } timer (*host.panel->getPeer());
     timer.startTimer (3);
-    host.pump (milliseconds (2000), [&] { host.panel->getPeer()->grabFocus(); });
+    // Two seconds of it at least, and on a loaded machine until the window has been hidden
+    // and shown often enough (within the one wait's limit).
+    const auto grab = [&] { host.panel->getPeer()->grabFocus(); };
+    host.pump (milliseconds (2000), grab);
+    quav::test::runUntil ([&] { return toggles > 200; }, [&] { host.pump (milliseconds (100), grab); });
     timer.stopTimer();
     running = false;
     hider.join();
