@@ -26,3 +26,17 @@ make_ardour_home() {
 EOF
     ln -s "$2" "$HOME/.vst3/QUAV.vst3"
 }
+
+# ardour_quav_track_lua SESSION_DIR NAME prints the Lua for ardour7-lua that makes a session on
+# the dummy backend with one MIDI track playing QUAV, the track in `tracks`.
+ardour_quav_track_lua() {
+    cat << LUA
+AudioEngine:set_backend ("None (Dummy)", "", "")
+assert (create_session ("$1", "$2", 48000), "no session")
+local quav = ARDOUR.LuaAPI.new_plugin_info ("QUAV", ARDOUR.PluginType.VST3)
+assert (not quav:isnil (), "Ardour does not know QUAV")
+local tracks = Session:new_midi_track (ARDOUR.ChanCount (ARDOUR.DataType ("midi"), 1),
+                                       ARDOUR.ChanCount (ARDOUR.DataType ("audio"), 2), true, quav, nil, nil, 1,
+                                       "Beats", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true, false)
+LUA
+}

@@ -37,14 +37,9 @@ LD_LIBRARY_PATH=/usr/lib/ardour7 "$scanner" -f -q "$HOME/.vst3/QUAV.vst3" > "$wo
 sleep 1
 find "$HOME/.cache/ardour7/vst" -name '*.v3i' -exec touch {} +
 
-cat > "$work/send.lua" << EOF
-AudioEngine:set_backend ("None (Dummy)", "", "")
-assert (create_session ("$work/session", "midi-check", 48000), "no session")
-local quav = ARDOUR.LuaAPI.new_plugin_info ("QUAV", ARDOUR.PluginType.VST3)
-assert (not quav:isnil (), "Ardour does not know QUAV")
-local tracks = Session:new_midi_track (ARDOUR.ChanCount (ARDOUR.DataType ("midi"), 1),
-   ARDOUR.ChanCount (ARDOUR.DataType ("audio"), 2), true, quav, nil, nil, 1,
-   "Beats", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true, false)
+{
+    ardour_quav_track_lua "$work/session" midi-check
+    cat << EOF
 local t = tracks:front ()
 local port = nil
 local _, pl = Session:engine ():get_ports (ARDOUR.DataType ("midi"), ARDOUR.PortList ())
@@ -80,6 +75,7 @@ Session:save_state ("", false, false, false, false, false)
 close_session ()
 print ("session saved")
 EOF
+} > "$work/send.lua"
 # QUAV opens a display as it loads, even with no window: give it one of its own.
 timeout 300 xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" ardour7-lua "$work/send.lua" > "$work/send.log" 2>&1 || true
 grep -q "session saved" "$work/send.log" || { echo "ardour-midi-check: $(tail -n 5 "$work/send.log")" >&2; exit 2; }

@@ -76,19 +76,15 @@ pids+=($!)
 sleep 1
 
 # A session with one MIDI track playing QUAV.
-cat > "$work/make-session.lua" << EOF
-AudioEngine:set_backend ("None (Dummy)", "", "")
-assert (create_session ("$work/session", "quav-check", 48000), "no session")
-local quav = ARDOUR.LuaAPI.new_plugin_info ("QUAV", ARDOUR.PluginType.VST3)
-assert (not quav:isnil (), "Ardour does not know QUAV")
-local tracks = Session:new_midi_track (ARDOUR.ChanCount (ARDOUR.DataType ("midi"), 1),
-                                       ARDOUR.ChanCount (ARDOUR.DataType ("audio"), 2), true, quav, nil, nil, 1,
-                                       "Beats", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true, false)
+{
+    ardour_quav_track_lua "$work/session" quav-check
+    cat << EOF
 assert (tracks:size () == 1, "no track")
 Session:save_state ("", false, false, false, false, false)
 close_session ()
 print ("session made")
 EOF
+} > "$work/make-session.lua"
 # Ardour takes a plug-in from its scanner's index only when the index is newer than the
 # plug-in; a bundle built a moment ago can leave them in the same second, so the index is
 # touched after a pause, and the whole is tried twice.
